@@ -1,6 +1,7 @@
 #pragma once
 // Every engine object has an id that is never reused, so a weak reference (Ref<T>) can ask
 // "is it still there?" after the object is gone. Single-threaded: the game thread only.
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
