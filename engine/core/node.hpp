@@ -1,0 +1,143 @@
+#pragma once
+// Node: the unit of the scene tree. A node owns its children; everything else refers to it
+// weakly (Ref<Node>). Entering the tree calls _enter_tree parent-first, then _ready
+// children-first (once per node); leaving calls _exit_tree children-first.
+// queue_free() and call_deferred() take effect at the end of the current frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.hpp"
+#include "engine/core/signal.hpp"
+
+namespace engine {
+
+class SceneTree;
+class InputEvent;
+class Tween;
+
+// Whether a node gets physics and frame steps. INHERIT takes the parent's mode; the root is
+// PAUSABLE. While the tree is paused only ALWAYS and WHEN_PAUSED nodes run.
+enum class ProcessMode { INHERIT, PAUSABLE, WHEN_PAUSED, ALWAYS, DISABLED };
+
+// Application notifications passed to every node in the tree.
+enum class Notification { APP_PAUSED, APP_RESUMED, FOCUS_IN, FOCUS_OUT, CLOSE_REQUEST, GO_BACK_REQUEST };
+
+class Node : public Object {
+public:
+    Node();
+    explicit Node(std::string name);
+    ~Node() override;
+
+    const std::string& name() const { return _name; }
+    void set_name(std::string name) { _name = std::move(name); }
+
+    Node* parent() const { return _parent; }
+    SceneTree* tree() const { return _tree; }
+    bool is_inside_tree() const { return _tree != nullptr; }
+    bool is_ready() const { return _ready_done; }
+
+    // Takes ownership; returns the child. If this node is in the tree, the child enters it now.
+    Node* add_child(std::unique_ptr<Node> child);
+    template <typename T>
+    T* add_child(std::unique_ptr<T> child) { return static_cast<T*>(add_child(std::unique_ptr<Node>(std::move(child)))); }
+    template <typename T, typename... A>
+    T* make_child(A&&... args) { return add_child(std::make_unique<T>(std::forward<A>(args)...)); }
+    // Detaches a child (leaving the tree if inside it) and hands it back.
+    std::unique_ptr<Node> remove_child(Node* child);
+    void move_child(Node* child, int to_index);
+    void reparent(Node* new_parent);
+
+    int child_count() const { return static_cast<int>(_children.size()); }
+    Node* child(int index) const;
+    std::vector<Node*> children() const;
+    int index_in_parent() const;
+    Node* find_child(std::string_view name, bool recursive = true) const;
+    // "A/B/C" relative to this node; ".." steps up. Null when not found.
+    Node* get_node(std::string_view path) const;
+    bool is_ancestor_of(const Node* node) const;
+    template <typename T>
+    T* find_child_of_type(bool recursive = true) const;
+
+    // Groups: membership is the node's; the tree lists members in the order they joined.
+    void add_to_group(const std::string& group);
+    void remove_from_group(const std::string& group);
+    bool is_in_group(std::string_view group) const;
+    const std::vector<std::string>& groups() const { return _groups; }
+
+    ProcessMode process_mode() const { return _process_mode; }
+    void set_process_mode(ProcessMode mode);
+    // Resolved through INHERIT; a node outside the tree resolves to PAUSABLE.
+    ProcessMode effective_process_mode() const;
+    // Whether this node runs now, given the tree's pause state.
+    bool can_process() const;
+    // Lower numbers run first in each step; equal priorities keep tree order.
+    int process_priority() const { return _process_priority; }
+    void set_process_priority(int priority);
+    void set_process(bool enabled) { _process_enabled = enabled; }
+    void set_physics_process(bool enabled) { _physics_enabled = enabled; }
+    bool is_processing() const { return _process_enabled; }
+    bool is_physics_processing() const { return _physics_enabled; }
+
+    // Frees this node (and its children) at the end of the frame, after deferred calls.
+    void queue_free();
+    bool is_queued_for_deletion() const { return _queued_free; }
+    // Runs `fn` at the end of the frame (FIFO with every other deferred call); dropped if this
+    // node is gone by then.
+    void call_deferred(std::function<void()> fn);
+    // A tween bound to this node: it dies with the node. Requires the node to be in the tree.
+    Tween* create_tween();
+
+    // The scene path this node was built from ("src/levels/mission1"), empty if none.
+    const std::string& scene_path() const { return _scene_path; }
+    void set_scene_path(std::string path) { _scene_path = std::move(path); }
+
+    Signal<> tree_entered;
+    Signal<> tree_exiting;
+    Signal<> ready;
+    Signal<Node*> child_entered_tree;
+    Signal<Node*> child_exiting_tree;
+
+protected:
+    virtual void _enter_tree() {}
+    virtual void _exit_tree() {}
+    virtual void _ready() {}
+    virtual void _process(double delta) {}
+    virtual void _physics_process(double delta) {}
+    virtual void _input(InputEvent& event) {}
+    virtual void _unhandled_input(InputEvent& event) {}
+    virtual void _notification(Notification what) {}
+
+private:
+    friend class SceneTree;
+    void propagate_enter(SceneTree* tree);
+    void propagate_ready();
+    void propagate_exit();
+
+    std::string _name;
+    Node* _parent = nullptr;
+    SceneTree* _tree = nullptr;
+    std::vector<std::unique_ptr<Node>> _children;
+    std::vector<std::string> _groups;
+    std::string _scene_path;
+    ProcessMode _process_mode = ProcessMode::INHERIT;
+    int _process_priority = 0;
+    bool _process_enabled = true;
+    bool _physics_enabled = true;
+    bool _ready_done = false;
+    bool _queued_free = false;
+};
+
+template <typename T>
+T* Node::find_child_of_type(bool recursive) const {
+    for (const auto& c : _children) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (recursive)
+            if (auto* t = c->find_child_of_type<T>(true)) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

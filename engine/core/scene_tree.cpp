@@ -1,0 +1,373 @@
+#include "engine/core/scene_tree.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/input_event.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/tween.hpp"
+
+namespace engine {
+
+namespace {
+SceneTree* g_current = nullptr;
+
+struct RegistryData {
+    std::map<std::string, SceneFactory> exact;
+    std::vector<std::pair<std::string, SceneFactory>> prefixes;
+};
+RegistryData& registry() {
+    static RegistryData data;
+    return data;
+}
+const SceneFactory* find_factory(const std::string& path) {
+    auto& r = registry();
+    if (auto it = r.exact.find(path); it != r.exact.end()) return &it->second;
+    const SceneFactory* best = nullptr;
+    size_t best_len = 0;
+    for (const auto& [prefix, f] : r.prefixes)
+        if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && prefix.size() >= best_len) {
+            best = &f;
+            best_len = prefix.size();
+        }
+    return best;
+}
+}  // namespace
+
+void SceneRegistry::register_scene(const std::string& path, SceneFactory factory) {
+    registry().exact[path] = std::move(factory);
+}
+
+void SceneRegistry::register_prefix(const std::string& prefix, SceneFactory factory) {
+    auto& p = registry().prefixes;
+    std::erase_if(p, [&](const auto& e) { return e.first == prefix; });
+    p.emplace_back(prefix, std::move(factory));
+}
+
+bool SceneRegistry::has(const std::string& path) { return find_factory(path) != nullptr; }
+
+std::unique_ptr<Node> SceneRegistry::instantiate(const std::string& path) {
+    const SceneFactory* f = find_factory(path);
+    if (!f) return nullptr;
+    std::unique_ptr<Node> scene = (*f)(path);
+    if (!scene) return nullptr;
+    size_t slash = path.rfind('/');
+    if (scene->name().empty()) scene->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
+    scene->set_scene_path(path);
+    return scene;
+}
+
+void SceneRegistry::clear() {
+    registry().exact.clear();
+    registry().prefixes.clear();
+}
+
+SceneTree* SceneTree::current() { return g_current; }
+void SceneTree::set_current(SceneTree* tree) { g_current = tree; }
+
+SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
+    _root->set_process_mode(ProcessMode::PAUSABLE);
+    if (!g_current) g_current = this;
+    _root->propagate_enter(this);
+    _root->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    _root->propagate_exit();
+    _root.reset();
+    _tweens.clear();
+    _timers.clear();
+    _deferred.clear();
+    // Modules last: nodes may talk to them while leaving.
+    while (!_ext_order.empty()) _ext_order.pop_back();
+    _ext.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+void SceneTree::set_current_scene(std::unique_ptr<Node> scene) {
+    if (Node* old = _current_scene.get()) {
+        std::unique_ptr<Node> gone = _root->remove_child(old);
+        gone.reset();
+    }
+    _current_scene = Ref<Node>();
+    if (!scene) return;
+    if (!scene->scene_path().empty()) _current_scene_path = scene->scene_path();
+    Node* raw = _root->add_child(std::move(scene));
+    _current_scene = Ref<Node>(raw);
+    scene_changed.emit();
+}
+
+bool SceneTree::change_scene(const std::string& path) {
+    if (!SceneRegistry::has(path)) {
+        Log::error(strfmt("SceneTree: no scene '%s'; staying on the current one.", path));
+        return false;
+    }
+    _pending_scene = path;
+    _pending_reload = false;
+    return true;
+}
+
+void SceneTree::reload_current_scene() {
+    if (_current_scene_path.empty()) return;
+    _pending_scene = _current_scene_path;
+    _pending_reload = true;
+}
+
+void SceneTree::apply_scene_change() {
+    if (_pending_scene.empty()) return;
+    std::string path = std::move(_pending_scene);
+    _pending_scene.clear();
+    _pending_reload = false;
+    // The old scene leaves before the new one is built, so it never sees its successor.
+    if (Node* old = _current_scene.get()) {
+        std::unique_ptr<Node> gone = _root->remove_child(old);
+        gone.reset();
+        _current_scene = Ref<Node>();
+    }
+    _current_scene_path = path;
+    std::unique_ptr<Node> scene = SceneRegistry::instantiate(path);
+    if (!scene) {
+        Log::error(strfmt("SceneTree: scene '%s' could not be built.", path));
+        return;
+    }
+    Node* raw = _root->add_child(std::move(scene));
+    _current_scene = Ref<Node>(raw);
+    scene_changed.emit();
+}
+
+int SceneTree::step(double real_delta) {
+    if (real_delta < 0.0) real_delta = 0.0;
+    _real_delta = real_delta;
+    const double tick = 1.0 / PHYSICS_TICKS_PER_SECOND;
+    _accumulator += real_delta;
+    int steps = 0;
+    while (_accumulator + 1e-9 >= tick && steps < MAX_PHYSICS_STEPS_PER_FRAME) {
+        _accumulator -= tick;
+        physics_step(tick * _time_scale);
+        ++steps;
+    }
+    // Past the cap the game slows down instead of spiralling.
+    if (steps == MAX_PHYSICS_STEPS_PER_FRAME && _accumulator > tick) _accumulator = std::fmod(_accumulator, tick);
+    if (_accumulator < 0.0) _accumulator = 0.0;
+    process_step(real_delta * _time_scale, real_delta);
+    flush_end_of_frame();
+    return steps;
+}
+
+const std::vector<Node*>& SceneTree::ordered_nodes() {
+    if (_order_dirty) {
+        _order.clear();
+        std::vector<Node*> stack{_root.get()};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            _order.push_back(n);
+            for (size_t i = n->_children.size(); i-- > 0;) stack.push_back(n->_children[i].get());
+        }
+        std::stable_sort(_order.begin(), _order.end(),
+                         [](const Node* a, const Node* b) { return a->_process_priority < b->_process_priority; });
+        _order_ids.resize(_order.size());
+        for (size_t i = 0; i < _order.size(); ++i) _order_ids[i] = _order[i]->object_id();
+        _order_dirty = false;
+    }
+    return _order;
+}
+
+void SceneTree::physics_step(double delta) {
+    _in_physics = true;
+    ++_physics_frames;
+    physics_step_started.emit(delta);
+    // Walk a snapshot; once the tree's shape changes under us, check each node is still there.
+    ordered_nodes();
+    std::vector<Node*> order = _order;
+    std::vector<ObjectId> ids = _order_ids;
+    uint64_t version = _structure_version;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (_structure_version != version && !Object::is_alive(ids[i])) continue;
+        Node* n = order[i];
+        if (!n->_tree || !n->_physics_enabled || !n->can_process()) continue;
+        n->_physics_process(delta);
+    }
+    physics_step_finished.emit(delta);
+    _in_physics = false;
+}
+
+void SceneTree::process_step(double delta, double real_delta) {
+    ++_process_frames;
+    process_step_started.emit(delta);
+    run_timers(delta, real_delta);
+    run_tweens(delta, real_delta);
+    ordered_nodes();
+    std::vector<Node*> order = _order;
+    std::vector<ObjectId> ids = _order_ids;
+    uint64_t version = _structure_version;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (_structure_version != version && !Object::is_alive(ids[i])) continue;
+        Node* n = order[i];
+        if (!n->_tree || !n->_process_enabled || !n->can_process()) continue;
+        n->_process(delta);
+    }
+    process_step_finished.emit(delta);
+}
+
+void SceneTree::run_timers(double scaled, double real) {
+    size_t n = _timers.size();  // timers made by a timeout wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        SceneTreeTimer* t = _timers[i].get();
+        if (t->_done) continue;
+        if (t->_has_owner && !Object::is_alive(t->_owner)) {
+            t->_done = true;
+            continue;
+        }
+        if (_paused && !t->_flags.process_always) continue;
+        t->_time_left -= t->_flags.ignore_time_scale ? real : scaled;
+        if (t->_time_left <= 1e-9) {  // sums of frame times drift by an ulp or two
+            t->_done = true;
+            t->_time_left = 0.0;
+            t->timeout.emit();
+        }
+    }
+    std::erase_if(_timers, [](const std::unique_ptr<SceneTreeTimer>& t) { return t->_done; });
+}
+
+void SceneTree::run_tweens(double scaled, double real) {
+    size_t n = _tweens.size();
+    for (size_t i = 0; i < n; ++i) {
+        Tween* tw = _tweens[i].get();
+        if (!tw->is_valid() || !tw->should_run(_paused)) continue;
+        tw->custom_step(tw->ignores_time_scale() ? real : scaled);
+    }
+    std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return !t->is_valid(); });
+}
+
+void SceneTree::flush_end_of_frame() {
+    // Deferred calls first (FIFO; calls queued meanwhile run in this flush), then frees.
+    for (size_t i = 0; i < _deferred.size(); ++i) {
+        Deferred d = std::move(_deferred[i]);
+        if (d.owner != 0 && !Object::is_alive(d.owner)) continue;
+        if (d.fn) d.fn();
+    }
+    _deferred.clear();
+    while (!_free_queue.empty()) {
+        std::vector<ObjectId> batch;
+        batch.swap(_free_queue);
+        for (ObjectId id : batch) {
+            auto* node = dynamic_cast<Node*>(Object::from_id(id));
+            if (!node) continue;
+            if (node == _root.get()) continue;
+            // A node without a parent belongs to whoever holds it; only tree members are ours.
+            if (Node* p = node->_parent) {
+                std::unique_ptr<Node> gone = p->remove_child(node);
+                gone.reset();
+            }
+        }
+    }
+    apply_scene_change();
+    frame_finished.emit();
+}
+
+Ref<SceneTreeTimer> SceneTree::create_timer(double seconds, TimerFlags flags, const Object* owner) {
+    auto t = std::make_unique<SceneTreeTimer>();
+    t->_time_left = seconds;
+    t->_flags = flags;
+    if (owner) {
+        t->_owner = owner->object_id();
+        t->_has_owner = true;
+    }
+    Ref<SceneTreeTimer> ref(t.get());
+    _timers.push_back(std::move(t));
+    return ref;
+}
+
+Tween* SceneTree::create_tween() {
+    _tweens.push_back(std::make_unique<Tween>(this, 0));
+    return _tweens.back().get();
+}
+
+Tween* SceneTree::create_tween_bound(Node* node) {
+    _tweens.push_back(std::make_unique<Tween>(this, node ? node->object_id() : 0));
+    return _tweens.back().get();
+}
+
+void SceneTree::call_deferred(std::function<void()> fn, ObjectId owner) { _deferred.push_back({std::move(fn), owner}); }
+
+void SceneTree::queue_free(Node* node) {
+    if (!node) return;
+    node->_queued_free = true;
+    _free_queue.push_back(node->object_id());
+}
+
+std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) const {
+    auto it = _groups.find(group);
+    return it == _groups.end() ? std::vector<Node*>{} : it->second;
+}
+
+Node* SceneTree::first_in_group(std::string_view group) const {
+    auto it = _groups.find(group);
+    return it == _groups.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+size_t SceneTree::group_size(std::string_view group) const {
+    auto it = _groups.find(group);
+    return it == _groups.end() ? 0 : it->second.size();
+}
+
+void SceneTree::group_add(const std::string& group, Node* node) {
+    auto& members = _groups[group];
+    if (std::find(members.begin(), members.end(), node) == members.end()) members.push_back(node);
+}
+
+void SceneTree::group_remove(const std::string& group, Node* node) {
+    auto it = _groups.find(group);
+    if (it == _groups.end()) return;
+    std::erase(it->second, node);
+}
+
+void SceneTree::node_entered(Node* node) {
+    ++_structure_version;
+    _order_dirty = true;
+    node_added.emit(node);
+}
+
+void SceneTree::node_exiting(Node* node) {
+    ++_structure_version;
+    _order_dirty = true;
+    node_removed.emit(node);
+}
+
+void SceneTree::dispatch_input(InputEvent& event) {
+    ordered_nodes();
+    std::vector<Node*> order = _order;
+    std::vector<ObjectId> ids = _order_ids;
+    for (int pass = 0; pass < 2 && !event.is_handled(); ++pass) {
+        for (size_t i = order.size(); i-- > 0;) {
+            if (!Object::is_alive(ids[i])) continue;
+            Node* n = order[i];
+            if (!n->_tree || !n->can_process()) continue;
+            if (pass == 0) n->_input(event);
+            else n->_unhandled_input(event);
+            if (event.is_handled()) return;
+        }
+    }
+}
+
+void SceneTree::notify(Notification what) {
+    ordered_nodes();
+    std::vector<Node*> order = _order;
+    std::vector<ObjectId> ids = _order_ids;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!Object::is_alive(ids[i])) continue;
+        if (order[i]->_tree) order[i]->_notification(what);
+    }
+    app_notification.emit(what);
+    if ((what == Notification::CLOSE_REQUEST && auto_accept_quit) ||
+        (what == Notification::GO_BACK_REQUEST && quit_on_go_back))
+        quit(0);
+}
+
+void SceneTree::quit(int exit_code) {
+    _quit = true;
+    _exit_code = exit_code;
+}
+
+}  // namespace engine
