@@ -1,0 +1,225 @@
+#include "engine/io/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.hpp"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+Files::AtomicFaultHook g_fault_hook;
+
+Files::Fault fault_at(Files::AtomicStep step) { return g_fault_hook ? g_fault_hook(step) : Files::Fault::NONE; }
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+// Writes all bytes, riding out short writes and signals.
+bool write_fully(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string parent_dir(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+}  // namespace
+
+bool Files::exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool Files::is_file(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool Files::is_dir(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+Result<uint64_t> Files::size(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Error(errno_text(errno));
+    if (!S_ISREG(st.st_mode)) return Error("not a regular file");
+    return static_cast<uint64_t>(st.st_size);
+}
+
+Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Error(errno_text(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return Error("not a file");
+    }
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+        ::close(fd);
+        return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes));
+    }
+    std::string out;
+    if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return Error(errno_text(err));
+        }
+        if (n == 0) break;
+        // The file may grow while we read it, or not be a regular file at all.
+        if (out.size() + static_cast<size_t>(n) > max_bytes) {
+            ::close(fd);
+            return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes));
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+Result<void> Files::write(const std::string& path, std::string_view bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Error(errno_text(errno));
+    bool ok = write_fully(fd, bytes);
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) return Error(errno_text(err));
+    return {};
+}
+
+Result<void> Files::write_atomic(const std::string& path, std::string_view bytes, const std::string& temp_path) {
+    const std::string tmp = temp_path.empty() ? path + ".tmp" : temp_path;
+    const Error crashed("simulated crash");
+    auto fail = [&](const char* what, int err) {
+        ::unlink(tmp.c_str());
+        return Error::fmt("cannot %s '%s' (%s)", what, tmp, errno_text(err));
+    };
+
+    Fault f = fault_at(AtomicStep::OPEN_TEMP);
+    if (f == Fault::CRASH) return crashed;
+    int fd = f == Fault::FAIL ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        int err = f == Fault::FAIL ? EACCES : errno;
+        return Error::fmt("cannot create '%s' (%s)", tmp, errno_text(err));
+    }
+
+    f = fault_at(AtomicStep::WRITE);
+    if (f == Fault::CRASH) {
+        write_fully(fd, bytes.substr(0, bytes.size() / 2));
+        ::close(fd);
+        return crashed;
+    }
+    if (f == Fault::FAIL || !write_fully(fd, bytes)) {
+        int err = f == Fault::FAIL ? ENOSPC : errno;
+        ::close(fd);
+        return fail("write", err);
+    }
+
+    f = fault_at(AtomicStep::SYNC_FILE);
+    if (f == Fault::CRASH) {
+        ::close(fd);
+        return crashed;
+    }
+    if (f == Fault::FAIL || ::fsync(fd) != 0) {
+        int err = f == Fault::FAIL ? EIO : errno;
+        ::close(fd);
+        return fail("flush", err);
+    }
+    if (::close(fd) != 0) return fail("close", errno);
+
+    f = fault_at(AtomicStep::RENAME);
+    if (f == Fault::CRASH) return crashed;
+    if (f == Fault::FAIL || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = f == Fault::FAIL ? EXDEV : errno;
+        ::unlink(tmp.c_str());
+        return Error::fmt("cannot move '%s' over '%s' (%s)", tmp, path, errno_text(err));
+    }
+
+    // The new content is in place from here on; syncing the folder only makes the rename
+    // itself survive a power cut, so its failure is worth a warning but not a failed write.
+    f = fault_at(AtomicStep::SYNC_DIR);
+    if (f == Fault::CRASH) return crashed;
+    const std::string dir = parent_dir(path);
+    int dfd = f == Fault::FAIL ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool synced = dfd >= 0 && ::fsync(dfd) == 0;
+    if (dfd >= 0) ::close(dfd);
+    if (!synced) Log::warn(strfmt("Files: cannot sync the folder '%s' after replacing '%s'.", dir, path));
+    return {};
+}
+
+Result<void> Files::copy(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Error(ec.message());
+    return {};
+}
+
+Result<void> Files::rename(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) return Error(ec.message());
+    return {};
+}
+
+Result<void> Files::remove(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) return Error(ec.message());
+    return {};
+}
+
+Result<void> Files::make_dirs(const std::string& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) return Error(ec.message());
+    if (!fs::is_directory(path, ec)) return Error("not a folder");
+    return {};
+}
+
+Result<std::vector<DirEntry>> Files::list_dir(const std::string& path) {
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    if (ec) return Error(ec.message());
+    std::vector<DirEntry> out;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code type_ec;
+        out.push_back(DirEntry{it->path().filename().string(), it->is_directory(type_ec)});
+    }
+    if (ec) return Error(ec.message());
+    std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return out;
+}
+
+void Files::set_atomic_fault_hook_for_tests(AtomicFaultHook hook) { g_fault_hook = std::move(hook); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Files: the file operations the game uses, on UTF-8 path strings. Every operation reports
+// failure as a Result carrying a short reason; none throws.
+//
+// write_atomic() is the one way to replace a file so that a crash or a full disk at any
+// moment leaves either the old or the new content under the name, never a mix.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/result.hpp"
+
+namespace engine {
+
+struct DirEntry {
+    std::string name;   // the name inside the folder, no path
+    bool is_dir = false;
+    bool operator==(const DirEntry&) const = default;
+};
+
+class Files {
+public:
+    static bool exists(const std::string& path);
+    static bool is_file(const std::string& path);
+    static bool is_dir(const std::string& path);
+    // Length in bytes of a regular file.
+    static Result<uint64_t> size(const std::string& path);
+
+    // The whole file, refused (without reading it) when it is longer than max_bytes.
+    static Result<std::string> read_all(const std::string& path, uint64_t max_bytes);
+
+    // Creates or truncates the file and writes the bytes. Not crash-safe: see write_atomic.
+    static Result<void> write(const std::string& path, std::string_view bytes);
+
+    // Replaces `path` with `bytes`: writes temp_path (default: path + ".tmp"), flushes and
+    // fsyncs it, renames it over `path`, then fsyncs the folder. A failure reported here leaves
+    // `path` as it was and removes the temporary file. The temporary file must be in the same
+    // folder as `path` (rename does not cross file systems).
+    static Result<void> write_atomic(const std::string& path, std::string_view bytes,
+                                     const std::string& temp_path = {});
+
+    static Result<void> copy(const std::string& from, const std::string& to);  // replaces `to`
+    static Result<void> rename(const std::string& from, const std::string& to);  // replaces `to`
+    // Removes a file or an empty folder; a path that does not exist is already removed.
+    static Result<void> remove(const std::string& path);
+    // Creates the folder and its parents (mkdir -p); an existing folder is fine.
+    static Result<void> make_dirs(const std::string& path);
+    // The folder's entries sorted by name, without "." and "..".
+    static Result<std::vector<DirEntry>> list_dir(const std::string& path);
+
+    // Failure injection for tests of write_atomic: the hook is asked before each step.
+    enum class AtomicStep { OPEN_TEMP, WRITE, SYNC_FILE, RENAME, SYNC_DIR };
+    enum class Fault {
+        NONE,
+        FAIL,   // the step's system call fails: write_atomic cleans up and reports it
+        CRASH,  // the process "dies" here: write_atomic stops at once and leaves everything as it
+                // lies (a crash during WRITE leaves half the bytes written)
+    };
+    using AtomicFaultHook = std::function<Fault(AtomicStep)>;
+    static void set_atomic_fault_hook_for_tests(AtomicFaultHook hook);
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/io/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.hpp"
+
+using engine::Files;
+
+namespace {
+
+std::string read(const std::string& path) {
+    auto bytes = Files::read_all(path, 1 << 20);
+    return bytes ? *bytes : "<absent>";
+}
+
+// Clears the fault hook even when a test fails half-way.
+struct FaultHookScope {
+    explicit FaultHookScope(Files::AtomicFaultHook hook) { Files::set_atomic_fault_hook_for_tests(std::move(hook)); }
+    ~FaultHookScope() { Files::set_atomic_fault_hook_for_tests(nullptr); }
+};
+
+}  // namespace
+
+TEST(Files, ReadAllBoundsTheSize) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("ten");
+    ASSERT_TRUE(Files::write(path, "0123456789"));
+
+    auto exact = Files::read_all(path, 10);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(*exact, "0123456789");
+
+    auto over = Files::read_all(path, 9);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), "larger than 9 bytes");
+
+    EXPECT_FALSE(Files::read_all(dir.file("missing"), 10));
+    EXPECT_FALSE(Files::read_all(dir.path(), 10)) << "a folder is not a file";
+    EXPECT_FALSE(Files::size(dir.path()));
+    EXPECT_EQ(Files::size(path).value_or(0), 10u);
+}
+
+// Whatever step a write is stopped at, the target holds the old or the new content.
+TEST(Files, WriteAtomicLeavesOldOrNewContent) {
+    using Step = Files::AtomicStep;
+    using Fault = Files::Fault;
+    struct Row { const char* name; Step step; Fault fault; bool reports_ok; bool new_content; bool temp_left; };
+    const Row rows[] = {
+        {"cannot open the temporary file", Step::OPEN_TEMP, Fault::FAIL, false, false, false},
+        {"crash before opening", Step::OPEN_TEMP, Fault::CRASH, false, false, false},
+        {"disk full while writing", Step::WRITE, Fault::FAIL, false, false, false},
+        {"crash half-way through writing", Step::WRITE, Fault::CRASH, false, false, true},
+        {"sync fails", Step::SYNC_FILE, Fault::FAIL, false, false, false},
+        {"crash before the sync", Step::SYNC_FILE, Fault::CRASH, false, false, true},
+        {"rename fails", Step::RENAME, Fault::FAIL, false, false, false},
+        {"crash before the rename", Step::RENAME, Fault::CRASH, false, false, true},
+        {"folder sync fails", Step::SYNC_DIR, Fault::FAIL, true, true, false},
+        {"crash after the rename", Step::SYNC_DIR, Fault::CRASH, false, true, false},
+    };
+    const std::string old_content = "old save";
+    const std::string new_content = "the new, longer save content";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test_support::TempDir dir;
+        const std::string path = dir.file("save.json");
+        ASSERT_TRUE(Files::write(path, old_content));
+        FaultHookScope scope([&](Step step) { return step == r.step ? r.fault : Fault::NONE; });
+
+        auto written = Files::write_atomic(path, new_content);
+        EXPECT_EQ(bool(written), r.reports_ok);
+        EXPECT_EQ(read(path), r.new_content ? new_content : old_content);
+        EXPECT_EQ(Files::exists(path + ".tmp"), r.temp_left);
+        if (r.temp_left) {
+            const std::string left = read(path + ".tmp");
+            EXPECT_EQ(left, new_content.substr(0, left.size())) << "a crash leaves a prefix of the new bytes";
+        }
+    }
+}
+
+TEST(Files, WriteAtomicReplacesAndUsesTheGivenTemporaryName) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("save.json");
+    ASSERT_TRUE(Files::write_atomic(path, "first"));
+    EXPECT_EQ(read(path), "first");
+    EXPECT_FALSE(Files::exists(path + ".tmp"));
+
+    std::vector<Files::AtomicStep> steps;
+    FaultHookScope scope([&](Files::AtomicStep step) {
+        steps.push_back(step);
+        return step == Files::AtomicStep::RENAME ? Files::Fault::CRASH : Files::Fault::NONE;
+    });
+    EXPECT_FALSE(Files::write_atomic(path, "second", dir.file("recovery.tmp")));
+    EXPECT_EQ(read(path), "first");
+    EXPECT_EQ(read(dir.file("recovery.tmp")), "second") << "the named temporary file holds the whole new content";
+    EXPECT_EQ(steps.size(), 4u);
+}
+
+TEST(Files, WriteAtomicIntoMissingFolderFails) {
+    test_support::TempDir dir;
+    auto written = Files::write_atomic(dir.file("no/such/folder/file"), "x");
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find("cannot create"), std::string::npos) << written.error();
+}
+
+TEST(Files, FolderOperations) {
+    test_support::TempDir dir;
+    ASSERT_TRUE(Files::make_dirs(dir.file("levels/deep")));
+    ASSERT_TRUE(Files::make_dirs(dir.file("levels/deep"))) << "an existing folder is fine";
+    ASSERT_TRUE(Files::write(dir.file("levels/b.json"), "b"));
+    ASSERT_TRUE(Files::write(dir.file("levels/a.json"), "a"));
+
+    auto listed = Files::list_dir(dir.file("levels"));
+    ASSERT_TRUE(listed);
+    const std::vector<engine::DirEntry> expected = {{"a.json", false}, {"b.json", false}, {"deep", true}};
+    EXPECT_EQ(*listed, expected);
+    EXPECT_FALSE(Files::list_dir(dir.file("missing")));
+
+    ASSERT_TRUE(Files::copy(dir.file("levels/a.json"), dir.file("levels/b.json")));
+    EXPECT_EQ(read(dir.file("levels/b.json")), "a");
+    ASSERT_TRUE(Files::rename(dir.file("levels/b.json"), dir.file("levels/a.json")));
+    EXPECT_FALSE(Files::exists(dir.file("levels/b.json")));
+    ASSERT_TRUE(Files::remove(dir.file("levels/a.json")));
+    EXPECT_TRUE(Files::remove(dir.file("levels/a.json"))) << "removing what is gone succeeds";
+    EXPECT_FALSE(Files::rename(dir.file("missing"), dir.file("other")));
+    ASSERT_TRUE(Files::write(dir.file("plain"), ""));
+    EXPECT_FALSE(Files::make_dirs(dir.file("plain"))) << "a file stands where the folder should be";
+}
