@@ -1,0 +1,175 @@
+// The packaged sounds: every cue and track the audio director asks for exists under its
+// file name, decodes, has the channel count the mixer expects, stays under -1 dBFS, and
+// loops without a click or a gap where the game loops it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Decoded sound: one vector of samples (-1..1) per channel.
+struct Decoded {
+    bool ok = false;
+    std::string error;
+    int channels = 0;
+    int rate = 0;
+    std::vector<std::vector<float>> data;
+    size_t frames() const { return data.empty() ? 0 : data[0].size(); }
+};
+
+uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// A RIFF reader for 16-bit PCM: walks the chunks, so any chunk order or extra chunk is fine.
+Decoded read_wav(const fs::path& path) {
+    Decoded d;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) {
+        d.error = "not a RIFF WAVE file";
+        return d;
+    }
+    int bits = 0, format = 0;
+    const unsigned char* samples = nullptr;
+    size_t sample_bytes = 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint32_t size = le32(b.data() + at + 4);
+        const unsigned char* body = b.data() + at + 8;
+        if (size > b.size() - at - 8) {
+            d.error = "chunk runs past the end of the file";
+            return d;
+        }
+        if (!std::memcmp(b.data() + at, "fmt ", 4) && size >= 16) {
+            format = le16(body);
+            d.channels = le16(body + 2);
+            d.rate = static_cast<int>(le32(body + 4));
+            bits = le16(body + 14);
+        } else if (!std::memcmp(b.data() + at, "data", 4)) {
+            samples = body;
+            sample_bytes = size;
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (format != 1 || bits != 16 || d.channels < 1 || !samples) {
+        d.error = "not 16-bit PCM with a data chunk";
+        return d;
+    }
+    const size_t frames = sample_bytes / (2 * d.channels);
+    d.data.assign(d.channels, std::vector<float>(frames));
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < d.channels; ++c)
+            d.data[c][i] = static_cast<int16_t>(le16(samples + 2 * (i * d.channels + c))) / 32768.0f;
+    d.ok = frames > 0;
+    return d;
+}
+
+fs::path audio_dir() { return fs::path(engine::build_paths::source_dir()) / "assets" / "audio"; }
+
+double peak_db(const Decoded& d) {
+    double p = 0.0;
+    for (const auto& ch : d.data)
+        for (float x : ch) p = std::max(p, static_cast<double>(std::fabs(x)));
+    return p > 0.0 ? 20.0 * std::log10(p) : -240.0;
+}
+
+// How far a loop jumps where its end meets its start, against the largest steps inside
+// the sound (its 99.9th percentile): a click is a step far outside the sound's own motion.
+struct Seam { double jump; double inner; };
+Seam seam_of(const std::vector<float>& x) {
+    std::vector<double> steps(x.size() - 1);
+    for (size_t i = 0; i + 1 < x.size(); ++i) steps[i] = std::fabs(x[i + 1] - x[i]);
+    const size_t k = steps.size() * 999 / 1000;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(k), steps.end());
+    return {std::fabs(x.front() - x.back()), steps[k]};
+}
+bool seam_is_smooth(const Seam& s) { return s.jump <= 1.5 * s.inner + 0.002; }
+
+// A gap: the loop's first or last 50 ms fall silent.
+bool edges_sound(const std::vector<float>& x, int rate) {
+    const size_t n = std::min(x.size(), static_cast<size_t>(rate / 20));
+    auto rms = [&](size_t from) {
+        double sum = 0.0;
+        for (size_t i = from; i < from + n; ++i) sum += static_cast<double>(x[i]) * x[i];
+        return std::sqrt(sum / n);
+    };
+    return rms(0) > 1e-3 && rms(x.size() - n) > 1e-3;
+}
+
+void expect_loops_cleanly(const Decoded& d) {
+    for (int c = 0; c < d.channels; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        const Seam s = seam_of(d.data[c]);
+        EXPECT_TRUE(seam_is_smooth(s)) << "the loop jumps by " << s.jump << " where its steps reach " << s.inner;
+        EXPECT_TRUE(edges_sound(d.data[c], d.rate)) << "the loop falls silent at its start or end";
+    }
+}
+
+struct SoundName { const char* name; bool loops; };
+
+// The cue table of the audio director: every id plays "assets/audio/sfx/<id>.wav".
+const SoundName CUES[] = {
+    {"bow_fire", false}, {"arrow_hit", false}, {"melee_swing", false}, {"melee_hit", false},
+    {"explosion", false}, {"enemy_cast", false}, {"enemy_die_acolyte", false}, {"enemy_die_caster", false},
+    {"player_death", false}, {"pickup", false}, {"powerup_naphtha", false}, {"naphtha_loop", true},
+    {"shield_absorb", false}, {"amphora_break", false}, {"column_fall", false}, {"water_splash", false},
+    {"arena_gate", false}, {"ledger_break", false}, {"jump", false}, {"land", false},
+    {"ui_start", false}, {"checkpoint_chime", false}, {"warden_roar", false}, {"warden_death", false},
+    {"moving_platform_loop", true}, {"pot_throw", false}, {"pot_bounce", false}, {"objective_bell", false},
+    {"warden_fan", false}, {"warden_summon", false}, {"warden_sweep", false}, {"warden_blink", false},
+    {"captive_freed", false}, {"combo_tick", false}, {"combo_break", false},
+};
+static_assert(std::size(CUES) == 35);
+
+constexpr double CEILING_DB = -1.0;
+
+}
+
+TEST(AudioFiles, SeamCheckTellsAClickFromAJoin) {
+    struct Row { const char* name; double cycles; bool smooth; };
+    const Row rows[] = {
+        {"whole cycles join", 100.0, true},
+        {"a cut at the crest jumps", 100.25, false},
+        {"a cut at the trough jumps", 100.75, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int n = 44100;
+        std::vector<float> x(n);
+        for (int i = 0; i < n; ++i) x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * r.cycles * i / n));
+        // The last sample is followed by the first: for whole cycles it is one step short of it.
+        EXPECT_EQ(seam_is_smooth(seam_of(x)), r.smooth);
+    }
+}
+
+TEST(AudioFiles, EveryCueIsAMonoWavUnderTheCeiling) {
+    for (const SoundName& cue : CUES) {
+        SCOPED_TRACE(cue.name);
+        const Decoded d = read_wav(audio_dir() / "sfx" / (std::string(cue.name) + ".wav"));
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.channels, 1);
+        EXPECT_EQ(d.rate, 44100);
+        EXPECT_LT(peak_db(d), CEILING_DB);
+        if (cue.loops) expect_loops_cleanly(d);
+    }
+}
+
+TEST(AudioFiles, CueFolderHoldsOnlyCues) {
+    std::set<std::string> known;
+    for (const SoundName& cue : CUES) known.insert(std::string(cue.name) + ".wav");
+    for (const auto& entry : fs::directory_iterator(audio_dir() / "sfx"))
+        EXPECT_TRUE(known.count(entry.path().filename().string())) << "stray file " << entry.path().filename();
+}
