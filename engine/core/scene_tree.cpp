@@ -156,18 +156,32 @@ int SceneTree::step(double real_delta) {
 
 const std::vector<Node*>& SceneTree::ordered_nodes() {
     if (_order_dirty) {
-        _order.clear();
-        std::vector<Node*> stack{_root.get()};
+        struct Item {
+            Node* node;
+            ProcessMode mode;
+        };
+        std::vector<Item> items;
+        std::vector<Item> stack{{_root.get(), _root->effective_process_mode()}};
         while (!stack.empty()) {
-            Node* n = stack.back();
+            Item it = stack.back();
             stack.pop_back();
-            _order.push_back(n);
-            for (size_t i = n->_children.size(); i-- > 0;) stack.push_back(n->_children[i].get());
+            items.push_back(it);
+            for (size_t i = it.node->_children.size(); i-- > 0;) {
+                Node* c = it.node->_children[i].get();
+                stack.push_back({c, c->_process_mode == ProcessMode::INHERIT ? it.mode : c->_process_mode});
+            }
         }
-        std::stable_sort(_order.begin(), _order.end(),
-                         [](const Node* a, const Node* b) { return a->_process_priority < b->_process_priority; });
-        _order_ids.resize(_order.size());
-        for (size_t i = 0; i < _order.size(); ++i) _order_ids[i] = _order[i]->object_id();
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.node->_process_priority < b.node->_process_priority;
+        });
+        _order.resize(items.size());
+        _order_ids.resize(items.size());
+        _order_modes.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            _order[i] = items[i].node;
+            _order_ids[i] = items[i].node->object_id();
+            _order_modes[i] = items[i].mode;
+        }
         _order_dirty = false;
     }
     return _order;
@@ -181,11 +195,14 @@ void SceneTree::physics_step(double delta) {
     ordered_nodes();
     std::vector<Node*> order = _order;
     std::vector<ObjectId> ids = _order_ids;
+    std::vector<ProcessMode> modes = _order_modes;
     uint64_t version = _structure_version;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (_structure_version != version && !Object::is_alive(ids[i])) continue;
+        bool changed = _structure_version != version;
+        if (changed && !Object::is_alive(ids[i])) continue;
         Node* n = order[i];
-        if (!n->_tree || !n->_physics_enabled || !n->can_process()) continue;
+        if (!n->_tree || !n->_physics_enabled) continue;
+        if (changed ? !n->can_process() : !mode_runs(modes[i])) continue;
         n->_physics_process(delta);
     }
     physics_step_finished.emit(delta);
@@ -200,14 +217,26 @@ void SceneTree::process_step(double delta, double real_delta) {
     ordered_nodes();
     std::vector<Node*> order = _order;
     std::vector<ObjectId> ids = _order_ids;
+    std::vector<ProcessMode> modes = _order_modes;
     uint64_t version = _structure_version;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (_structure_version != version && !Object::is_alive(ids[i])) continue;
+        bool changed = _structure_version != version;
+        if (changed && !Object::is_alive(ids[i])) continue;
         Node* n = order[i];
-        if (!n->_tree || !n->_process_enabled || !n->can_process()) continue;
+        if (!n->_tree || !n->_process_enabled) continue;
+        if (changed ? !n->can_process() : !mode_runs(modes[i])) continue;
         n->_process(delta);
     }
     process_step_finished.emit(delta);
+}
+
+bool SceneTree::mode_runs(ProcessMode mode) const {
+    switch (mode) {
+        case ProcessMode::DISABLED: return false;
+        case ProcessMode::ALWAYS: return true;
+        case ProcessMode::WHEN_PAUSED: return _paused;
+        default: return !_paused;
+    }
 }
 
 void SceneTree::run_timers(double scaled, double real) {

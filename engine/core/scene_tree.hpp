@@ -165,6 +165,7 @@ private:
     void group_remove(const std::string& group, Node* node);
     void structure_changed() { _order_dirty = true; }
     const std::vector<Node*>& ordered_nodes();
+    bool mode_runs(ProcessMode mode) const;
     void run_timers(double scaled, double real);
     void run_tweens(double scaled, double real);
     void apply_scene_change();
@@ -188,6 +189,7 @@ private:
     std::map<std::string, std::vector<Node*>, std::less<>> _groups;
     std::vector<Node*> _order;
     std::vector<ObjectId> _order_ids;
+    std::vector<ProcessMode> _order_modes;  // resolved through INHERIT
     bool _order_dirty = true;
     uint64_t _structure_version = 0;
 

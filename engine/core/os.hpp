@@ -1,0 +1,40 @@
+#pragma once
+// What the game asks of the operating system: platform, build kind, locale, version, the user
+// part of the command line, opening a URL. Tests override the debug flag and the URL opener.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Os {
+public:
+    // "Linux", "Windows", "macOS" or "Android".
+    static std::string platform_name();
+    static bool is_android() { return platform_name() == "Android"; }
+    // True in the Debug configuration unless a test overrides it.
+    static bool is_debug_build();
+    static void set_debug_build_override(std::optional<bool> value);
+    // The device's language as a lower-case code ("en", "fa", "en_US" trimmed to "en" by locale_language()).
+    static std::string locale();
+    static std::string locale_language();
+    static void set_locale_override(std::optional<std::string> locale);
+    // The program's version ("0.1.0").
+    static std::string version();
+    // The user part of the command line (everything after "--").
+    static const std::vector<std::string>& user_args();
+    static void set_user_args(std::vector<std::string> args);
+    // Opens a URL in the browser; tests install a recorder instead. Returns false on failure.
+    static bool open_url(const std::string& url);
+    static void set_url_opener(std::function<bool(const std::string&)> opener);
+};
+
+// Sets the debug-build answer for one scope.
+class DebugBuildScope {
+public:
+    explicit DebugBuildScope(bool debug) { Os::set_debug_build_override(debug); }
+    ~DebugBuildScope() { Os::set_debug_build_override(std::nullopt); }
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/core/random.hpp"
+
+#include <chrono>
+#include <cmath>
+
+namespace engine {
+
+Random::Random() {
+    auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    set_seed(now ^ reinterpret_cast<uintptr_t>(this));
+}
+
+Random::Random(uint64_t seed) { set_seed(seed); }
+
+void Random::set_seed(uint64_t seed) {
+    _seed = seed;
+    _state = 0;
+    randi();
+    _state += seed;
+    randi();
+}
+
+uint32_t Random::randi() {
+    uint64_t old = _state;
+    _state = old * 6364136223846793005ULL + _inc;
+    auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+    auto rot = static_cast<uint32_t>(old >> 59u);
+    return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
+}
+
+float Random::randf() {
+    // 24 random bits: every value is exactly representable and below 1.
+    return static_cast<float>(randi() >> 8) * (1.0f / 16777216.0f);
+}
+
+float Random::randf_range(float from, float to) { return from + (to - from) * randf(); }
+
+int Random::randi_range(int from, int to) {
+    if (from > to) {
+        int t = from;
+        from = to;
+        to = t;
+    }
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(to) - from) + 1;
+    return static_cast<int>(from + static_cast<int64_t>(randi() % span));
+}
+
+float Random::randfn(float mean, float deviation) {
+    // Box-Muller on two uniforms; the first is kept away from 0 for the log.
+    float u1 = std::max(randf(), 1e-7f);
+    float u2 = randf();
+    return mean + deviation * std::sqrt(-2.0f * std::log(u1)) * std::cos(6.2831853f * u2);
+}
+
+Random& Random::global() {
+    static Random r;
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Random numbers: a small PCG32 generator. A seeded generator repeats exactly from run to run
+// (drops and looks are seeded from spawn positions or fixed seeds); `Random::global()` is one
+// unseeded instance for everything else.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    Random();                      // seeded from the clock and an address: differs per run
+    explicit Random(uint64_t seed);
+
+    void set_seed(uint64_t seed);
+    uint64_t seed() const { return _seed; }
+    // The whole generator position, to save and restore a stream.
+    uint64_t state() const { return _state; }
+    void set_state(uint64_t state) { _state = state; }
+
+    uint32_t randi();                          // 0 .. 2^32-1
+    float randf();                             // [0, 1)
+    float randf_range(float from, float to);   // [from, to)
+    int randi_range(int from, int to);         // from .. to, both included (order does not matter)
+    float randfn(float mean = 0.0f, float deviation = 1.0f);  // normal distribution
+
+    static Random& global();
+
+private:
+    uint64_t _seed = 0;
+    uint64_t _state = 0;
+    uint64_t _inc = 1442695040888963407ULL;
+};
+
+}  // namespace engine
