@@ -1,0 +1,34 @@
+#include "services/services.hpp"
+
+#include "engine/core/os.hpp"
+#include "engine/io/paths.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+
+namespace {
+
+template <typename T>
+void uninstall(std::unique_ptr<T>& service) {
+    if (ServiceSlot<T>::get() == service.get()) ServiceSlot<T>::install(nullptr);
+    service.reset();
+}
+
+}  // namespace
+
+Services::Services() {
+    _events = std::make_unique<Events>();
+    ServiceSlot<Events>::install(_events.get());
+    Events::Startup startup;
+    startup.data_dir = engine::Paths::data_dir();
+    startup.user_args = engine::Os::user_args();
+    startup.debug_build = engine::Os::is_debug_build();
+    _events->start(startup);
+
+    _game_state = std::make_unique<GameState>();
+    ServiceSlot<GameState>::install(_game_state.get());
+}
+
+Services::~Services() {
+    uninstall(_game_state);
+    uninstall(_events);
+}
