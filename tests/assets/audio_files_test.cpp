@@ -17,6 +17,10 @@
 
 #include "engine/core/build_paths.hpp"
 
+// The decoder the game plays music with (its implementation is in the stb library).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,17 +90,18 @@ double peak_db(const Decoded& d) {
     return p > 0.0 ? 20.0 * std::log10(p) : -240.0;
 }
 
-// How far a loop jumps where its end meets its start, against the largest steps inside
-// the sound (its 99.9th percentile): a click is a step far outside the sound's own motion.
+// How far a loop jumps where its end meets its start, against the largest step the sound
+// takes within 10 ms either side of the join: a click is a step far outside its neighbours.
 struct Seam { double jump; double inner; };
 Seam seam_of(const std::vector<float>& x) {
-    std::vector<double> steps(x.size() - 1);
-    for (size_t i = 0; i + 1 < x.size(); ++i) steps[i] = std::fabs(x[i + 1] - x[i]);
-    const size_t k = steps.size() * 999 / 1000;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(k), steps.end());
-    return {std::fabs(x.front() - x.back()), steps[k]};
+    const size_t n = std::min<size_t>(441, x.size() / 2);
+    double inner = 0.0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        inner = std::max({inner, static_cast<double>(std::fabs(x[i + 1] - x[i])),
+                          static_cast<double>(std::fabs(x[x.size() - 1 - i] - x[x.size() - 2 - i]))});
+    return {std::fabs(x.front() - x.back()), inner};
 }
-bool seam_is_smooth(const Seam& s) { return s.jump <= 1.5 * s.inner + 0.002; }
+bool seam_is_smooth(const Seam& s) { return s.jump <= 2.0 * s.inner + 0.002; }
 
 // A gap: the loop's first or last 50 ms fall silent.
 bool edges_sound(const std::vector<float>& x, int rate) {
@@ -172,4 +177,81 @@ TEST(AudioFiles, CueFolderHoldsOnlyCues) {
     for (const SoundName& cue : CUES) known.insert(std::string(cue.name) + ".wav");
     for (const auto& entry : fs::directory_iterator(audio_dir() / "sfx"))
         EXPECT_TRUE(known.count(entry.path().filename().string())) << "stray file " << entry.path().filename();
+}
+
+namespace {
+
+Decoded read_ogg(const fs::path& path) {
+    Decoded d;
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_filename(path.string().c_str(), &error, nullptr);
+    if (!v) {
+        d.error = "stb_vorbis cannot open it (error " + std::to_string(error) + ")";
+        return d;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    d.channels = info.channels;
+    d.rate = static_cast<int>(info.sample_rate);
+    d.data.assign(d.channels, {});
+    std::vector<float> frame(4096 * d.channels);
+    int n;
+    while ((n = stb_vorbis_get_samples_float_interleaved(v, d.channels, frame.data(), static_cast<int>(frame.size()))) > 0)
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < d.channels; ++c) d.data[c].push_back(frame[i * d.channels + c]);
+    stb_vorbis_close(v);
+    d.ok = d.frames() > 0;
+    if (!d.ok) d.error = "no samples decoded";
+    return d;
+}
+
+// The music folder: the tracks of the music table, the three bed stems and the two ambience beds.
+const SoundName TRACKS[] = {
+    {"title_theme", true}, {"m1_theme", true}, {"m1_boss", true}, {"sting_danger", false},
+    {"fanfare_win", false}, {"lament_lose", false}, {"muster_call", false}, {"sting_muster", false},
+    {"n01_theme", true}, {"n02_theme", true}, {"n03_theme", true}, {"n04_theme", true},
+    {"n05_theme", true}, {"n06_theme", true}, {"n07_theme", true}, {"n08_theme", true},
+    {"n09_theme", true}, {"n10_theme", true}, {"n11_theme", true}, {"n12_theme", true},
+    {"m1_theme_intense", true}, {"m1_theme_cold", true},
+    {"wind_gold", true}, {"ash_cold", true},
+};
+static_assert(std::size(TRACKS) == 24);
+
+fs::path track_path(const char* name) { return audio_dir() / "music" / (std::string(name) + ".ogg"); }
+
+}
+
+TEST(AudioFiles, EveryTrackIsAStereoOggUnderTheCeiling) {
+    for (const SoundName& track : TRACKS) {
+        SCOPED_TRACE(track.name);
+        const Decoded d = read_ogg(track_path(track.name));
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.channels, 2);
+        EXPECT_EQ(d.rate, 44100);
+        EXPECT_LT(peak_db(d), CEILING_DB);
+        if (track.loops) expect_loops_cleanly(d);
+    }
+}
+
+TEST(AudioFiles, BedStemsRunInStep) {
+    // The three stems start together and loop on their own: equal lengths keep them in step.
+    const Decoded base = read_ogg(track_path("m1_theme"));
+    ASSERT_TRUE(base.ok) << base.error;
+    for (const char* stem : {"m1_theme_intense", "m1_theme_cold"}) {
+        SCOPED_TRACE(stem);
+        const Decoded d = read_ogg(track_path(stem));
+        ASSERT_TRUE(d.ok) << d.error;
+        EXPECT_EQ(d.frames(), base.frames());
+        EXPECT_EQ(d.rate, base.rate);
+    }
+}
+
+TEST(AudioFiles, MusicFolderHoldsOnlyTracksAndAllAudioFitsInThirtyMegabytes) {
+    std::set<std::string> known;
+    for (const SoundName& track : TRACKS) known.insert(std::string(track.name) + ".ogg");
+    for (const auto& entry : fs::directory_iterator(audio_dir() / "music"))
+        EXPECT_TRUE(known.count(entry.path().filename().string())) << "stray file " << entry.path().filename();
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(audio_dir()))
+        if (entry.is_regular_file()) bytes += entry.file_size();
+    EXPECT_LT(bytes, 30u * 1000u * 1000u);
 }

@@ -225,15 +225,15 @@ Mono daf(Stroke s, double vel, Rng& rng) {
     switch (s) {
     case Stroke::DUM:
         out = membrane(95, 62, 0.03, 0.45, 0.35, 300, rng);
-        mix_into(out, jingles(0.35, rng), 0, 1.0);
+        mix_into(out, jingles(0.2, rng), 0, 1.0);
         break;
     case Stroke::TAK:
         out = membrane(320, 260, 0.01, 0.12, 0.9, 1800, rng);
-        mix_into(out, jingles(0.8, rng), 0, 1.0);
+        mix_into(out, jingles(0.5, rng), 0, 1.0);
         break;
     case Stroke::KA:
         out = membrane(400, 330, 0.01, 0.06, 0.6, 2500, rng);
-        mix_into(out, jingles(0.45, rng), 0, 1.0);
+        mix_into(out, jingles(0.3, rng), 0, 1.0);
         scale(out, 0.6);
         break;
     case Stroke::ROLL:
