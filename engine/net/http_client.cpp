@@ -1,0 +1,365 @@
+#include "engine/net/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr long MAX_REDIRECTS = 5;
+constexpr int WORKER_IDLE_WAIT_MS = 1000;  // woken early by curl_multi_wakeup
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+long to_ms(double seconds) { return std::max(1L, std::lround(seconds * 1000.0)); }
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+std::string HttpResponse::header(std::string_view name) const {
+    const std::string wanted = lower(name);
+    for (const auto& [k, v] : headers)
+        if (k == wanted) return v;
+    return {};
+}
+
+// One request on the worker thread.
+struct Transfer {
+    HttpRequestId id = 0;
+    HttpRequest request;
+    CURL* easy = nullptr;
+    FILE* file = nullptr;
+    HttpResponse response;
+    bool too_large = false;
+    bool file_failed = false;
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    static size_t on_body(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        // The cap holds even when the server sent no Content-Length (or lied about it).
+        if (t->response.body_bytes + n > t->request.max_body_bytes) {
+            t->too_large = true;
+            return 0;
+        }
+        if (t->file) {
+            if (std::fwrite(data, 1, n, t->file) != n) {
+                t->file_failed = true;
+                return 0;
+            }
+        } else {
+            t->response.body.append(data, n);
+        }
+        t->response.body_bytes += n;
+        return n;
+    }
+
+    static size_t on_header(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        std::string_view line(data, size * count);
+        // Each response of a redirect chain starts with its status line: keep the last one's.
+        if (line.rfind("HTTP/", 0) == 0) {
+            t->response.headers.clear();
+        } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+            t->response.headers.emplace_back(lower(trim(line.substr(0, colon))),
+                                             std::string(trim(line.substr(colon + 1))));
+        }
+        return size * count;
+    }
+};
+
+struct HttpClient::Worker {
+    struct Job {
+        HttpRequestId id;
+        HttpRequest request;
+        std::string ca_file;
+    };
+
+    std::mutex mutex;
+    std::vector<Job> incoming;          // guarded by mutex
+    std::vector<HttpRequestId> cancels; // guarded by mutex
+    std::vector<HttpResponse> done;     // guarded by mutex
+    bool stop = false;                  // guarded by mutex
+
+    CURLM* multi = nullptr;
+    std::vector<std::unique_ptr<Transfer>> transfers;  // worker thread only
+    std::thread thread;
+
+    Worker() {
+        init_curl_once();
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (auto& t : transfers) close(*t);
+        curl_multi_cleanup(multi);
+    }
+
+    void submit(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            incoming.push_back(std::move(job));
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void cancel(HttpRequestId id) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            cancels.push_back(id);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    std::vector<HttpResponse> take_done() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::exchange(done, {});
+    }
+
+    void post(HttpResponse response) {
+        std::lock_guard<std::mutex> lock(mutex);
+        done.push_back(std::move(response));
+    }
+
+    void close(Transfer& t) {
+        if (t.easy) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        }
+        if (t.file) {
+            if (std::fclose(t.file) != 0) t.file_failed = true;
+            t.file = nullptr;
+        }
+    }
+
+    void run() {
+        for (;;) {
+            std::vector<Job> jobs;
+            std::vector<HttpRequestId> stops;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop) return;
+                jobs = std::exchange(incoming, {});
+                stops = std::exchange(cancels, {});
+            }
+            for (Job& job : jobs) start(std::move(job));
+            for (HttpRequestId id : stops) stop_transfer(id);
+
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+                if (t) finish(*t, msg->data.result);
+            }
+            curl_multi_poll(multi, nullptr, 0, WORKER_IDLE_WAIT_MS, nullptr);
+        }
+    }
+
+    void start(Job job) {
+        auto t = std::make_unique<Transfer>();
+        t->id = job.id;
+        t->request = std::move(job.request);
+        t->response.id = job.id;
+        if (!t->request.to_file.empty()) {
+            t->file = std::fopen(t->request.to_file.c_str(), "wb");
+            if (!t->file) {
+                t->response.status = HttpStatus::FILE_ERROR;
+                t->response.detail = strfmt("cannot write '%s' (%s)", t->request.to_file, std::strerror(errno));
+                post(std::move(t->response));
+                return;
+            }
+        }
+        t->easy = curl_easy_init();
+        if (!t->easy) {
+            close(*t);
+            t->response.status = HttpStatus::FAILED;
+            t->response.detail = "cannot start a request";
+            post(std::move(t->response));
+            return;
+        }
+        CURL* e = t->easy;
+        curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        if (!job.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job.ca_file.c_str());
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, to_ms(t->request.timeout_s));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, to_ms(t->request.connect_timeout_s));
+        // An announced length over the cap is refused before any body byte arrives.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->request.max_body_bytes));
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "immortals/" IMMORTALS_VERSION);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+            close(*t);
+            t->response.status = HttpStatus::FAILED;
+            t->response.detail = "cannot start a request";
+            post(std::move(t->response));
+            return;
+        }
+        transfers.push_back(std::move(t));
+    }
+
+    void stop_transfer(HttpRequestId id) {
+        auto it = std::find_if(transfers.begin(), transfers.end(), [&](const auto& t) { return t->id == id; });
+        if (it == transfers.end()) return;  // finished already: its result is on the way
+        close(**it);
+        HttpResponse r;
+        r.id = id;
+        r.status = HttpStatus::CANCELLED;
+        post(std::move(r));
+        transfers.erase(it);
+    }
+
+    void finish(Transfer& t, CURLcode result) {
+        HttpResponse& r = t.response;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
+        curl_off_t tls_done_us = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_APPCONNECT_TIME_T, &tls_done_us);
+        close(t);
+        r.status = classify(t, result, tls_done_us > 0);
+        if (r.status == HttpStatus::OK) {
+            r.detail.clear();
+        } else if (r.status == HttpStatus::HTTP_ERROR) {
+            r.detail = strfmt("HTTP %ld", r.code);
+        } else if (r.status == HttpStatus::TOO_LARGE) {
+            r.detail = strfmt("body larger than %llu bytes", static_cast<unsigned long long>(t.request.max_body_bytes));
+        } else if (r.status == HttpStatus::FILE_ERROR) {
+            r.detail = strfmt("cannot write '%s'", t.request.to_file);
+        } else {
+            r.detail = t.errbuf[0] ? t.errbuf : curl_easy_strerror(result);
+        }
+        post(std::move(r));
+        std::erase_if(transfers, [&](const auto& p) { return p.get() == &t; });
+    }
+
+    static const char* classify(const Transfer& t, CURLcode result, bool connected) {
+        if (t.file_failed) return HttpStatus::FILE_ERROR;
+        if (t.too_large || result == CURLE_FILESIZE_EXCEEDED) return HttpStatus::TOO_LARGE;
+        switch (result) {
+            case CURLE_OK:
+                return t.response.code >= 200 && t.response.code <= 299 ? HttpStatus::OK : HttpStatus::HTTP_ERROR;
+            case CURLE_OPERATION_TIMEDOUT:
+                return connected ? HttpStatus::TIMEOUT : HttpStatus::CONNECT_TIMEOUT;
+            case CURLE_UNSUPPORTED_PROTOCOL:
+                // The first address was checked before the request started.
+                return HttpStatus::REDIRECT_REFUSED;
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_RESOLVE_PROXY:
+            case CURLE_COULDNT_CONNECT:
+                return HttpStatus::CONNECT_FAILED;
+            case CURLE_PEER_FAILED_VERIFICATION:
+            case CURLE_SSL_CONNECT_ERROR:
+            case CURLE_SSL_CACERT_BADFILE:
+            case CURLE_SSL_CERTPROBLEM:
+            case CURLE_SSL_ISSUER_ERROR:
+            case CURLE_SSL_CIPHER:
+                return HttpStatus::TLS_ERROR;
+            default:
+                return HttpStatus::FAILED;
+        }
+    }
+};
+
+HttpClient::HttpClient() : _worker(std::make_unique<Worker>()) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpRequestId HttpClient::get(HttpRequest request, const Object* owner, Callback on_done) {
+    const HttpRequestId id = _next_id++;
+    Pending& p = _pending[id];
+    p.owner = owner ? owner->object_id() : 0;
+    p.has_owner = owner != nullptr;
+    p.on_done = std::move(on_done);
+    if (request.url.rfind("https://", 0) != 0) {
+        HttpResponse r;
+        r.id = id;
+        r.status = HttpStatus::INVALID_URL;
+        r.detail = "only https:// addresses are requested";
+        _refused.push_back(std::move(r));
+        return id;
+    }
+    _worker->submit(Worker::Job{id, std::move(request), _ca_file});
+    return id;
+}
+
+bool HttpClient::cancel(HttpRequestId id) {
+    auto it = _pending.find(id);
+    if (it == _pending.end() || it->second.cancelled) return false;
+    it->second.cancelled = true;
+    _worker->cancel(id);
+    return true;
+}
+
+size_t HttpClient::poll() {
+    std::vector<HttpResponse> finished = std::exchange(_refused, {});
+    for (HttpResponse& r : _worker->take_done()) finished.push_back(std::move(r));
+    size_t delivered = 0;
+    for (HttpResponse& r : finished) {
+        auto it = _pending.find(r.id);
+        if (it == _pending.end()) continue;
+        Pending p = std::move(it->second);
+        _pending.erase(it);  // before the listeners run: they may start new requests
+        if (p.cancelled && r.status != HttpStatus::CANCELLED) {
+            // It finished before the worker saw the cancel; the caller asked for a cancel.
+            r = HttpResponse{r.id, HttpStatus::CANCELLED, 0, {}, {}, 0, {}};
+        }
+        ++delivered;
+        if (p.on_done && (!p.has_owner || Object::is_alive(p.owner))) p.on_done(r);
+        request_finished.emit(r);
+    }
+    return delivered;
+}
+
+void HttpClient::attach(SceneTree& tree) {
+    tree.process_step_started.connect(this, [this](double) { poll(); });
+}
+
+}  // namespace engine
