@@ -1,0 +1,4 @@
+#include "tools/art/registry.hpp"
+namespace art {
+void register_fx(Registry&) {}
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Materials of the two halves of a mission, and the look of each zone's parallax plates.
+#include <vector>
+
+#include "tools/art/paint.hpp"
+
+namespace art {
+
+struct Theme {
+    bool cold = false;
+    Ramp earth, grass, mud, stone, wall, glaze, accent, flame, tree, trunk, water, banner;
+};
+Theme theme(bool cold);
+
+// One zone or biome: its sky, its far band and its near band.
+struct PlateTheme {
+    const char* prefix;
+    std::vector<Color> sky;  // top to horizon
+    int horizon;             // row where the sky ramp ends
+    float sun_x, sun_y, sun_r;
+    Color sun, sun_halo, cloud, cloud_shadow;
+    int clouds;
+    bool stars;
+    Ramp far;
+    int far_base;
+    float far_amp;
+    int far_periods, far_buildings;
+    Ramp mid;
+    int mid_base;
+    float mid_amp;
+    int mid_periods, mid_buildings;
+    int palms, dead_trees;
+    Ramp leaf;
+    bool green_glints;
+    int kind;       // which buildings come first on the skyline
+    uint32_t seed;
+};
+const std::vector<PlateTheme>& plate_themes();
+
+}  // namespace art
