@@ -10,7 +10,8 @@
 //     locale="en"         text in double quotes; \" \\ \n \r \t and \xHH escapes
 //
 // Sections and keys keep the order in which they were first set or read, and what save()
-// writes, load() reads back to the same values and types. Text that does not follow the
+// writes, load() reads back to the same values and types (a leading UTF-8 byte-order mark and
+// CR LF line ends are accepted when reading). Text that does not follow the
 // format is refused whole with "<file>:<line>: <what>"; nothing is half-loaded.
 #include <cstdint>
 #include <string>

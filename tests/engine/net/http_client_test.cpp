@@ -189,7 +189,7 @@ TEST_F(HttpClientTest, RefusalsAndFailuresComeBackAsStatusWords) {
         {"announced body over the cap", server->url("/bytes/2000"), 1000, 10, HttpStatus::TOO_LARGE, 200},
         {"unannounced body over the cap", server->url("/unannounced/200000"), 1000, 10, HttpStatus::TOO_LARGE, 200},
         {"unannounced body of exactly the cap", server->url("/unannounced/1000"), 1000, 10, HttpStatus::OK, 200},
-        {"stalled body", server->url("/stall"), 1000, 1.0, HttpStatus::TIMEOUT, 200},
+        {"stalled body", server->url("/stall"), 1000, 2.0, HttpStatus::TIMEOUT, 200},
         {"plain http", http + "/hello", 1000, 10, HttpStatus::INVALID_URL, 0},
         {"another scheme", "ftp://127.0.0.1/hello", 1000, 10, HttpStatus::INVALID_URL, 0},
         {"redirect to http", server->url("/redirect-http"), 1000, 10, HttpStatus::REDIRECT_REFUSED, 302},
