@@ -1,0 +1,113 @@
+#include "engine/audio/stream_cursor.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+
+class PcmCursor final : public StreamCursor {
+public:
+    PcmCursor(std::shared_ptr<const AudioStream> stream, uint64_t start)
+        : StreamCursor(std::move(stream), start), _pos(_start_frame) {}
+
+    int read(float* out, int frames) override {
+        const float* src = _stream->samples().data();
+        const uint64_t total = _stream->frame_count();
+        const bool mono = _stream->channels() == 1;
+        int done = 0;
+        while (done < frames) {
+            if (_looping && _pos >= _loop_end) _pos = _loop_begin;
+            const uint64_t limit = _looping ? _loop_end : total;
+            if (_pos >= limit) break;
+            const int n = int(std::min<uint64_t>(uint64_t(frames - done), limit - _pos));
+            float* dst = out + size_t(done) * 2;
+            if (mono) {
+                const float* s = src + _pos;
+                for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = s[i];
+            } else {
+                std::memcpy(dst, src + _pos * 2, size_t(n) * 2 * sizeof(float));
+            }
+            _pos += uint64_t(n);
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    uint64_t _pos;
+};
+
+class VorbisCursor final : public StreamCursor {
+public:
+    VorbisCursor(std::shared_ptr<const AudioStream> stream, uint64_t start, stb_vorbis* decoder)
+        : StreamCursor(std::move(stream), start), _decoder(decoder) {}
+    ~VorbisCursor() override { stb_vorbis_close(_decoder); }
+
+    bool seek(uint64_t frame) {
+        const int ok = frame == 0 ? stb_vorbis_seek_start(_decoder) : stb_vorbis_seek(_decoder, unsigned(frame));
+        _pos = frame;
+        return ok != 0;
+    }
+
+    int read(float* out, int frames) override {
+        const int channels = _stream->channels();
+        int done = 0;
+        bool wrapped_empty = false;  // a loop that yields nothing after wrapping ends the voice
+        while (done < frames) {
+            if (_looping && _pos >= _loop_end) {
+                if (wrapped_empty || !seek(_loop_begin)) break;
+                wrapped_empty = true;
+            }
+            const uint64_t room = _looping ? _loop_end - _pos : uint64_t(frames);
+            const int want = int(std::min<uint64_t>(uint64_t(frames - done), room));
+            float* dst = out + size_t(done) * 2;
+            const int got = stb_vorbis_get_samples_float_interleaved(_decoder, channels, dst, want * channels);
+            if (got <= 0) {
+                // The file ended before its stated length: a looping voice wraps from here.
+                if (!_looping || wrapped_empty) break;
+                _pos = _loop_end;
+                continue;
+            }
+            if (channels == 1)
+                for (int i = got - 1; i >= 0; --i) dst[2 * i] = dst[2 * i + 1] = dst[i];
+            _pos += uint64_t(got);
+            done += got;
+            wrapped_empty = false;
+        }
+        return done;
+    }
+
+private:
+    stb_vorbis* _decoder;
+    uint64_t _pos = 0;
+};
+
+}  // namespace
+
+StreamCursor::StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame)
+    : _stream(std::move(stream)) {
+    _looping = _stream->loop_mode() == LoopMode::FORWARD;
+    _loop_begin = _stream->loop_begin();
+    _loop_end = _stream->loop_end();
+    _start_frame = std::min(start_frame, _stream->frame_count());
+}
+
+std::unique_ptr<StreamCursor> StreamCursor::open(std::shared_ptr<const AudioStream> stream, uint64_t start_frame) {
+    if (!stream) return nullptr;
+    if (stream->encoding() == AudioStream::Encoding::PCM)
+        return std::make_unique<PcmCursor>(std::move(stream), start_frame);
+    const auto& bytes = stream->encoded();
+    int error = 0;
+    stb_vorbis* decoder = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    if (!decoder) return nullptr;
+    auto cursor = std::make_unique<VorbisCursor>(std::move(stream), start_frame, decoder);
+    if (cursor->start_frame() > 0 && !cursor->seek(cursor->start_frame())) return nullptr;
+    return cursor;
+}
+
+}  // namespace engine

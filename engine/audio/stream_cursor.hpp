@@ -1,0 +1,37 @@
+#pragma once
+// Reads one voice's stream in playback order as stereo frames, looping where the stream
+// said when the voice started. Opened and destroyed on the game thread (opening a Vorbis
+// decoder allocates); read on the audio thread, where it never allocates or locks.
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio/audio_stream.hpp"
+
+namespace engine {
+
+class StreamCursor {
+public:
+    // Null when the decoder refuses the stream (a Vorbis file that broke after its header).
+    static std::unique_ptr<StreamCursor> open(std::shared_ptr<const AudioStream> stream, uint64_t start_frame);
+    virtual ~StreamCursor() = default;
+
+    // Writes up to `frames` stereo frames (mono is doubled); fewer only at the stream's end.
+    virtual int read(float* stereo, int frames) = 0;
+
+    int sample_rate() const { return _stream->sample_rate(); }
+    bool is_looping() const { return _looping; }
+    uint64_t loop_begin() const { return _loop_begin; }
+    uint64_t loop_end() const { return _loop_end; }
+    uint64_t start_frame() const { return _start_frame; }
+
+protected:
+    StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame);
+
+    std::shared_ptr<const AudioStream> _stream;
+    bool _looping = false;
+    uint64_t _loop_begin = 0;
+    uint64_t _loop_end = 0;
+    uint64_t _start_frame = 0;
+};
+
+}  // namespace engine
