@@ -112,7 +112,9 @@ AudioDeviceKind Mixer::open_device(AudioDeviceKind kind) {
     return _device_kind;
 }
 
-void Mixer::render_callback(void* mixer, float* out, int frames) { static_cast<Mixer*>(mixer)->render(out, frames); }
+void Mixer::render_callback(void* mixer, float* out, int frames) {
+    static_cast<Mixer*>(mixer)->render_blocks(out, frames);
+}
 
 void Mixer::poll(double real_seconds) {
     flush_spill();
@@ -123,7 +125,7 @@ void Mixer::poll(double real_seconds) {
         _dummy_out.resize(size_t(BLOCK_FRAMES) * CHANNELS);
         while (frames > 0) {
             const int n = std::min(frames, BLOCK_FRAMES);
-            render(_dummy_out.data(), n);
+            render_blocks(_dummy_out.data(), n);
             frames -= n;
         }
     }
@@ -267,8 +269,7 @@ std::vector<VoiceId> Mixer::play_together(std::span<const PlayRequest> requests)
 
 VoiceId Mixer::start_voice(const PlayRequest& request, std::vector<Command>& commands) {
     if (!request.stream) return {};
-    assert(is_bus(request.bus) && "a voice on a bus that does not exist");
-    const BusId bus = is_bus(request.bus) ? request.bus : MASTER;
+    const BusId bus = is_bus(request.bus) ? request.bus : MASTER;  // add_bus() answers -1 when full
     const auto start_frame = uint64_t(std::max(0.0, request.from_seconds) * request.stream->sample_rate());
     std::unique_ptr<StreamCursor> cursor = StreamCursor::open(request.stream, start_frame);
     if (!cursor) return {};  // a Vorbis file that opened once and now refuses: stays silent
@@ -395,13 +396,18 @@ std::vector<float> Mixer::render(int frames) {
 }
 
 void Mixer::render(float* out, int frames) {
+    assert(_device_kind == AudioDeviceKind::NONE && "render() by hand while a device renders");
+    render_blocks(out, frames);
+    free_retired();  // offline, this is the game thread too
+}
+
+void Mixer::render_blocks(float* out, int frames) {
     while (frames > 0) {
         const int n = std::min(frames, BLOCK_FRAMES);
         render_block(out, n);
         out += n * CHANNELS;
         frames -= n;
     }
-    if (_device_kind == AudioDeviceKind::NONE) free_retired();  // offline: this is the game thread too
 }
 
 void Mixer::render_block(float* out, int frames) {

@@ -120,7 +120,7 @@ public:
     const BusEffect* bus_effect(BusId bus, int index) const;
 
     // Voices. A request without a stream, or with every voice busy, plays nothing (an empty
-    // id; all voices busy is logged once).
+    // id; all voices busy is logged once). A request for a bus that is not there plays on Master.
     VoiceId play(const PlayRequest& request);
     // Starts the voices on the same sample (stems that must stay in step).
     std::vector<VoiceId> play_together(std::span<const PlayRequest> requests);
@@ -147,6 +147,7 @@ private:
 
     void send(std::span<const Command> commands);
     void flush_spill();
+    void render_blocks(float* out, int frames);
     void render_block(float* out, int frames);
     void apply(const Command& command);
     void sort_buses();
