@@ -6,17 +6,27 @@
 #include "engine/core/command_line.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/paths.hpp"
+#include "services/services.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
     for (const std::string& bad : cl.errors)
         std::fprintf(stderr, "immortals: unknown or malformed argument '%s' ignored.\n", bad.c_str());
-    engine::Os::set_user_args(cl.user_args);
 
     engine::App app(cl);
     if (!app.init()) return 1;
+    engine::Paths::setup(cl.data_dir, cl.user_dir);
+    engine::Os::set_user_args(cl.user_args);
+
     engine::SceneTree tree;
     engine::SceneTree::set_current(&tree);
-    tree.set_current_scene(std::make_unique<engine::Node>("empty"));
-    return app.run(tree);
+    int exit_code = 0;
+    {
+        Services services;
+        tree.set_current_scene(std::make_unique<engine::Node>("empty"));
+        exit_code = app.run(tree);
+        tree.set_current_scene(nullptr);
+    }
+    return exit_code;
 }
