@@ -1,8 +1,10 @@
 #include "services/services.hpp"
 
 #include "engine/core/os.hpp"
+#include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
+#include "services/game_input.hpp"
 #include "services/game_state.hpp"
 
 namespace {
@@ -15,7 +17,7 @@ void uninstall(std::unique_ptr<T>& service) {
 
 }  // namespace
 
-Services::Services() {
+Services::Services(engine::SceneTree* tree) {
     _events = std::make_unique<Events>();
     ServiceSlot<Events>::install(_events.get());
     Events::Startup startup;
@@ -26,9 +28,15 @@ Services::Services() {
 
     _game_state = std::make_unique<GameState>();
     ServiceSlot<GameState>::install(_game_state.get());
+
+    if (tree) {
+        _game_input = std::make_unique<GameInput>(engine::Input::of(*tree).map());
+        ServiceSlot<GameInput>::install(_game_input.get());
+    }
 }
 
 Services::~Services() {
+    uninstall(_game_input);
     uninstall(_game_state);
     uninstall(_events);
 }

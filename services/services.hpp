@@ -10,24 +10,31 @@
 //     ... app.run(tree) ...
 //
 // Order: Events first, since every later service may listen to it while it starts; then
-// GameState. SaveService, AudioDirector (with its SoundConductor), GameInput,
-// AppUpdateService and LevelUpdateService join in that order as they are built.
+// GameState, then GameInput (on the input map of `tree`, skipped without a tree). SaveService
+// and AudioDirector (with its SoundConductor) take their places between GameState and
+// GameInput, AppUpdateService and LevelUpdateService after it, as they are built.
 #include <memory>
 
+#include "engine/core/scene_tree.hpp"
+
 class Events;
+class GameInput;
 class GameState;
 
 class Services {
 public:
-    Services();
+    explicit Services(engine::SceneTree* tree = engine::SceneTree::current());
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
     Events& events() const { return *_events; }
     GameState& game_state() const { return *_game_state; }
+    // Null when started without a scene tree.
+    GameInput* game_input() const { return _game_input.get(); }
 
 private:
     std::unique_ptr<Events> _events;
     std::unique_ptr<GameState> _game_state;
+    std::unique_ptr<GameInput> _game_input;
 };
