@@ -19,11 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/io/json.hpp"
 #include "services/service_slot.hpp"
 
 class Events {
@@ -31,7 +30,7 @@ public:
     using Vector2 = engine::Vector2;
     using Id = std::string;      // a short lower-case identifier: `naphtha`, `gold_wind`, a hit kind
     using Text = std::string;    // a translation key, a node, perk, robe or civilian id
-    using Record = nlohmann::json;  // key/value fields named by the announcer (the mission tally)
+    using Record = engine::JsonValue;  // key/value fields named by the announcer (the mission tally)
     template <typename... Args>
     using Event = engine::Signal<Args...>;
 
