@@ -1,5 +1,34 @@
 #include "src/lib/sprite_strips.hpp"
 
+#include <string>
+
+#include "engine/core/log.hpp"
+
+bool SpriteStrips::add_strip(StripAnimations& animations, std::string_view name,
+                             std::optional<engine::Vector2i> image_size, std::string_view path, int frame_count,
+                             float fps, bool loop) {
+    // The animation exists in every case, so a sprite that plays it shows nothing instead of
+    // failing to find it.
+    if (!animations.has_animation(name)) animations.add_animation(name);
+    animations.set_animation_speed(name, fps);
+    animations.set_animation_loop(name, loop);
+
+    if (!image_size) {
+        engine::Log::warn(engine::strfmt("SpriteStrips: cannot read '%s'; the animation '%s' stays empty.",
+                                         std::string(path), std::string(name)));
+        return false;
+    }
+    const std::vector<engine::Rect2> regions = frame_regions(image_size->x, image_size->y, frame_count);
+    if (regions.empty()) {
+        engine::Log::warn(engine::strfmt("SpriteStrips: cannot cut '%s' (%dx%d) into %d frames; the animation '%s' stays empty.",
+                                         std::string(path), image_size->x, image_size->y, frame_count,
+                                         std::string(name)));
+        return false;
+    }
+    for (const engine::Rect2& region : regions) animations.add_frame(name, region);
+    return true;
+}
+
 int SpriteStrips::frame_width(int image_width, int frame_count) {
     if (frame_count < 1 || image_width < 0) return 0;
     return image_width / frame_count;
