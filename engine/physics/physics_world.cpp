@@ -17,6 +17,18 @@ using collide::Placed;
 namespace {
 constexpr float INF = std::numeric_limits<float>::infinity();
 
+// A free slot of a pool, reused or new.
+template <typename T>
+int take_slot(std::vector<T>& pool, std::vector<int>& free_slots) {
+    if (free_slots.empty()) {
+        pool.emplace_back();
+        return static_cast<int>(pool.size()) - 1;
+    }
+    int i = free_slots.back();
+    free_slots.pop_back();
+    return i;
+}
+
 Rect2 swept_box(const Rect2& box, Vector2 motion, float grow) {
     return box.merge(Rect2{box.position + motion, box.size}).grow(grow);
 }
@@ -85,14 +97,7 @@ int PhysicsWorld::entry_of(const CollisionObject2D* object) const {
 
 void PhysicsWorld::add_object(CollisionObject2D* object) {
     if (!object || object->_world == this || !object->is_inside_tree()) return;
-    int e;
-    if (!_free_entries.empty()) {
-        e = _free_entries.back();
-        _free_entries.pop_back();
-    } else {
-        e = static_cast<int>(_entries.size());
-        _entries.emplace_back();
-    }
+    int e = take_slot(_entries, _free_entries);
     Entry& en = _entries[e];
     en = Entry{};
     en.node = object;
@@ -167,14 +172,7 @@ void PhysicsWorld::rebuild_proxies(int e) {
     for (int i = 0; i < en.node->child_count(); ++i) {
         auto* s = dynamic_cast<CollisionShape2D*>(en.node->child(i));
         if (!s || !s->is_inside_tree()) continue;
-        int p;
-        if (!_free_proxies.empty()) {
-            p = _free_proxies.back();
-            _free_proxies.pop_back();
-        } else {
-            p = static_cast<int>(_proxies.size());
-            _proxies.emplace_back();
-        }
+        int p = take_slot(_proxies, _free_proxies);
         _proxies[p].entry = e;
         _proxies[p].shape_index = index++;
         _proxies[p].node = s;
