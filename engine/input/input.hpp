@@ -86,8 +86,9 @@ public:
     std::vector<int> fingers_down() const;
     Signal<int, bool> pad_connection_changed;  // (device, connected)
 
-    // Where the canvas sits in the window: window = canvas * scale + offset. The renderer sets
-    // it at every resize; until then canvas and window coincide.
+    // Where the canvas sits in the window: window = canvas * scale + offset, in window points
+    // (SDL's mouse and finger units, not drawable pixels on a high-density screen). The renderer
+    // sets it at every resize; until then canvas and window coincide.
     void set_canvas_placement(float scale, Vector2 offset);
     Vector2 window_to_canvas(Vector2 window) const;
     Vector2 canvas_to_window(Vector2 canvas) const;

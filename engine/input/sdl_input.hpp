@@ -33,7 +33,8 @@ public:
     void stop(App& app) override;
 
     // Without an App (device-level tests, tools): feed `tree`'s Input; `sdl_window` may be null,
-    // then finger positions are scaled to `window_size`.
+    // then finger positions are scaled to `window_size`. Detach before the tree goes (the
+    // unplugging of the open pads is delivered to it).
     void attach(SceneTree& tree, void* sdl_window, Vector2 window_size = {480.0f, 270.0f});
     void detach();
     bool is_attached() const { return _tree != nullptr; }
