@@ -262,6 +262,14 @@ void draw_head(Sketch& s, const Look& look, const Pose& p, const Frame& f) {
 
 }  // namespace
 
+void run_legs(Pose& p, float phase, float stride, float fold) {
+    for (size_t leg = 0; leg < 2; ++leg) {
+        float q = phase + (leg == 0 ? engine::PI : 0.0f);
+        p.thigh[leg] = stride * std::sin(q);
+        p.shin[leg] = p.thigh[leg] - (0.2f + fold * std::max(0.0f, std::cos(q)));
+    }
+}
+
 void stand_on(const Look& look, Pose& p, float ground_y) {
     const float k = look.scale;
     float reach = 0.0f;

@@ -45,6 +45,10 @@ struct Pose {
     bool outline = true;
 };
 
+// Legs of a running stride at `phase` (radians, one cycle per 2 pi): thighs swing by `stride`,
+// the knee of the leg coming forward folds by up to `fold`.
+void run_legs(Pose& pose, float phase, float stride, float fold);
+
 // Sets the hip's height so that the lower foot rests on ground_y (the first row below the soles).
 void stand_on(const Look& look, Pose& pose, float ground_y);
 

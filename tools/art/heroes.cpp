@@ -49,13 +49,7 @@ Pose idle(HeroRig rig, int i) {
 Pose run(HeroRig rig, int i, int frames) {
     Pose p = base(rig);
     float ph = 2.0f * PI * float(i) / float(frames);
-    for (int leg = 0; leg < 2; ++leg) {
-        float q = ph + (leg == 0 ? PI : 0.0f);
-        float thigh = 0.62f * std::sin(q);
-        float bend = 0.2f + 1.15f * std::max(0.0f, std::cos(q));
-        p.thigh[size_t(leg)] = thigh;
-        p.shin[size_t(leg)] = thigh - bend;
-    }
+    run_legs(p, ph, 0.62f, 1.15f);
     p.torso = 0.16f;
     p.upper[0] = -0.7f * std::sin(ph);
     p.fore[0] = p.upper[0] + 1.1f;
