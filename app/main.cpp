@@ -6,6 +6,7 @@
 #include "engine/core/command_line.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/sdl_input.hpp"
 #include "engine/io/paths.hpp"
 #include "services/services.hpp"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     engine::SceneTree::set_current(&tree);
     int exit_code = 0;
     {
-        Services services;
+        Services services(&tree);
+        app.add_module(std::make_unique<engine::SdlInput>());
         tree.set_current_scene(std::make_unique<engine::Node>("empty"));
         exit_code = app.run(tree);
         tree.set_current_scene(nullptr);
