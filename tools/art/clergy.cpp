@@ -14,6 +14,8 @@ namespace art {
 namespace {
 
 constexpr float PI = engine::PI;
+// The assassin stands on the acolyte rig's feet line (row 51).
+constexpr int ASSASSIN_SOLE_ROW = 50;
 
 // Scatters green sparks over a frame (death strips), seeded by the frame.
 void sparks(Sketch& s, V around, float radius, int count, uint32_t seed) {
@@ -236,7 +238,7 @@ void paint_sealbearer(Image& f, const char* anim, int i) {
         p.eyes_closed = true;
         if (i > 0) p.hip = {22.0f, i == 1 ? 40.0f : 45.0f};
     }
-    if (a != "death" || i == 0) stand_on(l, p, 50.0f);
+    if (a != "death" || i == 0) stand_on(l, p, 49.0f);
     draw_figure(s, l, p);
     // The mask over the figure's face.
     float tilt = p.torso + p.head;
@@ -372,6 +374,7 @@ void paint_assassin(Image& f, const char* anim, int i) {
     V neck = p.hip + V{std::sin(p.torso), -std::cos(p.torso)} * (12.0f * l.scale);
     V face = neck + up * (4.2f * l.scale) + V{std::cos(tilt), std::sin(tilt)} * (1.2f * l.scale);
     if (a == "run" || i < 3) wax_mask(s, face, 0.85f, tilt);
+    if (a == "run") settle(f, ASSASSIN_SOLE_ROW);
     if (a == "death") {
         if (i > 0) dissolve(f, 0.22f * float(i), 55u + uint32_t(i));
         sparks(s, {16, 38}, 10.0f + 4.0f * float(i), 4 + 6 * i, 61u + uint32_t(i));

@@ -11,6 +11,8 @@ namespace art {
 namespace {
 
 constexpr float PI = engine::PI;
+// Feet lines (the first row below the soles) of the allies' frames.
+constexpr int SHEPHERD_FEET = 24, ZHIYAN_FEET = 28;
 
 // A four-legged runner. Legs swing in a gallop: the fore pair and the hind pair half a cycle
 // apart, each pair slightly split so four legs read.
@@ -90,6 +92,7 @@ void paint_dog(Image& f, int i) {
     draw_beast(s, b, 2.0f * PI * float(i) / 4.0f, 0.3f, 1.0f);
     // A crimson collar.
     s.line(b.head + V{-3.5f, 2.0f}, b.head + V{-2.0f, 4.0f}, UiInk::CRIMSON);
+    settle(f, SHEPHERD_FEET - 1 - (i % 2));
 }
 
 void paint_lion(Image& f, const char* anim, int i) {
@@ -115,6 +118,7 @@ void paint_lion(Image& f, const char* anim, int i) {
         tail = 1.0f + float(i);
     }
     draw_beast(s, b, phase, mouth, tail);
+    if (a != "attack") settle(f, ZHIYAN_FEET - 1 - (a == "run" ? i % 2 : 0));
 }
 
 // The scythed chariot: a lapis car on a spoked wheel with a blade at the hub, drawn by a
@@ -252,8 +256,8 @@ void paint_civilian(Image& f, const Craft& c, bool running, int i) {
         }
     }
     stand_on(l, p, 32.0f);
-    if (running) p.hip.y += std::round(std::abs(std::cos(2.0f * PI * float(i) / 4.0f))) - 1.0f;
     draw_figure(s, l, p);
+    settle(f, CIVILIAN_H - 1);
 }
 
 }  // namespace

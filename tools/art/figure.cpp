@@ -9,7 +9,7 @@ Ramp darker(const Ramp& r) { return {r.deep, r.deep, r.dark, r.base}; }
 
 namespace {
 
-constexpr float THIGH = 9.0f, SHIN = 8.5f, TORSO = 12.0f;  // px at scale 1
+constexpr float THIGH = 9.0f, SHIN = 8.5f, TORSO = 13.0f;  // px at scale 1
 
 // Quadratic curve through three points, as a chain of round brushes.
 Mask curve(const Sketch& s, V a, V c, V b, float r) {

@@ -17,7 +17,9 @@ constexpr float PI = engine::PI;
 
 Pose base(HeroRig rig) {
     Pose p;
-    p.hip.x = 20.0f;
+    // Left of the frame's centre, so the drawn bow has room ahead and the head sits where the
+    // portraits cut it (x 13 to 25, y 1 to 14 of the first idle frame).
+    p.hip.x = 18.5f;
     p.thigh = {-0.10f, 0.12f};
     p.shin = {-0.06f, 0.04f};
     p.upper = {0.15f, 0.12f};
@@ -204,9 +206,9 @@ Pose combo(HeroRig rig, int i) {
     switch (i) {
         case 0:  // raised overhead
             p.torso = -0.1f;
-            p.upper[1] = 2.7f;
-            p.fore[1] = 3.0f;
-            p.held_angle[1] = axe ? -2.2f : -1.2f;
+            p.upper[1] = 2.5f;
+            p.fore[1] = 2.9f;
+            p.held_angle[1] = axe ? -2.7f : -1.5f;
             break;
         case 1:  // cut down and forward
             p.torso = 0.22f;
@@ -229,9 +231,9 @@ Pose combo(HeroRig rig, int i) {
             break;
         case 4:  // the finisher's high wind-up
             p.torso = -0.15f;
-            p.upper[1] = 3.1f;
-            p.fore[1] = 3.4f;
-            p.held_angle[1] = axe ? -1.75f : -1.4f;
+            p.upper[1] = 2.6f;
+            p.fore[1] = 3.1f;
+            p.held_angle[1] = axe ? -2.45f : -1.7f;
             p.thigh = {-0.2f, 0.6f};
             p.shin = {-0.5f, 0.1f};
             break;
@@ -250,16 +252,20 @@ Pose combo(HeroRig rig, int i) {
     return p;
 }
 
-void paint(Image& frame, HeroRig rig, const Pose& pose) {
+// Feet (their outline included) end on the last row above the hero's feet line.
+constexpr int SOLE_ROW = int(GROUND) - 1;
+
+void paint(Image& frame, HeroRig rig, const Pose& pose, bool grounded = true) {
     Sketch s(frame);
     draw_figure(s, look_of(rig), pose);
+    if (grounded) settle(frame, SOLE_ROW);
 }
 
 void add_rig(Registry& r, HeroRig rig, const char* name) {
     std::string stem = std::string("assets/sprites/heroes/") + name + "_";
     r.add(stem + "idle_4.png", [rig](Image& f, int i) { paint(f, rig, idle(rig, i)); });
     r.add(stem + "run_8.png", [rig](Image& f, int i) { paint(f, rig, run(rig, i, 8)); });
-    r.add(stem + "jump_2.png", [rig](Image& f, int i) { paint(f, rig, jump(rig, i)); });
+    r.add(stem + "jump_2.png", [rig](Image& f, int i) { paint(f, rig, jump(rig, i), false); });
     r.add(stem + "fire_3.png", [rig](Image& f, int i) { paint(f, rig, fire(rig, i)); });
     r.add(stem + "hurt_2.png", [rig](Image& f, int i) { paint(f, rig, hurt(rig, i)); });
     r.add(stem + "death_4.png", [rig](Image& f, int i) { paint(f, rig, death(rig, i)); });

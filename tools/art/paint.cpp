@@ -189,6 +189,17 @@ void Sketch::outline(const Color& c) {
 V rot(V v, float a) { return v.rotated(a); }
 V limb_end(V from, float angle, float len) { return from + V{std::sin(angle), std::cos(angle)} * len; }
 
+void settle(Image& image, int bottom) {
+    int lowest = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.get_rgba8(x, y) & 0xFF) lowest = y;
+    if (lowest < 0 || lowest == bottom) return;
+    Image moved(image.width(), image.height());
+    moved.blit(image, 0, bottom - lowest);
+    image = moved;
+}
+
 void recolour(Image& image, std::initializer_list<Swap> swaps) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {

@@ -103,6 +103,9 @@ private:
 V rot(V v, float radians);
 V limb_end(V from, float angle_from_down, float len);
 
+// Moves the picture up or down so that its lowest painted row is `bottom` (feet on the ground).
+void settle(Image& image, int bottom);
+
 // A copy of the image with every colour swapped by a palette map (colours not in the map stay).
 struct Swap {
     Color from, to;
