@@ -25,6 +25,8 @@ struct Beast {
     float ground;        // first row below the soles
     Ramp coat, dark_coat, mane;
     bool has_mane = false;
+    float snout = 2.5f;         // muzzle length past the head
+    bool neck_mane = false;     // a horse's crest of mane
 };
 
 void draw_beast(Sketch& s, const Beast& b, float phase, float open_mouth, float tail_lift) {
@@ -57,14 +59,15 @@ void draw_beast(Sketch& s, const Beast& b, float phase, float open_mouth, float 
     s.shade(s.capsule(shoulder + V{1, -2}, neck_top, b.ry * 0.8f, b.head_r * 0.7f), b.coat, 9);
     if (b.has_mane) s.shade(s.ellipse(b.head + V{-2.0f, 1.0f}, b.head_r + 2.5f, b.head_r + 3.0f), b.mane, 9);
     Mask head = s.ellipse(b.head, b.head_r, b.head_r * 0.9f);
-    Mask snout = s.capsule(b.head + V{1, 1}, b.head + V{b.head_r + 2.5f, 1.5f + open_mouth * 0.5f}, b.head_r * 0.5f);
+    Mask snout = s.capsule(b.head + V{1, 1}, b.head + V{b.head_r + b.snout, 1.5f + open_mouth * 0.5f + (b.snout - 2.5f) * 0.6f}, b.head_r * 0.5f);
     Mask jaw = s.capsule(b.head + V{0, 2.0f}, b.head + V{b.head_r + 1.5f, 2.5f + open_mouth * 2.0f}, b.head_r * 0.3f);
     s.shade(head | snout | jaw, b.coat, 9);
     if (open_mouth > 0.2f) s.line(b.head + V{1.5f, 2.2f}, b.head + V{b.head_r + 2.0f, 2.4f + open_mouth}, UiInk::OXBLOOD);
     Mask ear = s.poly({b.head + V{-2.5f, -1.5f}, b.head + V{-1.0f, -b.head_r - 2.5f}, b.head + V{0.8f, -1.5f}});
     s.shade(ear, b.dark_coat, 9);
     s.px(int(b.head.x + b.head_r * 0.3f), int(b.head.y - 0.5f), UiInk::INK);
-    s.px(int(b.head.x + b.head_r + 2.5f), int(b.head.y + 1.0f), UiInk::INK);
+    s.px(int(b.head.x + b.head_r + b.snout), int(b.head.y + 1.0f + (b.snout - 2.5f) * 0.6f), UiInk::INK);
+    if (b.neck_mane) s.shade(s.capsule(shoulder + V{-1, -4}, b.head + V{-2.5f, -1.5f}, 1.2f, 0.9f), b.mane, 9);
     s.outline(UiInk::INK);
     (void)b.ground;
 }
@@ -132,7 +135,7 @@ void paint_chariot(Image& f, bool wreck, int i) {
         Beast h{{75, 21}, 11.0f, 5.0f, {90, 9}, 3.2f, 14.0f, 44.0f,
                 {UiInk::ASH, UiInk::ASH_LIGHT, UiInk::BONE, UiInk::PARCHMENT},
                 {UiInk::ASH_DEEP, UiInk::ASH, UiInk::ASH_LIGHT, UiInk::BONE},
-                {UiInk::INK, UiInk::OXBLOOD, UiInk::CRIMSON, UiInk::FLAME}, false};
+                {UiInk::INK, UiInk::INK, UiInk::ASH_DEEP, UiInk::ASH}, false, 5.0f, true};
         float bob = (i % 2 == 0) ? 0.0f : -1.0f;
         h.body.y += bob;
         h.head.y += bob;

@@ -65,7 +65,7 @@ const std::vector<PlateTheme>& plate_themes() {
          I::FLASH, I::BONE, I::BONE, I::ASH_LIGHT, 6, false,
          {I::ASH_DEEP, I::LAPIS_DEEP, I::LAPIS, I::BONE}, 150, 46, 3, 0,
          {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, 204, 16, 6, 0, 4, 0,
-         {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, false, 0, 101},
+         {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, false, 0, 101, 132},
     };
     return themes;
 }

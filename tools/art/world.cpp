@@ -370,12 +370,14 @@ float ridge(int x, float base, float amp, uint32_t seed, int periods) {
     return base - h * amp;
 }
 
-void fill_below(Image& img, const std::function<float(int)>& top, const Ramp& r, bool lit_edge = true) {
+// Fills below a skyline; peaks that rise above `snow_line` carry caps of the ramp's light colour.
+void fill_below(Image& img, const std::function<float(int)>& top, const Ramp& r, int snow_line = -1) {
     for (int x = 0; x < img.width(); ++x) {
         int y0 = int(std::round(top(x)));
         for (int y = std::max(0, y0); y < img.height(); ++y) {
             Color c = r.base;
-            if (lit_edge && y == y0) c = r.light;
+            if (y == y0) c = r.light;
+            else if (snow_line >= 0 && y < snow_line && y < y0 + 6 + int(hash01(x / 3, 0, 5) * 4.0f)) c = r.light;
             else if (y > y0 + 24 && bayer(x, y) < std::min(1.0f, float(y - y0 - 24) / 60.0f)) c = r.dark;
             else if (y > y0 + 3 && engine::posmod(y - y0 + int(4.0f * std::sin(float(x) * 2.0f * PI * 3.0f / float(PLATE_W))), 9) == 0 &&
                      bayer(x, y) < 0.5f)
@@ -499,7 +501,8 @@ void paint_plate(Image& img, const PlateTheme& t, int band) {
         return;
     }
     if (band == 1) {
-        fill_below(img, [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); }, t.far);
+        fill_below(img, [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); }, t.far,
+                   t.snow_line);
         if (t.far_buildings > 0) skyline(img, t, t.far_base + 6, t.far, t.far_buildings, t.seed + 12, t.kind);
         return;
     }

@@ -34,6 +34,7 @@ struct PlateTheme {
     bool green_glints;
     int kind;       // which buildings come first on the skyline
     uint32_t seed;
+    int snow_line = -1;  // far peaks above this row are capped with snow (-1: none)
 };
 const std::vector<PlateTheme>& plate_themes();
 
