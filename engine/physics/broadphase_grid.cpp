@@ -7,9 +7,10 @@ namespace engine {
 
 BroadphaseGrid::Range BroadphaseGrid::range_of(const Rect2& box) {
     auto to_cell = [](float v) {
-        float c = std::floor(v / CELL);
         // Clamp before converting: a shape at 1e30 px must not overflow an int.
-        return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
+        float c = std::clamp(v * (1.0f / CELL), -1.0e6f, 1.0e6f);
+        int i = static_cast<int>(c);
+        return c < static_cast<float>(i) ? i - 1 : i;  // floor without a library call
     };
     Vector2 end = box.end();
     return {to_cell(box.position.x), to_cell(box.position.y), to_cell(end.x), to_cell(end.y)};

@@ -21,12 +21,13 @@ void CharacterBody2D::note_contact(Vector2 normal, CollisionObject2D* collider, 
 
 bool CharacterBody2D::move_and_slide() {
     if (!is_inside_tree()) return false;
-    return move_and_slide(tree()->ext<PhysicsWorld>().step_delta());
+    PhysicsWorld* w = world() ? world() : &tree()->ext<PhysicsWorld>();
+    return move_and_slide(w->step_delta());
 }
 
 bool CharacterBody2D::move_and_slide(double delta) {
     if (!is_inside_tree()) return false;
-    PhysicsWorld& w = tree()->ext<PhysicsWorld>();
+    PhysicsWorld& w = world() ? *world() : tree()->ext<PhysicsWorld>();
     w.ensure_synced();
     int e = w.entry_of(this);
     if (e < 0) return false;

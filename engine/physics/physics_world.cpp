@@ -114,6 +114,8 @@ void PhysicsWorld::add_object(CollisionObject2D* object) {
             break;
         }
     }
+    for (const CanvasItem* item = object; item; item = item->parent_item())
+        en.chain.emplace_back(item, dynamic_cast<const Node2D*>(item));
     if (object->body_kind() == BodyKind::AREA) _areas.push_back(e);
     if (object->body_kind() == BodyKind::RIGID) _rigids.push_back(e);
     refresh_entry(e);
@@ -211,9 +213,37 @@ void PhysicsWorld::place(int p, const Transform2D& body_xform) {
     _grid.move(p, px.placed.bounds());
 }
 
+namespace {
+Transform2D local_of(const CanvasItem* item, const Node2D* n2d) {
+    if (!n2d) return item->local_transform();
+    // Most nodes of a level are not turned: skip the trigonometry for them.
+    if (n2d->rotation() != 0.0f) return n2d->local_transform();
+    Transform2D t;
+    Vector2 s = n2d->scale();
+    t.x = {s.x, 0.0f};
+    t.y = {0.0f, s.y};
+    t.origin = n2d->position();
+    return t;
+}
+}  // namespace
+
+Transform2D PhysicsWorld::chain_transform(const Entry& en, size_t from) const {
+    // As CanvasItem::global_transform: a top-level item ignores what is above it.
+    if (from >= en.chain.size()) return {};
+    auto [item, n2d] = en.chain[from];
+    Transform2D t = local_of(item, n2d);
+    if (item->is_top_level()) return t;
+    for (size_t i = from + 1; i < en.chain.size(); ++i) {
+        auto [up, up2d] = en.chain[i];
+        t = local_of(up, up2d) * t;
+        if (up->is_top_level()) break;
+    }
+    return t;
+}
+
 void PhysicsWorld::refresh_entry(int e) {
     Entry& en = _entries[e];
-    Transform2D x = en.node->global_transform();
+    Transform2D x = chain_transform(en);
     bool moved = !(x == en.xform);
     en.xform = x;
     if (en.dirty) {
@@ -295,9 +325,10 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& q) {
         float t0 = static_cast<float>(i) / pieces, t1 = static_cast<float>(i + 1) / pieces;
         Vector2 a = q.from + delta * t0, b = q.from + delta * t1;
         Rect2 box{Vector2{std::min(a.x, b.x), std::min(a.y, b.y)}, (b - a).abs()};
-        _grid.query(box.grow(1.0f), [&](int p) {
+        Rect2 reach = box.grow(1.0f);
+        _grid.query(reach, [&](int p) {
             const Proxy& px = _proxies[p];
-            if (!px.enabled) return;
+            if (!px.enabled || !reach.intersects(px.placed.bounds())) return;
             const Entry& en = _entries[px.entry];
             bool area = en.node->is_area();
             if (area ? (!q.collide_with_areas || !area_detectable(en)) : !q.collide_with_bodies) return;
@@ -374,9 +405,10 @@ std::optional<PhysicsWorld::MotionHit> PhysicsWorld::cast_motion(int e, Vector2 
         if (!mine.enabled) continue;
         Vector2 amin = mine.placed.min(), amax = mine.placed.max();
         // Grown by a few px so one-way margins and contacts just outside the sweep count.
-        _grid.query(swept_box(mine.placed.bounds(), motion, 4.0f), [&](int p) {
+        Rect2 reach = swept_box(mine.placed.bounds(), motion, 4.0f);
+        _grid.query(reach, [&](int p) {
             const Proxy& px = _proxies[p];
-            if (px.entry == e || !proxy_is_solid_for(px, mask, solids)) return;
+            if (px.entry == e || !reach.intersects(px.placed.bounds()) || !proxy_is_solid_for(px, mask, solids)) return;
             const Entry& other = _entries[px.entry];
             if (ignore != 0 && other.id == ignore) return;
             std::optional<collide::SweepResult> r;
@@ -409,7 +441,9 @@ Vector2 PhysicsWorld::travel_to(const MotionHit& hit, Vector2 m) {
 void PhysicsWorld::translate(int e, Vector2 delta) {
     if (delta.x == 0.0f && delta.y == 0.0f) return;
     Entry& en = _entries[e];
-    en.node->set_global_position(en.xform.origin + delta);
+    Vector2 target = en.xform.origin + delta;
+    bool free_standing = en.node->is_top_level() || en.chain.size() < 2;
+    en.node->set_position(free_standing ? target : chain_transform(en, 1).affine_inverse().xform(target));
     // The object and what hangs under it (a body's hitbox) now stand elsewhere.
     std::vector<int> stack{e};
     while (!stack.empty()) {
@@ -429,9 +463,12 @@ Vector2 PhysicsWorld::depenetrate(int e, uint32_t mask, Solids solids) {
             const Proxy& mine = _proxies[mp];
             if (!mine.enabled) continue;
             Vector2 amin = mine.placed.min(), amax = mine.placed.max();
-            _grid.query(mine.placed.bounds(), [&](int p) {
+            Rect2 mine_box = mine.placed.bounds();
+            _grid.query(mine_box, [&](int p) {
                 const Proxy& px = _proxies[p];
-                if (px.entry == e || px.one_way || !proxy_is_solid_for(px, mask, solids)) return;
+                if (px.entry == e || px.one_way || !mine_box.intersects(px.placed.bounds()) ||
+                    !proxy_is_solid_for(px, mask, solids))
+                    return;
                 Vector2 bmin = px.placed.min(), bmax = px.placed.max();
                 float left = amax.x - bmin.x, right = bmax.x - amin.x;  // push distances
                 float up = amax.y - bmin.y, down = bmax.y - amin.y;

@@ -25,6 +25,8 @@ namespace engine {
 
 class SceneTree;
 class Node;
+class CanvasItem;
+class Node2D;
 class CollisionObject2D;
 class CollisionShape2D;
 class CharacterBody2D;
@@ -122,6 +124,10 @@ private:
         std::vector<int> proxies;
         int parent = -1;      // the nearest collision object above it in the tree
         std::vector<int> children;
+        // The node and its canvas-item ancestors, nearest first (Node2D pointer when it is one),
+        // so its transform is found without walking the tree; valid while it is registered,
+        // since any change of ancestry takes it out of the tree first.
+        std::vector<std::pair<const CanvasItem*, const Node2D*>> chain;
     };
     enum class Solids { ALL_BODIES, STILL_BODIES };  // STILL_BODIES: static and animatable only
     struct MotionHit {
@@ -143,6 +149,8 @@ private:
     void flush_dirty();
     void ensure_synced();
     void refresh_entry(int e);
+    // The global transform along the entry's chain, from link `from` upward.
+    Transform2D chain_transform(const Entry& en, size_t from = 0) const;
     void rebuild_proxies(int e);
     void place(int p, const Transform2D& body_xform);
     void free_proxy(int p);
