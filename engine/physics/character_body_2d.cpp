@@ -31,6 +31,7 @@ bool CharacterBody2D::move_and_slide(double delta) {
     w.ensure_synced();
     int e = w.entry_of(this);
     if (e < 0) return false;
+    w.refresh_entry(e);  // the body's own code may have placed it by hand earlier in this step
     using Solids = PhysicsWorld::Solids;
     const uint32_t mask = collision_mask();
     const bool was_on_floor = _on_floor;

@@ -236,3 +236,45 @@ TEST(CharacterBody2D, PlatformFreedUnderARider) {
     EXPECT_EQ(w->floor_collider(), f.terrain);
     EXPECT_EQ(bottom(w), 200.0f);
 }
+
+// Placed by hand (a respawn) and moved in the same physics step: the move starts from the new place.
+TEST(CharacterBody2D, PlacedByHandThenMovesFromThere) {
+    Fixture f;
+    f.solid({0, FLOOR_Y, 400, 16});
+    Walker* w = f.walker({50, STAND_Y}, Fall::AIRBORNE);
+    w->run = 30.0f;
+    f.step(2);
+    w->before_move = [](Walker& self) {
+        self.set_position({300, STAND_Y - 40});
+        self.before_move = nullptr;
+    };
+    f.step();
+    EXPECT_NEAR(w->global_position().x, 300.5f, 1e-3f);
+    EXPECT_LT(w->global_position().y, STAND_Y - 39.0f);
+    w->run = 0.0f;
+    f.step(60);
+    EXPECT_TRUE(w->is_on_floor());
+    EXPECT_EQ(w->global_position().y, STAND_Y);
+}
+
+// A walker jumping up through a rising one-way lift lands on its top and rides it.
+TEST(CharacterBody2D, JumpsThroughARisingLiftAndRidesIt) {
+    Fixture f;
+    f.solid({0, FLOOR_Y, 400, 16});
+    auto* lift = f.level->make_child<Mover>(Vector2{0, -53});
+    lift->set_position({100, 60});
+    lift->add_shape(Shape2D::rectangle({48, 16}), {0, 8})->set_one_way_collision(true);
+    Walker* w = f.walker({100, STAND_Y}, Fall::AIRBORNE);
+    f.step();
+    w->velocity.y = -330.0f;
+    bool rode = false;
+    for (int i = 0; i < 40; ++i) {
+        f.step();
+        if (w->is_on_floor() && w->floor_collider() == lift) rode = true;
+        if (rode) {
+            ASSERT_EQ(w->floor_collider(), lift) << "step " << i;
+        }
+    }
+    ASSERT_TRUE(rode);
+    EXPECT_NEAR(bottom(w), lift->global_position().y, 0.01f);
+}
