@@ -67,6 +67,9 @@ public:
     void clear_redraw() { _redraw = false; }
     // Immediate-mode drawing hook in local coordinates, called by the renderer.
     virtual void _draw(Canvas& canvas) {}
+    // The built-in look of the engine's item kinds (a sprite's texture, a tile layer's cells),
+    // drawn every frame under the current transform, before what _draw recorded.
+    virtual void _draw_content(Canvas& canvas) {}
 
     Signal<> visibility_changed;
 

@@ -3,6 +3,11 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <cmath>
+#include <cstring>
+
+#include "engine/render/gradient.hpp"
+
 namespace engine {
 
 Image::Image(int width, int height) {
@@ -65,6 +70,36 @@ void Image::blend(const Image& src, int x, int y) {
             set_rgba8(x + i, y + j, uint32_t(ch(24)) << 24 | uint32_t(ch(16)) << 16 | uint32_t(ch(8)) << 8 | uint32_t(oa));
         }
     }
+}
+
+Image Image::cropped(int x, int y, int w, int h) const {
+    Image out(w, h);
+    for (int j = 0; j < out._height; ++j)
+        for (int i = 0; i < out._width; ++i) out.set_rgba8(i, j, get_rgba8(x + i, y + j));
+    return out;
+}
+
+Image Image::enlarged(int factor) const {
+    if (factor <= 1) return *this;
+    Image out(_width * factor, _height * factor);
+    for (int y = 0; y < out._height; ++y) {
+        const uint8_t* src_row = &_pixels[static_cast<size_t>(y / factor) * _width * 4];
+        uint8_t* dst = &out._pixels[static_cast<size_t>(y) * out._width * 4];
+        for (int x = 0; x < out._width; ++x) std::memcpy(dst + x * 4, src_row + (x / factor) * 4, 4);
+    }
+    return out;
+}
+
+Image Image::radial_gradient(int size, const Gradient& gradient) {
+    Image out(size, size);
+    float half = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Pixel centres, so the image is symmetric about its middle.
+            float dx = (x + 0.5f - half) / half, dy = (y + 0.5f - half) / half;
+            out.set_pixel(x, y, gradient.sample(std::sqrt(dx * dx + dy * dy)));
+        }
+    return out;
 }
 
 std::optional<Image> Image::load(const std::string& path) {

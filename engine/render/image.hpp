@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Gradient;
+
 class Image {
 public:
     Image() = default;
@@ -35,7 +37,16 @@ public:
     // Lays `src` over this image at (x, y), blending by the source's alpha.
     void blend(const Image& src, int x, int y);
 
+    // A copy of the w by h rectangle at (x, y); parts outside this image come out transparent.
+    Image cropped(int x, int y, int w, int h) const;
+    // Every pixel repeated `factor` times across and down (pixel art enlarged without blur).
+    Image enlarged(int factor) const;
+    // A size by size image of `gradient` sampled by distance from the centre: offset 0 at the
+    // centre, 1 at the middle of an edge (and beyond, towards the corners).
+    static Image radial_gradient(int size, const Gradient& gradient);
+
     const std::vector<uint8_t>& data() const { return _pixels; }
+    uint8_t* mutable_data() { return _pixels.data(); }
 
     // PNG through stb. `load` answers nothing for a missing or unreadable file.
     static std::optional<Image> load(const std::string& path);

@@ -1,0 +1,76 @@
+#include "engine/render/draw_list.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+void DrawList::clear() {
+    _vertices.clear();
+    _indices.clear();
+    _commands.clear();
+    _views.clear();
+    _kept.clear();
+}
+
+int DrawList::add_view(const DrawView& view) {
+    _views.push_back(view);
+    return int(_views.size()) - 1;
+}
+
+Vertex* DrawList::append(const DrawState& state, uint32_t vertex_count, uint32_t index_count, uint32_t& base,
+                         uint32_t*& indices_out) {
+    if (_commands.empty() || !(_commands.back().state == state))
+        _commands.push_back({state, uint32_t(_indices.size()), 0});
+    _commands.back().index_count += index_count;
+    base = uint32_t(_vertices.size());
+    _vertices.resize(_vertices.size() + vertex_count);
+    size_t first = _indices.size();
+    _indices.resize(first + index_count);
+    indices_out = _indices.data() + first;
+    return _vertices.data() + base;
+}
+
+void DrawList::add_quad(const DrawState& state, const Vector2 corners[4], const Vector2 uvs[4], const Color& color) {
+    uint32_t base = 0;
+    uint32_t* idx = nullptr;
+    Vertex* v = append(state, 4, 6, base, idx);
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], uvs[i], color};
+    idx[0] = base;
+    idx[1] = base + 1;
+    idx[2] = base + 2;
+    idx[3] = base;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
+}
+
+void DrawList::append_list(const DrawList& local, const Transform2D& xform, const Color& modulate,
+                           const DrawState& base_state) {
+    for (const DrawCommand& cmd : local._commands) {
+        // Only what was drawn (texture, wrap) is recorded; how the item draws now comes from it.
+        DrawState s = base_state;
+        s.texture = cmd.state.texture;
+        s.repeat = cmd.state.repeat || base_state.repeat;
+        // The vertices a command uses are a contiguous run: find it from its indices.
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (uint32_t i = 0; i < cmd.index_count; ++i) {
+            uint32_t k = local._indices[cmd.first_index + i];
+            lo = std::min(lo, k);
+            hi = std::max(hi, k);
+        }
+        if (cmd.index_count == 0) continue;
+        uint32_t base = 0;
+        uint32_t* idx = nullptr;
+        Vertex* v = append(s, hi - lo + 1, cmd.index_count, base, idx);
+        for (uint32_t k = lo; k <= hi; ++k) {
+            const Vertex& src = local._vertices[k];
+            v[k - lo] = {xform.xform(src.position), src.uv, src.color * modulate};
+        }
+        for (uint32_t i = 0; i < cmd.index_count; ++i) idx[i] = local._indices[cmd.first_index + i] - lo + base;
+    }
+}
+
+void DrawList::keep_alive(std::shared_ptr<const Texture> texture) {
+    if (texture && std::find(_kept.begin(), _kept.end(), texture) == _kept.end()) _kept.push_back(std::move(texture));
+}
+
+}  // namespace engine

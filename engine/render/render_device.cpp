@@ -1,0 +1,658 @@
+#include "engine/render/render_device.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/render/texture_release.hpp"
+
+namespace engine {
+
+namespace {
+
+// The few GL names and entry points the device uses, loaded through SDL_GL_GetProcAddress:
+// no GL header or loader library is needed to build the game.
+using GLenum = unsigned int;
+using GLuint = unsigned int;
+using GLint = int;
+using GLsizei = int;
+using GLfloat = float;
+using GLboolean = unsigned char;
+using GLbitfield = unsigned int;
+using GLsizeiptr = std::ptrdiff_t;
+using GLintptr = std::ptrdiff_t;
+using GLchar = char;
+
+constexpr GLenum GL_ZERO = 0, GL_ONE = 1;
+constexpr GLenum GL_TRIANGLES = 0x0004;
+constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
+constexpr GLenum GL_CULL_FACE = 0x0B44, GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_SCISSOR_TEST = 0x0C11;
+constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5, GL_PACK_ALIGNMENT = 0x0D05;
+constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
+constexpr GLenum GL_UNSIGNED_BYTE = 0x1401, GL_UNSIGNED_INT = 0x1405, GL_FLOAT = 0x1406;
+constexpr GLenum GL_RGBA = 0x1908, GL_RGBA8 = 0x8058;
+constexpr GLenum GL_VENDOR = 0x1F00, GL_RENDERER = 0x1F01, GL_VERSION = 0x1F02;
+constexpr GLenum GL_NEAREST = 0x2600, GL_LINEAR = 0x2601;
+constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800, GL_TEXTURE_MIN_FILTER = 0x2801;
+constexpr GLenum GL_TEXTURE_WRAP_S = 0x2802, GL_TEXTURE_WRAP_T = 0x2803;
+constexpr GLenum GL_REPEAT = 0x2901, GL_CLAMP_TO_EDGE = 0x812F;
+constexpr GLenum GL_COLOR_BUFFER_BIT = 0x4000;
+constexpr GLenum GL_FUNC_ADD = 0x8006;
+constexpr GLenum GL_MAJOR_VERSION = 0x821B, GL_MINOR_VERSION = 0x821C;
+constexpr GLenum GL_TEXTURE0 = 0x84C0;
+constexpr GLenum GL_ARRAY_BUFFER = 0x8892, GL_ELEMENT_ARRAY_BUFFER = 0x8893, GL_STREAM_DRAW = 0x88E0;
+constexpr GLenum GL_FRAGMENT_SHADER = 0x8B30, GL_VERTEX_SHADER = 0x8B31;
+constexpr GLenum GL_COMPILE_STATUS = 0x8B81, GL_LINK_STATUS = 0x8B82, GL_INFO_LOG_LENGTH = 0x8B84;
+constexpr GLenum GL_READ_FRAMEBUFFER = 0x8CA8, GL_DRAW_FRAMEBUFFER = 0x8CA9, GL_FRAMEBUFFER = 0x8D40;
+constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5, GL_COLOR_ATTACHMENT0 = 0x8CE0;
+
+#define IMMORTALS_GL_FUNCTIONS(X)                                                                       \
+    X(const unsigned char*, GetString, GLenum)                                                          \
+    X(void, GetIntegerv, GLenum, GLint*)                                                                \
+    X(GLenum, GetError, void)                                                                           \
+    X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                                   \
+    X(void, ClearColor, GLfloat, GLfloat, GLfloat, GLfloat)                                             \
+    X(void, Clear, GLbitfield)                                                                          \
+    X(void, Enable, GLenum)                                                                             \
+    X(void, Disable, GLenum)                                                                            \
+    X(void, BlendFuncSeparate, GLenum, GLenum, GLenum, GLenum)                                          \
+    X(void, BlendEquation, GLenum)                                                                      \
+    X(void, GenTextures, GLsizei, GLuint*)                                                              \
+    X(void, DeleteTextures, GLsizei, const GLuint*)                                                     \
+    X(void, BindTexture, GLenum, GLuint)                                                                \
+    X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)     \
+    X(void, TexSubImage2D, GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)  \
+    X(void, TexParameteri, GLenum, GLenum, GLint)                                                       \
+    X(void, ActiveTexture, GLenum)                                                                      \
+    X(void, PixelStorei, GLenum, GLint)                                                                 \
+    X(void, ReadPixels, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)                          \
+    X(void, GenBuffers, GLsizei, GLuint*)                                                               \
+    X(void, DeleteBuffers, GLsizei, const GLuint*)                                                      \
+    X(void, BindBuffer, GLenum, GLuint)                                                                 \
+    X(void, BufferData, GLenum, GLsizeiptr, const void*, GLenum)                                        \
+    X(void, GenVertexArrays, GLsizei, GLuint*)                                                          \
+    X(void, DeleteVertexArrays, GLsizei, const GLuint*)                                                 \
+    X(void, BindVertexArray, GLuint)                                                                    \
+    X(void, EnableVertexAttribArray, GLuint)                                                            \
+    X(void, VertexAttribPointer, GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)                \
+    X(GLuint, CreateShader, GLenum)                                                                     \
+    X(void, ShaderSource, GLuint, GLsizei, const GLchar* const*, const GLint*)                          \
+    X(void, CompileShader, GLuint)                                                                      \
+    X(void, GetShaderiv, GLuint, GLenum, GLint*)                                                        \
+    X(void, GetShaderInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                       \
+    X(void, DeleteShader, GLuint)                                                                       \
+    X(GLuint, CreateProgram, void)                                                                      \
+    X(void, AttachShader, GLuint, GLuint)                                                               \
+    X(void, LinkProgram, GLuint)                                                                        \
+    X(void, GetProgramiv, GLuint, GLenum, GLint*)                                                       \
+    X(void, GetProgramInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                      \
+    X(void, DeleteProgram, GLuint)                                                                      \
+    X(void, UseProgram, GLuint)                                                                         \
+    X(GLint, GetUniformLocation, GLuint, const GLchar*)                                                 \
+    X(void, Uniform1i, GLint, GLint)                                                                    \
+    X(void, Uniform1f, GLint, GLfloat)                                                                  \
+    X(void, Uniform2f, GLint, GLfloat, GLfloat)                                                         \
+    X(void, Uniform4f, GLint, GLfloat, GLfloat, GLfloat, GLfloat)                                       \
+    X(void, UniformMatrix3fv, GLint, GLsizei, GLboolean, const GLfloat*)                                \
+    X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                                         \
+    X(void, GenFramebuffers, GLsizei, GLuint*)                                                          \
+    X(void, DeleteFramebuffers, GLsizei, const GLuint*)                                                 \
+    X(void, BindFramebuffer, GLenum, GLuint)                                                            \
+    X(void, FramebufferTexture2D, GLenum, GLenum, GLenum, GLuint, GLint)                                \
+    X(GLenum, CheckFramebufferStatus, GLenum)                                                           \
+    X(void, BlitFramebuffer, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) \
+    X(void, GenSamplers, GLsizei, GLuint*)                                                              \
+    X(void, DeleteSamplers, GLsizei, const GLuint*)                                                     \
+    X(void, BindSampler, GLuint, GLuint)                                                                \
+    X(void, SamplerParameteri, GLuint, GLenum, GLint)                                                   \
+    X(void, Finish, void)
+
+struct Gl {
+#define IMMORTALS_GL_MEMBER(ret, name, ...) ret (*name)(__VA_ARGS__) = nullptr;
+    IMMORTALS_GL_FUNCTIONS(IMMORTALS_GL_MEMBER)
+#undef IMMORTALS_GL_MEMBER
+
+    // Returns the first entry point that is missing, or null when all loaded.
+    const char* load() {
+#define IMMORTALS_GL_LOAD(ret, name, ...)                                              \
+    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!name) return "gl" #name;
+        IMMORTALS_GL_FUNCTIONS(IMMORTALS_GL_LOAD)
+#undef IMMORTALS_GL_LOAD
+        return nullptr;
+    }
+};
+
+// The dialect header: the one line a GLES 3.0 port changes ("#version 300 es" plus a
+// default float precision).
+constexpr const char* GLSL_HEADER = "#version 330 core\n";
+
+constexpr const char* VERTEX_SOURCE = R"(
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat3 u_view;   // view coordinates -> clip space
+uniform vec4 u_tint;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec3 p = u_view * vec3(a_position, 1.0);
+    gl_Position = vec4(p.xy, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color * u_tint;
+}
+)";
+
+// Colours are not clamped before the target: a modulate of 2.0 doubles the texel.
+constexpr const char* FRAGMENT_PRELUDE = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform sampler2D u_screen;
+uniform vec2 u_screen_pixel_size;
+uniform float u_time;
+layout(location = 0) out vec4 o_color;
+#define TEXTURE u_texture
+#define SCREEN_TEXTURE u_screen
+#define SCREEN_PIXEL_SIZE u_screen_pixel_size
+#define TIME u_time
+vec4 COLOR;
+vec2 UV;
+vec2 SCREEN_UV;
+)";
+
+constexpr const char* FRAGMENT_MAIN = R"(
+void main() {
+    UV = v_uv;
+    SCREEN_UV = gl_FragCoord.xy * u_screen_pixel_size;
+    COLOR = texture(u_texture, v_uv) * v_color;
+    fragment();
+    o_color = COLOR;
+}
+)";
+
+constexpr const char* DEFAULT_FRAGMENT = "void fragment() {}\n";
+
+uint64_t g_next_device_serial = 1;
+
+}  // namespace
+
+struct RenderDevice::Impl {
+    Gl gl;
+    SDL_Window* window = nullptr;
+    bool owns_window = false;
+    SDL_GLContext context = nullptr;
+    uint64_t serial = 0;
+
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint samplers[2][2] = {};   // [linear][repeat]
+    GLuint white = 0;
+
+    struct Target {
+        GLuint fbo = 0, texture = 0;
+        Vector2i size;
+    };
+    Target frame, screen_copy;
+
+    struct Program {
+        GLuint id = 0;
+        GLint view = -1, tint = -1, texture = -1, screen = -1, screen_pixel_size = -1, time = -1;
+        std::unordered_map<std::string, GLint> locations;
+        int next_unit = 2;
+    };
+    Program base;
+    std::unordered_map<uint64_t, Program> programs;   // by shader id; id 0 = failed, use base
+
+    ~Impl() {
+        if (context) {
+            SDL_GL_MakeCurrent(window, context);
+            for (auto& [id, p] : programs)
+                if (p.id && p.id != base.id) gl.DeleteProgram(p.id);
+            if (base.id) gl.DeleteProgram(base.id);
+            destroy_target(frame);
+            destroy_target(screen_copy);
+            if (white) gl.DeleteTextures(1, &white);
+            gl.DeleteSamplers(4, &samplers[0][0]);
+            gl.DeleteBuffers(1, &vbo);
+            gl.DeleteBuffers(1, &ibo);
+            gl.DeleteVertexArrays(1, &vao);
+            std::vector<GLuint> names = texture_release::take(serial);
+            if (!names.empty()) gl.DeleteTextures(GLsizei(names.size()), names.data());
+            SDL_GL_DeleteContext(context);
+        }
+        texture_release::forget(serial);
+        if (owns_window && window) {
+            SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    bool init(std::string* error);
+    GLuint compile(GLenum kind, const std::string& body, const std::string& name, std::string* error);
+    bool link(Program& program, const std::string& fragment_body, const std::string& name, std::string* error);
+    Program& program_for(const Material* material);
+    GLint location(Program& p, const std::string& name);
+    void ensure_target(Target& t, Vector2i size);
+    void destroy_target(Target& t);
+    void bind_texture(const Texture* texture, int unit);
+};
+
+RenderDevice::RenderDevice(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+RenderDevice::~RenderDevice() = default;
+
+std::unique_ptr<RenderDevice> RenderDevice::create(void* sdl_window, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->window = static_cast<SDL_Window*>(sdl_window);
+    if (!impl->window) {
+        if (error) *error = "no window";
+        return nullptr;
+    }
+    if (!impl->init(error)) return nullptr;
+    return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::create_hidden(Vector2i size, std::string* error) {
+    // No display at all (CI, a terminal over ssh): draw with the offscreen driver.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = strfmt("SDL video: %s", SDL_GetError());
+        return nullptr;
+    }
+    // Video and the GL driver stay loaded for the process once a hidden device was made: tests
+    // make one device after another, and unloading Mesa between them is slow and leaves its
+    // allocations without names for the leak checker.
+    static const bool pinned = [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+        return true;
+    }();
+    (void)pinned;
+    auto impl = std::make_unique<Impl>();
+    impl->owns_window = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    impl->window = SDL_CreateWindow("immortals", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    std::max(size.x, 1), std::max(size.y, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!impl->window) {
+        if (error) *error = strfmt("SDL window: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        impl->owns_window = false;
+        return nullptr;
+    }
+    if (!impl->init(error)) return nullptr;
+    return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
+}
+
+bool RenderDevice::Impl::init(std::string* error) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        if (error) *error = strfmt("no OpenGL 3.3 core context (%s)", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    if (const char* missing = gl.load()) {
+        if (error) *error = strfmt("OpenGL entry point %s is missing", missing);
+        return false;
+    }
+    GLint major = 0, minor = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+        if (error) *error = strfmt("OpenGL %d.%d is too old (3.3 is needed)", major, minor);
+        return false;
+    }
+    serial = g_next_device_serial++;
+
+    gl.GenVertexArrays(1, &vao);
+    gl.BindVertexArray(vao);
+    gl.GenBuffers(1, &vbo);
+    gl.GenBuffers(1, &ibo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    gl.EnableVertexAttribArray(0);
+    gl.EnableVertexAttribArray(1);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+
+    gl.GenSamplers(4, &samplers[0][0]);
+    for (int linear = 0; linear < 2; ++linear)
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            GLuint s = samplers[linear][repeat];
+            GLint filter = linear ? GLint(GL_LINEAR) : GLint(GL_NEAREST);
+            GLint wrap = repeat ? GLint(GL_REPEAT) : GLint(GL_CLAMP_TO_EDGE);
+            gl.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, filter);
+            gl.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, filter);
+            gl.SamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+            gl.SamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+        }
+
+    const uint8_t white_pixel[4] = {255, 255, 255, 255};
+    gl.GenTextures(1, &white);
+    gl.BindTexture(GL_TEXTURE_2D, white);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white_pixel);
+
+    if (!link(base, DEFAULT_FRAGMENT, "default", error)) return false;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// The compiler's or linker's message, without its trailing newlines.
+template <typename GetIv, typename GetLog>
+static std::string info_log(GetIv get_iv, GetLog get_log, GLuint object) {
+    GLint len = 0;
+    get_iv(object, GL_INFO_LOG_LENGTH, &len);
+    std::string log(size_t(std::max(len, 1)), '\0');
+    get_log(object, len, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    return log;
+}
+
+GLuint RenderDevice::Impl::compile(GLenum kind, const std::string& body, const std::string& name, std::string* error) {
+    GLuint s = gl.CreateShader(kind);
+    const char* text = body.c_str();
+    gl.ShaderSource(s, 1, &text, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = strfmt("shader '%s' does not compile: %s", name, info_log(gl.GetShaderiv, gl.GetShaderInfoLog, s));
+        gl.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool RenderDevice::Impl::link(Program& program, const std::string& fragment_body, const std::string& name,
+                              std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, std::string(GLSL_HEADER) + VERTEX_SOURCE, name, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER,
+                        std::string(GLSL_HEADER) + FRAGMENT_PRELUDE + "#line 1\n" + fragment_body + FRAGMENT_MAIN, name,
+                        error);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return false;
+    }
+    GLuint p = gl.CreateProgram();
+    gl.AttachShader(p, vs);
+    gl.AttachShader(p, fs);
+    gl.LinkProgram(p);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (error) *error = strfmt("shader '%s' does not link: %s", name, info_log(gl.GetProgramiv, gl.GetProgramInfoLog, p));
+        gl.DeleteProgram(p);
+        return false;
+    }
+    program.id = p;
+    program.view = gl.GetUniformLocation(p, "u_view");
+    program.tint = gl.GetUniformLocation(p, "u_tint");
+    program.texture = gl.GetUniformLocation(p, "u_texture");
+    program.screen = gl.GetUniformLocation(p, "u_screen");
+    program.screen_pixel_size = gl.GetUniformLocation(p, "u_screen_pixel_size");
+    program.time = gl.GetUniformLocation(p, "u_time");
+    gl.UseProgram(p);
+    gl.Uniform1i(program.texture, 0);
+    gl.Uniform1i(program.screen, 1);
+    return true;
+}
+
+RenderDevice::Impl::Program& RenderDevice::Impl::program_for(const Material* material) {
+    if (!material || !material->shader()) return base;
+    const Shader& shader = *material->shader();
+    auto it = programs.find(shader.id());
+    if (it != programs.end()) return it->second.id ? it->second : base;
+    Program p;
+    std::string error;
+    if (!link(p, shader.source(), shader.name(), &error)) {
+        // Reported once per shader: the failed entry stays and draws with the default program.
+        Log::error(strfmt("RenderDevice: %s; drawn without it.", error));
+        p.id = 0;
+    }
+    Program& entry = programs.emplace(shader.id(), std::move(p)).first->second;
+    return entry.id ? entry : base;
+}
+
+GLint RenderDevice::Impl::location(Program& p, const std::string& name) {
+    auto it = p.locations.find(name);
+    if (it != p.locations.end()) return it->second;
+    GLint loc = gl.GetUniformLocation(p.id, name.c_str());
+    p.locations.emplace(name, loc);
+    return loc;
+}
+
+void RenderDevice::Impl::ensure_target(Target& t, Vector2i size) {
+    if (t.fbo && t.size == size) return;
+    destroy_target(t);
+    t.size = size;
+    gl.GenTextures(1, &t.texture);
+    gl.BindTexture(GL_TEXTURE_2D, t.texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.GenFramebuffers(1, &t.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::error(strfmt("RenderDevice: a %dx%d frame target is incomplete; the picture may stay black.", size.x, size.y));
+}
+
+void RenderDevice::Impl::destroy_target(Target& t) {
+    if (t.fbo) gl.DeleteFramebuffers(1, &t.fbo);
+    if (t.texture) gl.DeleteTextures(1, &t.texture);
+    t = {};
+}
+
+void RenderDevice::Impl::bind_texture(const Texture* texture, int unit) {
+    gl.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    if (!texture || texture->width() <= 0) {
+        gl.BindTexture(GL_TEXTURE_2D, white);
+        return;
+    }
+    Texture::GpuState& g = texture->gpu();
+    if (g.device != serial || !g.name) {
+        g = {};
+        g.device = serial;
+        gl.GenTextures(1, &g.name);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, g.name);
+    if (g.version == texture->version()) return;
+    const Image& image = texture->image();
+    if (g.width == image.width() && g.height == image.height()) {
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
+    } else {
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      image.data().data());
+        g.width = image.width();
+        g.height = image.height();
+    }
+    g.version = texture->version();
+}
+
+std::string RenderDevice::describe() const {
+    auto s = [&](GLenum what) {
+        const unsigned char* v = _impl->gl.GetString(what);
+        return v ? std::string(reinterpret_cast<const char*>(v)) : std::string("?");
+    };
+    return s(GL_VERSION) + ", " + s(GL_RENDERER);
+}
+
+Vector2i RenderDevice::drawable_size() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    return {w, h};
+}
+
+void RenderDevice::set_vsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas_scale, Color clear, float time_seconds) {
+    Impl& d = *_impl;
+    Gl& gl = d.gl;
+    SDL_GL_MakeCurrent(d.window, d.context);
+    _stats = {};
+    std::vector<GLuint> dead = texture_release::take(d.serial);
+    if (!dead.empty()) gl.DeleteTextures(GLsizei(dead.size()), dead.data());
+
+    target_size = {std::max(target_size.x, 1), std::max(target_size.y, 1)};
+    d.ensure_target(d.frame, target_size);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+    gl.Viewport(0, 0, target_size.x, target_size.y);
+    gl.ClearColor(clear.r, clear.g, clear.b, clear.a);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    if (list.is_empty()) return;
+
+    gl.BindVertexArray(d.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, d.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)), list.vertices().data(),
+                  GL_STREAM_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)), list.indices().data(),
+                  GL_STREAM_DRAW);
+
+    // Each view: its coordinates -> canvas pixels (the view's transform) -> target pixels
+    // (canvas_scale) -> clip space, y up. Column-major 3x3.
+    std::vector<std::array<GLfloat, 9>> view_matrices;
+    for (const DrawView& v : list.views()) {
+        float sx = 2.0f * canvas_scale / float(target_size.x), sy = -2.0f * canvas_scale / float(target_size.y);
+        const Transform2D& t = v.transform;
+        view_matrices.push_back({t.x.x * sx, t.x.y * sy, 0.0f, t.y.x * sx, t.y.y * sy, 0.0f, t.origin.x * sx - 1.0f,
+                                 t.origin.y * sy + 1.0f, 1.0f});
+    }
+
+    gl.Enable(GL_BLEND);
+    gl.BlendEquation(GL_FUNC_ADD);
+    Impl::Program* current = nullptr;
+    int current_view = -1;
+    int blend = -1;
+    const Texture* bound = reinterpret_cast<const Texture*>(&d);   // nothing bound yet
+    int sampler = -1;
+    const Material* uniforms_of = nullptr;
+    for (const DrawCommand& cmd : list.commands()) {
+        const DrawState& s = cmd.state;
+        const Material* m = s.material;
+        Impl::Program& p = d.program_for(m);
+        if (&p != current) {
+            gl.UseProgram(p.id);
+            current = &p;
+            current_view = -1;
+            uniforms_of = nullptr;
+            gl.Uniform2f(p.screen_pixel_size, 1.0f / float(target_size.x), 1.0f / float(target_size.y));
+            gl.Uniform1f(p.time, time_seconds);
+        }
+        if (s.view != current_view && s.view >= 0 && s.view < int(view_matrices.size())) {
+            gl.UniformMatrix3fv(p.view, 1, 0, view_matrices[size_t(s.view)].data());
+            const Color& tint = list.views()[size_t(s.view)].tint;
+            gl.Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
+            current_view = s.view;
+        }
+        BlendMode mode = (m && m->blend_mode()) ? *m->blend_mode() : s.blend;
+        if (int(mode) != blend) {
+            if (mode == BlendMode::ADD) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            blend = int(mode);
+        }
+        if (s.texture != bound) {
+            d.bind_texture(s.texture, 0);
+            bound = s.texture;
+        }
+        int want_sampler = (s.linear ? 2 : 0) + (s.repeat ? 1 : 0);
+        if (want_sampler != sampler) {
+            gl.BindSampler(0, d.samplers[s.linear ? 1 : 0][s.repeat ? 1 : 0]);
+            sampler = want_sampler;
+        }
+        if (m && m != uniforms_of && &p != &d.base) {
+            p.next_unit = 2;
+            for (const auto& [name, value] : m->uniforms()) {
+                GLint loc = d.location(p, name);
+                if (loc < 0) continue;
+                if (const float* f = std::get_if<float>(&value)) gl.Uniform1f(loc, *f);
+                else if (const Vector2* v = std::get_if<Vector2>(&value)) gl.Uniform2f(loc, v->x, v->y);
+                else if (const Color* c = std::get_if<Color>(&value)) gl.Uniform4f(loc, c->r, c->g, c->b, c->a);
+                else if (const auto* t = std::get_if<std::shared_ptr<Texture>>(&value)) {
+                    int unit = p.next_unit++;
+                    d.bind_texture(t->get(), unit);
+                    gl.BindSampler(GLuint(unit), d.samplers[0][0]);
+                    gl.Uniform1i(loc, unit);
+                    gl.ActiveTexture(GL_TEXTURE0);
+                }
+            }
+            uniforms_of = m;
+        }
+        if (m && m->shader() && m->shader()->reads_screen()) {
+            // What is drawn so far, as the shader's SCREEN_TEXTURE.
+            d.ensure_target(d.screen_copy, target_size);
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d.screen_copy.fbo);
+            gl.BlitFramebuffer(0, 0, target_size.x, target_size.y, 0, 0, target_size.x, target_size.y,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+            gl.ActiveTexture(GL_TEXTURE0 + 1);
+            gl.BindTexture(GL_TEXTURE_2D, d.screen_copy.texture);
+            gl.BindSampler(1, d.samplers[0][0]);
+            gl.ActiveTexture(GL_TEXTURE0);
+            ++_stats.screen_copies;
+        }
+        gl.DrawElements(GL_TRIANGLES, GLsizei(cmd.index_count), GL_UNSIGNED_INT,
+                        reinterpret_cast<const void*>(uintptr_t(cmd.first_index) * sizeof(uint32_t)));
+        ++_stats.draw_calls;
+        _stats.primitives += int(cmd.index_count / 3);
+    }
+    gl.BindSampler(0, 0);
+}
+
+void RenderDevice::present() {
+    Impl& d = *_impl;
+    if (!d.frame.fbo) return;
+    Vector2i out = drawable_size();
+    d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+    d.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    d.gl.BlitFramebuffer(0, 0, d.frame.size.x, d.frame.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    d.gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+    SDL_GL_SwapWindow(d.window);
+}
+
+Image RenderDevice::read_pixels() const {
+    const Impl& d = *_impl;
+    if (!d.frame.fbo) return {};
+    Vector2i size = d.frame.size;
+    Image image(size.x, size.y);
+    std::vector<uint8_t> rows(size_t(size.x) * size.y * 4);
+    d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+    d.gl.ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run bottom to top.
+    size_t stride = size_t(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(image.mutable_data() + size_t(y) * stride, rows.data() + size_t(size.y - 1 - y) * stride, stride);
+    return image;
+}
+
+void RenderDevice::finish() { _impl->gl.Finish(); }
+
+}  // namespace engine

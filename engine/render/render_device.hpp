@@ -1,0 +1,64 @@
+#pragma once
+// RenderDevice: the OpenGL 3.3 core device behind SDL's GL context, and the only place in the
+// game that makes GL calls. It draws a DrawList into its frame target (an offscreen
+// framebuffer the size of the window), copies that to the window on present(), and reads it
+// back for screenshots. Shaders are written in the common ground of GLSL 3.30 and GLSL ES
+// 3.0: a GLES port changes only the version header.
+//
+// One device per GL context, used from the thread that made it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/render/image.hpp"
+
+namespace engine {
+
+class DrawList;
+
+struct RenderStats {
+    int draw_calls = 0;   // of the last frame drawn
+    int primitives = 0;   // triangles of the last frame drawn
+    int screen_copies = 0;
+};
+
+class RenderDevice {
+public:
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    // Makes a GL 3.3 core context on an SDL window (an SDL_Window*, made with
+    // SDL_WINDOW_OPENGL). Null on failure, with the reason in `error`.
+    static std::unique_ptr<RenderDevice> create(void* sdl_window, std::string* error = nullptr);
+    // Makes its own hidden window and context, `size` pixels: for tests, tools and benchmarks.
+    // Without a display it uses SDL's offscreen driver (Mesa's software GL).
+    static std::unique_ptr<RenderDevice> create_hidden(Vector2i size, std::string* error = nullptr);
+
+    // "3.3 (Core Profile) Mesa ..." and the renderer's name, for the start-up log line.
+    std::string describe() const;
+    // The window's drawable size in pixels.
+    Vector2i drawable_size() const;
+    void set_vsync(bool on);
+
+    // Draws `list` into the frame target, `target_size` pixels, after clearing it to `clear`.
+    // `canvas_scale` turns canvas pixels into target pixels.
+    void draw(const DrawList& list, Vector2i target_size, float canvas_scale, Color clear, float time_seconds = 0.0f);
+    // Copies the frame target to the window and shows it.
+    void present();
+    // The frame target as last drawn, top row first.
+    Image read_pixels() const;
+    // Waits until the GPU has done everything asked of it (benchmarks).
+    void finish();
+
+    const RenderStats& stats() const { return _stats; }
+
+private:
+    struct Impl;
+    explicit RenderDevice(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+    RenderStats _stats;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// RenderModule: drawing as a part of the app. start() makes the GL device on the app's window;
+// every frame_end() turns the current scene tree into a DrawList, draws it at window resolution,
+// shows it, updates the monitors and writes the screenshot when its frame comes
+// (--screenshot=PATH --screenshot-frame=N; frames count from 1). A window resize reaches the
+// tree's Viewport (visible area, size_changed).
+#include <memory>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/render/draw_list.hpp"
+
+namespace engine {
+
+class RenderDevice;
+class SceneTree;
+
+struct RenderOptions {
+    std::string screenshot_path;   // empty: no screenshot
+    int screenshot_frame = 1;
+    bool vsync = true;             // off for headless and fixed-fps runs
+    Color clear_color{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+class RenderModule {
+public:
+    explicit RenderModule(RenderOptions options = {});
+    ~RenderModule();
+
+    // `sdl_window` is the app's SDL_Window* (null: nothing is drawn; logic still runs).
+    // False, with one error line, when no GL 3.3 core context can be made: a start-up failure.
+    bool start(void* sdl_window);
+    // Uses a device made elsewhere (tests, tools).
+    void start_with_device(std::unique_ptr<RenderDevice> device);
+    // Every polled SDL_Event (as const SDL_Event*): resizes are read here.
+    void handle_event(const void* sdl_event);
+    // After the tree's step: draw, show, monitors, screenshot.
+    void frame_end(SceneTree& tree, double real_delta);
+    void stop();
+
+    RenderDevice* device() const { return _device.get(); }
+    int frames_drawn() const { return _frames; }
+
+private:
+    RenderOptions _options;
+    std::unique_ptr<RenderDevice> _device;
+    DrawList _list;
+    int _frames = 0;
+    double _time = 0.0;
+    bool _size_dirty = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// Texture: an image the GL device can draw. It keeps its pixels in memory and is uploaded by
+// the device before the first draw that uses it, and again after every change, so textures
+// can be made and changed without a GL context (headless logic tests build sprites freely).
+// A texture changed every frame at the same size is updated in place: keep that path cheap.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.hpp"
+#include "engine/render/image.hpp"
+
+namespace engine {
+
+class Texture {
+public:
+    explicit Texture(Image image);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static std::shared_ptr<Texture> create(Image image) { return std::make_shared<Texture>(std::move(image)); }
+    // A PNG by path, cached by path for the process: the same path gives the same texture.
+    // A file that cannot be read is reported once and answers null from then on.
+    static std::shared_ptr<Texture> load(const std::string& path);
+    // Maps a path as the game names it ("assets/sprites/fx/chip_ember.png") to a file to
+    // read; unset, paths are read as they are.
+    static void set_path_resolver(std::function<std::string(const std::string&)> resolver);
+    static void clear_cache();
+
+    int width() const { return _image.width(); }
+    int height() const { return _image.height(); }
+    Vector2 size() const { return {float(width()), float(height())}; }
+    const Image& image() const { return _image; }
+    // New pixels (any size); drawn from the next frame on.
+    void set_image(Image image);
+    // Changes pixels in place; call mark_changed() afterwards.
+    Image& edit_image() { return _image; }
+    void mark_changed() { ++_version; }
+    uint64_t version() const { return _version; }
+
+    // The device's handle for this texture (only the GL device reads or writes these).
+    struct GpuState {
+        uint32_t name = 0;
+        uint64_t device = 0;       // which device made `name`
+        uint64_t version = 0;      // the pixels `name` holds
+        int width = 0, height = 0;
+    };
+    GpuState& gpu() const { return _gpu; }
+
+private:
+    Image _image;
+    uint64_t _version = 1;
+    mutable GpuState _gpu;
+};
+
+}  // namespace engine

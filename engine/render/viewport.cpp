@@ -1,0 +1,62 @@
+#include "engine/render/viewport.hpp"
+
+#include <algorithm>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/render/camera_2d.hpp"
+
+namespace engine {
+
+Viewport::Viewport(SceneTree& tree) : _tree(tree) {
+    tree.process_step_started.connect([this](double delta) { advance_all(delta); });
+}
+
+void Viewport::set_window_size(Vector2i pixels) {
+    pixels = {std::max(pixels.x, 1), std::max(pixels.y, 1)};
+    if (pixels == _window) return;
+    _window = pixels;
+    _scale = std::min(float(pixels.x) / DESIGN_WIDTH, float(pixels.y) / DESIGN_HEIGHT);
+    Vector2 visible{float(pixels.x) / _scale, float(pixels.y) / _scale};
+    if (visible == _visible) return;
+    _visible = visible;
+    size_changed.emit();
+}
+
+Camera2D* Viewport::camera() const {
+    Camera2D* c = _camera.get();
+    return c && c->tree() == &_tree ? c : nullptr;
+}
+
+void Viewport::set_camera(Camera2D* camera) { _camera = camera; }
+
+Transform2D Viewport::canvas_transform() const {
+    Camera2D* c = camera();
+    return c ? c->canvas_transform() : Transform2D();
+}
+
+Rect2 Viewport::visible_world_rect() const {
+    Camera2D* c = camera();
+    return c ? c->visible_world_rect() : Rect2({}, _visible);
+}
+
+void Viewport::track(Node* node, SelfAnimating* animating) {
+    ObjectId id = node->object_id();
+    for (const Tracked& t : _tracked)
+        if (t.id == id) return;
+    _tracked.push_back({id, animating});
+}
+
+void Viewport::advance_all(double delta) {
+    // An item that left the tree is dropped; it registers again when it comes back.
+    std::erase_if(_tracked, [&](const Tracked& t) {
+        auto* n = static_cast<Node*>(Object::from_id(t.id));
+        return !n || n->tree() != &_tree;
+    });
+    // Index loop: an item's advance may add items (a burst spawning) or free them.
+    for (size_t i = 0; i < _tracked.size(); ++i) {
+        auto* n = static_cast<Node*>(Object::from_id(_tracked[i].id));
+        if (n && n->tree() == &_tree && n->can_process()) _tracked[i].animating->advance(delta);
+    }
+}
+
+}  // namespace engine

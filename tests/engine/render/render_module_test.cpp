@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/render_device.hpp"
+#include "engine/render/render_module.hpp"
+#include "engine/render/render_monitor.hpp"
+
+using namespace engine;
+
+namespace {
+struct Square : Node2D {
+    void _draw(Canvas& c) override { c.draw_rect({0, 0, 10, 10}, Color(0, 1, 0)); }
+};
+
+std::unique_ptr<RenderDevice> hidden_device() {
+    std::string error;
+    auto device = RenderDevice::create_hidden({960, 540}, &error);
+    EXPECT_TRUE(device) << error;
+    return device;
+}
+}  // namespace
+
+TEST(RenderModule, WritesTheScreenshotAtItsFrameAndGoesOn) {
+    std::string path = std::string(build_paths::binary_dir()) + "/render_module_shot.png";
+    std::filesystem::remove(path);
+    RenderOptions options;
+    options.screenshot_path = path;
+    options.screenshot_frame = 2;
+    RenderModule module(options);
+    auto device = hidden_device();
+    ASSERT_TRUE(device);
+    module.start_with_device(std::move(device));
+    SceneTree tree;
+    Square* square = tree.root()->make_child<Square>();
+
+    module.frame_end(tree, 1.0 / 60);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    square->set_position({20, 10});             // the shot shows frame 2
+    module.frame_end(tree, 1.0 / 60);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+    module.frame_end(tree, 1.0 / 60);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "written once";
+    EXPECT_EQ(module.frames_drawn(), 3);
+    EXPECT_EQ(RenderMonitor::draw_calls(), 1);
+    EXPECT_EQ(RenderMonitor::primitives(), 2);
+}
+
+TEST(RenderModule, ScreenshotShowsTheFrameAtWindowResolution) {
+    std::string path = std::string(build_paths::binary_dir()) + "/render_module_pixels.png";
+    RenderOptions options;
+    options.screenshot_path = path;
+    RenderModule module(options);
+    auto device = hidden_device();
+    ASSERT_TRUE(device);
+    module.start_with_device(std::move(device));
+    SceneTree tree;
+    tree.root()->make_child<Square>()->set_position({20, 10});
+    module.frame_end(tree, 1.0 / 60);
+    auto shot = Image::load(path);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width(), 960);                // scale 2
+    EXPECT_EQ(shot->get_rgba8(40, 20), 0x00FF00FFu);
+    EXPECT_EQ(shot->get_rgba8(59, 39), 0x00FF00FFu);
+    EXPECT_EQ(shot->get_rgba8(60, 40), 0x000000FFu);
+    EXPECT_EQ(shot->get_rgba8(39, 19), 0x000000FFu);
+    std::filesystem::remove(path);
+}
+
+TEST(RenderModule, UnwritableScreenshotIsReportedAndTheRunGoesOn) {
+    RenderOptions options;
+    options.screenshot_path = std::string(build_paths::binary_dir()) + "/no/such/folder/shot.png";
+    RenderModule module(options);
+    auto device = hidden_device();
+    ASSERT_TRUE(device);
+    module.start_with_device(std::move(device));
+    SceneTree tree;
+    LogCapture log;
+    module.frame_end(tree, 1.0 / 60);
+    module.frame_end(tree, 1.0 / 60);
+    EXPECT_EQ(log.count_containing("RenderModule: cannot write the screenshot"), 1u);
+    EXPECT_EQ(module.frames_drawn(), 2);
+}
+
+TEST(RenderMonitor, FramesPerSecondOverWholeSeconds) {
+    RenderMonitor::reset();
+    for (int i = 0; i < 30; ++i) RenderMonitor::record_frame({}, 1.0 / 30);
+    EXPECT_EQ(RenderMonitor::fps(), 30);
+    for (int i = 0; i < 10; ++i) RenderMonitor::record_frame({}, 0.05);
+    EXPECT_EQ(RenderMonitor::fps(), 30) << "half a second does not update it";
+    for (int i = 0; i < 10; ++i) RenderMonitor::record_frame({}, 0.05);
+    EXPECT_EQ(RenderMonitor::fps(), 20);
+}
