@@ -1,6 +1,8 @@
 #include "engine/render/render_device.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <array>
@@ -185,6 +187,27 @@ constexpr const char* DEFAULT_FRAGMENT = "void fragment() {}\n";
 
 uint64_t g_next_device_serial = 1;
 
+// Keeps the GL driver's libraries (Mesa, its LLVM, the GL dispatch) loaded until the process
+// ends, even after SDL shuts video down: unloading them earlier gains nothing and leaves their
+// allocations without names for the leak checker.
+void keep_gl_driver_resident() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            for (const char* part : {"mesa", "_dri", "gallium", "LLVM", "libGL", "libEGL", "glapi"})
+                if (std::strstr(name, part)) {
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);   // already loaded: only pins it
+                    break;
+                }
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 struct RenderDevice::Impl {
@@ -270,20 +293,9 @@ std::unique_ptr<RenderDevice> RenderDevice::create_hidden(Vector2i size, std::st
         if (error) *error = strfmt("SDL video: %s", SDL_GetError());
         return nullptr;
     }
-    // Video and the GL driver stay loaded for the process once a hidden device was made: tests
-    // make one device after another, and unloading Mesa between them is slow and leaves its
-    // allocations without names for the leak checker.
-    static const bool pinned = [] {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-        return true;
-    }();
-    (void)pinned;
     auto impl = std::make_unique<Impl>();
     impl->owns_window = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    // The context's version is asked for after the window exists, as with the app's window.
     impl->window = SDL_CreateWindow("immortals", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     std::max(size.x, 1), std::max(size.y, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!impl->window) {
@@ -306,6 +318,7 @@ bool RenderDevice::Impl::init(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    keep_gl_driver_resident();
     if (const char* missing = gl.load()) {
         if (error) *error = strfmt("OpenGL entry point %s is missing", missing);
         return false;
@@ -507,6 +520,12 @@ std::string RenderDevice::describe() const {
 Vector2i RenderDevice::drawable_size() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_impl->window, &w, &h);
+    return {w, h};
+}
+
+Vector2i RenderDevice::window_size_points() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_impl->window, &w, &h);
     return {w, h};
 }
 

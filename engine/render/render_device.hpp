@@ -38,8 +38,10 @@ public:
 
     // "3.3 (Core Profile) Mesa ..." and the renderer's name, for the start-up log line.
     std::string describe() const;
-    // The window's drawable size in pixels.
+    // The window's drawable size in pixels, and its size in window points (the units of mouse
+    // and finger positions; fewer than pixels on a high-density screen).
     Vector2i drawable_size() const;
+    Vector2i window_size_points() const;
     void set_vsync(bool on);
 
     // Draws `list` into the frame target, `target_size` pixels, after clearing it to `clear`.

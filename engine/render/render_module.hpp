@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/app.hpp"
 #include "engine/core/math.hpp"
 #include "engine/render/draw_list.hpp"
 
@@ -22,13 +23,24 @@ struct RenderOptions {
     Color clear_color{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
-class RenderModule {
+class RenderModule : public AppModule {
 public:
-    explicit RenderModule(RenderOptions options = {});
-    ~RenderModule();
+    // Options from the command line: --screenshot, --screenshot-frame; no vsync when headless
+    // or at a fixed frame rate.
+    static RenderOptions options_for(const CommandLine& command_line);
 
-    // `sdl_window` is the app's SDL_Window* (null: nothing is drawn; logic still runs).
-    // False, with one error line, when no GL 3.3 core context can be made: a start-up failure.
+    explicit RenderModule(RenderOptions options = {});
+    ~RenderModule() override;
+
+    // AppModule: start() makes the device on the app's window (none: nothing is drawn, logic
+    // still runs); without GL 3.3 it logs one line and the tree quits with exit code 1.
+    void start(App& app) override;
+    void handle_event(App& app, const void* sdl_event) override { handle_event(sdl_event); }
+    void frame_end(App& app) override;
+    void stop(App& app) override { stop(); }
+
+    // `sdl_window` is an SDL_Window*. False, with one error line, when no GL 3.3 core context
+    // can be made.
     bool start(void* sdl_window);
     // Uses a device made elsewhere (tests, tools).
     void start_with_device(std::unique_ptr<RenderDevice> device);

@@ -3,18 +3,15 @@
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
+#include "engine/io/paths.hpp"
 #include "engine/render/texture_release.hpp"
 
 namespace engine {
 
 namespace {
-struct Cache {
-    std::unordered_map<std::string, std::shared_ptr<Texture>> by_path;
-    std::function<std::string(const std::string&)> resolver;
-};
-Cache& cache() {
-    static Cache c;
-    return c;
+std::unordered_map<std::string, std::shared_ptr<Texture>>& cache() {
+    static std::unordered_map<std::string, std::shared_ptr<Texture>> by_path;
+    return by_path;
 }
 }  // namespace
 
@@ -25,22 +22,18 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    Cache& c = cache();
-    if (auto it = c.by_path.find(path); it != c.by_path.end()) return it->second;
-    std::string file = c.resolver ? c.resolver(path) : path;
+    auto& c = cache();
+    if (auto it = c.find(path); it != c.end()) return it->second;
+    std::string file = (!path.empty() && path[0] == '/') ? path : Paths::data_path(path);
     std::optional<Image> image = Image::load(file);
     std::shared_ptr<Texture> texture;
     if (image) texture = create(std::move(*image));
     else Log::error(strfmt("Texture: cannot load '%s'; nothing is drawn for it.", path));
-    c.by_path.emplace(path, texture);
+    c.emplace(path, texture);
     return texture;
 }
 
-void Texture::set_path_resolver(std::function<std::string(const std::string&)> resolver) {
-    cache().resolver = std::move(resolver);
-}
-
-void Texture::clear_cache() { cache().by_path.clear(); }
+void Texture::clear_cache() { cache().clear(); }
 
 void Texture::set_image(Image image) {
     _image = std::move(image);

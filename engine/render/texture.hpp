@@ -4,7 +4,6 @@
 // can be made and changed without a GL context (headless logic tests build sprites freely).
 // A texture changed every frame at the same size is updated in place: keep that path cheap.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,11 +21,9 @@ public:
 
     static std::shared_ptr<Texture> create(Image image) { return std::make_shared<Texture>(std::move(image)); }
     // A PNG by path, cached by path for the process: the same path gives the same texture.
-    // A file that cannot be read is reported once and answers null from then on.
+    // A relative path ("assets/sprites/fx/chip_ember.png") is read from the packaged data
+    // folder. A file that cannot be read is reported once and answers null from then on.
     static std::shared_ptr<Texture> load(const std::string& path);
-    // Maps a path as the game names it ("assets/sprites/fx/chip_ember.png") to a file to
-    // read; unset, paths are read as they are.
-    static void set_path_resolver(std::function<std::string(const std::string&)> resolver);
     static void clear_cache();
 
     int width() const { return _image.width(); }

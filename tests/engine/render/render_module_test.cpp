@@ -2,9 +2,13 @@
 
 #include <filesystem>
 
+#include "engine/core/app.hpp"
 #include "engine/core/build_paths.hpp"
+#include "engine/core/command_line.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas.hpp"
 #include "engine/render/render_device.hpp"
 #include "engine/render/render_module.hpp"
@@ -95,4 +99,42 @@ TEST(RenderMonitor, FramesPerSecondOverWholeSeconds) {
     EXPECT_EQ(RenderMonitor::fps(), 30) << "half a second does not update it";
     for (int i = 0; i < 10; ++i) RenderMonitor::record_frame({}, 0.05);
     EXPECT_EQ(RenderMonitor::fps(), 20);
+}
+
+TEST(RenderModule, TellsInputWhereTheCanvasAndTheWorldAre) {
+    RenderModule module;
+    auto device = hidden_device();
+    ASSERT_TRUE(device);
+    module.start_with_device(std::move(device));
+    SceneTree tree;
+    auto* cam = tree.root()->make_child<Camera2D>();
+    cam->set_position({1000, 500});
+    module.frame_end(tree, 1.0 / 60);
+    Input& input = tree.ext<Input>();
+    Vector2 canvas = input.window_to_canvas({40, 20});   // a 960 x 540 window: scale 2
+    EXPECT_FLOAT_EQ(canvas.x, 20.0f);
+    EXPECT_FLOAT_EQ(canvas.y, 10.0f);
+    Vector2 world = input.canvas_to_world().xform({240, 135});   // the screen's centre
+    EXPECT_NEAR(world.x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(world.y, 500.0f, 1e-3f);
+}
+
+TEST(RenderModule, HeadlessAppWritesTheScreenshotThroughItsModule) {
+    std::string path = std::string(build_paths::binary_dir()) + "/render_module_app_shot.png";
+    std::filesystem::remove(path);
+    CommandLine cl = CommandLine::parse(
+        std::vector<std::string>{"--headless", "--quit-after=3", "--screenshot=" + path, "--screenshot-frame=2",
+                                 "--resolution=960x540", "--fixed-fps=60"});
+    ASSERT_TRUE(cl.errors.empty());
+    App app(cl);
+    ASSERT_TRUE(app.init());
+    app.add_module(std::make_unique<RenderModule>(RenderModule::options_for(cl)));
+    SceneTree tree;
+    tree.root()->make_child<Square>()->set_position({20, 10});
+    EXPECT_EQ(app.run(tree), 0);
+    auto shot = Image::load(path);
+    ASSERT_TRUE(shot) << "no screenshot at " << path;
+    EXPECT_EQ(shot->width(), 960);
+    EXPECT_EQ(shot->get_rgba8(41, 21), 0x00FF00FFu);
+    std::filesystem::remove(path);
 }
