@@ -7,6 +7,7 @@
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/sdl_input.hpp"
+#include "engine/render/render_module.hpp"
 #include "engine/io/paths.hpp"
 #include "services/services.hpp"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     int exit_code = 0;
     {
         Services services(&tree);
+        app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
         tree.set_current_scene(std::make_unique<engine::Node>("empty"));
         exit_code = app.run(tree);

@@ -1,5 +1,9 @@
 #include "src/levels/level_builder.hpp"
 
+#include "engine/physics/static_body_2d.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/render/tile_layer.hpp"
+
 namespace {
 
 using engine::Vector2;
@@ -158,5 +162,36 @@ LevelScan LevelBuilder::scan(const std::vector<std::string>& rows, int seam_col)
             }
         }
     }
+    return out;
+}
+
+LevelSpawns LevelBuilder::build(engine::Node* root, const std::vector<std::string>& rows,
+                                std::shared_ptr<engine::Texture> gold_tex, std::shared_ptr<engine::Texture> cold_tex,
+                                int seam_col) {
+    auto* gold = root->make_child<engine::TileLayer>("GoldTiles");
+    gold->set_atlas(std::move(gold_tex));
+    auto* cold = root->make_child<engine::TileLayer>("ColdTiles");
+    cold->set_atlas(std::move(cold_tex));
+    LevelScan scan = LevelBuilder::scan(rows, seam_col);
+    for (const auto& [at, atlas] : scan.gold) gold->set_cell({at.first, at.second}, atlas);
+    for (const auto& [at, atlas] : scan.cold) cold->set_cell({at.first, at.second}, atlas);
+    auto* terrain = root->make_child<engine::StaticBody2D>("Terrain");
+    terrain->set_collision_layer(1);
+    terrain->set_collision_mask(0);
+    for (const engine::Rect2& r : scan.solids)
+        terrain->add_shape(engine::Shape2D::rectangle(r.size), r.center(), "Run");
+    return std::move(scan.spawns);
+}
+
+engine::Image LevelBuilder::tile_texture(const engine::Texture& atlas, std::string_view cell_name) {
+    Vector2i c = cell(cell_name);
+    engine::Image out(TILE, TILE);
+    if (c.x < 0) return out;
+    const engine::Image& src = atlas.image();
+    for (int y = 0; y < TILE; ++y)
+        for (int x = 0; x < TILE; ++x) {
+            int sx = c.x * TILE + x, sy = c.y * TILE + y;
+            if (sx < src.width() && sy < src.height()) out.set_pixel(x, y, src.get_pixel(sx, sy));
+        }
     return out;
 }

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/render/image.hpp"
 
 namespace engine {
 class Node;
 class Texture;
-class Image;
 }
 
 struct AtlasCell {
@@ -81,6 +81,10 @@ public:
 
     // The whole scan without making nodes.
     static LevelScan scan(const std::vector<std::string>& rows, int seam_col);
+
+    // A 16 x 16 copy of the named atlas cell (a blank image for a name outside CELLS), for the
+    // props that draw themselves from the atlas of their half.
+    static engine::Image tile_texture(const engine::Texture& atlas, std::string_view cell_name);
 
     // Adds "GoldTiles", "ColdTiles" and, after the scan, the static body "Terrain" (layer 1)
     // to `root`, in that order, and returns the spawns.

@@ -2,6 +2,11 @@
 
 #include "src/levels/level_builder.hpp"
 
+#include "engine/core/scene_tree.hpp"
+#include "engine/physics/static_body_2d.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/render/tile_layer.hpp"
+
 using engine::Rect2;
 using engine::Vector2;
 using engine::Vector2i;
@@ -92,4 +97,33 @@ TEST(LevelBuilder, SpawnsInReadingOrderWithAnchors) {
     EXPECT_EQ(s.spawns.pickups[0].pos, (Vector2{40, 20}));
     EXPECT_EQ(s.spawns.pickups[0].kind, "spara");
     EXPECT_EQ(LevelBuilder::scan({" "}, 0).spawns.point("player"), (Vector2{0, 0}));
+}
+
+TEST(LevelBuilder, BuildAddsLayersThenTerrainInOrder) {
+    engine::SceneTree tree;
+    auto* root = tree.root()->make_child<engine::Node>("mission");
+    auto spawns = LevelBuilder::build(root, {" P  w", "#####"}, nullptr, nullptr, 2);
+    ASSERT_EQ(root->child_count(), 3);
+    EXPECT_EQ(root->child(0)->name(), "GoldTiles");
+    EXPECT_EQ(root->child(1)->name(), "ColdTiles");
+    EXPECT_EQ(root->child(2)->name(), "Terrain");
+    auto* gold = dynamic_cast<engine::TileLayer*>(root->child(0));
+    auto* cold = dynamic_cast<engine::TileLayer*>(root->child(1));
+    EXPECT_EQ(gold->cell_atlas_coords({0, 1}), LevelBuilder::cell("marsh_top"));
+    EXPECT_EQ(cold->cell_atlas_coords({4, 0}), LevelBuilder::cell("wall"));
+    EXPECT_FALSE(gold->has_cell({4, 0}));
+    auto* terrain = dynamic_cast<engine::StaticBody2D*>(root->child(2));
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->collision_layer(), 1u);
+    EXPECT_EQ(spawns.point("player"), (Vector2{24, 0}));
+}
+
+TEST(LevelBuilder, TileTextureCutsTheNamedCell) {
+    engine::Image atlas(128, 64);
+    atlas.set_pixel(16 * 1 + 3, 16 * 2 + 5, engine::Color(1, 0, 0, 1));  // inside `altar` (1, 2)
+    engine::Texture tex(std::move(atlas));
+    engine::Image altar = LevelBuilder::tile_texture(tex, "altar");
+    EXPECT_EQ(altar.width(), 16);
+    EXPECT_EQ(altar.get_pixel(3, 5), engine::Color(1, 0, 0, 1));
+    EXPECT_EQ(LevelBuilder::tile_texture(tex, "rosette").get_pixel(3, 5).a, 0.0f);
 }
