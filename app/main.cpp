@@ -10,6 +10,7 @@
 #include "engine/render/render_module.hpp"
 #include "engine/io/paths.hpp"
 #include "services/services.hpp"
+#include "src/levels/mission_runner.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
         Services services(&tree);
         app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
-        tree.set_current_scene(std::make_unique<engine::Node>("empty"));
+        MissionRunner::register_scenes();
+        // The first screen: the first mission (a debug build's --level= picks another level).
+        tree.change_scene("src/levels/mission1");
         exit_code = app.run(tree);
         tree.set_current_scene(nullptr);
     }

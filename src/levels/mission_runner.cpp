@@ -1,0 +1,279 @@
+#include "src/levels/mission_runner.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/physics/static_body_2d.hpp"
+#include "engine/render/camera_2d.hpp"
+#include "engine/render/canvas.hpp"
+#include "engine/render/parallax.hpp"
+#include "engine/render/sprite_2d.hpp"
+#include "engine/render/texture.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/levels/debug_args.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/levels/score_keeper.hpp"
+#include "src/ui/lib/ui_ink.hpp"
+#include "src/weapons/loadout.hpp"
+
+using engine::Vector2;
+
+namespace {
+
+// The green crack along the seam: quads 24 px tall, each leaning by a seeded offset.
+class Fissure : public engine::Node2D {
+public:
+    Fissure(float seam_x, float height) : engine::Node2D("Fissure") {
+        engine::Random rng(7);
+        for (float y = 0.0f; y < height; y += QUAD_HEIGHT) {
+            float off = rng.randf_range(-3.0f, 3.0f);
+            _quads.push_back({Vector2{seam_x + off - 1.0f, y}, Vector2{seam_x + off + 1.0f, y},
+                              Vector2{seam_x - off + 1.0f, y + QUAD_HEIGHT}, Vector2{seam_x - off - 1.0f, y + QUAD_HEIGHT}});
+        }
+    }
+    static constexpr float QUAD_HEIGHT = 24.0f;
+    void _draw(engine::Canvas& canvas) override {
+        for (const auto& q : _quads) {
+            canvas.draw_triangle(q[0], q[1], q[2], UiInk::GREEN);
+            canvas.draw_triangle(q[0], q[2], q[3], UiInk::GREEN);
+        }
+    }
+    const std::vector<std::array<Vector2, 4>>& quads() const { return _quads; }
+
+private:
+    std::vector<std::array<Vector2, 4>> _quads;
+};
+
+std::string tr_key(const std::string& key) {
+    // The translation service joins with the text module; until a catalogue knows the key,
+    // the key is the text.
+    return key;
+}
+
+}  // namespace
+
+MissionRunner::MissionRunner() : engine::Node2D("MissionRunner") {}
+
+void MissionRunner::register_scenes() { engine::SceneRegistry::register_prefix("src/levels/", make_scene); }
+
+std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path) {
+    auto runner = std::make_unique<MissionRunner>();
+    size_t slash = path.rfind('/');
+    runner->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
+    return runner;
+}
+
+std::string MissionRunner::choose_level_id() const {
+    std::string debug_level = DebugArgs::level_override();
+    if (!debug_level.empty()) return debug_level;
+    std::string from_scene = scene_path();
+    size_t slash = from_scene.rfind('/');
+    if (slash != std::string::npos) from_scene = from_scene.substr(slash + 1);
+    if (size_t dot = from_scene.rfind('.'); dot != std::string::npos) from_scene.resize(dot);
+    if (from_scene.empty()) from_scene = name();
+    return from_scene.empty() ? std::string("mission1") : from_scene;
+}
+
+engine::Node2D* MissionRunner::hero() const { return _hero.get(); }
+
+ScoreKeeper* MissionRunner::score_keeper() const { return dynamic_cast<ScoreKeeper*>(find_child("ScoreKeeper", false)); }
+
+void MissionRunner::_ready() {
+    _level_id = choose_level_id();
+    _level = LevelLoader::load_level(_level_id);
+    if (!_level) {
+        engine::Log::error(engine::strfmt("mission_runner: '%s' failed to load — see the LevelLoader error above",
+                                          _level_id));
+        return;
+    }
+    build_parallax();
+    auto gold = engine::Texture::load(GOLD_ATLAS);
+    auto cold = engine::Texture::load(COLD_ATLAS);
+    _rows = _level->rows;
+    if (_level->muster_flatten)
+        flatten_columns(_rows, _level->ground_row, _level->muster_col.x, _level->muster_col.y);
+    _ground_y = static_cast<float>(_level->ground_row * TILE);
+    _chariot_retire_col = _level->seam_col - 1;
+    _spawns = LevelBuilder::build(this, _rows, gold, cold, _level->seam_col);
+    build_fissure();
+    build_edge_walls();
+    connect_events();
+    place_hero();
+    if (engine::SceneRegistry::has(TOUCH_SCENE))
+        if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
+    _built = true;
+    refresh_labels();
+}
+
+void MissionRunner::_exit_tree() {
+    if (engine::SceneTree* t = tree()) t->set_time_scale(1.0);
+}
+
+void MissionRunner::build_parallax() {
+    std::string prefix = _level_id == "mission1" || _level->biome.empty() ? std::string("m1") : _level->biome;
+    auto* bg = make_child<engine::ParallaxBackground>();
+    bg->set_name("Parallax");
+    const std::pair<const char*, float> bands[] = {{"sky", 0.05f}, {"far", 0.3f}, {"mid", 0.6f}};
+    for (const auto& [band, scale] : bands) {
+        auto* layer = bg->make_child<engine::ParallaxLayer>(std::string(band));
+        layer->set_motion_scale({scale, 0.0f});
+        layer->set_mirroring({PARALLAX_REPEAT, 0.0f});
+        auto* plate = layer->make_child<engine::Sprite2D>("Plate");
+        plate->set_centered(false);
+        plate->set_texture(engine::Texture::load(engine::strfmt("assets/backgrounds/%s_%s.png", prefix, band)));
+    }
+}
+
+void MissionRunner::build_fissure() {
+    make_child<Fissure>(static_cast<float>(_level->seam_col * TILE), static_cast<float>(_level->height * TILE));
+}
+
+void MissionRunner::build_edge_walls() {
+    const float h = static_cast<float>(_level->height * TILE);
+    const float xs[] = {-8.0f, static_cast<float>(_level->width * TILE) + 8.0f};
+    for (int i = 0; i < 2; ++i) {
+        auto* wall = make_child<engine::StaticBody2D>(i == 0 ? "WestWall" : "EastWall");
+        wall->set_collision_layer(1);
+        wall->set_collision_mask(0);
+        wall->set_position({xs[i], h * 0.5f});
+        wall->add_shape(engine::Shape2D::rectangle({16.0f, h + 128.0f}));
+    }
+}
+
+void MissionRunner::connect_events() {
+    Events* ev = Events::instance();
+    if (!ev) return;
+    ev->weapon_changed.connect(this, [this](const std::string& kind, int ammo) {
+        _weapon_text = tr_key(std::string(Loadout::display_key(kind)));
+        if (ammo >= 0) _weapon_text += " " + std::to_string(ammo);
+        refresh_labels();
+    });
+    ev->shield_changed.connect(this, [this](int charges) {
+        _shields = charges;
+        refresh_labels();
+    });
+    ev->grenades_changed.connect(this, [this](int pots) {
+        _pots = pots;
+        refresh_labels();
+    });
+    add_child(std::make_unique<ScoreKeeper>());
+    ev->score_changed.connect(this, [this](int) { refresh_labels(); });
+}
+
+float MissionRunner::floor_top(int column) const {
+    if (!_level || column < 0 || column >= _level->width) return -1.0f;
+    auto solid = [&](int row) {
+        if (row < 0 || row >= static_cast<int>(_rows.size())) return false;
+        const std::string& r = _rows[static_cast<size_t>(row)];
+        return column < static_cast<int>(r.size()) && is_solid_char(r[static_cast<size_t>(column)]);
+    };
+    const int ground = _level->ground_row;
+    if (solid(ground)) {
+        int row = ground;
+        while (solid(row - 1)) --row;
+        return static_cast<float>(row * TILE);
+    }
+    for (int row = ground + 1; row < static_cast<int>(_rows.size()); ++row)
+        if (solid(row)) return static_cast<float>(row * TILE);
+    for (int row = 0; row < ground; ++row)
+        if (solid(row)) return static_cast<float>(row * TILE);
+    return -1.0f;
+}
+
+void MissionRunner::flatten_columns(std::vector<std::string>& rows, int ground_row, int first, int last) {
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        std::string& row = rows[static_cast<size_t>(r)];
+        for (int c = std::max(first, 0); c <= last && c < static_cast<int>(row.size()); ++c) {
+            char& cell = row[static_cast<size_t>(c)];
+            if (r >= ground_row) cell = '#';
+            else if (is_solid_char(cell)) cell = 'w';
+        }
+    }
+}
+
+int MissionRunner::start_column() const {
+    if (int col = DebugArgs::start_col(); col >= 0) return col;
+    if (DebugArgs::qa_warden()) return _level->shrine_col.x + 2;
+    if (DebugArgs::qa_muster()) return _level->muster_trigger.x - 4;
+    if (GameState* gs = GameState::instance()) return gs->checkpoint_col();
+    return -1;
+}
+
+void MissionRunner::place_hero() {
+    _spawn = _spawns.point("player");
+    int col = start_column();
+    if (col >= 0) {
+        col = std::clamp(col, 0, _level->width - 1);
+        for (int d = 0; d <= START_SEARCH_DISTANCE; ++d) {
+            bool found = false;
+            for (int c : {col + d, col - d}) {
+                float top = floor_top(c);
+                if (top >= 0.0f) {
+                    _spawn = {static_cast<float>(c * TILE + TILE / 2), top - RigSpec::spawn_lift("hero")};
+                    found = true;
+                    break;
+                }
+                if (d == 0) break;
+            }
+            if (found) break;
+        }
+    }
+    if (!engine::SceneRegistry::has(PLAYER_SCENE)) return;
+    std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(PLAYER_SCENE);
+    auto* hero = dynamic_cast<engine::Node2D*>(made.get());
+    if (!hero) return;
+    hero->set_position(_spawn);
+    add_child(std::move(made));
+    _hero = engine::Ref<engine::Node2D>(hero);
+    auto* cam = hero->make_child<engine::Camera2D>();
+    cam->set_name("Camera");
+    cam->set_limit(engine::Side::LEFT, 0);
+    cam->set_limit(engine::Side::TOP, static_cast<int>(-1.33f * RigSpec::body("hero").y));
+    cam->set_limit(engine::Side::RIGHT, _level->width * TILE);
+    cam->set_limit(engine::Side::BOTTOM, _level->height * TILE);
+    cam->set_position_smoothing_enabled(true);
+    cam->set_position_smoothing_speed(CAMERA_SMOOTHING_SPEED);
+    cam->make_current();
+    cam->reset_smoothing();
+}
+
+void MissionRunner::show_banner(const std::string& text_or_key) {
+    _banner_text = tr_key(text_or_key);
+    _banner_visible = true;
+    _banner_left = BANNER_HOLD;
+    write_label("Banner", _banner_text);
+}
+
+void MissionRunner::refresh_labels() {
+    ScoreKeeper* keeper = score_keeper();
+    _score_text = engine::strfmt("SCORE %06d", keeper ? keeper->total() : 0);
+    _column_text = engine::strfmt("COLUMN %d/%d", _members_left, _members_most);
+    _loadout_text = engine::strfmt("%s   POTS %d   SPARA %s", _weapon_text, _pots, std::string(std::max(_shields, 0), '|'));
+    write_label("ScoreLabel", _score_text);
+    write_label("ColumnLabel", _column_text);
+    write_label("LoadoutLabel", _loadout_text);
+}
+
+void MissionRunner::write_label(const char* name, const std::string& text) {
+    // The scene's labels are looked up by their unique names; drawing them is the HUD's.
+    (void)name;
+    (void)text;
+}
+
+void MissionRunner::_process(double delta) {
+    if (!_won) _run_time += delta;
+    if (engine::Node2D* h = _hero.get(); h && _level) {
+        const float x = h->global_position().x;
+        std::string amb = x >= static_cast<float>(_level->seam_col * TILE) ? "cold_ash" : "gold_wind";
+        if (amb != _ambience) {
+            _ambience = amb;
+            if (Events* ev = Events::instance()) ev->ambient_state.emit(amb);
+        }
+    }
+    if (_banner_left > 0.0) {
+        _banner_left -= delta;
+        if (_banner_left <= 0.0) _banner_visible = false;
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// MissionRunner: the root of every mission scene ("src/levels/<level id>"). When the scene
+// starts it loads the level, builds the world around its grid (parallax, tiles, terrain, the
+// seam's fissure, edge walls), wires itself to the event bus, places the hero with its camera
+// and starts the mission's sound; while the mission runs it keeps the books shown in the four
+// labels (score, column, loadout, banner), the run time and the ambience.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/canvas_item.hpp"
+#include "src/levels/level_builder.hpp"
+#include "src/levels/level_data.hpp"
+
+class ScoreKeeper;
+
+class MissionRunner : public engine::Node2D {
+public:
+    static constexpr int TILE = 16;
+    static constexpr double BANNER_HOLD = 2.0;   // s a banner stays up
+    static constexpr float PARALLAX_REPEAT = 480.0f;  // px
+    static constexpr int START_SEARCH_DISTANCE = 11;  // columns either way
+    static constexpr float CAMERA_SMOOTHING_SPEED = 6.0f;
+    static constexpr const char* PLAYER_SCENE = "src/actors/player/player";
+    static constexpr const char* TOUCH_SCENE = "src/ui/touch/touch_controls";
+    static constexpr const char* GOLD_ATLAS = "assets/tiles/mission1_gold.png";
+    static constexpr const char* COLD_ATLAS = "assets/tiles/mission1_cold.png";
+
+    MissionRunner();
+
+    // Registers the one factory that builds every "src/levels/<id>" scene.
+    static void register_scenes();
+    // A whole mission scene: the runner at its root and the four labels it writes.
+    static std::unique_ptr<engine::Node> make_scene(const std::string& path);
+
+    // The level id this scene plays: "--level=" in a debug build, else the scene's name, else
+    // "mission1".
+    std::string choose_level_id() const;
+    const std::shared_ptr<const LevelData>& level() const { return _level; }
+    bool is_built() const { return _built; }
+    const std::vector<std::string>& rows() const { return _rows; }
+    engine::Node2D* hero() const;
+    engine::Vector2 hero_spawn() const { return _spawn; }
+    double run_time() const { return _run_time; }
+    ScoreKeeper* score_keeper() const;
+
+    // The top of the floor in a column (px), or a negative value when it has none.
+    float floor_top(int column) const;
+    static bool is_solid_char(char c) { return LevelBuilder::is_solid(c); }
+    // Muster court flattening on rows: ground rows and below become "#", solids above "w".
+    static void flatten_columns(std::vector<std::string>& rows, int ground_row, int first, int last);
+
+    // Label texts as last written.
+    const std::string& score_text() const { return _score_text; }
+    const std::string& column_text() const { return _column_text; }
+    const std::string& loadout_text() const { return _loadout_text; }
+    const std::string& banner_text() const { return _banner_text; }
+    bool is_banner_visible() const { return _banner_visible; }
+    void show_banner(const std::string& text_or_key);
+    // Members left and most members this attempt (the column label's numbers).
+    int members_left() const { return _members_left; }
+    int members_most() const { return _members_most; }
+    void refresh_labels();
+
+protected:
+    void _ready() override;
+    void _exit_tree() override;
+    void _process(double delta) override;
+
+private:
+    void build_parallax();
+    void build_fissure();
+    void build_edge_walls();
+    void connect_events();
+    void place_hero();
+    int start_column() const;
+    void write_label(const char* name, const std::string& text);
+
+    std::string _level_id = "mission1";
+    std::shared_ptr<const LevelData> _level;
+    std::vector<std::string> _rows;
+    LevelSpawns _spawns;
+    float _ground_y = 0.0f;
+    int _chariot_retire_col = 0;
+    bool _built = false;
+    engine::Ref<engine::Node2D> _hero;
+    engine::Vector2 _spawn;
+
+    std::string _weapon_text = "BOW";
+    int _shields = 0;
+    int _pots = 0;
+    int _members_left = 8;
+    int _members_most = 8;
+    double _banner_left = 0.0;
+    double _run_time = 0.0;
+    std::string _ambience;
+    bool _won = false;
+
+    std::string _score_text, _column_text, _loadout_text, _banner_text;
+    bool _banner_visible = false;
+};

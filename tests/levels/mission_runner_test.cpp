@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/paths.hpp"
+#include "engine/render/camera_2d.hpp"
+#include "engine/render/tile_layer.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+#include "services/service_slot.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "src/levels/score_keeper.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// A mission scene on the packaged data of this checkout, with a stand-in hero scene.
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
+        engine::Paths::set_data_dir(engine::build_paths::source_dir());
+        engine::Paths::set_user_dir(_user.path());
+        engine::SceneRegistry::clear();
+        MissionRunner::register_scenes();
+        engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE, [](const std::string&) {
+            auto hero = std::make_unique<engine::Node2D>("Player");
+            hero->add_to_group("player");
+            return hero;
+        });
+    }
+    ~RunnerTest() override {
+        engine::SceneRegistry::clear();
+        engine::Paths::set_data_dir(_old_data);
+        engine::Paths::set_user_dir(_old_user);
+        LevelLoader::set_current(nullptr);
+    }
+    MissionRunner* enter(const std::string& path) {
+        tree.change_scene(path);
+        tree.step(0.0);
+        return dynamic_cast<MissionRunner*>(tree.current_scene());
+    }
+
+    test_support::TempDir _user;
+    std::string _old_data, _old_user;
+    ScopedService<Events> events;
+    ScopedService<GameState> game_state;
+    engine::SceneTree tree;
+};
+
+}  // namespace
+
+TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->choose_level_id(), "mission1");
+    ASSERT_TRUE(runner->is_built());
+    // Parallax first, then the tile layers and the terrain, then the fissure and the walls.
+    EXPECT_EQ(runner->child(0)->name(), "Parallax");
+    EXPECT_EQ(runner->child(1)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(2)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(3)->name(), "Terrain");
+    EXPECT_EQ(runner->child(4)->name(), "Fissure");
+    EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
+    EXPECT_EQ(LevelLoader::current(), runner->level());
+    EXPECT_EQ(runner->score_text(), "SCORE 000000");
+    EXPECT_EQ(runner->column_text(), "COLUMN 8/8");
+    EXPECT_EQ(runner->loadout_text(), "BOW   POTS 0   SPARA ");
+}
+
+TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
+    engine::LogCapture log;
+    MissionRunner* runner = enter("src/levels/no_such_level");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_FALSE(runner->is_built());
+    EXPECT_EQ(runner->child_count(), 0);
+    EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
+    tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
+}
+
+TEST_F(RunnerTest, HeroStandsOnTheCheckpointColumnWithItsCamera) {
+    game_state->set_checkpoint_col(90);  // a pit: east first, but 91 is pit too, so 89 wins
+    MissionRunner* runner = enter("src/levels/mission1");
+    ASSERT_NE(runner->hero(), nullptr);
+    const float lift = RigSpec::spawn_lift("hero");
+    EXPECT_EQ(runner->hero_spawn(), (engine::Vector2{89 * 16 + 8, 14 * 16 - lift}));
+    auto* cam = dynamic_cast<engine::Camera2D*>(runner->hero()->find_child("Camera", false));
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->limit(engine::Side::LEFT), 0);
+    EXPECT_EQ(cam->limit(engine::Side::TOP), -50);
+    EXPECT_EQ(cam->limit(engine::Side::RIGHT), 390 * 16);
+    EXPECT_EQ(cam->limit(engine::Side::BOTTOM), 17 * 16);
+    EXPECT_TRUE(cam->is_position_smoothing_enabled());
+
+    game_state->set_checkpoint_col(-1);
+    tree.reload_current_scene();
+    tree.step(0.0);
+    auto* fresh = dynamic_cast<MissionRunner*>(tree.current_scene());
+    EXPECT_EQ(fresh->hero_spawn(), (engine::Vector2{5 * 16 + 8, 13 * 16}));  // the "P" marker
+}
+
+TEST_F(RunnerTest, FloorProbeClimbsStacksAndFindsPlatforms) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    EXPECT_FLOAT_EQ(runner->floor_top(5), 14 * 16);     // plain ground
+    EXPECT_FLOAT_EQ(runner->floor_top(72), 11 * 16);    // the ruin's step stack
+    EXPECT_FLOAT_EQ(runner->floor_top(113), 12 * 16);   // a cistern platform over the pit
+    EXPECT_LT(runner->floor_top(112), 0.0f);            // open pit
+    EXPECT_LT(runner->floor_top(-1), 0.0f);
+    EXPECT_LT(runner->floor_top(390), 0.0f);
+}
+
+TEST_F(RunnerTest, AmbienceFollowsTheSeamAndTimeScaleResetsOnLeaving) {
+    std::vector<std::string> heard;
+    events->ambient_state.connect([&](const std::string& s) { heard.push_back(s); });
+    MissionRunner* runner = enter("src/levels/mission1");
+    runner->hero()->set_position({213 * 16 - 1, 100});
+    tree.step(1.0 / 60.0);
+    runner->hero()->set_position({213 * 16, 100});
+    tree.step(1.0 / 60.0);
+    tree.step(1.0 / 60.0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"gold_wind", "cold_ash"}));
+
+    tree.set_time_scale(0.2);
+    tree.change_scene("src/levels/mission1");
+    tree.step(0.0);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+}
+
+TEST(MissionRunner, FlatteningTheMusterCourt) {
+    std::vector<std::string> rows = {"m=w ", "m ~#", "  # "};
+    MissionRunner::flatten_columns(rows, 1, 0, 2);
+    EXPECT_EQ(rows, (std::vector<std::string>{"www ", "####", "### "}));
+}
+
+TEST_F(RunnerTest, LoadoutAndScoreLabels) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    events->weapon_changed.emit("naphtha", 12);
+    events->shield_changed.emit(3);
+    events->grenades_changed.emit(2);
+    EXPECT_EQ(runner->loadout_text(), "GAMEPLAY_WEAPON_NAPHTHA 12   POTS 2   SPARA |||");
+    events->weapon_changed.emit("bow", -1);
+    EXPECT_EQ(runner->loadout_text().substr(0, 20), "GAMEPLAY_WEAPON_BOW ");
+    runner->score_keeper()->award(1234567);
+    EXPECT_EQ(runner->score_text(), "SCORE 1234567");
+}
