@@ -6,6 +6,7 @@
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
+#include "services/save_service.hpp"
 
 namespace {
 
@@ -29,6 +30,10 @@ Services::Services(engine::SceneTree* tree) {
     _game_state = std::make_unique<GameState>();
     ServiceSlot<GameState>::install(_game_state.get());
 
+    _save_service = std::make_unique<SaveService>();
+    ServiceSlot<SaveService>::install(_save_service.get());
+    if (tree) _save_service->attach(*tree);
+
     if (tree) {
         _game_input = std::make_unique<GameInput>(engine::Input::of(*tree).map());
         ServiceSlot<GameInput>::install(_game_input.get());
@@ -37,6 +42,7 @@ Services::Services(engine::SceneTree* tree) {
 
 Services::~Services() {
     uninstall(_game_input);
+    uninstall(_save_service);
     uninstall(_game_state);
     uninstall(_events);
 }

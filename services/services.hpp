@@ -10,9 +10,11 @@
 //     ... app.run(tree) ...
 //
 // Order: Events first, since every later service may listen to it while it starts; then
-// GameState, then GameInput (on the input map of `tree`, skipped without a tree). SaveService
-// and AudioDirector (with its SoundConductor) take their places between GameState and
-// GameInput, AppUpdateService and LevelUpdateService after it, as they are built.
+// GameState, then SaveService (which loads the save file at once, and times its writes on
+// `tree`: without a tree a change is written only when asked to write now), then GameInput
+// (on the input map of `tree`, skipped without a tree). AudioDirector (with its
+// SoundConductor) takes its place between SaveService and GameInput, AppUpdateService and
+// LevelUpdateService after it, as they are built.
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"
@@ -20,6 +22,7 @@
 class Events;
 class GameInput;
 class GameState;
+class SaveService;
 
 class Services {
 public:
@@ -30,11 +33,13 @@ public:
 
     Events& events() const { return *_events; }
     GameState& game_state() const { return *_game_state; }
+    SaveService& save_service() const { return *_save_service; }
     // Null when started without a scene tree.
     GameInput* game_input() const { return _game_input.get(); }
 
 private:
     std::unique_ptr<Events> _events;
     std::unique_ptr<GameState> _game_state;
+    std::unique_ptr<SaveService> _save_service;
     std::unique_ptr<GameInput> _game_input;
 };

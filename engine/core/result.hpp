@@ -39,10 +39,17 @@ public:
     const std::string& message() const { return _message; }
     // Set by parsers of text files (JSON, the settings file).
     const std::optional<TextPosition>& position() const { return _position; }
+    // The platform's error number (errno) of the failed system call; 0 when none applies.
+    int os_error() const { return _os_error; }
+    Error&& with_os_error(int err) && {
+        _os_error = err;
+        return std::move(*this);
+    }
 
 private:
     std::string _message;
     std::optional<TextPosition> _position;
+    int _os_error = 0;
 };
 
 template <typename T>

@@ -19,6 +19,7 @@ namespace engine {
 namespace {
 
 Files::AtomicFaultHook g_fault_hook;
+Files::ReadFaultHook g_read_fault_hook;
 
 Files::Fault fault_at(Files::AtomicStep step) { return g_fault_hook ? g_fault_hook(step) : Files::Fault::NONE; }
 
@@ -70,16 +71,22 @@ Result<uint64_t> Files::size(const std::string& path) {
 }
 
 Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes) {
+    if (int injected = g_read_fault_hook ? g_read_fault_hook(path) : 0)
+        return Error(errno_text(injected)).with_os_error(injected);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Error(errno_text(errno));
+    if (fd < 0) {
+        int err = errno;
+        return Error(errno_text(err)).with_os_error(err);
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return Error("not a file");
+        return Error("not a file").with_os_error(err);
     }
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
-        return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes));
+        return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes)).with_os_error(EFBIG);
     }
     std::string out;
     if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
@@ -90,13 +97,13 @@ Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes)
             if (errno == EINTR) continue;
             int err = errno;
             ::close(fd);
-            return Error(errno_text(err));
+            return Error(errno_text(err)).with_os_error(err);
         }
         if (n == 0) break;
         // The file may grow while we read it, or not be a regular file at all.
         if (out.size() + static_cast<size_t>(n) > max_bytes) {
             ::close(fd);
-            return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes));
+            return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes)).with_os_error(EFBIG);
         }
         out.append(buf, static_cast<size_t>(n));
     }
@@ -118,57 +125,74 @@ Result<void> Files::write(const std::string& path, std::string_view bytes) {
 }
 
 Result<void> Files::write_atomic(const std::string& path, std::string_view bytes, const std::string& temp_path) {
-    const std::string tmp = temp_path.empty() ? path + ".tmp" : temp_path;
-    const Error crashed("simulated crash");
-    auto fail = [&](const char* what, int err) {
+    AtomicOptions options;
+    options.temp_path = temp_path;
+    return write_atomic(path, bytes, options);
+}
+
+Result<void> Files::write_atomic(const std::string& path, std::string_view bytes, const AtomicOptions& options) {
+    const std::string tmp = options.temp_path.empty() ? path + ".tmp" : options.temp_path;
+    auto failed_at = [&](AtomicStep step) {
+        if (options.failed_step) *options.failed_step = step;
+    };
+    auto crashed = [&](AtomicStep step) {
+        failed_at(step);
+        return Error("simulated crash");
+    };
+    auto fail = [&](AtomicStep step, const char* what, int err) {
+        failed_at(step);
         ::unlink(tmp.c_str());
-        return Error::fmt("cannot %s '%s' (%s)", what, tmp, errno_text(err));
+        return Error::fmt("cannot %s '%s' (%s)", what, tmp, errno_text(err)).with_os_error(err);
     };
 
     Fault f = fault_at(AtomicStep::OPEN_TEMP);
-    if (f == Fault::CRASH) return crashed;
+    if (f == Fault::CRASH) return crashed(AtomicStep::OPEN_TEMP);
     int fd = f == Fault::FAIL ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         int err = f == Fault::FAIL ? EACCES : errno;
-        return Error::fmt("cannot create '%s' (%s)", tmp, errno_text(err));
+        failed_at(AtomicStep::OPEN_TEMP);
+        return Error::fmt("cannot create '%s' (%s)", tmp, errno_text(err)).with_os_error(err);
     }
 
     f = fault_at(AtomicStep::WRITE);
     if (f == Fault::CRASH) {
         write_fully(fd, bytes.substr(0, bytes.size() / 2));
         ::close(fd);
-        return crashed;
+        return crashed(AtomicStep::WRITE);
     }
     if (f == Fault::FAIL || !write_fully(fd, bytes)) {
         int err = f == Fault::FAIL ? ENOSPC : errno;
         ::close(fd);
-        return fail("write", err);
+        return fail(AtomicStep::WRITE, "write", err);
     }
 
     f = fault_at(AtomicStep::SYNC_FILE);
     if (f == Fault::CRASH) {
         ::close(fd);
-        return crashed;
+        return crashed(AtomicStep::SYNC_FILE);
     }
     if (f == Fault::FAIL || ::fsync(fd) != 0) {
         int err = f == Fault::FAIL ? EIO : errno;
         ::close(fd);
-        return fail("flush", err);
+        return fail(AtomicStep::SYNC_FILE, "flush", err);
     }
-    if (::close(fd) != 0) return fail("close", errno);
+    if (::close(fd) != 0) return fail(AtomicStep::SYNC_FILE, "close", errno);
+
+    if (options.before_rename) options.before_rename();
 
     f = fault_at(AtomicStep::RENAME);
-    if (f == Fault::CRASH) return crashed;
+    if (f == Fault::CRASH) return crashed(AtomicStep::RENAME);
     if (f == Fault::FAIL || ::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = f == Fault::FAIL ? EXDEV : errno;
+        failed_at(AtomicStep::RENAME);
         ::unlink(tmp.c_str());
-        return Error::fmt("cannot move '%s' over '%s' (%s)", tmp, path, errno_text(err));
+        return Error::fmt("cannot move '%s' over '%s' (%s)", tmp, path, errno_text(err)).with_os_error(err);
     }
 
     // The new content is in place from here on; syncing the folder only makes the rename
     // itself survive a power cut, so its failure is worth a warning but not a failed write.
     f = fault_at(AtomicStep::SYNC_DIR);
-    if (f == Fault::CRASH) return crashed;
+    if (f == Fault::CRASH) return crashed(AtomicStep::SYNC_DIR);
     const std::string dir = parent_dir(path);
     int dfd = f == Fault::FAIL ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool synced = dfd >= 0 && ::fsync(dfd) == 0;
@@ -180,21 +204,21 @@ Result<void> Files::write_atomic(const std::string& path, std::string_view bytes
 Result<void> Files::copy(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Error(ec.message());
+    if (ec) return Error(ec.message()).with_os_error(ec.value());
     return {};
 }
 
 Result<void> Files::rename(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
-    if (ec) return Error(ec.message());
+    if (ec) return Error(ec.message()).with_os_error(ec.value());
     return {};
 }
 
 Result<void> Files::remove(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec) return Error(ec.message());
+    if (ec) return Error(ec.message()).with_os_error(ec.value());
     return {};
 }
 
@@ -221,5 +245,7 @@ Result<std::vector<DirEntry>> Files::list_dir(const std::string& path) {
 }
 
 void Files::set_atomic_fault_hook_for_tests(AtomicFaultHook hook) { g_fault_hook = std::move(hook); }
+
+void Files::set_read_fault_hook_for_tests(ReadFaultHook hook) { g_read_fault_hook = std::move(hook); }
 
 }  // namespace engine

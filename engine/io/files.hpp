@@ -1,6 +1,7 @@
 #pragma once
 // Files: the file operations the game uses, on UTF-8 path strings. Every operation reports
-// failure as a Result carrying a short reason; none throws.
+// failure as a Result carrying a short reason and, where a system call failed, its error
+// number (Error::os_error()); none throws.
 //
 // write_atomic() is the one way to replace a file so that a crash or a full disk at any
 // moment leaves either the old or the new content under the name, never a mix.
@@ -28,7 +29,8 @@ public:
     // Length in bytes of a regular file.
     static Result<uint64_t> size(const std::string& path);
 
-    // The whole file, refused (without reading it) when it is longer than max_bytes.
+    // The whole file, refused (without reading it) when it is longer than max_bytes (EFBIG).
+    // A folder under the name fails with EISDIR.
     static Result<std::string> read_all(const std::string& path, uint64_t max_bytes);
 
     // Creates or truncates the file and writes the bytes. Not crash-safe: see write_atomic.
@@ -41,6 +43,16 @@ public:
     static Result<void> write_atomic(const std::string& path, std::string_view bytes,
                                      const std::string& temp_path = {});
 
+    enum class AtomicStep { OPEN_TEMP, WRITE, SYNC_FILE, RENAME, SYNC_DIR };
+    struct AtomicOptions {
+        std::string temp_path;               // default: path + ".tmp"
+        // Runs once the temporary file is complete and synced, just before the rename (where
+        // a backup of the old content is taken); its failures are its own business.
+        std::function<void()> before_rename;
+        AtomicStep* failed_step = nullptr;   // when given, set to the step that failed
+    };
+    static Result<void> write_atomic(const std::string& path, std::string_view bytes, const AtomicOptions& options);
+
     static Result<void> copy(const std::string& from, const std::string& to);  // replaces `to`
     static Result<void> rename(const std::string& from, const std::string& to);  // replaces `to`
     // Removes a file or an empty folder; a path that does not exist is already removed.
@@ -51,7 +63,6 @@ public:
     static Result<std::vector<DirEntry>> list_dir(const std::string& path);
 
     // Failure injection for tests of write_atomic: the hook is asked before each step.
-    enum class AtomicStep { OPEN_TEMP, WRITE, SYNC_FILE, RENAME, SYNC_DIR };
     enum class Fault {
         NONE,
         FAIL,   // the step's system call fails: write_atomic cleans up and reports it
@@ -60,6 +71,10 @@ public:
     };
     using AtomicFaultHook = std::function<Fault(AtomicStep)>;
     static void set_atomic_fault_hook_for_tests(AtomicFaultHook hook);
+    // Failure injection for read_all: the hook answers an error number to fail the open with
+    // (EACCES for a file another program holds locked), or 0 to read the file as usual.
+    using ReadFaultHook = std::function<int(const std::string& path)>;
+    static void set_read_fault_hook_for_tests(ReadFaultHook hook);
 };
 
 }  // namespace engine

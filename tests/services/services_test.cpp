@@ -2,28 +2,42 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
+#include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
+#include "services/save_service.hpp"
 #include "services/services.hpp"
+#include "support/temp_dir.hpp"
 
 TEST(Services, InstallsTheGlobalServicesForTheirLifetime) {
+    test_support::TempDir user_dir;
+    const std::string old_user_dir = engine::Paths::user_dir();
+    engine::Paths::set_user_dir(user_dir.path());
     EXPECT_EQ(Events::instance(), nullptr);
     {
         Services services(nullptr);
         EXPECT_EQ(Events::instance(), &services.events());
         EXPECT_EQ(GameState::instance(), &services.game_state());
+        EXPECT_EQ(SaveService::instance(), &services.save_service());
+        EXPECT_TRUE(SaveService::instance()->is_fresh());
         EXPECT_TRUE(Events::instance()->has_event("mission_won"));
         EXPECT_EQ(GameState::instance()->checkpoint_col(), GameState::NO_CHECKPOINT);
     }
     EXPECT_EQ(Events::instance(), nullptr);
     EXPECT_EQ(GameState::instance(), nullptr);
+    EXPECT_EQ(SaveService::instance(), nullptr);
+    engine::Paths::set_user_dir(old_user_dir);
 }
 
 TEST(Services, RegistersTheGameActionsOnTheTreesInputMap) {
+    test_support::TempDir user_dir;
+    const std::string old_user_dir = engine::Paths::user_dir();
+    engine::Paths::set_user_dir(user_dir.path());
     engine::SceneTree tree;
     Services services(&tree);
     ASSERT_NE(services.game_input(), nullptr);
     EXPECT_EQ(GameInput::instance(), services.game_input());
     EXPECT_TRUE(engine::Input::of(tree).map().has_action("grenade"));
+    engine::Paths::set_user_dir(old_user_dir);
 }

@@ -1,0 +1,69 @@
+#pragma once
+// UiQa: the command-line switches that bring a screen up for inspection without playing up to
+// it (a requested QA screen, element dumps, a wide window). Screens ask it and run their own
+// demonstration; UiQa only names the request. Static; the arguments are read once per process.
+//
+// While a QA screen is requested neither the settings file nor the save file is written: the
+// demonstrations change progress and options in memory only. That hold would silently throw
+// away a player's progress if a release build honoured the switches, so a QA screen is
+// honoured in debug builds only; a release build ignores it with one warning line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class UiQa {
+public:
+    // QA screen names; each is requested with "--qa-screen=<name>", some also by a switch of
+    // their own (OWN_SWITCHES).
+    static constexpr std::string_view PAUSE = "pause";
+    static constexpr std::string_view SETTINGS = "settings";
+    static constexpr std::string_view RESULTS = "results";
+    static constexpr std::string_view DEFEAT = "defeat";
+    static constexpr std::string_view AIM = "aim";
+    static constexpr std::string_view ARENA = "arena";
+    static constexpr std::string_view PROMO = "promo";
+    static constexpr std::string_view MAP = "map";
+    static constexpr std::string_view TREE = "tree";
+    static constexpr std::string_view PERKS = "perks";
+    static constexpr std::string_view FREED = "freed";
+    static constexpr std::string_view KHALAT = "khalat";
+
+    static constexpr std::string_view SCREEN_ARG = "--qa-screen=";
+    struct OwnSwitch {
+        std::string_view flag;
+        std::string_view screen;
+    };
+    static constexpr OwnSwitch OWN_SWITCHES[] = {
+        {"--qa-pause", PAUSE}, {"--qc-pause", PAUSE}, {"--qa-map", MAP},     {"--qa-tree", TREE},
+        {"--qa-perks", PERKS}, {"--qa-freed", FREED}, {"--qa-khalat", KHALAT},
+    };
+    static constexpr std::string_view BOXES_ARG = "--qa-boxes";
+    static constexpr std::string_view WIDE_ARG = "--qa-wide";
+
+    static constexpr double DELAY = 2.0;               // s after its scene opens that a timed QA screen acts
+    static constexpr double BOXES_PERIOD = 2.0 * DELAY; // s between element dumps for a bare "--qa-boxes"
+    static constexpr double MIN_BOXES_PERIOD = 0.05;   // s
+    static constexpr int WIDE_WIDTH = 1200;            // px, the window of "--qa-wide"
+    static constexpr int WIDE_HEIGHT = 540;            // px
+
+    // The requested QA screen, "" for none. The first call reads the user arguments in order,
+    // each switch setting the name (the last one wins; "--qa-screen=" with nothing after it
+    // requests none); later calls answer the same. Always "" in a release build.
+    static const std::string& screen();
+    static bool wants(std::string_view name) { return screen() == name; }
+
+    // "--qa-boxes" is given, alone or as "--qa-boxes=<seconds>".
+    static bool boxes();
+    // Seconds between element dumps: BOXES_PERIOD for a bare "--qa-boxes", else its number,
+    // at least MIN_BOXES_PERIOD (text that is not a number counts as 0).
+    static double boxes_period();
+    // "--qa-wide" is given.
+    static bool wide();
+
+    // The rule on a given argument list, whatever the build: the name the switches request.
+    static std::string requested_screen(const std::vector<std::string>& args);
+    static double boxes_period_of(const std::vector<std::string>& args);
+
+    // Forgets what was read, so the next screen() reads the arguments again (tests).
+    static void reset_for_tests();
+};
