@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -75,7 +76,8 @@ public:
     // false (nothing added) for an undeclared name. A declared name asked for with other
     // argument types is a programmer error: one warning naming it, nothing added.
     template <typename... Args>
-    bool connect_by_name(std::string_view name, const engine::Object* owner, std::function<void(Args...)> fn) {
+    bool connect_by_name(std::string_view name, const engine::Object* owner,
+                         std::type_identity_t<std::function<void(Args...)>> fn) {
         if (!has_event(name)) return false;
         Event<Args...>* event = find<Args...>(name);
         if (!event) {

@@ -1,8 +1,10 @@
 #include "services/services.hpp"
 
+#include "engine/audio/tree_audio.hpp"
 #include "engine/core/os.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
+#include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -35,13 +37,27 @@ Services::Services(engine::SceneTree* tree) {
     if (tree) _save_service->attach(*tree);
 
     if (tree) {
+        auto director = std::make_unique<AudioDirector>(tree->ext<engine::TreeAudio>().mixer());
+        AudioDirector* installed = tree->root()->add_child(std::move(director));
+        _audio_director = installed;
+        ServiceSlot<AudioDirector>::install(installed);
+    }
+
+    if (tree) {
         _game_input = std::make_unique<GameInput>(engine::Input::of(*tree).map());
         ServiceSlot<GameInput>::install(_game_input.get());
     }
 }
 
+AudioDirector* Services::audio_director() const { return _audio_director.get(); }
+
 Services::~Services() {
     uninstall(_game_input);
+    if (AudioDirector* director = _audio_director.get()) {
+        // Its end stops every sound and, with --cue-log, prints the cue report.
+        if (ServiceSlot<AudioDirector>::get() == director) ServiceSlot<AudioDirector>::install(nullptr);
+        if (director->parent()) director->parent()->remove_child(director).reset();
+    }
     uninstall(_save_service);
     uninstall(_game_state);
     uninstall(_events);

@@ -11,14 +11,16 @@
 //
 // Order: Events first, since every later service may listen to it while it starts; then
 // GameState, then SaveService (which loads the save file at once, and times its writes on
-// `tree`: without a tree a change is written only when asked to write now), then GameInput
-// (on the input map of `tree`, skipped without a tree). AudioDirector (with its
-// SoundConductor) takes its place between SaveService and GameInput, AppUpdateService and
-// LevelUpdateService after it, as they are built.
+// `tree`: without a tree a change is written only when asked to write now), then
+// AudioDirector (with its SoundConductor: a node under the root of `tree`, playing through
+// the tree's mixer, engine::TreeAudio; skipped without a tree), then GameInput (on the input
+// map of `tree`, skipped without a tree). AppUpdateService and LevelUpdateService come after
+// it, as they are built.
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"
 
+class AudioDirector;
 class Events;
 class GameInput;
 class GameState;
@@ -35,11 +37,13 @@ public:
     GameState& game_state() const { return *_game_state; }
     SaveService& save_service() const { return *_save_service; }
     // Null when started without a scene tree.
+    AudioDirector* audio_director() const;
     GameInput* game_input() const { return _game_input.get(); }
 
 private:
     std::unique_ptr<Events> _events;
     std::unique_ptr<GameState> _game_state;
     std::unique_ptr<SaveService> _save_service;
+    engine::Ref<AudioDirector> _audio_director;  // owned by the tree
     std::unique_ptr<GameInput> _game_input;
 };

@@ -4,12 +4,13 @@
 
 #include "engine/core/os.hpp"
 
-bool DebugSwitches::has_flag(std::string_view flag) const {
-    if (!_debug) return false;
+bool DebugSwitches::has_flag_in_any_build(std::string_view flag) const {
     for (const std::string& arg : _args)
         if (arg == flag) return true;
     return false;
 }
+
+bool DebugSwitches::has_flag(std::string_view flag) const { return _debug && has_flag_in_any_build(flag); }
 
 int DebugSwitches::start_col() const {
     if (!_debug) return DebugArgs::NO_START_COL;
@@ -38,3 +39,5 @@ bool DebugArgs::has_flag(std::string_view flag) { return current().has_flag(flag
 int DebugArgs::start_col() { return current().start_col(); }
 std::string DebugArgs::qa_hero() { return current().value_of(QA_HERO_ARG); }
 std::string DebugArgs::level_override() { return current().value_of(LEVEL_ARG); }
+bool DebugArgs::cue_log() { return current().has_flag_in_any_build(CUE_LOG); }
+bool DebugArgs::cue_trace() { return current().has_flag_in_any_build(CUE_TRACE); }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/tree_audio.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
+#include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -39,5 +41,26 @@ TEST(Services, RegistersTheGameActionsOnTheTreesInputMap) {
     ASSERT_NE(services.game_input(), nullptr);
     EXPECT_EQ(GameInput::instance(), services.game_input());
     EXPECT_TRUE(engine::Input::of(tree).map().has_action("grenade"));
+    engine::Paths::set_user_dir(old_user_dir);
+}
+
+TEST(Services, TheAudioDirectorLivesUnderTheRootUntilTheServicesEnd) {
+    test_support::TempDir user_dir;
+    const std::string old_user_dir = engine::Paths::user_dir();
+    engine::Paths::set_user_dir(user_dir.path());
+    engine::SceneTree tree;
+    {
+        Services services(&tree);
+        AudioDirector* director = services.audio_director();
+        ASSERT_NE(director, nullptr);
+        EXPECT_EQ(AudioDirector::instance(), director);
+        EXPECT_EQ(director->parent(), tree.root());
+        EXPECT_GE(tree.ext<engine::TreeAudio>().mixer().bus_index("SFX"), 0);
+        // It hears the bus that started before it.
+        Events::instance()->muster_started.emit({0.0f, 0.0f});
+        EXPECT_TRUE(director->is_muster_active());
+    }
+    EXPECT_EQ(AudioDirector::instance(), nullptr);
+    EXPECT_EQ(tree.root()->find_child("AudioDirector", false), nullptr);
     engine::Paths::set_user_dir(old_user_dir);
 }
