@@ -21,6 +21,9 @@ public:
 
     // Further drawing offset, turned and scaled relative to the item (until set again).
     void draw_set_transform(Vector2 position, float rotation = 0.0f, Vector2 scale = {1.0f, 1.0f});
+    // From now on points are in the coordinates of the item's layer (world coordinates for
+    // the world), whatever the item's own transform: particles already in the air.
+    void use_layer_coordinates() { _xform = Transform2D(); }
 
     void draw_rect(const Rect2& rect, const Color& color, bool filled = true, float width = 1.0f);
     void draw_circle(Vector2 center, float radius, const Color& color);

@@ -1,0 +1,57 @@
+#pragma once
+// SpriteFrames: named animations for an AnimatedSprite2D. Each animation has frames (a region
+// of a texture: a view onto the image, not a copy), a speed in frames per second and whether
+// it loops. A new set holds one empty animation, "default", at 5 fps, looping.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class Texture;
+
+class SpriteFrames {
+public:
+    struct Frame {
+        std::shared_ptr<Texture> texture;
+        Rect2 region;   // texture pixels; an empty region shows the whole texture
+    };
+
+    SpriteFrames();
+
+    bool has_animation(std::string_view name) const { return find(name) != nullptr; }
+    // Does nothing when it exists.
+    void add_animation(std::string_view name);
+    void remove_animation(std::string_view name);
+    std::vector<std::string> animation_names() const;
+
+    // Unknown names: setters do nothing, getters answer 0 / false.
+    void set_animation_speed(std::string_view name, float fps);
+    float animation_speed(std::string_view name) const;
+    void set_animation_loop(std::string_view name, bool loop);
+    bool animation_loop(std::string_view name) const;
+
+    // Appends a frame, making the animation when it is missing.
+    void add_frame(std::string_view name, std::shared_ptr<Texture> texture, Rect2 region = {});
+    void clear_frames(std::string_view name);
+    int frame_count(std::string_view name) const;
+    // Null outside 0..frame_count-1.
+    const Frame* frame(std::string_view name, int index) const;
+
+private:
+    struct Animation {
+        std::string name;
+        float fps = 5.0f;
+        bool loop = true;
+        std::vector<Frame> frames;
+    };
+    const Animation* find(std::string_view name) const;
+    Animation* find(std::string_view name);
+
+    std::vector<Animation> _animations;
+};
+
+}  // namespace engine
