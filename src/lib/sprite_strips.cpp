@@ -3,6 +3,30 @@
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "engine/render/texture.hpp"
+
+namespace {
+
+// The engine's frame set seen through the cutter's interface: every frame a region of one texture.
+class FramesOfTexture : public StripAnimations {
+public:
+    FramesOfTexture(engine::SpriteFrames& frames, std::shared_ptr<engine::Texture> texture)
+        : _frames(frames), _texture(std::move(texture)) {}
+    bool has_animation(std::string_view name) const override { return _frames.has_animation(name); }
+    void add_animation(std::string_view name) override { _frames.add_animation(name); }
+    void set_animation_speed(std::string_view name, float fps) override { _frames.set_animation_speed(name, fps); }
+    void set_animation_loop(std::string_view name, bool loop) override { _frames.set_animation_loop(name, loop); }
+    void add_frame(std::string_view name, const engine::Rect2& region) override {
+        _frames.add_frame(name, _texture, region);
+    }
+
+private:
+    engine::SpriteFrames& _frames;
+    std::shared_ptr<engine::Texture> _texture;
+};
+
+}  // namespace
 
 bool SpriteStrips::add_strip(StripAnimations& animations, std::string_view name,
                              std::optional<engine::Vector2i> image_size, std::string_view path, int frame_count,
@@ -42,4 +66,19 @@ std::vector<engine::Rect2> SpriteStrips::frame_regions(int image_width, int imag
     for (int i = 0; i < frame_count; ++i)
         regions.emplace_back(static_cast<float>(i * w), 0.0f, static_cast<float>(w), static_cast<float>(image_height));
     return regions;
+}
+
+bool SpriteStrips::add_strip(engine::SpriteFrames& frames, std::string_view name, std::string_view path,
+                             int frame_count, float fps, bool loop) {
+    std::shared_ptr<engine::Texture> texture = engine::Texture::load(std::string(path));
+    FramesOfTexture animations(frames, texture);
+    if (!texture) {
+        // The texture cache has already said it cannot read the file: one warning is enough.
+        if (!animations.has_animation(name)) animations.add_animation(name);
+        animations.set_animation_speed(name, fps);
+        animations.set_animation_loop(name, loop);
+        return false;
+    }
+    return add_strip(animations, name, engine::Vector2i{texture->width(), texture->height()}, path, frame_count, fps,
+                     loop);
 }

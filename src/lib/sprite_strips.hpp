@@ -9,6 +9,10 @@
 
 #include "engine/core/math.hpp"
 
+namespace engine {
+class SpriteFrames;
+}
+
 // The animation set a strip is cut into, as the animated sprite keeps it. A frame is a region
 // of the strip's one image (a view onto it, not a copy of its pixels): the set knows the image.
 class StripAnimations {
@@ -31,6 +35,12 @@ public:
     // animation without new frames. Returns whether frames were added.
     static bool add_strip(StripAnimations& animations, std::string_view name, std::optional<engine::Vector2i> image_size,
                           std::string_view path, int frame_count, float fps, bool loop);
+
+    // The same for an animated sprite's frame set, from the strip's file (a path relative to
+    // the packaged data, e.g. "assets/sprites/heroes/gordafarid_run_8.png"). A file that cannot be
+    // read is reported once, by the texture cache, and leaves the animation empty.
+    static bool add_strip(engine::SpriteFrames& frames, std::string_view name, std::string_view path, int frame_count,
+                          float fps, bool loop);
 
     // The image's width divided by N, cut to a whole number of pixels; 0 for N below 1.
     static int frame_width(int image_width, int frame_count);

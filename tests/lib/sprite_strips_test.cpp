@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
+#include "engine/io/paths.hpp"
+#include "engine/render/sprite_frames.hpp"
 
 #include "src/lib/sprite_strips.hpp"
 
@@ -89,4 +92,16 @@ TEST(SpriteStrips, RefusedStripsWarnOnceAndLeaveAnEmptyAnimation) {
         EXPECT_TRUE(set.anims.at("death").frames.empty());
         EXPECT_EQ(set.anims.at("death").fps, 10.0f);
     }
+}
+
+TEST(SpriteStrips, CutsAHeroStripIntoAnimatedSpriteFrames) {
+    engine::Paths::set_data_dir(engine::build_paths::source_dir());
+    engine::SpriteFrames frames;
+    ASSERT_TRUE(SpriteStrips::add_strip(frames, "run", "assets/sprites/heroes/gordafarid_run_8.png", 8, 12.0f, true));
+    EXPECT_EQ(frames.frame_count("run"), 8);
+    engine::LogCapture log;
+    EXPECT_FALSE(SpriteStrips::add_strip(frames, "ghost", "assets/sprites/heroes/nobody_run_8.png", 8, 12.0f, true));
+    EXPECT_TRUE(frames.has_animation("ghost"));
+    EXPECT_EQ(frames.frame_count("ghost"), 0);
+    EXPECT_EQ(log.count_containing("nobody_run_8.png"), 1u);  // one warning, not two
 }
