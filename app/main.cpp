@@ -2,6 +2,7 @@
 // first screen and runs until the player closes the window.
 #include <cstdio>
 
+#include "engine/audio/audio_module.hpp"
 #include "engine/core/app.hpp"
 #include "engine/core/command_line.hpp"
 #include "engine/core/os.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         Services services(&tree);
         app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
+        app.add_module(std::make_unique<engine::AudioModule>());
         MissionRunner::register_scenes();
         // The first screen: the first mission (a debug build's --level= picks another level).
         tree.change_scene("src/levels/mission1");

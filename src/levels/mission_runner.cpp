@@ -9,6 +9,7 @@
 #include "engine/render/parallax.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
+#include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/rig_spec.hpp"
@@ -103,6 +104,10 @@ void MissionRunner::_ready() {
     place_hero();
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
+    if (AudioDirector* audio = AudioDirector::instance()) {
+        audio->begin_run();
+        audio->play_level_music(_level_id, 1.5);
+    }
     _built = true;
     refresh_labels();
 }
