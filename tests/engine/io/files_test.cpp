@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/temp_dir.hpp"
 
 using engine::Files;
@@ -124,4 +126,57 @@ TEST(Files, FolderOperations) {
     EXPECT_FALSE(Files::rename(dir.file("missing"), dir.file("other")));
     ASSERT_TRUE(Files::write(dir.file("plain"), ""));
     EXPECT_FALSE(Files::make_dirs(dir.file("plain"))) << "a file stands where the folder should be";
+}
+
+// The save rolls its backup between a complete write stage and the rename, and tells an open
+// failure from a full disk or a refused rename by the step and the error number.
+TEST(Files, WriteAtomicRunsTheStepBeforeRenameAndReportsWhereItFailed) {
+    using Step = Files::AtomicStep;
+    test_support::TempDir dir;
+    const std::string path = dir.file("save.json");
+    ASSERT_TRUE(Files::write(path, "old"));
+
+    std::string stage_seen;
+    Files::AtomicOptions options;
+    options.before_rename = [&] { stage_seen = read(path + ".tmp") + "|" + read(path); };
+    ASSERT_TRUE(Files::write_atomic(path, "new", options));
+    EXPECT_EQ(stage_seen, "new|old");
+
+    struct Row { const char* name; Step step; int os_error; bool before_rename_ran; };
+    const Row rows[] = {
+        {"open", Step::OPEN_TEMP, EACCES, false},
+        {"write", Step::WRITE, ENOSPC, false},
+        {"sync", Step::SYNC_FILE, EIO, false},
+        {"rename", Step::RENAME, EXDEV, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FaultHookScope scope([&](Step s) { return s == r.step ? Files::Fault::FAIL : Files::Fault::NONE; });
+        bool ran = false;
+        Step failed = Step::SYNC_DIR;
+        Files::AtomicOptions o;
+        o.before_rename = [&] { ran = true; };
+        o.failed_step = &failed;
+        auto written = Files::write_atomic(path, "newer", o);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(failed, r.step);
+        EXPECT_EQ(written.error_info().os_error(), r.os_error);
+        EXPECT_EQ(ran, r.before_rename_ran);
+        EXPECT_EQ(read(path), "new");
+    }
+}
+
+TEST(Files, ReadFailuresCarryTheErrorNumber) {
+    test_support::TempDir dir;
+    const std::string path = dir.file("f");
+    ASSERT_TRUE(Files::write(path, "0123456789"));
+    EXPECT_EQ(Files::read_all(dir.file("missing"), 10).error_info().os_error(), ENOENT);
+    EXPECT_EQ(Files::read_all(dir.path(), 10).error_info().os_error(), EISDIR);
+    EXPECT_EQ(Files::read_all(path, 9).error_info().os_error(), EFBIG);
+    Files::set_read_fault_hook_for_tests([&](const std::string& p) { return p == path ? EACCES : 0; });
+    auto refused = Files::read_all(path, 10);
+    Files::set_read_fault_hook_for_tests(nullptr);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error_info().os_error(), EACCES);
+    EXPECT_EQ(read(path), "0123456789");
 }
