@@ -7,6 +7,13 @@
 #include "engine/core/canvas_item.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/gradient.hpp"
+#include "engine/render/particles_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "engine/render/texture.hpp"
+#include "src/fx/fx_materials.hpp"
+#include "src/lib/sprite_strips.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
 using engine::Color;
@@ -198,6 +205,43 @@ int whole(float x) { return std::max(0, int(std::trunc(x + (x >= 0.0f ? 1e-4f : 
 // `dir` normalised, or `fallback` when it is too short to have a direction.
 Vector2 direction_or(Vector2 dir, Vector2 fallback) { return dir.length() <= 0.01f ? fallback : dir.normalized(); }
 
+// Frees `node` after `seconds` of game time; the timer stands still while paused and dies
+// with the node.
+void free_after(engine::Node* node, float seconds) {
+    engine::TimerFlags flags;
+    flags.process_always = false;
+    flags.ignore_time_scale = false;
+    engine::Ref<engine::SceneTreeTimer> timer = node->tree()->create_timer(seconds, flags, node);
+    timer.get()->timeout.connect(node, [node] { node->queue_free(); });
+}
+
+void configure(engine::Particles2D& e, const Burst& b) {
+    e.set_texture(engine::Texture::load(b.texture_path()));
+    // A count worked out as 0 (an unwrite burst of no power) throws nothing, yet lives and
+    // counts as a burst; the emitter itself holds at least one particle.
+    e.set_amount(std::max(b.amount, 1));
+    e.set_emitting(b.amount > 0);
+    e.set_one_shot(true);
+    e.set_explosiveness(1.0f);
+    e.set_lifetime(b.lifetime);
+    e.set_lifetime_randomness(b.lifetime_randomness);
+    e.set_direction(b.direction);
+    e.set_spread(b.spread);
+    e.set_speed_range(b.speed_min, b.speed_max);
+    e.set_gravity(b.gravity);
+    e.set_damping_range(b.damping, b.damping);
+    e.set_scale_range(b.scale_min, b.scale_max);
+    e.set_spin_range(-b.spin, b.spin);
+    e.set_color(b.modulate_color);
+    if (b.ramp.size() >= 2) e.set_color_ramp(engine::Gradient::even(b.ramp));
+    if (b.emission_extent != Vector2{}) {
+        e.set_emission_shape(engine::EmissionShape::RECTANGLE);
+        e.set_emission_rect_extents(b.emission_extent);
+    }
+    if (b.additive) e.set_material(FxMaterials::additive());
+    e.set_z_index(b.z);
+}
+
 }  // namespace
 
 std::string Burst::texture_path() const { return "assets/sprites/fx/" + texture_name + ".png"; }
@@ -270,15 +314,13 @@ std::vector<Burst> Juice::bursts(JuicePreset preset, const JuiceArgs& args) {
     return out;
 }
 
-engine::Node2D* Juice::emit(engine::Node* parent, Vector2 at, const Burst& burst) {
+engine::Particles2D* Juice::emit(engine::Node* parent, Vector2 at, const Burst& burst) {
     if (!parent || !parent->is_inside_tree() || g_live_bursts >= MAX_LIVE_BURSTS) return nullptr;
 
-    // FIXME: the engine has no particle emitter yet, so a burst is an empty holder that lives,
-    // counts and frees itself as a burst does but draws nothing; make it the engine's one-shot
-    // emitter, set from the record, once that exists.
-    auto made = std::make_unique<engine::Node2D>("Burst");
-    made->set_z_index(burst.z);
-    engine::Node2D* emitter = parent->add_child(std::move(made));
+    auto made = std::make_unique<engine::Particles2D>();
+    made->set_name("Burst");
+    configure(*made, burst);
+    engine::Particles2D* emitter = parent->add_child(std::move(made));
     emitter->set_global_position(at);
 
     ++g_live_bursts;
@@ -291,16 +333,32 @@ engine::Node2D* Juice::emit(engine::Node* parent, Vector2 at, const Burst& burst
     });
 
     // Game time, standing still while paused, like the chips themselves.
-    engine::TimerFlags flags;
-    flags.process_always = false;
-    flags.ignore_time_scale = false;
-    engine::Ref<engine::SceneTreeTimer> timer = parent->tree()->create_timer(burst.free_after(), flags, emitter);
-    timer.get()->timeout.connect(emitter, [emitter] { emitter->queue_free(); });
+    free_after(emitter, burst.free_after());
     return emitter;
+}
+
+void Juice::spawn_strip(const JuiceStrip& strip, engine::Node* parent, Vector2 at, Vector2 dir) {
+    const std::string path = "assets/sprites/fx/" + std::string(strip.image) + ".png";
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    if (!SpriteStrips::add_strip(*frames, STRIP_ANIMATION, path, STRIP_FRAMES, strip.fps, false)) return;
+
+    auto made = std::make_unique<engine::AnimatedSprite2D>();
+    made->set_name("Strip");
+    made->set_sprite_frames(std::move(frames));
+    made->set_animation(STRIP_ANIMATION);
+    made->set_z_index(strip.z);
+    if (strip.additive) made->set_material(FxMaterials::additive());
+    engine::AnimatedSprite2D* sprite = parent->add_child(std::move(made));
+    sprite->set_global_position(at + strip.offset);
+    if (strip.turned) sprite->set_global_rotation(dir.angle());
+    sprite->play();
+    // The last frame stays up until the strip's own time is over.
+    free_after(sprite, std::max(strip.free_after, MIN_FREE_AFTER));
 }
 
 void Juice::play(JuicePreset preset, engine::Node* parent, Vector2 at, const JuiceArgs& args) {
     if (!parent || !parent->is_inside_tree()) return;
+    if (const JuiceStrip* s = strip(preset)) spawn_strip(*s, parent, at, direction_or(args.dir, RIGHT));
     for (const Burst& b : bursts(preset, args))
         if (!emit(parent, at, b)) return;
 }

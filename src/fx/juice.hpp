@@ -19,7 +19,7 @@
 
 namespace engine {
 class Node;
-class Node2D;
+class Particles2D;
 }  // namespace engine
 
 // The parameter record of one burst. A preset fills one and hands it to `emit`; nothing keeps it.
@@ -104,6 +104,7 @@ class Juice {
 public:
     static constexpr int MAX_LIVE_BURSTS = 12;
     static constexpr int STRIP_FRAMES = 3;
+    static constexpr const char* STRIP_ANIMATION = "play";
     static constexpr float MIN_FREE_AFTER = 0.1f;   // s; no burst or strip goes sooner
 
     // Places one burst under `parent` at the world point `at` and returns its emitter; null
@@ -111,7 +112,7 @@ public:
     // MAX_LIVE_BURSTS bursts are alive. The emitter frees itself after `burst.free_after()`
     // seconds of game time (standing still while paused); the live count drops whenever it
     // leaves the tree, by its timer or with its parent.
-    static engine::Node2D* emit(engine::Node* parent, engine::Vector2 at, const Burst& burst);
+    static engine::Particles2D* emit(engine::Node* parent, engine::Vector2 at, const Burst& burst);
 
     // Bursts alive now, in the whole process (0 when none; never below 0).
     static int live_bursts();
@@ -154,4 +155,7 @@ public:
     static void enemy_death_puff(engine::Node* parent, engine::Vector2 at);
     static void summon_flash(engine::Node* parent, engine::Vector2 at);
     static void paw_trail(engine::Node* parent, engine::Vector2 at, int facing = 1);
+
+private:
+    static void spawn_strip(const JuiceStrip& strip, engine::Node* parent, engine::Vector2 at, engine::Vector2 dir);
 };

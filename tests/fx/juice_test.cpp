@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas_item.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/particles_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "engine/render/texture.hpp"
+#include "src/fx/fx_materials.hpp"
 #include "src/fx/juice.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
@@ -103,7 +109,7 @@ TEST(Juice, BurstPlacedAtTheWorldPointWhateverItsParent) {
     s.bursts->set_position({100, 40});
     Burst b = s.small();
     b.z = 46;
-    Node2D* emitter = Juice::emit(s.bursts, {30, 20}, b);
+    engine::Particles2D* emitter = Juice::emit(s.bursts, {30, 20}, b);
     ASSERT_NE(emitter, nullptr);
     expect_near(emitter->global_position(), {30, 20});
     EXPECT_EQ(emitter->z_index(), 46);
@@ -126,7 +132,7 @@ TEST(Juice, BurstFreesItselfOnGameTimeAndHoldsWhilePaused) {
         Burst b = s.small();
         b.lifetime = r.lifetime;
         b.lifetime_randomness = r.randomness;
-        engine::Ref<Node2D> emitter(Juice::emit(s.bursts, {0, 0}, b));
+        engine::Ref<engine::Particles2D> emitter(Juice::emit(s.bursts, {0, 0}, b));
         s.tree.set_time_scale(r.time_scale);
         s.tree.set_paused(r.paused);
         for (double t = 0; t < r.run - 1e-9; t += 0.01) s.tree.step(0.01);
@@ -315,4 +321,85 @@ TEST(Juice, StripsOfTheFourPresets) {
         EXPECT_EQ(s->turned, r.preset == P::MUZZLE_FLASH);
         EXPECT_FLOAT_EQ(s->free_after, r.free_after);
     }
+}
+
+TEST(Juice, EmitterTakesTheBurstRecord) {
+    JuiceScene s;
+    Burst b;
+    b.texture_name = "chip_gold";
+    b.amount = 22;
+    b.lifetime = 1.5f;
+    b.lifetime_randomness = 0.45f;
+    b.direction = {0, -1};
+    b.spread = 26;
+    b.speed_min = 26;
+    b.speed_max = 74;
+    b.gravity = {6, -52};
+    b.damping = 0.7f;
+    b.ramp = {UiInk::FLASH, UiInk::GOLD.with_alpha(0)};
+    b.modulate_color = Color(1, 0.55f, 0.5f);
+    b.additive = true;
+    b.emission_extent = {6, 10};
+    engine::Particles2D* e = Juice::emit(s.bursts, {0, 0}, b);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texture(), engine::Texture::load("assets/sprites/fx/chip_gold.png"));
+    EXPECT_NE(e->texture(), nullptr);
+    EXPECT_EQ(e->amount(), 22);
+    EXPECT_TRUE(e->is_one_shot());
+    EXPECT_FLOAT_EQ(e->explosiveness(), 1.0f) << "every chip at the same instant";
+    EXPECT_FLOAT_EQ(e->lifetime(), 1.5f);
+    EXPECT_FLOAT_EQ(e->lifetime_randomness(), 0.45f);
+    EXPECT_FLOAT_EQ(e->spread(), 26);
+    EXPECT_EQ(e->gravity(), Vector2(6, -52));
+    EXPECT_EQ(e->color(), Color(1, 0.55f, 0.5f));
+    EXPECT_EQ(e->color_ramp().stops().size(), 2u);
+    EXPECT_EQ(e->emission_shape(), engine::EmissionShape::RECTANGLE);
+    EXPECT_EQ(e->emission_rect_extents(), Vector2(6, 10));
+    EXPECT_EQ(e->material(), FxMaterials::additive());
+
+    Burst plain = s.small();
+    plain.ramp = {UiInk::GOLD};
+    engine::Particles2D* p = Juice::emit(s.bursts, {0, 0}, plain);
+    EXPECT_TRUE(p->color_ramp().is_empty()) << "a ramp of one colour leaves the chips uncoloured";
+    EXPECT_EQ(p->emission_shape(), engine::EmissionShape::POINT);
+    EXPECT_EQ(p->material(), nullptr);
+}
+
+TEST(Juice, StripShowsEvenWhenItsBurstIsRefused) {
+    JuiceScene s;
+    s.fill(Juice::MAX_LIVE_BURSTS);
+    const int before = s.bursts->child_count();
+    Juice::muzzle_flash(s.bursts, {40, 30}, {0, -3});
+    ASSERT_EQ(s.bursts->child_count(), before + 1) << "the strip, without sparks";
+    auto* strip = dynamic_cast<engine::AnimatedSprite2D*>(s.bursts->child(before));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(Juice::live_bursts(), 12) << "strips are not counted";
+    EXPECT_EQ(strip->sprite_frames()->frame_count(Juice::STRIP_ANIMATION), Juice::STRIP_FRAMES);
+    EXPECT_FALSE(strip->sprite_frames()->animation_loop(Juice::STRIP_ANIMATION));
+    EXPECT_TRUE(strip->is_playing());
+    expect_near(strip->global_position(), {40, 30});
+    EXPECT_NEAR(strip->global_rotation(), -std::numbers::pi_v<float> / 2, 1e-5f) << "turned to the firing direction";
+    EXPECT_EQ(strip->z_index(), 45);
+    EXPECT_EQ(strip->material(), FxMaterials::additive());
+
+    // 3 frames at 26 fps end after 0.115 s; the last frame stays up until 0.2 s.
+    engine::Ref<engine::AnimatedSprite2D> held(strip);
+    for (int i = 0; i < 15; ++i) s.tree.step(0.01);
+    ASSERT_NE(held.get(), nullptr);
+    EXPECT_EQ(held.get()->frame(), 2);
+    for (int i = 0; i < 6; ++i) s.tree.step(0.01);
+    EXPECT_EQ(held.get(), nullptr);
+}
+
+TEST(Juice, StripPresetsPlaceTheirStrips) {
+    JuiceScene s;
+    Juice::dust_land(s.bursts, {10, 50});
+    ASSERT_EQ(s.bursts->child_count(), 2) << "the puff, then its dust";
+    auto* puff = dynamic_cast<engine::AnimatedSprite2D*>(s.bursts->child(0));
+    ASSERT_NE(puff, nullptr);
+    expect_near(puff->global_position(), {10, 52});
+    EXPECT_EQ(puff->z_index(), 12);
+    EXPECT_EQ(puff->material(), nullptr);
+    EXPECT_FLOAT_EQ(puff->global_rotation(), 0.0f);
+    EXPECT_NE(dynamic_cast<engine::Particles2D*>(s.bursts->child(1)), nullptr);
 }
