@@ -1,0 +1,277 @@
+#include "src/actors/player/player.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <map>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input.hpp"
+#include "engine/io/paths.hpp"
+#include "engine/physics/area_2d.hpp"
+#include "engine/physics/collision_shape_2d.hpp"
+#include "engine/render/image.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+#include "src/actors/hit_protocol.hpp"
+#include "src/actors/player/hero_sprite.hpp"
+#include "src/actors/player/player_outlets.hpp"
+#include "src/actors/player/pot_preview.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/lib/sprite_strips.hpp"
+
+using engine::Vector2;
+
+namespace {
+
+constexpr float LAND_CENTS = 170.0f;
+constexpr float JUMP_CENTS = 150.0f;
+constexpr float AIR_JUMP_CENTS = 260.0f;
+constexpr float AIR_JUMP_DB = -2.0f;
+constexpr Vector2 SHIMMER_OFFSET{0.0f, -6.0f};  // px above the hero's origin
+constexpr float BLINK_PERIOD = 0.2f;             // s: invulnerability blinks at half alpha
+constexpr float BLINK_ALPHA = 0.5f;
+
+// Strip images are read once for their size and the answer kept for the process.
+std::optional<engine::Vector2i> strip_image_size(const std::string& path) {
+    static std::map<std::string, std::optional<engine::Vector2i>> sizes;
+    auto it = sizes.find(path);
+    if (it == sizes.end()) {
+        std::optional<engine::Vector2i> size;
+        if (auto image = engine::Image::load(path); image && !image->is_empty())
+            size = engine::Vector2i{image->width(), image->height()};
+        it = sizes.emplace(path, size).first;
+    }
+    return it->second;
+}
+
+}  // namespace
+
+std::string Player::strip_path(std::string_view rig, const Strip& strip) {
+    return engine::strfmt("assets/sprites/heroes/%s_%s_%d.png", std::string(rig), std::string(strip.name),
+                          strip.frames);
+}
+
+std::unique_ptr<Player> Player::create() {
+    auto hero = std::make_unique<Player>();
+    hero->add_shape(engine::Shape2D::rectangle(RigSpec::body("hero")), {}, "Collision");
+    auto* hurtbox = hero->make_child<engine::Area2D>("Hurtbox");
+    hurtbox->set_collision_layer(0);
+    hurtbox->set_collision_mask(0);
+    hurtbox->set_monitoring(false);
+    hurtbox->set_monitorable(false);
+    hurtbox->add_shape(engine::Shape2D::rectangle(RigSpec::hurt("hero")), {}, "HurtShape");
+    auto* visual = hero->make_child<engine::Node2D>("Visual");
+    visual->make_child<HeroSprite>();
+    visual->make_child<engine::Node2D>("Muzzle");
+    return hero;
+}
+
+void Player::register_scene() {
+    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
+        return create();
+    });
+}
+
+Player::Player() : engine::CharacterBody2D("Player") {
+    set_collision_layer(CollisionLayers::PLAYER);
+    set_collision_mask(CollisionLayers::TERRAIN);
+    add_to_group(Groups::PLAYER);
+}
+
+Player::~Player() = default;
+
+void Player::_ready() {
+    AimInput::ensure_actions(engine::Input::of(*tree()).map());
+    _preview = make_child<PotPreview>();
+
+    if (auto* shape = dynamic_cast<engine::CollisionShape2D*>(find_child("Collision", false)))
+        shape->set_shape(engine::Shape2D::rectangle(RigSpec::body("hero")));
+    if (engine::Node* hurtbox = find_child("Hurtbox", false))
+        if (auto* shape = dynamic_cast<engine::CollisionShape2D*>(hurtbox->find_child("HurtShape", false)))
+            shape->set_shape(engine::Shape2D::rectangle(RigSpec::hurt("hero")));
+    _visual = dynamic_cast<engine::Node2D*>(find_child("Visual"));
+    _sprite = _visual ? dynamic_cast<HeroSprite*>(_visual->find_child("Sprite")) : nullptr;
+    _muzzle = _visual ? dynamic_cast<engine::Node2D*>(_visual->find_child("Muzzle")) : nullptr;
+    assert(_visual && _sprite && _muzzle && "the hero's scene needs Visual, Sprite and Muzzle");
+
+    if (auto level = LevelLoader::current()) _kill_y = level->kill_y();
+
+    const GameState* run = GameState::instance();
+    const GameState::Member member = run ? run->current_member() : GameState::COLUMN[0];
+    build_rig(member.rig);
+    apply_passive(member.passive);
+    // FIXME: the kit, the starting loadout and its announcement come with the weapons.
+}
+
+void Player::build_rig(std::string_view rig) {
+    _rig = std::string(rig);
+    _sprite->clear_animations();
+    for (const Strip& strip : STRIPS) {
+        const std::string path = strip_path(rig, strip);
+        const auto size = strip_image_size(engine::Paths::data_path(path));
+        if (strip.optional && !size) continue;
+        SpriteStrips::add_strip(*_sprite, strip.name, size, path, strip.frames, strip.fps, strip.loop);
+    }
+    _sprite->set_position({0.0f, RigSpec::baseline(rig)});
+    _sprite->set_scale({RigSpec::art_scale(), RigSpec::art_scale()});
+    _sprite->play("idle");
+}
+
+void Player::apply_passive(std::string_view passive) {
+    _speed_bonus = passive == "swift" ? SWIFT_SPEED_BONUS : 1.0f;
+    // FIXME: `pots`, `guard` and `sagaris` act on the loadout and the melee, which come next.
+}
+
+void Player::enter_water() { ++_wading; }
+
+void Player::exit_water() { _wading = std::max(0, _wading - 1); }
+
+void Player::set_aim_input(Vector2 v) {
+    if (v == Vector2{}) _aim.clear_touch();
+    else _aim.set_touch(v);
+}
+
+bool Player::pot_preview_active() const { return _preview && _preview->is_active(); }
+
+std::optional<Vector2> Player::pot_predicted_impact() const {
+    return _preview ? _preview->impact_point() : std::nullopt;
+}
+
+void Player::die(std::optional<Vector2> from, Shieldable, std::string_view tag) {
+    if (_dead || _invuln > 0.0f) return;
+    const Vector2 at = global_position();
+    if (from && from->distance_to(at) > MAX_DAMAGE_RANGE) return;
+    Vector2 direction{static_cast<float>(-facing), 0.0f};
+    if (from && (at - *from).length() > 0.1f) direction = (at - *from).normalized();
+
+    last_killer = std::string(tag);
+    Events* bus = Events::instance();
+    if (bus) bus->player_hit.emit(last_killer, direction);
+
+    _dead = true;
+    _floating = false;
+    if (_preview) _preview->hide_arc();
+    if (_sprite) _sprite->play("death");
+    if (GameState* run = GameState::instance()) run->add_death();
+    if (bus) bus->player_died.emit();
+}
+
+void Player::_physics_process(double delta) {
+    if (_dead) return;
+    // The kill floor is absolute: it clears any invulnerability first.
+    if (global_position().y > _kill_y) {
+        _invuln = 0.0f;
+        die(std::nullopt, Shieldable::NO, DeathTag::KILLING_FLOOR);
+        return;
+    }
+    const float dt = static_cast<float>(delta);
+
+    _invuln = std::max(0.0f, _invuln - dt);
+    engine::Color tint = _visual->modulate();
+    tint.a = _invuln > 0.0f && std::fmod(_invuln, BLINK_PERIOD) > BLINK_PERIOD / 2.0f ? BLINK_ALPHA : 1.0f;
+    _visual->set_modulate(tint);
+
+    const engine::Input& input = engine::Input::of(*tree());
+    const float axis = input.axis("move_left", "move_right");
+    const bool jump_pressed = input.is_action_just_pressed("jump");
+    const bool jump_released = input.is_action_just_released("jump");
+    const bool jump_held = input.is_action_pressed("jump");
+
+    step_aim(input, dt);
+
+    // FIXME: while riding, the chariot sets the run.
+    velocity.x = axis * RUN_SPEED * _speed_bonus * (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
+
+    if (_aim.has_facing_authority() && aim_vector.x != 0.0f) facing = aim_vector.x > 0.0f ? 1 : -1;
+    else if (axis != 0.0f) facing = axis > 0.0f ? 1 : -1;
+    _visual->set_scale({static_cast<float>(facing), 1.0f});
+    // Placed once the facing is settled, so the mirrored marker always lies along the aim.
+    place_muzzle();
+
+    // FIXME: a running sword dash replaces the run here once melee is in.
+
+    const bool on_floor = is_on_floor();  // the contact left by the last step's move
+    step_vertical(on_floor, jump_held, dt);
+    step_jump(on_floor, jump_pressed, jump_released, dt);
+
+    // FIXME: cool-downs, the pot charge, melee and the bow come with the weapons.
+
+    step_animation(axis);
+    move_and_slide();
+}
+
+void Player::step_aim(const engine::Input& input, float delta) {
+    const Vector2 previous = aim_vector;
+    aim_vector = _aim.resolve(input, delta, _muzzle->global_position(), input.mouse_world_position(),
+                              input.mouse_position(), facing);
+    if ((aim_vector - previous).length_squared() > 1e-8f)
+        if (Events* bus = Events::instance()) bus->aim_changed.emit(aim_vector);
+}
+
+void Player::place_muzzle() {
+    const Vector2 m = RigSpec::muzzle(_rig);
+    _muzzle->set_position({aim_vector.x * m.x * static_cast<float>(facing), aim_vector.y * m.x + m.y});
+}
+
+void Player::step_vertical(bool on_floor, bool jump_held, float delta) {
+    if (on_floor) {
+        if (_coyote < COYOTE_TIME) PlayerOutlets::play_varied("land", LAND_CENTS);
+        _coyote = COYOTE_TIME;
+        _air_jumps = AIR_JUMPS;
+        _floating = false;
+        _float_meter = std::min(FLOAT_METER_MAX, _float_meter + delta * FLOAT_METER_MAX / FLOAT_RECHARGE_TIME);
+        return;
+    }
+    _coyote = std::max(0.0f, _coyote - delta);
+    _floating = !_riding && jump_held && velocity.y >= 0.0f && _float_meter > 0.0f;
+    if (!_floating) {
+        velocity.y += GRAVITY * delta;
+        return;
+    }
+    _float_meter = std::max(0.0f, _float_meter - delta);
+    velocity.y = std::min(velocity.y + GRAVITY * FLOAT_GRAVITY_FACTOR * delta, FLOAT_FALL_CAP);
+    _shimmer -= delta;
+    if (_shimmer <= 0.0f) {
+        _shimmer = FLOAT_SHIMMER_EVERY;
+        PlayerOutlets::gold_sparkle(parent(), global_position() + SHIMMER_OFFSET);
+    }
+}
+
+void Player::step_jump(bool on_floor, bool jump_pressed, bool jump_released, float delta) {
+    _jump_buffer = jump_pressed ? JUMP_BUFFER : std::max(0.0f, _jump_buffer - delta);
+    const float water = is_wading() ? WATER_JUMP_FACTOR : 1.0f;
+    if (_jump_buffer > 0.0f && _coyote > 0.0f) {
+        PlayerOutlets::play_varied("jump", JUMP_CENTS);
+        // FIXME: while riding, the chariot's jump.
+        velocity.y = JUMP_VELOCITY * water;
+        _jump_buffer = 0.0f;
+        _coyote = 0.0f;
+    } else if (_jump_buffer > 0.0f && _air_jumps > 0 && !_riding && !on_floor) {
+        --_air_jumps;
+        _jump_buffer = 0.0f;
+        velocity.y = JUMP_VELOCITY * AIR_JUMP_FACTOR * water;
+        PlayerOutlets::play_varied("jump", AIR_JUMP_CENTS, AIR_JUMP_DB);
+        PlayerOutlets::gold_sparkle(parent(), global_position());
+        _sprite->restart("jump");
+    }
+    if (jump_released && velocity.y < 0.0f) velocity.y *= JUMP_CUT_FACTOR;
+}
+
+void Player::step_animation(float axis) {
+    HeroAnimState state;
+    state.on_floor = is_on_floor();
+    state.rising = velocity.y < 0.0f;
+    state.axis = axis;
+    state.speed_x = velocity.x;
+    state.combo_playing = _sprite->animation() == "combo";
+    // FIXME: the hurt, combo and fire flashes come with the shield and the weapons.
+    const HeroAnimChoice choice = choose_hero_animation(state);
+    _sprite->set_speed_scale(1.0f);
+    if (choice.keep) return;
+    _sprite->play(choice.animation);
+    if (choice.frame >= 0) _sprite->set_frame(choice.frame);
+    _sprite->set_speed_scale(choice.speed_scale);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// Player: the hero controller. One kinematic body made from the scene
+// "src/actors/player/player" once per mission, the same object for every member of the column.
+// It runs, jumps (coyote time, jump buffer, jump cut, one air jump), floats on a meter, wades,
+// turns toward the aim or the run, dies below the kill floor and picks its animation, in a
+// fixed order each physics step. It answers `die`, `enter_water` and `exit_water` by name.
+//
+// The scene (create()): the body on the player layer, masking the terrain, in group "player";
+// `Collision` (body box), `Hurtbox` with `HurtShape` (hurt box; no rule reads it), `Visual`
+// (mirrored by the facing) holding `Sprite` and the `Muzzle` marker. The pot preview is added
+// when the hero enters the mission.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/physics/character_body_2d.hpp"
+#include "src/actors/capabilities.hpp"
+#include "src/actors/player/aim_input.hpp"
+
+namespace engine {
+class CollisionShape2D;
+class Input;
+}
+class HeroSprite;
+class PotPreview;
+
+class Player : public engine::CharacterBody2D, public DieReceiver, public WaterWader {
+public:
+    static constexpr const char* SCENE_PATH = "src/actors/player/player";
+
+    static constexpr float RUN_SPEED = 112.0f;            // px/s; the run follows the input at once
+    static constexpr float GRAVITY = 980.0f;              // px/s², airborne and not floating
+    static constexpr float JUMP_VELOCITY = -252.0f;       // px/s: a ground jump (apex about 32.4 px)
+    static constexpr float JUMP_CUT_FACTOR = 0.45f;       // on upward speed when jump is let go
+    static constexpr float COYOTE_TIME = 0.1f;            // s: a ground jump after leaving the floor
+    static constexpr float JUMP_BUFFER = 0.1f;            // s: a jump press is remembered
+    static constexpr int AIR_JUMPS = 1;
+    static constexpr float AIR_JUMP_FACTOR = 0.85f;       // an air jump: -214.2 px/s
+    static constexpr float FLOAT_METER_MAX = 2.0f;        // s of floating when full
+    static constexpr float FLOAT_RECHARGE_TIME = 3.0f;    // s on the floor to refill an empty meter
+    static constexpr float FLOAT_GRAVITY_FACTOR = 0.16f;  // floating gravity: 156.8 px/s²
+    static constexpr float FLOAT_FALL_CAP = 46.0f;        // px/s: fastest fall while floating
+    static constexpr float FLOAT_SHIMMER_EVERY = 0.22f;   // s between the float's gold sparkles
+    static constexpr float WATER_SPEED_FACTOR = 0.6f;     // run while wading: 67.2 px/s
+    static constexpr float WATER_JUMP_FACTOR = 0.82f;     // jumps while wading
+    static constexpr float KILL_FLOOR_Y = 400.0f;         // px: the kill line of a level of up to 25 rows
+    static constexpr float RUN_STRIDE_PX = 52.0f;         // px per cycle of the 8-frame run strip
+    static constexpr float RUN_ANIM_SCALE_MAX = 1.5f;
+    static constexpr float SWIFT_SPEED_BONUS = 1.08f;     // run factor of a `swift` member
+    static constexpr float MAX_DAMAGE_RANGE = 288.0f;     // px: a hazard farther away is ignored
+
+    struct Strip {
+        std::string_view name;
+        int frames;
+        float fps;
+        bool loop;
+        bool optional;  // built only when the rig has the file
+    };
+    // "assets/sprites/heroes/<rig>_<name>_<frames>.png"
+    static constexpr std::array<Strip, 7> STRIPS = {{
+        {"idle", 4, 5.0f, true, false},
+        {"run", 8, 8.0f * RUN_SPEED / RUN_STRIDE_PX, true, false},  // ≈ 17.23: one cycle per stride
+        {"jump", 2, 6.0f, false, false},  // two poses: rising and falling
+        {"fire", 3, 14.0f, false, false},
+        {"hurt", 2, 10.0f, false, false},
+        {"death", 4, 10.0f, false, false},
+        {"combo", 6, 14.0f, false, true},
+    }};
+    static std::string strip_path(std::string_view rig, const Strip& strip);
+
+    // Builds the hero's scene in code; it sets itself up when it enters the tree.
+    static std::unique_ptr<Player> create();
+    // Registers SCENE_PATH with the scene registry (start-up and tests).
+    static void register_scene();
+
+    Player();
+    ~Player() override;
+
+    int facing = 1;                           // 1 right, -1 left
+    engine::Vector2 aim_vector{1.0f, 0.0f};   // the resolved aim, a unit vector
+    std::string last_killer = "daftar";       // the death tag of the last accepted `die`
+
+    // DieReceiver. Ignored while dead, invulnerable, or when `from` lies beyond 288 px; else
+    // announces player_hit, then kills the front hero: a death is counted and player_died
+    // announced. FIXME: the chariot and the shield charge turn hits aside once they are in.
+    void die(std::optional<engine::Vector2> from, Shieldable shieldable, std::string_view tag) override;
+    bool is_dead() const { return _dead; }
+
+    // WaterWader: the zones the body is in; it wades while in at least one.
+    void enter_water() override;
+    void exit_water() override;
+    bool is_wading() const { return _wading > 0; }
+
+    // The touch controls' aim: zero clears it, anything else is a fresh touch vector.
+    void set_aim_input(engine::Vector2 v);
+
+    float float_meter() const { return _float_meter; }  // s left, 0..2
+    float float_meter_max() const { return FLOAT_METER_MAX; }
+    bool is_floating() const { return _floating; }
+    int air_jumps_left() const { return _air_jumps; }
+    float speed_bonus() const { return _speed_bonus; }
+    // s; the reachability probe sets 999 to make the hero immune for its run.
+    float invulnerability() const { return _invuln; }
+    void set_invulnerability(float seconds) { _invuln = seconds; }
+    // World y below which the hero dies: the current level's kill line, else KILL_FLOOR_Y.
+    float kill_y() const { return _kill_y; }
+    void set_kill_y(float y) { _kill_y = y; }
+    const std::string& rig() const { return _rig; }
+    bool is_riding() const { return _riding; }
+
+    bool pot_preview_active() const;
+    std::optional<engine::Vector2> pot_predicted_impact() const;
+
+    AimInput& aim() { return _aim; }
+    HeroSprite* sprite() const { return _sprite; }
+    engine::Node2D* visual() const { return _visual; }
+    engine::Node2D* muzzle() const { return _muzzle; }
+    PotPreview* pot_preview() const { return _preview; }
+
+    // Builds the rig's animations from its strips, places the sprite and plays "idle".
+    void build_rig(std::string_view rig);
+    // The member's passive on the movement: `swift` runs 8 % faster.
+    void apply_passive(std::string_view passive);
+
+protected:
+    void _ready() override;
+    void _physics_process(double delta) override;
+
+private:
+    void step_aim(const engine::Input& input, float delta);
+    void place_muzzle();
+    void step_vertical(bool on_floor, bool jump_held, float delta);
+    void step_jump(bool on_floor, bool jump_pressed, bool jump_released, float delta);
+    void step_animation(float axis);
+
+    AimInput _aim;
+    HeroSprite* _sprite = nullptr;
+    engine::Node2D* _visual = nullptr;
+    engine::Node2D* _muzzle = nullptr;
+    PotPreview* _preview = nullptr;
+    std::string _rig = "gordafarid";
+
+    float _coyote = 0.0f;
+    float _jump_buffer = 0.0f;
+    int _air_jumps = AIR_JUMPS;
+    float _float_meter = FLOAT_METER_MAX;
+    bool _floating = false;
+    float _shimmer = 0.0f;
+    int _wading = 0;
+    float _speed_bonus = 1.0f;
+    float _invuln = 0.0f;
+    bool _dead = false;
+    bool _riding = false;  // the chariot sets it once riding is in
+    float _kill_y = KILL_FLOOR_Y;
+};
