@@ -11,6 +11,7 @@
 #include "engine/render/render_module.hpp"
 #include "engine/io/paths.hpp"
 #include "services/services.hpp"
+#include "src/actors/player/player.hpp"
 #include "src/levels/mission_runner.hpp"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         app.add_module(std::make_unique<engine::SdlInput>());
         app.add_module(std::make_unique<engine::AudioModule>());
         MissionRunner::register_scenes();
+        Player::register_scene();
         // The first screen: the first mission (a debug build's --level= picks another level).
         tree.change_scene("src/levels/mission1");
         exit_code = app.run(tree);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -11,11 +10,13 @@
 #include "engine/io/paths.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/collision_shape_2d.hpp"
-#include "engine/render/image.hpp"
+#include "engine/io/files.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/actors/player/hero_sprite.hpp"
+#include "src/actors/player/hero_animation.hpp"
 #include "src/actors/player/player_outlets.hpp"
 #include "src/actors/player/pot_preview.hpp"
 #include "src/actors/rig_spec.hpp"
@@ -34,19 +35,6 @@ constexpr Vector2 SHIMMER_OFFSET{0.0f, -6.0f};  // px above the hero's origin
 constexpr float BLINK_PERIOD = 0.2f;             // s: invulnerability blinks at half alpha
 constexpr float BLINK_ALPHA = 0.5f;
 
-// Strip images are read once for their size and the answer kept for the process.
-std::optional<engine::Vector2i> strip_image_size(const std::string& path) {
-    static std::map<std::string, std::optional<engine::Vector2i>> sizes;
-    auto it = sizes.find(path);
-    if (it == sizes.end()) {
-        std::optional<engine::Vector2i> size;
-        if (auto image = engine::Image::load(path); image && !image->is_empty())
-            size = engine::Vector2i{image->width(), image->height()};
-        it = sizes.emplace(path, size).first;
-    }
-    return it->second;
-}
-
 }  // namespace
 
 std::string Player::strip_path(std::string_view rig, const Strip& strip) {
@@ -64,7 +52,7 @@ std::unique_ptr<Player> Player::create() {
     hurtbox->set_monitorable(false);
     hurtbox->add_shape(engine::Shape2D::rectangle(RigSpec::hurt("hero")), {}, "HurtShape");
     auto* visual = hero->make_child<engine::Node2D>("Visual");
-    visual->make_child<HeroSprite>();
+    visual->make_child<engine::AnimatedSprite2D>()->set_name("Sprite");
     visual->make_child<engine::Node2D>("Muzzle");
     return hero;
 }
@@ -93,7 +81,7 @@ void Player::_ready() {
         if (auto* shape = dynamic_cast<engine::CollisionShape2D*>(hurtbox->find_child("HurtShape", false)))
             shape->set_shape(engine::Shape2D::rectangle(RigSpec::hurt("hero")));
     _visual = dynamic_cast<engine::Node2D*>(find_child("Visual"));
-    _sprite = _visual ? dynamic_cast<HeroSprite*>(_visual->find_child("Sprite")) : nullptr;
+    _sprite = _visual ? dynamic_cast<engine::AnimatedSprite2D*>(_visual->find_child("Sprite")) : nullptr;
     _muzzle = _visual ? dynamic_cast<engine::Node2D*>(_visual->find_child("Muzzle")) : nullptr;
     assert(_visual && _sprite && _muzzle && "the hero's scene needs Visual, Sprite and Muzzle");
 
@@ -108,13 +96,13 @@ void Player::_ready() {
 
 void Player::build_rig(std::string_view rig) {
     _rig = std::string(rig);
-    _sprite->clear_animations();
+    auto frames = std::make_shared<engine::SpriteFrames>();
     for (const Strip& strip : STRIPS) {
         const std::string path = strip_path(rig, strip);
-        const auto size = strip_image_size(engine::Paths::data_path(path));
-        if (strip.optional && !size) continue;
-        SpriteStrips::add_strip(*_sprite, strip.name, size, path, strip.frames, strip.fps, strip.loop);
+        if (strip.optional && !engine::Files::is_file(engine::Paths::data_path(path))) continue;
+        SpriteStrips::add_strip(*frames, strip.name, path, strip.frames, strip.fps, strip.loop);
     }
+    _sprite->set_sprite_frames(std::move(frames));
     _sprite->set_position({0.0f, RigSpec::baseline(rig)});
     _sprite->set_scale({RigSpec::art_scale(), RigSpec::art_scale()});
     _sprite->play("idle");
@@ -255,7 +243,8 @@ void Player::step_jump(bool on_floor, bool jump_pressed, bool jump_released, flo
         velocity.y = JUMP_VELOCITY * AIR_JUMP_FACTOR * water;
         PlayerOutlets::play_varied("jump", AIR_JUMP_CENTS, AIR_JUMP_DB);
         PlayerOutlets::gold_sparkle(parent(), global_position());
-        _sprite->restart("jump");
+        _sprite->stop();  // the jump poses start again from the first
+        _sprite->play("jump");
     }
     if (jump_released && velocity.y < 0.0f) velocity.y *= JUMP_CUT_FACTOR;
 }
@@ -271,7 +260,7 @@ void Player::step_animation(float axis) {
     const HeroAnimChoice choice = choose_hero_animation(state);
     _sprite->set_speed_scale(1.0f);
     if (choice.keep) return;
-    _sprite->play(choice.animation);
+    _sprite->play(std::string(choice.animation));
     if (choice.frame >= 0) _sprite->set_frame(choice.frame);
     _sprite->set_speed_scale(choice.speed_scale);
 }

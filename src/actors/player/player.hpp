@@ -20,10 +20,9 @@
 #include "src/actors/player/aim_input.hpp"
 
 namespace engine {
-class CollisionShape2D;
+class AnimatedSprite2D;
 class Input;
 }
-class HeroSprite;
 class PotPreview;
 
 class Player : public engine::CharacterBody2D, public DieReceiver, public WaterWader {
@@ -114,7 +113,7 @@ public:
     std::optional<engine::Vector2> pot_predicted_impact() const;
 
     AimInput& aim() { return _aim; }
-    HeroSprite* sprite() const { return _sprite; }
+    engine::AnimatedSprite2D* sprite() const { return _sprite; }
     engine::Node2D* visual() const { return _visual; }
     engine::Node2D* muzzle() const { return _muzzle; }
     PotPreview* pot_preview() const { return _preview; }
@@ -136,7 +135,7 @@ private:
     void step_animation(float axis);
 
     AimInput _aim;
-    HeroSprite* _sprite = nullptr;
+    engine::AnimatedSprite2D* _sprite = nullptr;
     engine::Node2D* _visual = nullptr;
     engine::Node2D* _muzzle = nullptr;
     PotPreview* _preview = nullptr;

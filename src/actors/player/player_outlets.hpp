@@ -1,8 +1,7 @@
 #pragma once
-// The hero's calls into the sound and the particle effects. AudioDirector and Juice are not in
-// the game yet; until they are, every cue and sparkle of the hero goes through these two calls,
-// which only pass it to a listener (tests install one). When the services land, the bodies
-// call AudioDirector::play_varied and Juice::gold_sparkle and the callers stay as they are.
+// The hero's cues and sparkles, in one place: each goes to the audio director (when it is
+// installed) or to Juice, and to a listener when one is set (tests hear the hero's sounds and
+// sparkles there without a mixer or particles).
 #include <functional>
 #include <string_view>
 

@@ -1,9 +1,11 @@
 #include "src/actors/player/pot_preview.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
@@ -71,4 +73,22 @@ std::vector<PotPreview::DrawOp> PotPreview::draw_ops() const {
                            UiInk::GOLD.with_alpha(0.5f)});
     }
     return ops;
+}
+
+void PotPreview::_draw(engine::Canvas& canvas) {
+    for (const DrawOp& op : draw_ops()) {
+        switch (op.kind) {
+            case DrawOp::Kind::DISC: canvas.draw_circle(op.at, op.radius, op.colour); break;
+            case DrawOp::Kind::LINE: canvas.draw_line(op.at, op.to, op.colour, op.width); break;
+            case DrawOp::Kind::RING: {
+                std::vector<Vector2> ring;
+                for (int i = 0; i < op.segments; ++i) {
+                    const float a = engine::TAU * static_cast<float>(i) / static_cast<float>(op.segments);
+                    ring.push_back(op.at + Vector2{std::cos(a), std::sin(a)} * op.radius);
+                }
+                canvas.draw_polyline(ring, op.colour, op.width, true);
+                break;
+            }
+        }
+    }
 }

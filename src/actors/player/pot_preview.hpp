@@ -53,6 +53,9 @@ public:
     };
     std::vector<DrawOp> draw_ops() const;
 
+protected:
+    void _draw(engine::Canvas& canvas) override;
+
 private:
     std::vector<Vector2> _points;
     std::optional<Vector2> _impact;

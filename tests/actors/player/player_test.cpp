@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_tree.hpp"
 #include "player_fixture.hpp"
-#include "src/actors/player/hero_sprite.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "src/actors/player/hero_animation.hpp"
 #include "src/levels/level_loader.hpp"
 
 using namespace player_test;
@@ -372,7 +374,9 @@ TEST(Player, SceneAndRigFromTheHeroStrips) {
     EXPECT_FALSE(hero->pot_preview_active());
     EXPECT_TRUE(f.input.map().has_action("aim_down"));
 
-    HeroSprite* sprite = hero->sprite();
+    engine::AnimatedSprite2D* sprite = hero->sprite();
+    ASSERT_NE(sprite->sprite_frames(), nullptr);
+    const engine::SpriteFrames& frames = *sprite->sprite_frames();
     EXPECT_EQ(sprite->animation(), "idle");
     EXPECT_EQ(sprite->position(), Vector2(0, -3));
     struct Row {
@@ -388,15 +392,18 @@ TEST(Player, SceneAndRigFromTheHeroStrips) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        EXPECT_EQ(sprite->frame_count(r.name), r.frames);
-        EXPECT_NEAR(sprite->animation_speed(r.name), r.fps, 1e-4f);
-        EXPECT_EQ(sprite->animation_loops(r.name), r.loops);
+        EXPECT_EQ(frames.frame_count(r.name), r.frames);
+        EXPECT_NEAR(frames.animation_speed(r.name), r.fps, 1e-4f);
+        EXPECT_EQ(frames.animation_loop(r.name), r.loops);
+        ASSERT_NE(frames.frame(r.name, 0), nullptr);
+        EXPECT_EQ(frames.frame(r.name, 0)->region.size, Vector2(44, 48));  // the hero's frame
     }
     // Running and jumping pick their animations.
     ASSERT_TRUE(f.settle());
     f.hold("move_right");
     f.step();
     EXPECT_EQ(sprite->animation(), "run");
+    EXPECT_FLOAT_EQ(sprite->speed_scale(), 1.0f);
     f.hold("jump");
     f.step(2);  // the step after take-off is the first off the floor
     EXPECT_EQ(sprite->animation(), "jump");
