@@ -11,6 +11,11 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class InputMap;
+class Node;
+}  // namespace engine
+
 class UiQa {
 public:
     // QA screen names; each is requested with "--qa-screen=<name>", some also by a switch of
@@ -59,6 +64,20 @@ public:
     static double boxes_period();
     // "--qa-wide" is given.
     static bool wide();
+
+    // While a QA screen is requested, removes every gamepad button and axis binding from every
+    // action of the running tree's input map (for the rest of the process); else nothing.
+    static void mute_joypad();
+    static void mute_joypad(engine::InputMap& map);
+
+    // When boxes(), prints the element dump of `screen` every boxes_period() seconds of game
+    // time while the screen lives (the timer stops while the game is paused).
+    static void dump_repeatedly(const std::string& label, engine::Node* screen);
+    // The dump's lines: a header "--- boxes: <label> (locale <code>, t=<seconds>) ---", then one
+    // line per screen element of a depth-first walk in child order, two spaces of indent per
+    // level: "<name>  <x>,<y>  <w>x<h>", " (hidden)" when not visible, and a label's text in
+    // double quotes after two spaces. Other nodes are walked through without a line.
+    static std::vector<std::string> dump_lines(const std::string& label, const engine::Node* screen);
 
     // The rule on a given argument list, whatever the build: the name the switches request.
     static std::string requested_screen(const std::vector<std::string>& args);
