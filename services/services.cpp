@@ -4,6 +4,7 @@
 #include "engine/core/os.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/text/translation_server.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
@@ -27,6 +28,10 @@ Services::Services(engine::SceneTree* tree) {
     startup.data_dir = engine::Paths::data_dir();
     startup.user_args = engine::Os::user_args();
     startup.debug_build = engine::Os::is_debug_build();
+    startup.add_catalogue = [](const std::string& path) {
+        return engine::TranslationServer::instance().add_catalogue_file(path);
+    };
+    startup.set_locale = [](const std::string& code) { engine::TranslationServer::instance().set_locale(code); };
     _events->start(startup);
 
     _game_state = std::make_unique<GameState>();

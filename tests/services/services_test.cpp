@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/tree_audio.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/text/translation_server.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
@@ -62,5 +66,25 @@ TEST(Services, TheAudioDirectorLivesUnderTheRootUntilTheServicesEnd) {
     }
     EXPECT_EQ(AudioDirector::instance(), nullptr);
     EXPECT_EQ(tree.root()->find_child("AudioDirector", false), nullptr);
+    engine::Paths::set_user_dir(old_user_dir);
+}
+
+TEST(Services, TheEventBusLoadsTheGameplayCataloguesIntoTheTranslations) {
+    test_support::TempDir data_dir, user_dir;
+    std::filesystem::create_directories(data_dir.path() + "/assets/i18n");
+    std::ofstream(data_dir.file("assets/i18n/gameplay.fa.translation")) << "msgid \"GAMEPLAY_WIN\"\nmsgstr \"won\"\n";
+    const std::string old_data_dir = engine::Paths::data_dir(), old_user_dir = engine::Paths::user_dir();
+    engine::Paths::set_data_dir(data_dir.path());
+    engine::Paths::set_user_dir(user_dir.path());
+    engine::TranslationServer translations;
+    engine::TranslationServer::install(&translations);
+    {
+        Services services(nullptr);
+        EXPECT_EQ(translations.catalogue_count(), 1u);
+        translations.set_locale("fa");
+        EXPECT_EQ(translations.translate("GAMEPLAY_WIN"), "won");
+    }
+    engine::TranslationServer::install(nullptr);
+    engine::Paths::set_data_dir(old_data_dir);
     engine::Paths::set_user_dir(old_user_dir);
 }
