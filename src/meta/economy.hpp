@@ -49,6 +49,22 @@ public:
     static constexpr int TREE_SLOTS = 10;
     static constexpr std::array<std::string_view, 4> TIER_GATES = {"", "act0", "act1_boss", "act3_boss"};
 
+    // The payout's breakdown, in the order it is listed.
+    static constexpr std::array<const char*, 9> BREAKDOWN_KEYS = {
+        "rank_points", "rank_seal", "captives", "all_souls", "stones", "flags", "secrets", "deathless", "first_clear"};
+
+    // What a won mission paid.
+    struct Payout {
+        int64_t darics = 0;
+        int64_t pages = 0;
+        bool first_clear = false;
+        std::string grade;                         // the grade used
+        JsonValue breakdown = JsonValue::object(); // BREAKDOWN_KEYS -> darics
+        Ids new_stones;                            // stones restored for the first time
+        // {"darics", "pages", "first_clear", "grade", "breakdown", "new_stones"}.
+        JsonValue to_json() const;
+    };
+
     struct Price {
         int64_t darics = 0;
         int64_t pages = 0;
@@ -58,12 +74,34 @@ public:
     // "S", "A", "B" or "C" by RANK_THRESHOLDS.
     static std::string grade_for_score(int64_t score);
 
+    // Pays a won mission and records the clear of its node (once per win, by the settlement).
+    // `stats` is the mission tally with "node_id", "grade", "rescue_ids" and "is_boss" added;
+    // it reads "score", "captives", "secrets", "ledgers_restored", "flags_raised", "deaths",
+    // "souls_multiplier", "secret_ids" and "stone_ids" too, and changes nothing in it. Missing
+    // id lists are made from the counts ("<node>:rescue:<i>" and the like). An empty node id
+    // records nothing and is no first clear. Announces darics_awarded once, also for 0.
+    static Payout award_for_mission(const JsonValue& stats);
+    // Pays every milestone of "data/freed.json" that the freed count reaches and that is not
+    // paid yet, in file order; answers their ids. A missing or damaged file pays nothing.
+    static Ids check_freed_milestones();
+
     // The catalogue record of a node, {} for an id the catalogue lacks.
     static JsonValue upgrade_node(const std::string& node_id);
     // "cost_darics" and "cost_pages", 0 for what is absent.
     static Price price_of(const std::string& node_id);
     // The ids of the hero's nodes in catalogue order.
     static Ids tree_node_ids(const std::string& hero_id);
+
+    // In this order: the node is in the catalogue, belongs to the hero, is not owned yet, its
+    // prerequisites are owned, its tier gate is open, and the purse covers its price. A gate
+    // other than TIER_GATES warns "Economy: unknown tier_gate '%s'" at every test and is shut.
+    static bool can_buy(const std::string& hero_id, const std::string& node_id);
+    // Spends the price and adds the node to the hero's tree; announces upgrade_bought. False,
+    // changing nothing, when can_buy says no.
+    static bool buy_upgrade(const std::string& hero_id, const std::string& node_id);
+    // verb -> copies of the "effect" records of the nodes the hero owns, in catalogue order,
+    // each with "node_id" added; effects without a verb are left out. Nothing applies them.
+    static JsonValue effect_bonuses(const std::string& hero_id);
 
     // A campaign node's act: its "act" as a whole number, 1 when absent or not a number. The
     // campaign screens read a node's act by this same rule.

@@ -7,6 +7,7 @@
 #include "engine/core/random.hpp"
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
+#include "services/save_service.hpp"
 #include "src/meta/catalogue_file.hpp"
 
 using engine::Json;
@@ -98,6 +99,22 @@ void announce_dropped(const std::string& id, const std::string& rarity) {
     if (Events* events = Events::instance()) events->khalat_dropped.emit(id, rarity);
 }
 
+// The roll's store over the save service.
+class SaveStore final : public Khalat::Store {
+public:
+    explicit SaveStore(SaveService& save) : _save(save) {}
+    bool has_cosmetic(const std::string& id) const override { return _save.has_cosmetic(id); }
+    bool grant_cosmetic(const std::string& id, const std::string& rarity) override {
+        return _save.grant_cosmetic(id, rarity);
+    }
+    void earn_darics(int64_t n) override { _save.earn_darics(n); }
+    JsonValue stat(const std::string& key, const JsonValue& def) const override { return _save.stat(key, def); }
+    void set_stat(const std::string& key, const JsonValue& value) override { _save.set_stat(key, value); }
+
+private:
+    SaveService& _save;
+};
+
 }  // namespace
 
 JsonValue Khalat::DropRecord::to_json() const {
@@ -145,6 +162,8 @@ std::string Khalat::source_variant(const std::string& source) {
 
 std::vector<Khalat::DropRecord> Khalat::roll_drops(const std::vector<std::string>& sources, Store* store,
                                                    int64_t rng_seed) {
+    std::optional<SaveStore> save_store;
+    if (!store && SaveService::instance()) store = &save_store.emplace(*SaveService::instance());
     if (!store) {
         engine::Log::warn("Khalat: no progress store; no robe is rolled.");
         return {};

@@ -42,7 +42,7 @@ public:
     static constexpr int64_t DEFAULT_DUPE_ROYAL = 400;
     static constexpr int64_t DEFAULT_PITY_MAX_DRY = 3;   // dry sources before the pity grant
 
-    // What the roll needs of a progress store; SaveService answers all of it.
+    // What the roll needs of a progress store; the save service answers all of it.
     class Store {
     public:
         virtual ~Store() = default;

@@ -43,6 +43,32 @@ public:
     // answer yes for a perk the save then drops.
     static int64_t slot_cost(const std::string& perk_id);
 
+    // A feat's lifetime counter, 0 when never bumped.
+    static int64_t feat_progress(const std::string& feat_id);
+    // Adds `by` to the counter and answers the new value.
+    static int64_t bump_feat(const std::string& feat_id, int64_t by = 1);
+    // Every "requires" entry of the perk is met by the feat counters (an empty list at once);
+    // false for an id the catalogue lacks, and for a requirement that is not a
+    // {"feat_id", "threshold"} object.
+    static bool meets_requirements(const std::string& perk_id);
+    // Unlocks the perk when it is still locked and its requirements are met; announces
+    // perk_unlocked and answers true then.
+    static bool check_and_unlock(const std::string& perk_id);
+    // check_and_unlock for every listed perk in order; the ids it unlocked. Perks unlock only
+    // here (and through a direct check_and_unlock), never as a feat is bumped.
+    static Ids check_all_unlocks();
+    // On the first clear of a boss node of `act`: act 1 raises the slots to 2, act 3 or later
+    // to 3; other acts grant nothing, and slots never go down.
+    static void maybe_grant_slot(int64_t act);
+    // Wears an unlocked perk when its slot cost fits beside the worn ones (true at once when it
+    // is already worn); false, changing nothing, otherwise.
+    static bool equip(const std::string& perk_id);
+    // Takes a worn perk off; nothing happens, and nothing is stored, for one not worn.
+    static void unequip(const std::string& perk_id);
+    // verb -> copies of the "effect" records of the worn perks, in the order worn, each with
+    // "perk_id" added; effects without a verb are left out. Nothing applies them.
+    static JsonValue effect_bonuses();
+
     // Forgets the catalogue so the next use reads the file again (tests only).
     static void reset_for_tests();
 };

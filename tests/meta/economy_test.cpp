@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "meta/meta_fixture.hpp"
 #include "meta/packaged_data.hpp"
 #include "src/meta/economy.hpp"
 
@@ -90,4 +93,275 @@ TEST(Economy, ADamagedGraphGivesNoBossNodesSilently) {
         EXPECT_TRUE(Economy::boss_node_ids(1).empty());
         EXPECT_TRUE(log.lines().empty());
     }
+}
+
+namespace {
+
+// The tally of a won mission as the settlement hands it over.
+JsonValue tally(const char* node, JsonValue fields) {
+    JsonValue t = {{"node_id", node}, {"score", 0}, {"deaths", 0}, {"souls_multiplier", 1.0}, {"is_boss", false}};
+    t.update(fields);
+    return t;
+}
+
+// The worked example: a story node, 16000 points, grade A, 3 captives, 2 stones, 2 flags, a
+// secret, no deaths, not every soul.
+JsonValue story_win(JsonValue more = JsonValue::object()) {
+    JsonValue fields = {{"score", 16000}, {"grade", "A"}, {"captives", 3}, {"ledgers_restored", 2},
+                        {"flags_raised", 2}, {"secrets", 1}};
+    fields.update(more);
+    return tally("n02", fields);
+}
+
+}  // namespace
+
+class EconomyPayout : public MetaFixture {};
+
+TEST_F(EconomyPayout, PaysTheBreakdownAndTheFirstClearOnce) {
+    struct Row {
+        const char* name;
+        std::vector<JsonValue> earlier;  // wins paid before this one
+        JsonValue stats;
+        int64_t darics;
+        int64_t pages;
+        bool first_clear;
+        const char* grade;
+    };
+    const Row rows[] = {
+        {"first clear of a story node", {}, story_win(), 416, 2, true, "A"},
+        {"the same mission again", {story_win()}, story_win(), 356, 0, false, "A"},
+        {"again with one more stone", {story_win()}, story_win({{"ledgers_restored", 3}}), 371, 1, false, "A"},
+        {"first clear of a boss node", {}, tally("n05", {{"is_boss", true}, {"deaths", 1}}), 60, 3, true, "C"},
+        {"second clear of a boss node", {tally("n05", {{"is_boss", true}})}, tally("n05", {{"is_boss", true}, {"deaths", 1}}), 0, 0, false, "C"},
+        {"99 points give no rank points", {}, tally("", {{"score", 99}, {"grade", "C"}, {"deaths", 2}}), 0, 0, false, "C"},
+        {"an unknown grade has no seal", {}, tally("", {{"score", 1000}, {"grade", "X"}, {"deaths", 2}}), 10, 0, false, "X"},
+        {"no grade: graded from the score", {}, tally("", {{"score", 15000}, {"deaths", 1}}), 150 + 60, 0, false, "A"},
+        {"every soul freed", {}, tally("", {{"souls_multiplier", 1.5}, {"deaths", 1}}), 40, 0, false, "C"},
+        {"a negative sum pays nothing", {}, tally("", {{"captives", -20}, {"deaths", 3}}), 0, 0, false, "C"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().wipe();
+        for (const JsonValue& win : r.earlier) Economy::award_for_mission(win);
+        int64_t balance = save().daric_balance(), pages = save().pages();
+        awarded.clear();
+
+        Economy::Payout got = Economy::award_for_mission(r.stats);
+        EXPECT_EQ(got.darics, r.darics);
+        EXPECT_EQ(got.pages, r.pages);
+        EXPECT_EQ(got.first_clear, r.first_clear);
+        EXPECT_EQ(got.grade, r.grade);
+        EXPECT_EQ(save().daric_balance() - balance, r.darics);
+        EXPECT_EQ(save().pages() - pages, r.pages);
+        ASSERT_EQ(awarded.size(), 1u);  // also for 0 darics
+        EXPECT_EQ(awarded[0].first, r.darics);
+        EXPECT_EQ(awarded[0].second, got.breakdown);
+        EXPECT_EQ(got.breakdown.size(), Economy::BREAKDOWN_KEYS.size());
+    }
+}
+
+TEST_F(EconomyPayout, TheWorkedExampleBreaksDownByRule) {
+    Economy::Payout got = Economy::award_for_mission(story_win());
+    EXPECT_EQ(got.breakdown, (JsonValue{{"rank_points", 160}, {"rank_seal", 60}, {"captives", 30}, {"all_souls", 0},
+                                        {"stones", 30}, {"flags", 6}, {"secrets", 20}, {"deathless", 50},
+                                        {"first_clear", 60}}));
+    EXPECT_EQ(got.new_stones, (Economy::Ids{"n02:stone:0", "n02:stone:1"}));
+    JsonValue node = save().node_state("n02");
+    EXPECT_EQ(node["state"], "cleared");
+    EXPECT_EQ(node["best_rank"], "A");
+    EXPECT_EQ(node["best_score"], 16000);
+    EXPECT_EQ(node["deathless"], true);
+}
+
+TEST_F(EconomyPayout, MakesIdsFromCountsOnlyWhenNoneAreGiven) {
+    struct Row {
+        const char* name;
+        JsonValue stats;
+        JsonValue rescues, secrets, stones;  // the node's lists afterwards
+    };
+    const Row rows[] = {
+        {"counts alone", tally("n03", {{"captives", 2}, {"secrets", 1}, {"ledgers_restored", 1}}),
+         {"n03:rescue:0", "n03:rescue:1"}, {"n03:secret:0"}, {"n03:stone:0"}},
+        {"given rescue ids", tally("n03", {{"captives", 2}, {"rescue_ids", {"n03:dancer:0"}}}), {"n03:dancer:0"},
+         JsonValue::array(), JsonValue::array()},
+        {"given secret and stone ids", tally("n03", {{"secrets", 2}, {"secret_ids", {"wall"}}, {"stone_ids", {"court"}}}),
+         JsonValue::array(), {"wall"}, {"court"}},
+        {"nothing freed", tally("n03", JsonValue::object()), JsonValue::array(), JsonValue::array(), JsonValue::array()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().wipe();
+        const JsonValue before = r.stats;
+        Economy::award_for_mission(r.stats);
+        EXPECT_EQ(r.stats, before);
+        JsonValue node = save().node_state("n03");
+        EXPECT_EQ(node["captives_freed"], r.rescues);
+        EXPECT_EQ(node["secrets_found"], r.secrets);
+        EXPECT_EQ(node["stones_first_restored"], r.stones);
+    }
+}
+
+TEST_F(EconomyPayout, AnEmptyNodeRecordsNothing) {
+    Economy::Payout got = Economy::award_for_mission(tally("", {{"score", 20000}, {"captives", 4}, {"ledgers_restored", 2}, {"is_boss", true}}));
+    EXPECT_FALSE(got.first_clear);
+    EXPECT_TRUE(got.new_stones.empty());
+    EXPECT_EQ(got.pages, 0);
+    EXPECT_EQ(got.darics, 200 + 100 + 40 + 30 + 50);
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), "campaign"), 0);
+}
+
+class EconomyMilestones : public MetaFixture {
+protected:
+    void free_civilians(int n) {
+        for (int i = 0; i < n; ++i) save().register_rescue(engine::strfmt("n01:dancer:%d", i), "n01");
+    }
+};
+
+TEST_F(EconomyMilestones, PaysEachReachedMilestoneOnce) {
+    data->put("data/freed.json", JsonValue{{"milestones", JsonValue::array({
+                                                              {{"id", "m5"}, {"count", 5}, {"darics", 100}},
+                                                              "not a milestone",
+                                                              {{"id", ""}, {"count", 1}, {"darics", 999}},
+                                                              {{"id", "m10"}, {"count", 10}},
+                                                              {{"id", "m20"}, {"count", 20}, {"darics", 300}},
+                                                          })}});
+    free_civilians(10);
+    int64_t balance = save().daric_balance();
+    EXPECT_EQ(Economy::check_freed_milestones(), (Economy::Ids{"m5", "m10"}));
+    EXPECT_EQ(save().daric_balance() - balance, 100);
+    EXPECT_TRUE(save().milestone_paid("m10"));  // paid although its reward is 0
+    EXPECT_FALSE(save().milestone_paid("m20"));
+    ASSERT_EQ(awarded.size(), 1u);
+    EXPECT_EQ(awarded[0], (std::pair<int, JsonValue>{100, {{"freed_milestone", 100}}}));
+
+    EXPECT_TRUE(Economy::check_freed_milestones().empty());
+    EXPECT_EQ(awarded.size(), 1u);
+    free_civilians(20);
+    EXPECT_EQ(Economy::check_freed_milestones(), (Economy::Ids{"m20"}));
+}
+
+TEST_F(EconomyMilestones, ReadsTheRosterAfreshAndSilently) {
+    free_civilians(3);
+    engine::LogCapture log;
+    EXPECT_TRUE(Economy::check_freed_milestones().empty());  // no file yet
+    data->put("data/freed.json", std::string("{ broken"));
+    EXPECT_TRUE(Economy::check_freed_milestones().empty());
+    data->put("data/freed.json", JsonValue{{"milestones", {{{"id", "m3"}, {"count", 3}, {"darics", 30}}}}});
+    EXPECT_EQ(Economy::check_freed_milestones(), (Economy::Ids{"m3"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+class EconomyTree : public MetaFixture {
+protected:
+    void SetUp() override {
+        MetaFixture::SetUp();
+        data->put("data/upgrades.json",
+                  JsonValue{{"nodes", JsonValue::array({
+                                          upgrade("G1", "gordafarid", {{"cost_darics", 100}, {"cost_pages", 1}}),
+                                          upgrade("G2", "gordafarid", {{"prereq", {"G1"}}}),
+                                          upgrade("G3", "gordafarid", {{"tier_gate", "act1_boss"}}),
+                                          upgrade("G4", "gordafarid", {{"tier_gate", "act3_boss"}}),
+                                          upgrade("G5", "gordafarid", {{"tier_gate", "act2_boss"}}),
+                                          upgrade("G6", "gordafarid", {{"tier_gate", "act0"}}),
+                                          upgrade("A1", "arda"),
+                                      })}});
+        data->put("levels/campaign.json", JsonValue{{"nodes", JsonValue::array({
+                                                                  {{"id", "b1"}, {"type", "boss"}, {"act", 1}},
+                                                                  {{"id", "b_no_act"}, {"type", "boss"}},
+                                                                  {{"id", "s3"}, {"type", "story"}, {"act", 3}},
+                                                                  {{"id", "b3"}, {"type", "boss"}, {"act", 3}},
+                                                              })}});
+    }
+
+public:
+    void clear(const char* node) { save().set_node_state(node, "cleared"); }
+};
+
+TEST_F(EconomyTree, CanBuyTestsOwnerPrerequisitesGatesAndPurse) {
+    struct Row {
+        const char* name;
+        const char* hero;
+        const char* node;
+        std::function<void(EconomyTree&)> before;
+        bool can;
+    };
+    auto rich = [](EconomyTree& t) {
+        t.save().earn_darics(1000);
+        t.save().earn_pages(10);
+    };
+    const Row rows[] = {
+        {"a node the catalogue lacks", "gordafarid", "G9", rich, false},
+        {"a node of the other hero", "arda", "G1", rich, false},
+        {"already owned", "gordafarid", "G1", [&](EconomyTree& t) { rich(t); t.save().unlock_tree_node("gordafarid", "G1"); }, false},
+        {"a prerequisite missing", "gordafarid", "G2", rich, false},
+        {"the prerequisite owned", "gordafarid", "G2", [&](EconomyTree& t) { rich(t); t.save().unlock_tree_node("gordafarid", "G1"); }, true},
+        {"act0 is open", "gordafarid", "G6", rich, true},
+        {"act 1 gate before any boss", "gordafarid", "G3", rich, false},
+        {"act 1 gate after the act 1 boss", "gordafarid", "G3", [&](EconomyTree& t) { rich(t); t.clear("b1"); }, true},
+        {"a boss without an act opens act 1", "gordafarid", "G3", [&](EconomyTree& t) { rich(t); t.clear("b_no_act"); }, true},
+        {"a story node of act 3 opens nothing", "gordafarid", "G4", [&](EconomyTree& t) { rich(t); t.clear("s3"); }, false},
+        {"act 3 gate after the act 1 boss only", "gordafarid", "G4", [&](EconomyTree& t) { rich(t); t.clear("b1"); }, false},
+        {"act 3 gate after the act 3 boss", "gordafarid", "G4", [&](EconomyTree& t) { rich(t); t.clear("b3"); }, true},
+        {"an unknown gate never opens", "gordafarid", "G5", [&](EconomyTree& t) { rich(t); t.clear("b1"); t.clear("b3"); }, false},
+        {"darics short", "gordafarid", "G1", [](EconomyTree& t) { t.save().earn_darics(99); t.save().earn_pages(1); }, false},
+        {"pages short", "gordafarid", "G1", [](EconomyTree& t) { t.save().earn_darics(100); }, false},
+        {"exactly the price", "gordafarid", "G1", [](EconomyTree& t) { t.save().earn_darics(100); t.save().earn_pages(1); }, true},
+    };
+    engine::LogCapture log;  // the unknown gate's warning
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().wipe();
+        r.before(*this);
+        EXPECT_EQ(Economy::can_buy(r.hero, r.node), r.can);
+    }
+}
+
+TEST_F(EconomyTree, AnUnknownGateWarnsAtEveryTest) {
+    save().earn_darics(10);
+    engine::LogCapture log;
+    EXPECT_FALSE(Economy::can_buy("gordafarid", "G5"));
+    EXPECT_FALSE(Economy::buy_upgrade("gordafarid", "G5"));
+    EXPECT_EQ(log.texts(engine::LogLevel::WARN), (std::vector<std::string>(2, "Economy: unknown tier_gate 'act2_boss'")));
+}
+
+TEST_F(EconomyTree, TheGatesReadThePackagedGraphOnly) {
+    // A downloaded graph that makes "n_dl" an act 1 boss moves nothing.
+    ASSERT_TRUE(engine::Files::make_dirs(path("levels")));
+    put("levels/campaign.json", engine::Json::write_compact(JsonValue{{"nodes", {{{"id", "n_dl"}, {"type", "boss"}, {"act", 1}}}}}));
+    clear("n_dl");
+    EXPECT_FALSE(Economy::can_buy("gordafarid", "G3"));
+    EXPECT_EQ(Economy::boss_node_ids(1), (Economy::Ids{"b1", "b_no_act"}));
+}
+
+TEST_F(EconomyTree, BuyingSpendsThePriceAndAnnouncesIt) {
+    save().earn_darics(100);
+    save().earn_pages(1);
+    EXPECT_TRUE(Economy::buy_upgrade("gordafarid", "G1"));
+    EXPECT_EQ(save().daric_balance(), 0);
+    EXPECT_EQ(save().pages(), 0);
+    EXPECT_TRUE(save().has_tree_node("gordafarid", "G1"));
+    EXPECT_EQ(bought, (std::vector<std::pair<std::string, std::string>>{{"gordafarid", "G1"}}));
+
+    save().earn_darics(100);
+    save().earn_pages(1);
+    EXPECT_FALSE(Economy::buy_upgrade("gordafarid", "G1"));  // owned
+    EXPECT_EQ(save().daric_balance(), 100);
+    EXPECT_EQ(save().pages(), 1);
+    EXPECT_EQ(bought.size(), 1u);
+}
+
+TEST_F(EconomyTree, EffectBonusesGatherTheOwnedNodesByVerb) {
+    data->put("data/upgrades.json",
+              JsonValue{{"nodes", JsonValue::array({
+                                      upgrade("G1", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.1}}}}),
+                                      upgrade("G2", "gordafarid", {{"effect", {{"mult", 2}}}}),
+                                      upgrade("G3", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.2}}}}),
+                                      upgrade("G4", "gordafarid", {{"effect", {{"verb", "max_pots"}}}}),
+                                  })}});
+    Economy::reset_for_tests();
+    for (const char* id : {"G3", "G2", "G1"}) save().unlock_tree_node("gordafarid", id);
+    EXPECT_EQ(Economy::effect_bonuses("gordafarid"),
+              (JsonValue{{"fire_rate", {{{"verb", "fire_rate"}, {"mult", 1.1}, {"node_id", "G1"}},
+                                        {{"verb", "fire_rate"}, {"mult", 1.2}, {"node_id", "G3"}}}}}));
+    EXPECT_EQ(Economy::effect_bonuses("arda"), JsonValue::object());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "meta/meta_fixture.hpp"
 #include "meta/packaged_data.hpp"
 #include "services/events.hpp"
 #include "src/meta/khalat.hpp"
@@ -283,4 +284,21 @@ TEST(Khalat, WithoutACatalogueEverySourcePaysTheDefaultTable) {
     }
     EXPECT_EQ(store.darics, paid);
     EXPECT_EQ(store.streak(), 3);
+}
+
+class KhalatWithSave : public MetaFixture {};
+
+TEST_F(KhalatWithSave, WithoutAStoreTheRollWorksOnTheSave) {
+    data->put("data/khalat.json", JsonValue{{"items", six_robes()}, {"rarity_weights", camp_only()}});
+    save().grant_cosmetic("c1", "camp");
+    save().set_stat(Khalat::PITY_STAT_KEY, 1);
+    std::vector<Record> got = Khalat::roll_drops({"all_souls", "tally_rank_a"}, nullptr, 3);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (Record{"all_souls", "camp", "c2", "flag", true, 0, false}));
+    EXPECT_FALSE(got[1].is_new);
+    EXPECT_EQ(got[1].darics, 50);
+    EXPECT_EQ(save().cosmetic_rarity("c2"), "camp");
+    EXPECT_EQ(save().daric_balance(), 50);
+    EXPECT_EQ(save().stat(Khalat::PITY_STAT_KEY), 1);
+    EXPECT_EQ(dropped, (std::vector<std::pair<std::string, std::string>>{{"c2", "camp"}}));
 }
