@@ -10,6 +10,7 @@
 #include "engine/input/sdl_input.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/io/paths.hpp"
+#include "services/save_service.hpp"
 #include "services/services.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/levels/mission_runner.hpp"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         // The first screen: the first mission (a debug build's --level= picks another level).
         tree.change_scene("src/levels/mission1");
         exit_code = app.run(tree);
+        // However the loop ended (a quit button, --quit-after), a change still waiting for its
+        // write is written now rather than lost with the process.
+        if (SaveService* save = SaveService::instance(); save && save->is_dirty())
+            save->save_game(SaveService::WriteWhen::NOW);
         tree.set_current_scene(nullptr);
     }
     return exit_code;

@@ -187,10 +187,7 @@ const std::vector<Node*>& SceneTree::ordered_nodes() {
     return _order;
 }
 
-void SceneTree::physics_step(double delta) {
-    _in_physics = true;
-    ++_physics_frames;
-    physics_step_started.emit(delta);
+void SceneTree::run_nodes(Step step, double delta) {
     // Walk a snapshot; once the tree's shape changes under us, check each node is still there.
     ordered_nodes();
     std::vector<Node*> order = _order;
@@ -201,10 +198,18 @@ void SceneTree::physics_step(double delta) {
         bool changed = _structure_version != version;
         if (changed && !Object::is_alive(ids[i])) continue;
         Node* n = order[i];
-        if (!n->_tree || !n->_physics_enabled) continue;
+        if (!n->_tree || !(step == Step::PHYSICS ? n->_physics_enabled : n->_process_enabled)) continue;
         if (changed ? !n->can_process() : !mode_runs(modes[i])) continue;
-        n->_physics_process(delta);
+        if (step == Step::PHYSICS) n->_physics_process(delta);
+        else n->_process(delta);
     }
+}
+
+void SceneTree::physics_step(double delta) {
+    _in_physics = true;
+    ++_physics_frames;
+    physics_step_started.emit(delta);
+    run_nodes(Step::PHYSICS, delta);
     physics_step_finished.emit(delta);
     _in_physics = false;
 }
@@ -214,19 +219,7 @@ void SceneTree::process_step(double delta, double real_delta) {
     process_step_started.emit(delta);
     run_timers(delta, real_delta);
     run_tweens(delta, real_delta);
-    ordered_nodes();
-    std::vector<Node*> order = _order;
-    std::vector<ObjectId> ids = _order_ids;
-    std::vector<ProcessMode> modes = _order_modes;
-    uint64_t version = _structure_version;
-    for (size_t i = 0; i < order.size(); ++i) {
-        bool changed = _structure_version != version;
-        if (changed && !Object::is_alive(ids[i])) continue;
-        Node* n = order[i];
-        if (!n->_tree || !n->_process_enabled) continue;
-        if (changed ? !n->can_process() : !mode_runs(modes[i])) continue;
-        n->_process(delta);
-    }
+    run_nodes(Step::FRAME, delta);
     process_step_finished.emit(delta);
 }
 

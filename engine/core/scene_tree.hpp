@@ -166,6 +166,8 @@ private:
     void structure_changed() { _order_dirty = true; }
     const std::vector<Node*>& ordered_nodes();
     bool mode_runs(ProcessMode mode) const;
+    enum class Step { PHYSICS, FRAME };
+    void run_nodes(Step step, double delta);
     void run_timers(double scaled, double real);
     void run_tweens(double scaled, double real);
     void apply_scene_change();
