@@ -10,6 +10,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_events.hpp"
 #include "engine/render/canvas_layer.hpp"
+#include "engine/render/viewport.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -223,4 +224,15 @@ TEST(StyleBoxFlat, ShadowSpreadsAroundAndBelow) {
     StyleBoxFlat copy = s;
     copy.shadow_size = 0;
     EXPECT_FALSE(copy == s);  // an independent value
+}
+
+TEST(Control, DrawsAgainWhenTheWindowScaleChanges) {
+    SceneTree tree;
+    auto* panel = tree.root()->make_child<Panel>();
+    panel->set_size({20, 20});
+    tree.step(1.0 / 60.0);
+    panel->clear_redraw();
+    tree.ext<Viewport>().set_window_size({960, 540});  // same shape, scale 2: the visible area stays
+    tree.step(1.0 / 60.0);
+    EXPECT_TRUE(panel->needs_redraw());
 }
