@@ -5,10 +5,13 @@
 #include "engine/audio/audio_module.hpp"
 #include "engine/core/app.hpp"
 #include "engine/core/command_line.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/render/render_module.hpp"
+#include "engine/text/font.hpp"
+#include "engine/text/label.hpp"
 #include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
@@ -33,6 +36,16 @@ int main(int argc, char** argv) {
         app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
         app.add_module(std::make_unique<engine::AudioModule>());
+        // The display face, falling back to the body face for Persian letters. (The UI kit
+        // takes over choosing fonts per locale once the front screens exist.)
+        auto display = engine::Font::load(engine::Paths::data_path("assets/fonts/Silkscreen-Bold.ttf"));
+        auto body = engine::Font::load(engine::Paths::data_path("assets/fonts/Vazirmatn-Medium.ttf"));
+        if (!display) engine::Log::warn(display.error());
+        if (!body) engine::Log::warn(body.error());
+        if (display && body) (*display)->add_fallback(*body);
+        if (display) engine::Label::set_default_font(*display);
+        else if (body) engine::Label::set_default_font(*body);
+        engine::Label::set_default_font_size(8.0f);
         MissionRunner::register_scenes();
         Player::register_scene();
         // The first screen: the first mission (a debug build's --level= picks another level).

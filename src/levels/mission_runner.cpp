@@ -6,9 +6,12 @@
 #include "engine/physics/static_body_2d.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas.hpp"
+#include "engine/render/canvas_layer.hpp"
 #include "engine/render/parallax.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/text/label.hpp"
+#include "engine/text/translation_server.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
@@ -47,10 +50,15 @@ private:
     std::vector<std::array<Vector2, 4>> _quads;
 };
 
-std::string tr_key(const std::string& key) {
-    // The translation service joins with the text module; until a catalogue knows the key,
-    // the key is the text.
-    return key;
+std::string tr_key(const std::string& key) { return engine::TranslationServer::instance().translate(key); }
+
+// One of the four labels a mission scene holds for its runner to write.
+void add_label(engine::Node* parent, const char* name, engine::Rect2 rect, engine::HAlign align) {
+    auto* label = parent->make_child<engine::Label>(name);
+    label->set_rect(rect);
+    label->set_horizontal_alignment(align);
+    label->set_color(UiInk::PARCHMENT);
+    label->set_outline(2.0f, UiInk::INK);
 }
 
 }  // namespace
@@ -63,6 +71,13 @@ std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path)
     auto runner = std::make_unique<MissionRunner>();
     size_t slash = path.rfind('/');
     runner->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
+    // The scene's own elements: the labels the runner writes (the HUD draws from them).
+    auto* overlay = runner->make_child<engine::CanvasLayer>("Labels");
+    overlay->set_layer(10);
+    add_label(overlay, "ScoreLabel", {6, 4, 200, 14}, engine::HAlign::LEFT);
+    add_label(overlay, "ColumnLabel", {274, 4, 200, 14}, engine::HAlign::RIGHT);
+    add_label(overlay, "LoadoutLabel", {6, 252, 468, 14}, engine::HAlign::LEFT);
+    add_label(overlay, "Banner", {0, 56, 480, 16}, engine::HAlign::CENTER);
     return runner;
 }
 
@@ -262,9 +277,10 @@ void MissionRunner::refresh_labels() {
 }
 
 void MissionRunner::write_label(const char* name, const std::string& text) {
-    // The scene's labels are looked up by their unique names; drawing them is the HUD's.
-    (void)name;
-    (void)text;
+    if (auto* label = dynamic_cast<engine::Label*>(find_child(name, true))) {
+        label->set_text(text);
+        if (std::string_view(name) == "Banner") label->set_visible(_banner_visible);
+    }
 }
 
 void MissionRunner::_process(double delta) {
@@ -279,6 +295,9 @@ void MissionRunner::_process(double delta) {
     }
     if (_banner_left > 0.0) {
         _banner_left -= delta;
-        if (_banner_left <= 0.0) _banner_visible = false;
+        if (_banner_left <= 0.0 && !_won) {
+            _banner_visible = false;
+            if (auto* banner = find_child("Banner", true)) dynamic_cast<engine::CanvasItem*>(banner)->set_visible(false);
+        }
     }
 }

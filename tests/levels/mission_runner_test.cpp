@@ -7,6 +7,7 @@
 #include "engine/io/paths.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/tile_layer.hpp"
+#include "engine/text/label.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
@@ -59,11 +60,13 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     EXPECT_EQ(runner->choose_level_id(), "mission1");
     ASSERT_TRUE(runner->is_built());
     // Parallax first, then the tile layers and the terrain, then the fissure and the walls.
-    EXPECT_EQ(runner->child(0)->name(), "Parallax");
-    EXPECT_EQ(runner->child(1)->name(), "GoldTiles");
-    EXPECT_EQ(runner->child(2)->name(), "ColdTiles");
-    EXPECT_EQ(runner->child(3)->name(), "Terrain");
-    EXPECT_EQ(runner->child(4)->name(), "Fissure");
+    // The scene's labels first, then the parallax, the tile layers and the terrain, the fissure.
+    EXPECT_EQ(runner->child(0)->name(), "Labels");
+    EXPECT_EQ(runner->child(1)->name(), "Parallax");
+    EXPECT_EQ(runner->child(2)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(3)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(4)->name(), "Terrain");
+    EXPECT_EQ(runner->child(5)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
     EXPECT_EQ(LevelLoader::current(), runner->level());
     EXPECT_EQ(runner->score_text(), "SCORE 000000");
@@ -76,7 +79,7 @@ TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
     MissionRunner* runner = enter("src/levels/no_such_level");
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->is_built());
-    EXPECT_EQ(runner->child_count(), 0);
+    EXPECT_EQ(runner->child_count(), 1);  // only the scene's own labels
     EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
     tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
 }
@@ -145,4 +148,9 @@ TEST_F(RunnerTest, LoadoutAndScoreLabels) {
     EXPECT_EQ(runner->loadout_text().substr(0, 20), "GAMEPLAY_WEAPON_BOW ");
     runner->score_keeper()->award(1234567);
     EXPECT_EQ(runner->score_text(), "SCORE 1234567");
+    // The scene's labels hold what the runner wrote.
+    auto* label = dynamic_cast<engine::Label*>(runner->find_child("ScoreLabel", true));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "SCORE 1234567");
+    EXPECT_EQ(dynamic_cast<engine::Label*>(runner->find_child("ColumnLabel", true))->text(), "COLUMN 8/8");
 }
