@@ -64,6 +64,14 @@ public:
     virtual void exit_water() = 0;
 };
 
+// The hero's melee weapon kind ("sagaris" for Arda's axe, "dagger" for Gordafarid's blade),
+// asked by the feat tracker at the moment of a melee kill.
+class MeleeWielder {
+public:
+    virtual ~MeleeWielder() = default;
+    virtual std::string_view melee_kind() const = 0;
+};
+
 // Asks whether `node` answers a capability: the capability, or null (also for a null node).
 template <typename Capability>
 Capability* answers(engine::Node* node) {

@@ -1,5 +1,7 @@
 #include "src/levels/mission_runner.hpp"
 
+#include <algorithm>
+
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -17,6 +19,7 @@
 #include "services/game_state.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
+#include "src/levels/feat_tracker.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/score_keeper.hpp"
 #include "src/ui/lib/ui_ink.hpp"
@@ -179,6 +182,10 @@ void MissionRunner::connect_events() {
         refresh_labels();
     });
     add_child(std::make_unique<ScoreKeeper>());
+    auto* feats = make_child<FeatTracker>();
+    int secrets = 0;
+    for (const std::string& row : _rows) secrets += static_cast<int>(std::count(row.begin(), row.end(), 'F'));
+    feats->set_secrets_total(secrets);
     ev->score_changed.connect(this, [this](int) { refresh_labels(); });
 }
 

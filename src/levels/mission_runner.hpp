@@ -12,6 +12,7 @@
 #include "src/levels/level_builder.hpp"
 #include "src/levels/level_data.hpp"
 
+class FeatTracker;
 class ScoreKeeper;
 
 class MissionRunner : public engine::Node2D {

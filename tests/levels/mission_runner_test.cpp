@@ -12,6 +12,7 @@
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/levels/feat_tracker.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/score_keeper.hpp"
@@ -68,6 +69,9 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     EXPECT_EQ(runner->child(4)->name(), "Terrain");
     EXPECT_EQ(runner->child(5)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
+    auto* feats = dynamic_cast<FeatTracker*>(runner->find_child("FeatTracker", false));
+    ASSERT_NE(feats, nullptr);
+    EXPECT_EQ(feats->stats()["secrets_total"], 2);  // mission1's two false walls
     EXPECT_EQ(LevelLoader::current(), runner->level());
     EXPECT_EQ(runner->score_text(), "SCORE 000000");
     EXPECT_EQ(runner->column_text(), "COLUMN 8/8");
