@@ -4,6 +4,7 @@
 // derives from one engine node kind and from the capabilities it answers; an object that
 // answers none is passed over without error.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/core/math.hpp"
@@ -70,6 +71,16 @@ class MeleeWielder {
 public:
     virtual ~MeleeWielder() = default;
     virtual std::string_view melee_kind() const = 0;
+};
+
+// The front hero as the mission runner sees it between deaths: the death tag of the last
+// accepted hit ("daftar" after each revival) and the hand-over to the next column member
+// (promotion, rebuild, `promoted`, 2.0 s of invulnerability).
+class ColumnFront {
+public:
+    virtual ~ColumnFront() = default;
+    virtual std::string last_killer() const = 0;
+    virtual void revive_as_next() = 0;
 };
 
 // Asks whether `node` answers a capability: the capability, or null (also for a null node).

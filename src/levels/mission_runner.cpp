@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/physics/character_body_2d.hpp"
 #include "engine/physics/static_body_2d.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas.hpp"
@@ -13,10 +14,12 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
+#include "engine/text/text_template.hpp"
 #include "engine/text/translation_server.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
@@ -168,6 +171,7 @@ void MissionRunner::build_edge_walls() {
 void MissionRunner::connect_events() {
     Events* ev = Events::instance();
     if (!ev) return;
+    ev->player_died.connect(this, [this] { on_player_died(); });
     ev->weapon_changed.connect(this, [this](const std::string& kind, int ammo) {
         _weapon_text = tr_key(std::string(Loadout::display_key(kind)));
         if (ammo >= 0) _weapon_text += " " + std::to_string(ammo);
@@ -181,12 +185,17 @@ void MissionRunner::connect_events() {
         _pots = pots;
         refresh_labels();
     });
+    ev->pickup_collected.connect(this, [this](const std::string& kind, engine::Vector2) {
+        show_banner(std::string(Loadout::display_key(kind)));
+    });
     add_child(std::make_unique<ScoreKeeper>());
     auto* feats = make_child<FeatTracker>();
     int secrets = 0;
     for (const std::string& row : _rows) secrets += static_cast<int>(std::count(row.begin(), row.end(), 'F'));
     feats->set_secrets_total(secrets);
     ev->score_changed.connect(this, [this](int) { refresh_labels(); });
+    ev->captive_freed.connect(this, [this](engine::Vector2) { on_captive_freed(); });
+    ev->hollowed_joined.connect(this, [this](engine::Vector2) { on_hollowed_joined(); });
 }
 
 float MissionRunner::floor_top(int column) const {
@@ -266,11 +275,101 @@ void MissionRunner::place_hero() {
     cam->reset_smoothing();
 }
 
-void MissionRunner::show_banner(const std::string& text_or_key) {
-    _banner_text = tr_key(text_or_key);
+void MissionRunner::show_banner(const std::string& key, const std::vector<std::string>& args, BannerHold hold) {
+    _banner_text = engine::fill_template(tr_key(key), args);
     _banner_visible = true;
-    _banner_left = BANNER_HOLD;
+    _banner_left = hold == BannerHold::HELD ? 0.0 : BANNER_HOLD;
     write_label("Banner", _banner_text);
+}
+
+namespace {
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+// Mission delays run on game time and keep running while the game is paused.
+constexpr engine::TimerFlags MISSION_DELAY{true, false};
+}  // namespace
+
+void MissionRunner::on_player_died() {
+    _members_left -= 1;
+    if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);
+    refresh_labels();
+    engine::Node2D* h = _hero.get();
+    if (h) {
+        std::string killer = "daftar";
+        if (auto* front = answers<ColumnFront>(h)) killer = front->last_killer();
+        show_banner("GAMEPLAY_BANNER_ERASED_BY", {tr_key("GAMEPLAY_KILLER_" + upper(killer))});
+    }
+    engine::SceneTree* t = tree();
+    if (!t) return;
+    if (_members_left <= 0) {
+        show_banner("GAMEPLAY_BANNER_COLUMN_SPENT", {}, BannerHold::HELD);
+        t->create_timer(RELOAD_DELAY, MISSION_DELAY, this)->timeout.connect(this, [this] { reload_after_spent_column(); });
+        return;
+    }
+    t->create_timer(RESPAWN_DELAY, MISSION_DELAY, this)->timeout.connect(this, [this] { respawn(); });
+}
+
+std::pair<float, float> MissionRunner::respawn_window() const {
+    const float T = static_cast<float>(TILE);
+    if (_shrine_live) return {(_level->shrine_col.x + 1) * T, (_level->shrine_col.y - 1) * T};
+    for (const ArenaState& a : _arenas)
+        if (a.live) return {(a.cols.x + 1) * T, (a.cols.y - 2) * T};
+    if (_muster_live) return {(_level->muster_col.x + 1) * T, (_level->muster_col.y - 1) * T};
+    return {_spawn.x, _level->width * T - EAST_MARGIN};
+}
+
+engine::Vector2 MissionRunner::respawn_point(float fallen_x) const {
+    auto [west, east] = respawn_window();
+    const float start_x = std::clamp(fallen_x - 20.0f, west, std::max(west, east));
+    const int start_col = static_cast<int>(start_x / TILE);
+    for (int d = 0; d <= RESPAWN_SEARCH_DISTANCE; ++d) {
+        for (int c : {start_col + d, start_col - d}) {
+            const float x = static_cast<float>(c * TILE);
+            if (x >= west - TILE && x <= east + TILE) {
+                float top = floor_top(c);
+                if (top >= 0.0f) return {x + TILE / 2, top - RigSpec::spawn_lift("hero")};
+            }
+            if (d == 0) break;
+        }
+    }
+    return _spawn;
+}
+
+void MissionRunner::respawn() {
+    engine::Node2D* h = _hero.get();
+    if (!h) return;
+    h->set_global_position(respawn_point(h->global_position().x));
+    if (auto* body = dynamic_cast<engine::CharacterBody2D*>(h)) body->velocity = {};
+    if (auto* front = answers<ColumnFront>(h)) front->revive_as_next();
+}
+
+void MissionRunner::reload_after_spent_column() {
+    if (GameState* gs = GameState::instance()) gs->reset_run();
+    if (engine::SceneTree* t = tree()) t->reload_current_scene();
+}
+
+void MissionRunner::on_captive_freed() {
+    if (_members_left >= COLUMN_CAP) {
+        show_banner("GAMEPLAY_BANNER_RANK_FULL");
+        return;
+    }
+    _captives += 1;
+    _members_left += 1;
+    _members_most = std::max(_members_most, _members_left);
+    if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);
+    show_banner("GAMEPLAY_BANNER_IMMORTAL_JOINS", {std::to_string(_members_left)});
+    refresh_labels();
+}
+
+void MissionRunner::on_hollowed_joined() {
+    _hollowed_freed += 1;
+    if (_members_left >= COLUMN_CAP) return;
+    _members_left += 1;
+    _members_most = std::max(_members_most, _members_left);
+    if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);
+    refresh_labels();
 }
 
 void MissionRunner::refresh_labels() {

@@ -19,6 +19,11 @@ class MissionRunner : public engine::Node2D {
 public:
     static constexpr int TILE = 16;
     static constexpr double BANNER_HOLD = 2.0;   // s a banner stays up
+    static constexpr int COLUMN_CAP = 8;
+    static constexpr double RESPAWN_DELAY = 0.35;  // s of game time after a death
+    static constexpr double RELOAD_DELAY = 1.5;    // s of game time after the column is spent
+    static constexpr int RESPAWN_SEARCH_DISTANCE = 9;  // columns either way
+    static constexpr float EAST_MARGIN = 48.0f;        // px kept clear of the level's east end
     static constexpr float PARALLAX_REPEAT = 480.0f;  // px
     static constexpr int START_SEARCH_DISTANCE = 11;  // columns either way
     static constexpr float CAMERA_SMOOTHING_SPEED = 6.0f;
@@ -57,11 +62,27 @@ public:
     const std::string& loadout_text() const { return _loadout_text; }
     const std::string& banner_text() const { return _banner_text; }
     bool is_banner_visible() const { return _banner_visible; }
-    void show_banner(const std::string& text_or_key);
+    // Shows a translated banner for 2.0 s (held: until another replaces it), its %s/%d filled
+    // from `args`.
+    enum class BannerHold { TIMED, HELD };
+    void show_banner(const std::string& key, const std::vector<std::string>& args = {},
+                     BannerHold hold = BannerHold::TIMED);
     // Members left and most members this attempt (the column label's numbers).
     int members_left() const { return _members_left; }
     int members_most() const { return _members_most; }
     void refresh_labels();
+    int captives() const { return _captives; }
+    int hollowed_freed() const { return _hollowed_freed; }
+
+    // Deaths and the column.
+    void on_player_died();
+    void on_captive_freed();
+    void on_hollowed_joined();
+    // Where the next member comes in after a death at `fallen_x` (px).
+    engine::Vector2 respawn_point(float fallen_x) const;
+    // The x window a respawn must land in (px): the level by default; the live shrine, arena or
+    // muster pen when one is under way.
+    std::pair<float, float> respawn_window() const;
 
 protected:
     void _ready() override;
@@ -96,6 +117,22 @@ private:
     double _run_time = 0.0;
     std::string _ambience;
     bool _won = false;
+
+    int _captives = 0;
+    int _hollowed_freed = 0;
+
+    // Fights under way that hold a respawn inside them.
+    bool _shrine_live = false;
+    bool _muster_live = false;
+    struct ArenaState {
+        engine::Vector2i cols;
+        bool live = false;
+        bool done = false;
+    };
+    std::vector<ArenaState> _arenas;
+
+    void respawn();
+    void reload_after_spent_column();
 
     std::string _score_text, _column_text, _loadout_text, _banner_text;
     bool _banner_visible = false;

@@ -11,6 +11,7 @@
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
+#include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/level_loader.hpp"
@@ -20,6 +21,15 @@
 
 namespace {
 
+// The hero as the runner sees it: revivals are counted, the killer line is fixed.
+class FakeHero : public engine::Node2D, public ColumnFront {
+public:
+    FakeHero() : engine::Node2D("Player") { add_to_group("player"); }
+    std::string last_killer() const override { return "scribe"; }
+    void revive_as_next() override { ++revivals; }
+    int revivals = 0;
+};
+
 // A mission scene on the packaged data of this checkout, with a stand-in hero scene.
 class RunnerTest : public ::testing::Test {
 protected:
@@ -28,11 +38,8 @@ protected:
         engine::Paths::set_user_dir(_user.path());
         engine::SceneRegistry::clear();
         MissionRunner::register_scenes();
-        engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE, [](const std::string&) {
-            auto hero = std::make_unique<engine::Node2D>("Player");
-            hero->add_to_group("player");
-            return hero;
-        });
+        engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
+                                              [](const std::string&) { return std::make_unique<FakeHero>(); });
     }
     ~RunnerTest() override {
         engine::SceneRegistry::clear();
@@ -157,4 +164,62 @@ TEST_F(RunnerTest, LoadoutAndScoreLabels) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "SCORE 1234567");
     EXPECT_EQ(dynamic_cast<engine::Label*>(runner->find_child("ColumnLabel", true))->text(), "COLUMN 8/8");
+}
+
+TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
+    std::vector<int> columns;
+    events->column_changed.connect([&](int c) { columns.push_back(c); });
+    game_state->set_checkpoint_col(30);
+    game_state->set_hero_index(5);
+    MissionRunner* runner = enter("src/levels/mission1");
+    auto* hero = dynamic_cast<FakeHero*>(runner->hero());
+    ASSERT_NE(hero, nullptr);
+    engine::Ref<engine::Node> first(runner);
+    for (int i = 0; i < 7; ++i) {
+        events->player_died.emit();
+        tree.step(0.4);  // past the 0.35 s respawn delay
+    }
+    EXPECT_EQ(hero->revivals, 7);
+    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_ERASED_BY");  // no catalogue in this test: the key
+    tree.set_paused(true);  // the reload waits on game time, paused or not
+    events->player_died.emit();
+    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_COLUMN_SPENT");
+    tree.step(1.0);
+    EXPECT_TRUE(first.is_valid());
+    tree.step(0.6);
+    EXPECT_FALSE(first.is_valid());  // reloaded
+    EXPECT_EQ(columns, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(game_state->checkpoint_col(), 30);
+    EXPECT_EQ(game_state->deaths(), 0);
+    EXPECT_EQ(game_state->hero_index(), 5);  // a retry keeps the hero the run began with
+    auto* fresh = dynamic_cast<MissionRunner*>(tree.current_scene());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->column_text(), "COLUMN 8/8");
+}
+
+TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    events->captive_freed.emit({});
+    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_RANK_FULL");
+    EXPECT_EQ(runner->captives(), 0);
+    events->hollowed_joined.emit({});
+    EXPECT_EQ(runner->hollowed_freed(), 1);  // counted even with a full column
+    EXPECT_EQ(runner->members_left(), 8);
+    events->player_died.emit();
+    events->captive_freed.emit({});
+    EXPECT_EQ(runner->members_left(), 8);
+    EXPECT_EQ(runner->captives(), 1);
+    EXPECT_EQ(runner->column_text(), "COLUMN 8/8");
+}
+
+TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    const float lift = RigSpec::spawn_lift("hero");
+    // Fallen at column 50 (a mud island of the ford): 20 px back is column 49, mud topped at row 12.
+    EXPECT_EQ(runner->respawn_point(50 * 16 + 8), (engine::Vector2{49 * 16 + 8, 12 * 16 - lift}));
+    // Never west of the start.
+    EXPECT_EQ(runner->respawn_point(0).x, runner->hero_spawn().x);
+    // Into the cistern pit: columns 112 to 126 have only three short platforms.
+    engine::Vector2 p = runner->respawn_point(120 * 16);
+    EXPECT_GE(runner->floor_top(static_cast<int>(p.x) / 16), 0.0f);
 }
