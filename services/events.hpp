@@ -48,8 +48,8 @@ public:
 
     // The gameplay catalogues, relative to the packaged data root, in the order they load.
     static constexpr const char* GAMEPLAY_CATALOGUES[] = {
-        "assets/i18n/gameplay.en.translation",
-        "assets/i18n/gameplay.fa.translation",
+        "assets/i18n/gameplay.en",
+        "assets/i18n/gameplay.fa",
     };
     static constexpr std::string_view LOCALE_ARG = "--locale=";
     static constexpr int EVENT_COUNT = 80;

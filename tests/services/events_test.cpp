@@ -248,9 +248,9 @@ struct DataDir {
 TEST(Events, StartAddsTheGameplayCataloguesThatExistEnglishFirst) {
     struct Row { const char* name; std::vector<std::string> present; std::vector<std::string> added; };
     const Row rows[] = {
-        {"both", {"gameplay.fa.translation", "gameplay.en.translation"},
-         {"gameplay.en.translation", "gameplay.fa.translation"}},
-        {"only persian", {"gameplay.fa.translation"}, {"gameplay.fa.translation"}},
+        {"both", {"gameplay.fa", "gameplay.en"},
+         {"gameplay.en", "gameplay.fa"}},
+        {"only persian", {"gameplay.fa"}, {"gameplay.fa"}},
         {"none", {}, {}},
     };
     for (const Row& r : rows) {

@@ -72,7 +72,7 @@ TEST(Services, TheAudioDirectorLivesUnderTheRootUntilTheServicesEnd) {
 TEST(Services, TheEventBusLoadsTheGameplayCataloguesIntoTheTranslations) {
     test_support::TempDir data_dir, user_dir;
     std::filesystem::create_directories(data_dir.path() + "/assets/i18n");
-    std::ofstream(data_dir.file("assets/i18n/gameplay.fa.translation")) << "msgid \"GAMEPLAY_WIN\"\nmsgstr \"won\"\n";
+    std::ofstream(data_dir.file("assets/i18n/gameplay.fa")) << "msgid \"GAMEPLAY_WIN\"\nmsgstr \"won\"\n";
     const std::string old_data_dir = engine::Paths::data_dir(), old_user_dir = engine::Paths::user_dir();
     engine::Paths::set_data_dir(data_dir.path());
     engine::Paths::set_user_dir(user_dir.path());
