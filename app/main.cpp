@@ -17,6 +17,8 @@
 #include "services/services.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/weapons/arrow.hpp"
+#include "src/weapons/green_bolt.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
         engine::Label::set_default_font_size(8.0f);
         MissionRunner::register_scenes();
         Player::register_scene();
+        Arrow::register_scene();
+        GreenBolt::register_scene();
         // The first screen: the first mission (a debug build's --level= picks another level).
         tree.change_scene("src/levels/mission1");
         exit_code = app.run(tree);

@@ -90,8 +90,10 @@ void Player::_ready() {
     const GameState* run = GameState::instance();
     const GameState::Member member = run ? run->current_member() : GameState::COLUMN[0];
     build_rig(member.rig);
+    _weapons.apply_kit(member.rig);
+    _weapons.reset_loadout();
     apply_passive(member.passive);
-    // FIXME: the kit, the starting loadout and its announcement come with the weapons.
+    _weapons.announce_loadout();
 }
 
 void Player::build_rig(std::string_view rig) {
@@ -110,7 +112,7 @@ void Player::build_rig(std::string_view rig) {
 
 void Player::apply_passive(std::string_view passive) {
     _speed_bonus = passive == "swift" ? SWIFT_SPEED_BONUS : 1.0f;
-    // FIXME: `pots`, `guard` and `sagaris` act on the loadout and the melee, which come next.
+    _weapons.apply_passive(passive);
 }
 
 void Player::enter_water() { ++_wading; }
@@ -128,7 +130,13 @@ std::optional<Vector2> Player::pot_predicted_impact() const {
     return _preview ? _preview->impact_point() : std::nullopt;
 }
 
-void Player::die(std::optional<Vector2> from, Shieldable, std::string_view tag) {
+bool Player::is_frontal(std::optional<Vector2> from) const {
+    if (!from) return true;
+    const float dx = from->x - global_position().x;
+    return dx != 0.0f && (dx > 0.0f ? 1 : -1) == facing;
+}
+
+void Player::die(std::optional<Vector2> from, Shieldable shieldable, std::string_view tag) {
     if (_dead || _invuln > 0.0f) return;
     const Vector2 at = global_position();
     if (from && from->distance_to(at) > MAX_DAMAGE_RANGE) return;
@@ -139,12 +147,55 @@ void Player::die(std::optional<Vector2> from, Shieldable, std::string_view tag) 
     Events* bus = Events::instance();
     if (bus) bus->player_hit.emit(last_killer, direction);
 
+    if (is_riding()) {
+        // The chariot takes every hit, shieldable or not.
+        _invuln = CHARIOT_IFRAMES;
+        velocity.x = std::max(velocity.x * CHARIOT_HIT_SLOWDOWN, 0.0f);
+        // FIXME: the chariot's absorb_hit, and its wreck on the third, once the chariot is in.
+        return;
+    }
+    if (shieldable == Shieldable::YES && _weapons.shield_charges() > 0 && is_frontal(from)) {
+        _invuln = HIT_IFRAMES;
+        _weapons.set_hurt_flash(HURT_ANIM_TIME);
+        velocity = {direction.x * KNOCKBACK_SPEED, KNOCKBACK_LIFT};
+        _weapons.spend_shield_charge();
+        if (bus) bus->shield_absorbed.emit(at);
+        return;
+    }
+
     _dead = true;
+    _weapons.end_pot_charge(*this);
     _floating = false;
-    if (_preview) _preview->hide_arc();
     if (_sprite) _sprite->play("death");
     if (GameState* run = GameState::instance()) run->add_death();
     if (bus) bus->player_died.emit();
+}
+
+void Player::revive_as_next() {
+    GameState* run = GameState::instance();
+    const GameState::Member member = run ? run->promote_next_in_column() : GameState::COLUMN[0];
+    build_rig(member.rig);
+    _weapons.apply_kit(member.rig);
+    _weapons.reset_loadout();
+    apply_passive(member.passive);
+    if (Events* bus = Events::instance())
+        bus->promoted.emit(GameState::name_key(member), std::string(member.passive), GameState::passive_key(member));
+
+    _dead = false;
+    _invuln = REVIVE_IFRAMES;
+    last_killer = std::string(DeathTag::DAFTAR);
+    _weapons.clear_flashes();
+    _air_jumps = AIR_JUMPS;
+    _float_meter = FLOAT_METER_MAX;
+    _floating = false;
+    _weapons.end_pot_charge(*this);
+    _wading = 0;
+
+    _weapons.take_up_bow();
+    if (Events* bus = Events::instance()) {
+        bus->shield_changed.emit(_weapons.shield_charges());
+        bus->grenades_changed.emit(_weapons.grenades());
+    }
 }
 
 void Player::_physics_process(double delta) {
@@ -167,6 +218,11 @@ void Player::_physics_process(double delta) {
     const bool jump_pressed = input.is_action_just_pressed("jump");
     const bool jump_released = input.is_action_just_released("jump");
     const bool jump_held = input.is_action_pressed("jump");
+    PlayerWeapons::StepInput fight;
+    fight.axis = axis;
+    fight.melee_pressed = input.is_action_just_pressed("melee");
+    fight.grenade_pressed = input.is_action_just_pressed("grenade");
+    fight.grenade_held = input.is_action_pressed("grenade");
 
     step_aim(input, dt);
 
@@ -179,13 +235,14 @@ void Player::_physics_process(double delta) {
     // Placed once the facing is settled, so the mirrored marker always lies along the aim.
     place_muzzle();
 
-    // FIXME: a running sword dash replaces the run here once melee is in.
+    if (_weapons.is_dashing()) velocity.x = static_cast<float>(_weapons.dash_direction()) * PlayerFight::SWORD_DASH_SPEED;
 
     const bool on_floor = is_on_floor();  // the contact left by the last step's move
     step_vertical(on_floor, jump_held, dt);
     step_jump(on_floor, jump_pressed, jump_released, dt);
 
-    // FIXME: cool-downs, the pot charge, melee and the bow come with the weapons.
+    fight.on_floor = on_floor;
+    _weapons.step(*this, fight, dt);
 
     step_animation(axis);
     move_and_slide();
@@ -256,7 +313,9 @@ void Player::step_animation(float axis) {
     state.axis = axis;
     state.speed_x = velocity.x;
     state.combo_playing = _sprite->animation() == "combo";
-    // FIXME: the hurt, combo and fire flashes come with the shield and the weapons.
+    state.hurt_flash = _weapons.hurt_flash() > 0.0f;
+    state.combo_flash = _weapons.combo_flash() > 0.0f;
+    state.fire_flash = _weapons.fire_flash() > 0.0f;
     const HeroAnimChoice choice = choose_hero_animation(state);
     _sprite->set_speed_scale(1.0f);
     if (choice.keep) return;

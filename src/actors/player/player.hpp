@@ -3,7 +3,10 @@
 // "src/actors/player/player" once per mission, the same object for every member of the column.
 // It runs, jumps (coyote time, jump buffer, jump cut, one air jump), floats on a meter, wades,
 // turns toward the aim or the run, dies below the kill floor and picks its animation, in a
-// fixed order each physics step. It answers `die`, `enter_water` and `exit_water` by name.
+// fixed order each physics step. It fights through PlayerWeapons (the bow that fires by
+// itself, melee, pots, grants), dies or turns a hit aside (invulnerability, the chariot, a
+// frontal shield charge), and hands over to the next member of the column. It answers `die`,
+// `grant`, `enter_water` and `exit_water` by name.
 //
 // The scene (create()): the body on the player layer, masking the terrain, in group "player";
 // `Collision` (body box), `Hurtbox` with `HurtShape` (hurt box; no rule reads it), `Visual`
@@ -18,6 +21,7 @@
 #include "engine/physics/character_body_2d.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/player/aim_input.hpp"
+#include "src/actors/player/player_weapons.hpp"
 
 namespace engine {
 class AnimatedSprite2D;
@@ -25,7 +29,7 @@ class Input;
 }
 class PotPreview;
 
-class Player : public engine::CharacterBody2D, public DieReceiver, public WaterWader {
+class Player : public engine::CharacterBody2D, public DieReceiver, public GrantReceiver, public WaterWader {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
@@ -49,6 +53,13 @@ public:
     static constexpr float RUN_ANIM_SCALE_MAX = 1.5f;
     static constexpr float SWIFT_SPEED_BONUS = 1.08f;     // run factor of a `swift` member
     static constexpr float MAX_DAMAGE_RANGE = 288.0f;     // px: a hazard farther away is ignored
+    static constexpr float HIT_IFRAMES = 0.9f;            // s after a shield charge stops a hit
+    static constexpr float KNOCKBACK_SPEED = 190.0f;      // px/s, along the hit, of a shield hit
+    static constexpr float KNOCKBACK_LIFT = -120.0f;      // px/s
+    static constexpr float HURT_ANIM_TIME = 0.35f;        // s of the hurt flash
+    static constexpr float CHARIOT_IFRAMES = 1.1f;        // s after the chariot takes a hit
+    static constexpr float CHARIOT_HIT_SLOWDOWN = 0.45f;  // of the run kept when the chariot is hit
+    static constexpr float REVIVE_IFRAMES = 2.0f;         // s after a promotion
 
     struct Strip {
         std::string_view name;
@@ -81,11 +92,29 @@ public:
     engine::Vector2 aim_vector{1.0f, 0.0f};   // the resolved aim, a unit vector
     std::string last_killer = "daftar";       // the death tag of the last accepted `die`
 
-    // DieReceiver. Ignored while dead, invulnerable, or when `from` lies beyond 288 px; else
-    // announces player_hit, then kills the front hero: a death is counted and player_died
-    // announced. FIXME: the chariot and the shield charge turn hits aside once they are in.
+    // DieReceiver. Ignored (no event) while dead, invulnerable, or when `from` lies beyond
+    // 288 px. Otherwise `last_killer` takes the tag and player_hit is announced; then the
+    // chariot takes the hit while riding, or a shield charge stops a shieldable frontal hit
+    // (shield_changed, shield_absorbed), or the front hero dies (a death counted, player_died).
     void die(std::optional<engine::Vector2> from, Shieldable shieldable, std::string_view tag) override;
     bool is_dead() const { return _dead; }
+    // Frontal: no source, or a source on the side the hero faces (never one at its own x).
+    bool is_frontal(std::optional<engine::Vector2> from) const;
+    // The next member of the column takes the body: rig and kit, loadout, passive, then
+    // promoted, weapon_changed, shield_changed and grenades_changed; alive and invulnerable for
+    // 2 s. The mission runner calls it after placing the body on a floor.
+    void revive_as_next();
+
+    // GrantReceiver: a pickup's effect (PlayerWeapons::grant).
+    void grant(std::string_view kind) override { _weapons.grant(*this, kind); }
+    std::string_view melee_kind() const { return _weapons.kit().melee_tag; }
+    int grenades() const { return _weapons.grenades(); }
+    const std::string& weapon_kind() const { return _weapons.weapon_kind(); }
+    int shield_charges() const { return _weapons.shield_charges(); }
+    // Touch: the pot drag (a zero direction clears it) and the cancel of a charge.
+    void set_pot_drag(engine::Vector2 direction, float strength) { _weapons.set_pot_drag(direction, strength); }
+    void cancel_pot_charge() { _weapons.cancel_pot_charge(*this); }
+    const PlayerWeapons& weapons() const { return _weapons; }
 
     // WaterWader: the zones the body is in; it wades while in at least one.
     void enter_water() override;
@@ -120,7 +149,7 @@ public:
 
     // Builds the rig's animations from its strips, places the sprite and plays "idle".
     void build_rig(std::string_view rig);
-    // The member's passive on the movement: `swift` runs 8 % faster.
+    // The member's passive: `swift` runs 8 % faster; the fight's part is PlayerWeapons'.
     void apply_passive(std::string_view passive);
 
 protected:
@@ -135,6 +164,7 @@ private:
     void step_animation(float axis);
 
     AimInput _aim;
+    PlayerWeapons _weapons;
     engine::AnimatedSprite2D* _sprite = nullptr;
     engine::Node2D* _visual = nullptr;
     engine::Node2D* _muzzle = nullptr;

@@ -1,0 +1,323 @@
+#include "src/actors/player/player_weapons.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/core/scene_tree.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "services/events.hpp"
+#include "src/actors/hit_protocol.hpp"
+#include "src/actors/player/player.hpp"
+#include "src/actors/player/pot_preview.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/weapons/arrow.hpp"
+#include "src/weapons/fight_outlets.hpp"
+#include "src/weapons/glandes.hpp"
+#include "src/weapons/loadout.hpp"
+#include "src/weapons/naphtha_flame.hpp"
+#include "src/weapons/naphtha_pot.hpp"
+#include "src/weapons/waterhammer_shot.hpp"
+
+using engine::Vector2;
+using F = PlayerFight;
+
+namespace {
+
+// Cue pitch spreads (cents) and trims (dB) of the fight.
+constexpr float BOW_CENTS_LIGHT = 420.0f;  // an arrow of damage below 2
+constexpr float BOW_CENTS_HEAVY = 250.0f;
+constexpr float RAIN_CENTS = 460.0f;
+constexpr float RAIN_DB = -2.0f;
+constexpr float WATERHAMMER_DB = -10.0f;
+constexpr float WATERHAMMER_PITCH = 1.6f;
+constexpr float GLANDES_CENTS = 200.0f;
+constexpr float GLANDES_DB = -4.0f;
+constexpr float SWING_CENTS_SINGLE = 190.0f;
+constexpr float SWING_CENTS_CHAIN = 90.0f;
+constexpr float MELEE_HIT_CENTS = 60.0f;
+constexpr Vector2 HEAVY_ARROW_SCALE{1.4f, 1.35f};
+constexpr int COMBO_LAST_FRAME = 4;
+
+struct Grant {
+    std::string_view kind;
+    int ammo;
+};
+constexpr std::array<Grant, 4> WEAPON_GRANTS = {{
+    {Loadout::NAPHTHA, Loadout::NAPHTHA_AMMO},
+    {Loadout::RAIN, Loadout::RAIN_AMMO},
+    {Loadout::WATERHAMMER, Loadout::WATERHAMMER_AMMO},
+    {Loadout::GLANDES, Loadout::GLANDES_AMMO},
+}};
+
+Vector2 rotated_degrees(Vector2 v, float degrees) { return v.rotated(degrees * std::numbers::pi_v<float> / 180.0f); }
+
+Vector2 hand_point(const Player& hero) {
+    const Vector2 hand = RigSpec::hand(hero.rig());
+    return hero.global_position() + Vector2{hand.x * static_cast<float>(hero.facing), hand.y};
+}
+
+}  // namespace
+
+void PlayerWeapons::apply_kit(std::string_view rig) {
+    _kit = &PlayerKit::for_rig(rig);
+    _chain_step = 0;
+    _chain_window = 0.0f;
+    _dash_time = 0.0f;
+    _dash_cd = 0.0f;
+}
+
+void PlayerWeapons::reset_loadout() {
+    _shields = 0;
+    _pots = F::STARTING_POTS;
+}
+
+void PlayerWeapons::apply_passive(std::string_view passive) {
+    _melee_bonus = passive == "sagaris" ? 2 : 1;
+    Events* bus = Events::instance();
+    if (passive == "pots") {
+        ++_pots;
+        if (bus) bus->grenades_changed.emit(_pots);
+    } else if (passive == "guard") {
+        _shields = std::max(_shields, 1);
+        if (bus) bus->shield_changed.emit(_shields);
+    }
+}
+
+void PlayerWeapons::take_up_bow() {
+    _fire_cd = 0.0f;
+    set_weapon(Loadout::BOW, Loadout::ENDLESS_AMMO);
+}
+
+void PlayerWeapons::set_weapon(std::string_view kind, int ammo) {
+    _weapon = std::string(kind);
+    _ammo = ammo;
+    if (Events* bus = Events::instance()) bus->weapon_changed.emit(_weapon, _ammo);
+}
+
+void PlayerWeapons::announce_loadout() const {
+    Events* bus = Events::instance();
+    if (!bus) return;
+    bus->weapon_changed.emit(_weapon, _ammo);
+    bus->shield_changed.emit(_shields);
+    bus->grenades_changed.emit(_pots);
+}
+
+void PlayerWeapons::grant(Player& hero, std::string_view kind) {
+    (void)hero;
+    for (const Grant& g : WEAPON_GRANTS)
+        if (g.kind == kind) {
+            // The full count of the new kind, whatever was held: ammo never carries over.
+            _fire_cd = 0.0f;
+            set_weapon(g.kind, g.ammo);
+            return;
+        }
+    Events* bus = Events::instance();
+    if (kind == Loadout::SPARA) {
+        _shields = Loadout::SPARA_CHARGES;
+        if (bus) bus->shield_changed.emit(_shields);
+    } else if (kind == Loadout::POTS) {
+        _pots += Loadout::POTS_PER_PICKUP;
+        if (bus) bus->grenades_changed.emit(_pots);
+    } else if (kind == Loadout::WHISTLE) {
+        // FIXME: summon the shepherd's dog (Shepherd::summon of the hero's parent, the hero,
+        // "whistle") once the dog is in the game; until then the whistle is collected and does
+        // nothing more.
+    }
+}
+
+void PlayerWeapons::step(Player& hero, const StepInput& in, float delta) {
+    for (float* t : {&_fire_cd, &_melee_cd, &_pot_cd, &_fire_flash, &_hurt_flash, &_combo_flash, &_dash_time, &_dash_cd,
+                     &_chain_window})
+        *t = std::max(0.0f, *t - delta);
+    if (_chain_window <= 0.0f) _chain_step = 0;
+
+    step_pot_charge(hero, in, delta);
+
+    if (in.melee_pressed && _melee_cd <= 0.0f && !hero.is_riding()) swing(hero, in);
+    else if (_fire_cd <= 0.0f) shoot(hero);
+}
+
+void PlayerWeapons::set_pot_drag(Vector2 direction, float strength) {
+    if (direction == Vector2{}) {
+        _drag_age = F::DRAG_STALE;
+        return;
+    }
+    _drag_dir = direction.normalized();
+    _drag_strength = std::clamp(strength, 0.0f, 1.0f);
+    _drag_age = 0.0f;
+}
+
+void PlayerWeapons::cancel_pot_charge(Player& hero) {
+    if (!_charging) return;
+    _cancelled = true;
+    if (PotPreview* preview = hero.pot_preview()) preview->hide_arc();
+}
+
+void PlayerWeapons::end_pot_charge(Player& hero) {
+    _charging = false;
+    _cancelled = false;
+    if (PotPreview* preview = hero.pot_preview()) preview->hide_arc();
+}
+
+void PlayerWeapons::spend_shield_charge() {
+    --_shields;
+    if (Events* bus = Events::instance()) bus->shield_changed.emit(_shields);
+}
+
+void PlayerWeapons::clear_flashes() {
+    _hurt_flash = 0.0f;
+    _combo_flash = 0.0f;
+}
+
+Vector2 PlayerWeapons::throw_velocity(Player& hero) const {
+    F::ThrowInput in;
+    in.drag_direction = _drag_dir;
+    in.drag_strength = _drag_strength;
+    in.drag_age = _drag_age;
+    in.aim_live = hero.aim().is_live();
+    in.aim = hero.aim_vector;
+    in.facing = hero.facing;
+    in.hold = _hold;
+    return F::throw_velocity(in);
+}
+
+void PlayerWeapons::step_pot_charge(Player& hero, const StepInput& in, float delta) {
+    _drag_age += delta;
+    if (!_charging) {
+        if (in.grenade_pressed && _pot_cd <= 0.0f && _pots > 0) {
+            _charging = true;
+            _hold = 0.0f;
+            _cancelled = false;
+        }
+        return;
+    }
+    _hold += delta;
+    PotPreview* preview = hero.pot_preview();
+    if (in.grenade_held) {
+        if (!preview) return;
+        if (_hold > F::POT_TAP_TIME && !_cancelled) preview->show_arc(hand_point(hero), throw_velocity(hero));
+        else preview->hide_arc();
+        return;
+    }
+    const bool cancelled = _cancelled;
+    const float hold = _hold;
+    end_pot_charge(hero);
+    if (cancelled) return;
+    // A tap lobs the pot's default throw whatever the aim.
+    throw_pot(hero, hold <= F::POT_TAP_TIME ? Vector2{} : throw_velocity(hero));
+}
+
+void PlayerWeapons::throw_pot(Player& hero, Vector2 velocity) {
+    _pot_cd = F::POT_INTERVAL;
+    --_pots;
+    if (Events* bus = Events::instance()) {
+        bus->grenades_changed.emit(_pots);
+        bus->pot_thrown.emit(hero.global_position());
+    }
+    NaphthaPot::throw_pot(hero.parent(), hand_point(hero), hero.facing, velocity);
+}
+
+void PlayerWeapons::swing(Player& hero, const StepInput& in) {
+    const bool running = std::fabs(in.axis) > F::RUN_THRESHOLD && in.on_floor;
+    const F::Swing s = F::plan_swing(*_kit, _chain_step, running, _dash_cd, RigSpec::reach(hero.rig()),
+                                     RigSpec::body(hero.rig()).y);
+    _chain_step = s.step;
+    _chain_window = s.chain_window;
+    const int facing = hero.facing;
+    if (s.dash) {
+        _dash_dir = facing;
+        _dash_time = F::SWORD_DASH_TIME;
+        _dash_cd = F::SWORD_DASH_COOLDOWN;
+        hero.velocity.x = static_cast<float>(facing) * F::SWORD_DASH_SPEED;
+    }
+    const Vector2 at = hero.global_position();
+    FightOutlets::play_varied("melee_swing", _kit->melee_chain == 1 ? SWING_CENTS_SINGLE : SWING_CENTS_CHAIN);
+    if (Events* bus = Events::instance()) {
+        bus->melee_swung.emit(at, facing);
+        bus->melee_arc.emit(std::string(s.tag), s.step, at, facing);
+    }
+    engine::AnimatedSprite2D* sprite = hero.sprite();
+    if (sprite && sprite->sprite_frames() && sprite->sprite_frames()->has_animation("combo")) {
+        sprite->play("combo");
+        sprite->set_frame(std::clamp((s.step - 1) * 2, 0, COMBO_LAST_FRAME));
+        _combo_flash = F::COMBO_ANIM_TIME;
+    }
+    _melee_cd = s.cooldown;
+    _fire_flash = F::FIRE_FLASH;
+
+    engine::ShapeQuery box;
+    box.shape = engine::Shape2D::rectangle({s.reach, s.height});
+    box.transform = engine::Transform2D::make(at + Vector2{s.reach / 2.0f * static_cast<float>(facing), F::MELEE_BOX_LIFT},
+                                              0.0f, {1.0f, 1.0f});
+    box.collision_mask = CollisionLayers::HITBOX;
+    box.collide_with_bodies = false;
+    box.collide_with_areas = true;
+    box.max_results = F::MELEE_MAX_TARGETS;
+    std::vector<engine::ObjectId> owners;
+    for (const engine::ShapeHit& hit : hero.tree()->ext<engine::PhysicsWorld>().intersect_shape(box))
+        if (engine::Node* owner = hit.collider->parent()) owners.push_back(owner->object_id());
+    if (!owners.empty()) FightOutlets::play_varied("melee_hit", MELEE_HIT_CENTS);
+
+    const Strike blow{s.damage * _melee_bonus, at, HitKind::MELEE};
+    for (engine::ObjectId id : owners) {
+        strike(dynamic_cast<engine::Node*>(engine::Object::from_id(id)), blow);
+        // A finisher still shoves a target its blow killed; the dying ignore it.
+        if (s.finisher)
+            shove(dynamic_cast<engine::Node*>(engine::Object::from_id(id)),
+                  {F::FINISHER_SHOVE.x * static_cast<float>(facing), F::FINISHER_SHOVE.y});
+    }
+}
+
+void PlayerWeapons::shoot(Player& hero) {
+    _fire_cd = _weapon == Loadout::BOW ? _kit->bow_interval : Loadout::interval_for(_weapon);
+    _fire_flash = F::FIRE_FLASH;
+    const Vector2 aim = hero.aim_vector;
+    engine::Node* holder = hero.parent();
+    const Vector2 muzzle = hero.muzzle() ? hero.muzzle()->global_position() : hero.global_position();
+    if (_weapon == Loadout::BOW) {
+        FightOutlets::play_varied("bow_fire", _kit->arrow_damage < 2 ? BOW_CENTS_LIGHT : BOW_CENTS_HEAVY);
+        shoot_arrow(hero, aim, _kit->arrow_speed, _kit->arrow_damage);
+    } else if (_weapon == Loadout::RAIN) {
+        FightOutlets::play_varied("bow_fire", RAIN_CENTS, RAIN_DB);
+        for (int i = 0; i < F::RAIN_ARROWS; ++i)
+            shoot_arrow(hero, rotated_degrees(aim, F::spread_degrees(i, F::RAIN_ARROWS, F::RAIN_SPREAD_DEGREES)),
+                        F::RAIN_ARROW_SPEED, F::RAIN_ARROW_DAMAGE);
+    } else if (_weapon == Loadout::NAPHTHA) {
+        ++_bursts;
+        for (int i = 0; i < F::NAPHTHA_PUFFS && holder; ++i) {
+            auto puff = std::make_unique<NaphthaFlame>();
+            puff->velocity =
+                rotated_degrees(aim, F::spread_degrees(i, F::NAPHTHA_PUFFS, F::NAPHTHA_SPREAD_DEGREES)) * F::NAPHTHA_SPEED;
+            puff->ignites = i == F::NAPHTHA_CENTER_PUFF && _bursts % F::NAPHTHA_IGNITE_EVERY == 0;
+            puff->set_spawn_at(muzzle);
+            holder->add_child(std::move(puff));
+        }
+    } else if (_weapon == Loadout::WATERHAMMER) {
+        FightOutlets::play("explosion", WATERHAMMER_DB, WATERHAMMER_PITCH);
+        WaterhammerShot::fire(holder, muzzle, aim);
+    } else if (_weapon == Loadout::GLANDES) {
+        FightOutlets::play_varied("bow_fire", GLANDES_CENTS, GLANDES_DB);
+        Glandes::fire(holder, muzzle, aim);
+    }
+    if (_ammo <= 0) return;
+    --_ammo;
+    if (_ammo == 0) take_up_bow();  // the bow fires in the very next step
+    else if (Events* bus = Events::instance()) bus->weapon_changed.emit(_weapon, _ammo);
+}
+
+void PlayerWeapons::shoot_arrow(Player& hero, Vector2 dir, float speed, int damage) {
+    engine::Node* holder = hero.parent();
+    if (!holder) return;
+    std::unique_ptr<Arrow> arrow = Arrow::instantiate();
+    arrow->direction = dir;
+    arrow->speed = speed;
+    arrow->damage = damage;
+    if (damage > 1) arrow->set_scale(HEAVY_ARROW_SCALE);
+    Arrow* placed = holder->add_child(std::move(arrow));
+    placed->set_global_position(hero.muzzle() ? hero.muzzle()->global_position() : hero.global_position());
+}
