@@ -143,9 +143,9 @@ void Player::die(std::optional<Vector2> from, Shieldable shieldable, std::string
     Vector2 direction{static_cast<float>(-facing), 0.0f};
     if (from && (at - *from).length() > 0.1f) direction = (at - *from).normalized();
 
-    last_killer = std::string(tag);
+    _last_killer = std::string(tag);
     Events* bus = Events::instance();
-    if (bus) bus->player_hit.emit(last_killer, direction);
+    if (bus) bus->player_hit.emit(_last_killer, direction);
 
     if (is_riding()) {
         // The chariot takes every hit, shieldable or not.
@@ -183,7 +183,7 @@ void Player::revive_as_next() {
 
     _dead = false;
     _invuln = REVIVE_IFRAMES;
-    last_killer = std::string(DeathTag::DAFTAR);
+    _last_killer = std::string(DeathTag::DAFTAR);
     _weapons.clear_flashes();
     _air_jumps = AIR_JUMPS;
     _float_meter = FLOAT_METER_MAX;

@@ -29,7 +29,12 @@ class Input;
 }
 class PotPreview;
 
-class Player : public engine::CharacterBody2D, public DieReceiver, public GrantReceiver, public WaterWader {
+class Player : public engine::CharacterBody2D,
+               public DieReceiver,
+               public GrantReceiver,
+               public WaterWader,
+               public MeleeWielder,
+               public ColumnFront {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
@@ -90,7 +95,6 @@ public:
 
     int facing = 1;                           // 1 right, -1 left
     engine::Vector2 aim_vector{1.0f, 0.0f};   // the resolved aim, a unit vector
-    std::string last_killer = "daftar";       // the death tag of the last accepted `die`
 
     // DieReceiver. Ignored (no event) while dead, invulnerable, or when `from` lies beyond
     // 288 px. Otherwise `last_killer` takes the tag and player_hit is announced; then the
@@ -103,11 +107,15 @@ public:
     // The next member of the column takes the body: rig and kit, loadout, passive, then
     // promoted, weapon_changed, shield_changed and grenades_changed; alive and invulnerable for
     // 2 s. The mission runner calls it after placing the body on a floor.
-    void revive_as_next();
+    void revive_as_next() override;
+    // ColumnFront: the death tag of the last accepted `die`, "daftar" at first and after a
+    // promotion (also when the shield or the chariot turned the hit aside).
+    std::string last_killer() const override { return _last_killer; }
 
     // GrantReceiver: a pickup's effect (PlayerWeapons::grant).
     void grant(std::string_view kind) override { _weapons.grant(*this, kind); }
-    std::string_view melee_kind() const { return _weapons.kit().melee_tag; }
+    // MeleeWielder: the kit's melee tag, "dagger" or "sagaris".
+    std::string_view melee_kind() const override { return _weapons.kit().melee_tag; }
     int grenades() const { return _weapons.grenades(); }
     const std::string& weapon_kind() const { return _weapons.weapon_kind(); }
     int shield_charges() const { return _weapons.shield_charges(); }
@@ -170,6 +178,7 @@ private:
     engine::Node2D* _muzzle = nullptr;
     PotPreview* _preview = nullptr;
     std::string _rig = "gordafarid";
+    std::string _last_killer = "daftar";
 
     float _coyote = 0.0f;
     float _jump_buffer = 0.0f;

@@ -328,7 +328,7 @@ TEST(PlayerDeath, DieFilters) {
                   "acolyte_lunge");
         EXPECT_EQ(f.log.empty(), !r.dies);
         if (r.dies) {
-            EXPECT_EQ(hero->last_killer, "acolyte_lunge");
+            EXPECT_EQ(hero->last_killer(), "acolyte_lunge");
         }
         EXPECT_EQ(hero->is_dead(), r.dies || r.dead_first);
         EXPECT_EQ(f.run->deaths(), (r.dies ? 1 : 0) + (r.dead_first ? 1 : 0));
@@ -369,7 +369,7 @@ TEST(PlayerDeath, FrontalShieldRules) {
         hero->die(r.offset ? std::optional<Vector2>(at + *r.offset) : std::nullopt, r.shieldable, "scribe_beam");
         EXPECT_EQ(hero->is_dead(), !r.stopped);
         EXPECT_EQ(hero->shield_charges(), r.stopped ? 2 : 3);
-        EXPECT_EQ(hero->last_killer, "scribe_beam");
+        EXPECT_EQ(hero->last_killer(), "scribe_beam");
         if (!r.stopped) continue;
         EXPECT_FLOAT_EQ(hero->invulnerability(), Player::HIT_IFRAMES);
         EXPECT_FLOAT_EQ(hero->velocity.y, Player::KNOCKBACK_LIFT);
@@ -436,7 +436,7 @@ TEST(PlayerDeath, LoadoutAfterReviveAsNextPerPassive) {
         EXPECT_EQ(hero->grenades(), r.pots);
         EXPECT_EQ(hero->weapons().melee_bonus(), r.melee_bonus);
         EXPECT_FLOAT_EQ(hero->speed_bonus(), r.speed);
-        EXPECT_EQ(hero->last_killer, "daftar");
+        EXPECT_EQ(hero->last_killer(), "daftar");
         EXPECT_FLOAT_EQ(hero->invulnerability(), Player::REVIVE_IFRAMES);
         EXPECT_EQ(hero->melee_kind(), std::string_view(r.rig) == "arda" ? "sagaris" : "dagger");
     }

@@ -237,7 +237,7 @@ TEST(Player, KillFloorFiresEvenWhileInvulnerable) {
         f.hero->set_invulnerability(2.0f);
         f.step();
         EXPECT_TRUE(f.hero->is_dead());
-        EXPECT_EQ(f.hero->last_killer, "killing_floor");
+        EXPECT_EQ(f.hero->last_killer(), "killing_floor");
         EXPECT_EQ(f.hero->invulnerability(), 0.0f);
         EXPECT_EQ(f.run->deaths(), 1);
         EXPECT_EQ(heard, (std::vector<std::string>{"hit killing_floor", "died"}));
