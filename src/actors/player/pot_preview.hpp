@@ -9,6 +9,7 @@
 
 #include "engine/core/canvas_item.hpp"
 #include "engine/core/math.hpp"
+#include "src/weapons/naphtha_pot.hpp"
 
 class PotPreview : public engine::Node2D {
 public:
@@ -21,9 +22,9 @@ public:
     static constexpr float DOT_SHADOW = 2.4f;   // px
     static constexpr float MARKER_RADIUS = 4.5f;  // px
     static constexpr int LAYER_ORDER = 60;      // above the actors
-    // The pot's own flight. FIXME: read them from NaphthaPot once the pot is in the game.
-    static constexpr float POT_GRAVITY = 760.0f;  // px/s²
-    static constexpr float FUSE = 1.6f;           // s: the pot bursts in the air after this
+    // The pot's own flight.
+    static constexpr float POT_GRAVITY = NaphthaPot::GRAVITY;  // px/s²
+    static constexpr float FUSE = NaphthaPot::FUSE;            // s: the pot bursts in the air after this
     static constexpr int STEPS = static_cast<int>(FUSE / DT);  // 96
 
     PotPreview();
