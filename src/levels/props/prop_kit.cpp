@@ -10,6 +10,7 @@
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "services/audio_director.hpp"
+#include "src/actors/pickups/pickup.hpp"
 #include "src/fx/one_shot_fx.hpp"
 #include "src/levels/level_builder.hpp"
 #include "src/lib/sprite_strips.hpp"
@@ -32,9 +33,7 @@ void PropKit::play_varied(std::string_view cue, float cents_spread, float volume
 void PropKit::drop(engine::Node* parent, Vector2 at, std::string_view kind, Vector2 toss) {
     if (kind.empty()) return;
     if (g_drops) g_drops({std::string(kind), at, toss});
-    // FIXME: hand the drop to Pickup::drop(parent, at, kind, toss) once the pickups are in the
-    // game; until then a gift or a jar's drop is announced to the listener only.
-    (void)parent;
+    Pickup::drop(parent, at, kind, toss, Pickup::Lifetime::DROPPED);
 }
 
 void PropKit::spark(engine::Node* parent, Vector2 at, float fps) {

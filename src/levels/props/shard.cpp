@@ -5,6 +5,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "src/levels/props/prop_kit.hpp"
+#include "src/lib/deferred_add.hpp"
 
 using engine::Vector2;
 
@@ -12,8 +13,8 @@ void Shard::burst(engine::Node* parent, Vector2 at, engine::Color colour, int co
                   std::shared_ptr<engine::Texture> strip) {
     if (!parent) return;
     for (int i = 0; i < count; ++i) {
-        auto chip = std::make_shared<std::unique_ptr<Shard>>(std::make_unique<Shard>());
-        Shard& s = **chip;
+        auto chip = std::make_unique<Shard>();
+        Shard& s = *chip;
         s.strip_frame = static_cast<int>(random.randi() % SHARD_FRAMES);
         const float ox = random.randf_range(-4.0f, 4.0f);
         const float oy = random.randf_range(-6.0f, 2.0f);
@@ -24,8 +25,7 @@ void Shard::burst(engine::Node* parent, Vector2 at, engine::Color colour, int co
         s.spin = random.randf_range(-9.0f, 9.0f);
         s.set_color(colour);
         s.strip = strip;
-        // A parent freed before the end of the frame drops the call, and the chip with it.
-        parent->call_deferred([parent, chip] { parent->add_child(std::move(*chip)); });
+        add_child_at_frame_end(parent, std::move(chip));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/line_2d.hpp"
 #include "engine/render/polygon_2d.hpp"
 #include "prop_fixture.hpp"
+#include "src/actors/pickups/pickup.hpp"
 #include "src/fx/one_shot_fx.hpp"
 #include "src/levels/props/civilian_jail.hpp"
 #include "src/ui/lib/ui_ink.hpp"
@@ -81,6 +82,9 @@ TEST(CivilianJail, ACivilianIsFreedGivesItsGiftPerformsAndRunsLeft) {
 
         s.step(13);  // 0.217 s: the bars are still opening
         EXPECT_EQ(s.heard.size(), 1u);
+        auto* gift = s.root->find_child_of_type<Pickup>(false);
+        ASSERT_NE(gift, nullptr) << "the gift is a real pickup";
+        EXPECT_EQ(gift->kind, "spara");
         s.step(1);
         ASSERT_EQ(s.heard.size(), 2u);
         EXPECT_EQ(s.heard[1], std::string("civilian_performed ") + r.kind + " (300,224)");
