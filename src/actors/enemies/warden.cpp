@@ -13,6 +13,7 @@
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "services/events.hpp"
+#include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/lib/sprite_strips.hpp"
@@ -307,12 +308,7 @@ void Warden::summon() {
         const float side = i == 0 ? -1.0f : 1.0f;
         Vector2 at = position() + Vector2{side * SUMMON_OFFSET.x, SUMMON_OFFSET.y};
         at.x = std::clamp(at.x, lo, hi);
-        // The acolyte's scene answers null until it is registered: the spark still shows.
-        if (std::unique_ptr<engine::Node> acolyte = engine::SceneRegistry::instantiate(ACOLYTE_SCENE)) {
-            if (auto* body = dynamic_cast<engine::Node2D*>(acolyte.get())) body->set_position(at);
-            parent->add_child(std::move(acolyte));
-        }
-        FightOutlets::one_shot(parent, SPARK_STRIP, SPARK_FRAMES, SPARK_FPS, at);
+        BossScenes::summon_acolyte(parent, at);
     }
 }
 
@@ -342,7 +338,8 @@ void Warden::run_blink(float hero_x, float dt) {
         const float lo = std::min(leash_min, leash_max), hi = std::max(leash_min, leash_max);
         set_position({std::clamp(hero_x + side * BLINK_DISTANCE, lo, hi), position().y});
         _hover_base = position().y;
-        FightOutlets::one_shot(parent(), SPARK_STRIP, SPARK_FRAMES, SPARK_FPS, global_position());
+        FightOutlets::one_shot(parent(), BossScenes::SPARK_STRIP, BossScenes::SPARK_FRAMES, BossScenes::SPARK_FPS,
+                               global_position());
     }
     if (_blink > 0.0f) {
         set_alpha(_visual, 1.0f - _blink / HALF);

@@ -81,13 +81,9 @@ public:
     static constexpr engine::Vector2 POTS_OFFSET{18.0f, 0.0f};   // px right of the shield
     static constexpr engine::Vector2 POTS_TOSS{40.0f, -80.0f};
 
-    static constexpr const char* SPARK_STRIP = "assets/sprites/fx/hit_spark_2.png";
-    static constexpr int SPARK_FRAMES = 2;
-    static constexpr float SPARK_FPS = 12.0f;
     static constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
     static constexpr int EXPLOSION_FRAMES = 6;
     static constexpr float EXPLOSION_FPS = 13.0f;
-    static constexpr const char* ACOLYTE_SCENE = "src/actors/enemies/acolyte";
 
     struct Strip {
         const char* name;

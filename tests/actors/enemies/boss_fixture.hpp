@@ -13,6 +13,7 @@
 #include "services/events.hpp"
 #include "services/service_slot.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -21,7 +22,6 @@ namespace boss_test {
 using engine::Vector2;
 
 inline constexpr double TICK = 1.0 / 60.0;
-inline constexpr const char* ACOLYTE_SCENE = "src/actors/enemies/acolyte";
 inline constexpr const char* SUMMONED = "summoned_acolytes";
 
 class FakeHero : public engine::CharacterBody2D, public DieReceiver {
@@ -60,7 +60,7 @@ struct BossFixture {
 
     BossFixture() {
         root = tree.root()->make_child<engine::Node2D>("MissionRoot");
-        engine::SceneRegistry::register_scene(ACOLYTE_SCENE, [](const std::string&) {
+        engine::SceneRegistry::register_scene(BossScenes::ACOLYTE_SCENE, [](const std::string&) {
             auto a = std::make_unique<engine::Node2D>("Acolyte");
             a->add_to_group(SUMMONED);
             return std::unique_ptr<engine::Node>(std::move(a));

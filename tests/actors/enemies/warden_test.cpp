@@ -6,6 +6,7 @@
 #include "engine/physics/collision_shape_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
+#include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/weapons/green_bolt.hpp"
@@ -155,7 +156,7 @@ TEST(Warden, SummonsTwoAcolytesInsideTheLeashWithSparks) {
     EXPECT_NEAR(points[1].x, std::min(270.0f, at.x + 44), 0.01f) << "x clamped to the leash";
     EXPECT_NEAR(points[0].y, at.y - 18, 0.2f) << "the hover has moved it since, by less than a step's";
     ASSERT_EQ(f.one_shots.size(), 2u);
-    EXPECT_EQ(f.one_shots[0].strip, Warden::SPARK_STRIP);
+    EXPECT_EQ(f.one_shots[0].strip, BossScenes::SPARK_STRIP);
     EXPECT_EQ(f.one_shots[1].at.x, points[1].x);
 }
 
