@@ -19,6 +19,33 @@ void Canvas::draw_set_transform(Vector2 position, float rotation, Vector2 scale)
     _xform = _item_xform * Transform2D::make(position, rotation, scale);
 }
 
+std::optional<Rect2> Canvas::visible_local_rect() const {
+    if (!_cull) return std::nullopt;
+    return bounds_before(_xform, *_cull);
+}
+
+std::optional<Rect2> Canvas::bounds_before(const Transform2D& xform, const Rect2& rect) {
+    float det = xform.x.x * xform.y.y - xform.x.y * xform.y.x;
+    if (!(std::abs(det) > 0.0f) || !std::isfinite(det)) return std::nullopt;
+    Transform2D inverse = xform.affine_inverse();
+    Vector2 p = rect.position, e = rect.end();
+    const Vector2 corners[4] = {inverse.xform(p), inverse.xform({e.x, p.y}), inverse.xform(e), inverse.xform({p.x, e.y})};
+    Vector2 lo = corners[0], hi = corners[0];
+    for (const Vector2& c : corners) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    // Far beyond float's range (an all but flat transform): better to cull nothing.
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return std::nullopt;
+    return Rect2(lo, hi - lo);
+}
+
+bool Canvas::is_outside_cull(Vector2 lo, Vector2 hi) const {
+    Vector2 p = _cull->position, e = _cull->end();
+    // Written so that bounds with a NaN in them are never culled.
+    return hi.x < p.x || hi.y < p.y || lo.x > e.x || lo.y > e.y;
+}
+
 void Canvas::hold(const std::shared_ptr<Texture>& texture) {
     if (_recording && texture) _list.keep_alive(texture);
 }
@@ -30,12 +57,29 @@ void Canvas::add_quad(const Texture* texture, const Vector2 corners[4], const Ve
     s.repeat = s.repeat || repeat;
     Vector2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = _xform.xform(corners[i]);
+    if (_cull) {
+        // Unrolled: this runs for every sprite, tile and particle.
+        Vector2 lo{std::min(std::min(p[0].x, p[1].x), std::min(p[2].x, p[3].x)),
+                   std::min(std::min(p[0].y, p[1].y), std::min(p[2].y, p[3].y))};
+        Vector2 hi{std::max(std::max(p[0].x, p[1].x), std::max(p[2].x, p[3].x)),
+                   std::max(std::max(p[0].y, p[1].y), std::max(p[2].y, p[3].y))};
+        if (is_outside_cull(lo, hi)) return;
+    }
     _list.add_quad(s, p, uvs, color * _modulate);
 }
 
 void Canvas::add_triangles(const Texture* texture, const std::vector<Vector2>& points, const std::vector<Color>& colors,
                            const std::vector<Vector2>& uvs, const std::vector<uint32_t>& indices) {
     if (points.empty() || indices.empty() || colors.empty()) return;
+    if (_cull) {
+        Vector2 lo = _xform.xform(points[0]), hi = lo;
+        for (const Vector2& point : points) {
+            Vector2 q = _xform.xform(point);
+            lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+            hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        }
+        if (is_outside_cull(lo, hi)) return;
+    }
     DrawState s = _state;
     s.texture = texture;
     uint32_t base = 0;

@@ -4,6 +4,7 @@
 // modulate, blend and material, until the item asks again with queue_redraw().
 // Angles in radians, sizes in canvas pixels.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -24,6 +25,15 @@ public:
     // From now on points are in the coordinates of the item's layer (world coordinates for
     // the world), whatever the item's own transform: particles already in the air.
     void use_layer_coordinates() { _xform = Transform2D(); }
+
+    // Drawing straight into a frame: what lies wholly outside `rect` (in the list's view
+    // coordinates, a little larger than what the view shows) cannot show, so quads and
+    // triangles there are left out of the list.
+    void set_cull_rect(const Rect2& rect) { _cull = rect; }
+    // The part of the item's own coordinates (under the current transform) that can show, as
+    // a rectangle around it: an item with many pieces (a tile layer) draws only those inside.
+    // Empty when nothing is culled: then everything may show.
+    std::optional<Rect2> visible_local_rect() const;
 
     void draw_rect(const Rect2& rect, const Color& color, bool filled = true, float width = 1.0f);
     void draw_circle(Vector2 center, float radius, const Color& color);
@@ -58,11 +68,17 @@ public:
     void add_triangles(const Texture* texture, const std::vector<Vector2>& points, const std::vector<Color>& colors,
                        const std::vector<Vector2>& uvs, const std::vector<uint32_t>& indices);
 
+    // The rectangle round `rect` carried back through `xform` (into the coordinates `xform`
+    // maps from); empty when `xform` flattens the plane and has no inverse (or all but).
+    static std::optional<Rect2> bounds_before(const Transform2D& xform, const Rect2& rect);
+
     // Ear-clipping triangulation of a simple polygon; empty when it has no area.
     static std::vector<uint32_t> triangulate(const std::vector<Vector2>& points);
 
 private:
     void hold(const std::shared_ptr<Texture>& texture);
+    // True when bounds from `lo` to `hi` (view coordinates) lie wholly outside the cull rectangle.
+    bool is_outside_cull(Vector2 lo, Vector2 hi) const;
     void segment(Vector2 a, Vector2 b, const Color& color, float width);
 
     DrawList& _list;
@@ -71,6 +87,7 @@ private:
     Transform2D _xform;
     Color _modulate;
     bool _recording;
+    std::optional<Rect2> _cull;
 };
 
 }  // namespace engine

@@ -16,51 +16,112 @@ CanvasRenderer::CanvasRenderer(SceneTree& tree) : _tree(tree) {
     // A recording belongs to the item's stay in the tree: coming back draws afresh.
     tree.node_removed.connect([this](Node* node) {
         if (auto* item = dynamic_cast<CanvasItem*>(node)) {
-            _recorded.erase(item->object_id());
+            forget_recording(item->object_id());
             item->queue_redraw();
         }
     });
 }
 
+void CanvasRenderer::forget_recording(ObjectId id) {
+    if (!_maybe_recorded.test(recorded_bit(id)) || _recorded.erase(id) == 0) return;
+    _maybe_recorded.reset();
+    for (const auto& [kept, list] : _recorded) _maybe_recorded.set(recorded_bit(kept));
+}
+
+uint8_t CanvasRenderer::kind_of(Node* node) {
+    // A node's kind follows from its type alone: ask dynamic_cast once per type, not once
+    // per node and frame.
+    const std::type_info* type = &typeid(*node);
+    for (const TypeKind& k : _kinds)
+        if (k.type == type) return k.flags;
+    uint8_t flags = 0;
+    if (dynamic_cast<CanvasItem*>(node)) flags |= ITEM;
+    if (dynamic_cast<ParallaxLayer*>(node)) flags |= PARALLAX_LAYER;
+    if (dynamic_cast<CanvasLayer*>(node)) flags |= CANVAS_LAYER;
+    if (dynamic_cast<ParallaxBackground*>(node)) flags |= PARALLAX_BACKGROUND;
+    _kinds.push_back({type, flags});
+    return flags;
+}
+
 void CanvasRenderer::build(DrawList& out) {
     out.clear();
     _items.clear();
+    _keys.clear();
     _layer_seq = 0;
     Viewport& vp = _tree.ext<Viewport>();
     Context world;
     world.view = out.add_view({vp.canvas_transform(), vp.world_tint()});
     visit_children(_tree.root(), world, out);
 
-    auto before = [](const Item& a, const Item& b) {
+    // What each view can show: the visible area (and a canvas pixel round it) in the view's
+    // coordinates. A view that flattens everything culls nothing.
+    _cull_rects.clear();
+    Rect2 visible = Rect2({}, vp.visible_size()).grow(1.0f);
+    for (const DrawView& v : out.views()) _cull_rects.push_back(Canvas::bounds_before(v.transform, visible));
+
+    auto before = [](const SortKey& a, const SortKey& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.layer_seq != b.layer_seq) return a.layer_seq < b.layer_seq;
-        return a.z < b.z;
+        if (a.z != b.z) return a.z < b.z;
+        return a.index < b.index;
     };
-    // Most frames arrive in order already (one layer, one z): skip the sort then.
-    if (!std::is_sorted(_items.begin(), _items.end(), before)) std::stable_sort(_items.begin(), _items.end(), before);
-
-    for (const Item& it : _items) {
-        CanvasItem* item = it.item;
-        DrawState state;
-        state.material = item->material().get();
-        state.blend = item->blend_mode();
-        state.linear = it.linear;
-        state.view = it.view;
-        Canvas canvas(out, state, it.xform, it.modulate, false);
-        item->_draw_content(canvas);
-        if (item->needs_redraw()) {
-            item->clear_redraw();
-            DrawList recording;
-            Canvas rc(recording, DrawState{}, Transform2D(), Color(), true);
-            item->_draw(rc);
-            if (recording.is_empty()) _recorded.erase(item->object_id());
-            else _recorded[item->object_id()] = std::move(recording);
-        }
-        if (!_recorded.empty()) {
-            auto found = _recorded.find(item->object_id());
-            if (found != _recorded.end()) out.append_list(found->second, it.xform, it.modulate, state);
+    // Items arrive in tree order, which is already the drawing order within a few long runs
+    // (the world at one z, a raised burst, the camera after it): merge those runs rather than
+    // sort from scratch. The small keys move, not the items; the tree order in each key keeps
+    // equal keys as they came.
+    _runs.assign(1, 0);
+    for (size_t i = 1; i < _keys.size(); ++i)
+        if (before(_keys[i], _keys[i - 1])) _runs.push_back(i);
+    _runs.push_back(_keys.size());
+    if (_runs.size() > MAX_MERGED_RUNS) {
+        std::sort(_keys.begin(), _keys.end(), before);
+    } else {
+        while (_runs.size() > 2) {
+            size_t kept = 1;
+            for (size_t r = 0; r + 2 < _runs.size(); r += 2) {
+                std::inplace_merge(_keys.begin() + long(_runs[r]), _keys.begin() + long(_runs[r + 1]),
+                                   _keys.begin() + long(_runs[r + 2]), before);
+                _runs[kept++] = _runs[r + 2];
+            }
+            if (_runs.size() % 2 == 0) _runs[kept++] = _runs.back();   // an odd run out waits a round
+            _runs.resize(kept);
         }
     }
+    for (const SortKey& k : _keys) draw_item(_items[k.index], out);
+}
+
+void CanvasRenderer::draw_item(const Item& it, DrawList& out) {
+    CanvasItem* item = it.item;
+    DrawState state;
+    state.material = item->material().get();
+    state.blend = item->blend_mode();
+    state.linear = it.linear;
+    state.view = it.view;
+    Canvas canvas(out, state, it.xform, it.modulate, false);
+    if (const std::optional<Rect2>& cull = _cull_rects[size_t(it.view)]) canvas.set_cull_rect(*cull);
+    item->_draw_content(canvas);
+    ObjectId id = item->object_id();
+    if (item->needs_redraw()) {
+        item->clear_redraw();
+        DrawList recording;
+        Canvas rc(recording, DrawState{}, Transform2D(), Color(), true);
+        item->_draw(rc);
+        if (recording.is_empty()) {
+            forget_recording(id);
+        } else {
+            _recorded[id] = std::move(recording);
+            _maybe_recorded.set(recorded_bit(id));
+        }
+    }
+    if (_maybe_recorded.test(recorded_bit(id))) {
+        auto found = _recorded.find(id);
+        if (found != _recorded.end()) out.append_list(found->second, it.xform, it.modulate, state);
+    }
+}
+
+void CanvasRenderer::add_item(CanvasItem* item, const Context& c) {
+    _keys.push_back({c.layer, c.layer_seq, c.z, uint32_t(_items.size())});
+    _items.push_back({item, c.xform, c.modulate * item->self_modulate(), c.view, c.filter == TextureFilter::LINEAR});
 }
 
 void CanvasRenderer::visit_children(Node* node, const Context& ctx, DrawList& out) {
@@ -68,13 +129,14 @@ void CanvasRenderer::visit_children(Node* node, const Context& ctx, DrawList& ou
 }
 
 void CanvasRenderer::visit(Node* node, const Context& ctx, DrawList& out) {
-    if (auto* item = dynamic_cast<CanvasItem*>(node)) {
+    uint8_t kind = kind_of(node);
+    if (kind & ITEM) {
+        auto* item = static_cast<CanvasItem*>(node);
         if (!item->is_visible()) return;
-        if (ctx.parallax && !ctx.in_item)
-            if (auto* layer = dynamic_cast<ParallaxLayer*>(item)) {
-                visit_parallax_layer(layer, ctx, out);
-                return;
-            }
+        if (ctx.parallax && !ctx.in_item && (kind & PARALLAX_LAYER)) {
+            visit_parallax_layer(static_cast<ParallaxLayer*>(item), ctx, out);
+            return;
+        }
         Context c = ctx;
         Transform2D local = item->local_transform();
         c.xform = (item->is_top_level() || !ctx.in_item) ? local : ctx.xform * local;
@@ -82,18 +144,18 @@ void CanvasRenderer::visit(Node* node, const Context& ctx, DrawList& out) {
         c.z = (item->is_z_relative() && ctx.in_item) ? ctx.z + item->z_index() : item->z_index();
         if (item->texture_filter() != TextureFilter::INHERIT) c.filter = item->texture_filter();
         c.in_item = true;
-        _items.push_back({item, c.xform, c.modulate * item->self_modulate(), c.layer, c.layer_seq, c.z, c.view,
-                          c.filter == TextureFilter::LINEAR});
+        add_item(item, c);
         visit_children(node, c, out);
         return;
     }
     Context c;
-    if (auto* layer = dynamic_cast<CanvasLayer*>(node)) {
+    if (kind & CANVAS_LAYER) {
+        auto* layer = static_cast<CanvasLayer*>(node);
         if (!layer->is_visible()) return;
         c.view = out.add_view({layer->transform(), Color()});
         c.layer = layer->layer();
         c.layer_seq = ++_layer_seq;
-        c.parallax = dynamic_cast<ParallaxBackground*>(layer);
+        c.parallax = (kind & PARALLAX_BACKGROUND) ? static_cast<ParallaxBackground*>(layer) : nullptr;
     } else {
         // Any other node starts a new chain of items in the same layer.
         c.view = ctx.view;
@@ -137,8 +199,7 @@ void CanvasRenderer::visit_parallax_layer(ParallaxLayer* layer, const Context& c
             inner.modulate = layer->modulate();
             inner.z = layer->z_index();
             if (layer->texture_filter() != TextureFilter::INHERIT) inner.filter = layer->texture_filter();
-            _items.push_back({layer, inner.xform, inner.modulate * layer->self_modulate(), inner.layer, inner.layer_seq,
-                              inner.z, inner.view, inner.filter == TextureFilter::LINEAR});
+            add_item(layer, inner);
             visit_children(layer, inner, out);
         }
 }

@@ -9,7 +9,13 @@
 //
 // What an item's _draw records is kept and re-shown under the item's current transform until
 // it calls queue_redraw() (or leaves the tree).
+//
+// The list is meant to be drawn at the viewport's window size and canvas scale: what its
+// built-in item kinds draw wholly outside the visible area is left out of it.
+#include <bitset>
 #include <cstdint>
+#include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -47,19 +53,43 @@ private:
         CanvasItem* item;
         Transform2D xform;
         Color modulate;   // modulate chain x self_modulate
-        int layer;
-        int layer_seq;
-        int z;
         int view;
         bool linear;
     };
+    // Where an item goes in the drawing order; `index` (tree order) breaks ties.
+    struct SortKey {
+        int layer;
+        int layer_seq;
+        int z;
+        uint32_t index;
+    };
+    // What a node is to the renderer, worked out once per node type.
+    enum KindFlags : uint8_t { ITEM = 1, PARALLAX_LAYER = 2, CANVAS_LAYER = 4, PARALLAX_BACKGROUND = 8 };
+    struct TypeKind {
+        const std::type_info* type;
+        uint8_t flags;
+    };
+    uint8_t kind_of(Node* node);
     void visit(Node* node, const Context& ctx, DrawList& out);
     void visit_children(Node* node, const Context& ctx, DrawList& out);
     void visit_parallax_layer(class ParallaxLayer* layer, const Context& ctx, DrawList& out);
+    void add_item(CanvasItem* item, const Context& c);
+    void draw_item(const Item& it, DrawList& out);
+    void forget_recording(ObjectId id);
+    static size_t recorded_bit(ObjectId id) { return size_t(id % RECORDED_BITS); }
 
     SceneTree& _tree;
     std::vector<Item> _items;
+    std::vector<SortKey> _keys;
+    std::vector<size_t> _runs;   // where each ordered run of _keys starts, and its end
+    static constexpr size_t MAX_MERGED_RUNS = 64;
+    std::vector<std::optional<Rect2>> _cull_rects;   // per view of the list being built
+    std::vector<TypeKind> _kinds;
     std::unordered_map<ObjectId, DrawList> _recorded;
+    // A bit per hash of the ids in _recorded: most items record nothing, and this answers
+    // "no recording" for them without a map look-up.
+    static constexpr size_t RECORDED_BITS = 4096;
+    std::bitset<RECORDED_BITS> _maybe_recorded;
     int _layer_seq = 0;
 };
 

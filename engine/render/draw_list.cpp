@@ -31,16 +31,12 @@ Vertex* DrawList::append(const DrawState& state, uint32_t vertex_count, uint32_t
 }
 
 void DrawList::add_quad(const DrawState& state, const Vector2 corners[4], const Vector2 uvs[4], const Color& color) {
-    uint32_t base = 0;
-    uint32_t* idx = nullptr;
-    Vertex* v = append(state, 4, 6, base, idx);
-    for (int i = 0; i < 4; ++i) v[i] = {corners[i], uvs[i], color};
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
+    // The hot path of every sprite, tile and particle: no resizing twice, no pointers out.
+    if (_commands.empty() || !(_commands.back().state == state)) _commands.push_back({state, uint32_t(_indices.size()), 0});
+    _commands.back().index_count += 6;
+    uint32_t base = uint32_t(_vertices.size());
+    for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], uvs[i], color});
+    _indices.insert(_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void DrawList::append_list(const DrawList& local, const Transform2D& xform, const Color& modulate,

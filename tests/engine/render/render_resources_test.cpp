@@ -1,7 +1,9 @@
 // Images, textures, gradients, tile layers and batching: the parts that need no GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
@@ -128,6 +130,42 @@ TEST(CanvasRenderer, BatchesByStateAfterSortingByZ) {
     EXPECT_EQ(list.commands()[0].index_count, 12u);
     EXPECT_EQ(list.commands()[1].state.texture, other.get());
     EXPECT_EQ(list.commands()[2].state.blend, BlendMode::ADD);
+}
+
+TEST(CanvasRenderer, DrawsByZThenTreeOrderHoweverTheRunsFall) {
+    // Each sprite sits at x = its place in the tree; the list shows the order drawn.
+    struct Row {
+        const char* name;
+        std::vector<int> z;
+    };
+    std::vector<int> alternating;
+    for (int i = 0; i < 200; ++i) alternating.push_back(i % 2 ? 5 : -5);   // past the runs merged
+    const Row rows[] = {
+        {"in order", {0, 0, 1, 1, 2}},
+        {"one late low item", {0, 0, 40, 40, 0}},
+        {"three runs", {3, 4, 1, 2, 0, 5}},
+        {"descending", {5, 4, 3, 2, 1, 0}},
+        {"many runs", alternating},
+    };
+    auto texture = Texture::create(Image(2, 2));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SceneTree tree;
+        for (size_t i = 0; i < r.z.size(); ++i) {
+            auto* s = tree.root()->make_child<Sprite2D>();
+            s->set_texture(texture);
+            s->set_centered(false);
+            s->set_position({float(i), 0});
+            s->set_z_index(r.z[i]);
+        }
+        DrawList list;
+        tree.ext<CanvasRenderer>().build(list);
+        std::vector<int> order(r.z.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return r.z[size_t(a)] < r.z[size_t(b)]; });
+        ASSERT_EQ(list.vertices().size(), 4 * order.size());
+        for (size_t q = 0; q < order.size(); ++q) EXPECT_EQ(list.vertices()[4 * q].position.x, float(order[q])) << q;
+    }
 }
 
 TEST(CanvasRenderer, DrawIsRecordedOnceUntilRedrawRequested) {
