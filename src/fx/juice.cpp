@@ -250,6 +250,16 @@ float Burst::free_after() const {
     return std::max(lifetime * (1.0f + lifetime_randomness) + 0.05f, Juice::MIN_FREE_AFTER);
 }
 
+std::unique_ptr<engine::Particles2D> Juice::looping_emitter(const Burst& burst, float preprocess) {
+    auto made = std::make_unique<engine::Particles2D>();
+    configure(*made, burst);
+    made->set_one_shot(false);
+    made->set_explosiveness(0.0f);
+    made->set_preprocess(preprocess);
+    made->set_emitting(true);
+    return made;
+}
+
 int Juice::live_bursts() { return g_live_bursts; }
 
 std::string_view Juice::name(JuicePreset preset) { return NAMES[size_t(preset)]; }

@@ -11,6 +11,7 @@
 // director's "Bursts" holder in a mission). A parent that is null or outside the scene tree
 // makes nothing. Refusals are silent.
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,11 @@ public:
     // seconds of game time (standing still while paused); the live count drops whenever it
     // leaves the tree, by its timer or with its parent.
     static engine::Particles2D* emit(engine::Node* parent, engine::Vector2 at, const Burst& burst);
+
+    // A looping emitter with the burst's look, emitting evenly over each lifetime after
+    // `preprocess` seconds simulated at once (full on its first frame), not yet placed anywhere
+    // and not counted against MAX_LIVE_BURSTS: the fires, motes and weather that stay.
+    static std::unique_ptr<engine::Particles2D> looping_emitter(const Burst& burst, float preprocess);
 
     // Bursts alive now, in the whole process (0 when none; never below 0).
     static int live_bursts();
