@@ -159,12 +159,6 @@ void FxConductor::play(JuicePreset preset, Vector2 at, const JuiceArgs& args) {
     Juice::play(preset, _bursts, at, args);
 }
 
-JuiceArgs FxConductor::with_facing(int facing) const {
-    JuiceArgs args;
-    args.facing = facing;
-    return args;
-}
-
 GlowLight* FxConductor::glow(Vector2 at, float radius, Color color, float strength, bool above, engine::Node* parent) {
     auto made = GlowLight::make(at, radius, color, strength, above);
     made->flicker = 0.0f;
@@ -175,13 +169,19 @@ GlowLight* FxConductor::bloom(Vector2 at, Color color, float r0, float r1, float
     GlowLight* g = glow(at, r0, color, s0, true);
     engine::Tween* t = g->create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(g, [g] { return g->radius; }, [g](float v) { g->radius = v; }, r1, seconds);
-    t->tween_property<float>(g, [g] { return g->strength; }, [g](float v) { g->strength = v; }, 0.0f, seconds);
+    tween_glow(t, g, &GlowLight::radius, r1, seconds);
+    tween_glow(t, g, &GlowLight::strength, 0.0f, seconds);
     if (rise != 0.0f)
         t->tween_property<Vector2>(g, [g] { return g->position(); }, [g](Vector2 v) { g->set_position(v); },
                                    at + Vector2{0.0f, -rise}, seconds);
     t->chain().tween_callback([g] { g->queue_free(); });
     return g;
+}
+
+engine::PropertyTweener<float>& FxConductor::tween_glow(engine::Tween* t, GlowLight* g, float GlowLight::*field,
+                                                        float to, double seconds) {
+    return t->tween_property<float>(g, [g, field] { return g->*field; }, [g, field](float v) { g->*field = v; }, to,
+                                    seconds);
 }
 
 void FxConductor::after_real(double seconds, std::function<void()> action) {

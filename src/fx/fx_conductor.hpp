@@ -28,16 +28,19 @@
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
+#include "src/fx/camera_juice.hpp"
 #include "src/fx/juice.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
 namespace engine {
 class AnimatedSprite2D;
+template <typename T>
+class PropertyTweener;
+class Tween;
 class ColorRect;
 class Material;
 class Shader;
 }  // namespace engine
-class CameraJuice;
 class GlowLight;
 class MusterDrain;
 class ZoneLight;
@@ -145,7 +148,16 @@ private:
     int facing_of_player(engine::Vector2 hit_at) const;
     engine::Node2D* first_in_group(const char* group) const;
     void play(JuicePreset preset, engine::Vector2 at, const JuiceArgs& args = {});
-    JuiceArgs with_facing(int facing) const;
+    // The further arguments of a preset, one at a time.
+    static JuiceArgs with_facing(int facing) { JuiceArgs a; a.facing = facing; return a; }
+    static JuiceArgs with_power(float power) { JuiceArgs a; a.power = power; return a; }
+    static JuiceArgs with_width(float width) { JuiceArgs a; a.width = width; return a; }
+    static JuiceArgs with_mult(int mult) { JuiceArgs a; a.mult = mult; return a; }
+    static JuiceArgs toward(engine::Vector2 dir) { JuiceArgs a; a.dir = dir; return a; }
+    // Trauma amounts of the reaction tables, which give their products.
+    static constexpr float SMALL = CameraJuice::SHAKE_SMALL;
+    static constexpr float MEDIUM = CameraJuice::SHAKE_MEDIUM;
+    static constexpr float BIG = CameraJuice::SHAKE_BIG;
     // A glow under "Bursts"; flicker 0 unless set after.
     GlowLight* glow(engine::Vector2 at, float radius, engine::Color color, float strength, bool above,
                     engine::Node* parent = nullptr);
@@ -153,6 +165,9 @@ private:
     // `seconds` of game time (rising `rise` px meanwhile), then freed.
     GlowLight* bloom(engine::Vector2 at, engine::Color color, float r0, float r1, float s0, double seconds,
                      float rise = 0.0f);
+    // A tween step moving one float field of a glow (its radius, its strength) to `to`.
+    static engine::PropertyTweener<float>& tween_glow(engine::Tween* t, GlowLight* g, float GlowLight::*field, float to,
+                                                      double seconds);
     // Runs `action` after `seconds` of real time, also while paused, while the director lives.
     void after_real(double seconds, std::function<void()> action);
 

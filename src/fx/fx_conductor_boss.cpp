@@ -23,17 +23,10 @@ using P = JuicePreset;
 
 namespace {
 
-constexpr float MEDIUM = CameraJuice::SHAKE_MEDIUM;
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr int GHOST_Z = 24;
 constexpr float GHOST_ALPHA = 0.55f;
 constexpr float SPARK_Y = 150.0f;   // px, the foot of the sparks' arc
-
-JuiceArgs of_power(float power) {
-    JuiceArgs a;
-    a.power = power;
-    return a;
-}
 
 // The falling curtain of sparks a beat stone's wave leaves behind it.
 Burst curtain() {
@@ -78,7 +71,7 @@ void FxConductor::connect_bosses() {
 
 void FxConductor::on_warden_spawned(Vector2 pos) {
     play(P::GREEN_CAST_MOTES, pos);
-    play(P::UNWRITE_BURST, pos, of_power(1.4f));
+    play(P::UNWRITE_BURST, pos, with_power(1.4f));
     play(P::LEDGER_PAGES, pos + Vector2{0.0f, -18.0f});
     _juice->add_trauma(MEDIUM);
     _juice->sustain(0.24f, 0.9);
@@ -90,14 +83,14 @@ void FxConductor::on_warden_spawned(Vector2 pos) {
 void FxConductor::on_warden_phase(int phase, Vector2 pos) {
     switch (phase) {
         case WARDEN_BLINK:
-            play(P::UNWRITE_BURST, pos, of_power(1.0f));
+            play(P::UNWRITE_BURST, pos, with_power(1.0f));
             _juice->flash(UiInk::VIOLET, 0.13f, 0.18);
             pulse_orb(UiInk::VIOLET, 0.7f, 0.3);
             spawn_afterimages(3, 0.05, UiInk::VIOLET, 0.45);
             break;
         case WARDEN_FAN:
             play(P::GREEN_CAST_MOTES, pos + Vector2{0.0f, -18.0f});
-            _juice->add_trauma(CameraJuice::SHAKE_SMALL * 0.6f);
+            _juice->add_trauma(SMALL * 0.6f);
             pulse_orb(UiInk::GREEN, 1.0f, 0.45);
             break;
         case WARDEN_SUMMON:
@@ -116,10 +109,8 @@ void FxConductor::on_warden_phase(int phase, Vector2 pos) {
             charge->flicker = 0.45f;
             charge->flicker_rate = 18.0f;
             engine::Tween* t = charge->create_tween();
-            t->tween_property<float>(charge, [charge] { return charge->radius; }, [charge](float v) { charge->radius = v; },
-                                     34.0f, 0.6);
-            t->tween_property<float>(charge, [charge] { return charge->strength; },
-                                     [charge](float v) { charge->strength = v; }, 0.0f, 0.2);
+            tween_glow(t, charge, &GlowLight::radius, 34.0f, 0.6);
+            tween_glow(t, charge, &GlowLight::strength, 0.0f, 0.2);
             t->tween_callback([charge] { charge->queue_free(); });
             break;
         }
@@ -136,7 +127,7 @@ void FxConductor::on_warden_damaged(int hp, int max_hp) {
 void FxConductor::on_warden_died(Vector2 pos) {
     _warden_sprite.reset();
     _warden_orb.reset();
-    play(P::UNWRITE_BURST, pos, of_power(1.6f));
+    play(P::UNWRITE_BURST, pos, with_power(1.6f));
     play(P::ENEMY_DEATH_PUFF, pos);
     play(P::LEDGER_PAGES, pos + Vector2{0.0f, -20.0f});
     _juice->add_trauma(1.0f);
@@ -153,10 +144,8 @@ void FxConductor::pulse_orb(Color tint, float gain, double hold) {
     orb->strength = 1.0f;
     engine::Tween* t = orb->create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(orb, [orb] { return orb->radius; }, [orb](float v) { orb->radius = v; }, ORB_RADIUS, hold)
-        .set_trans(engine::Trans::SINE);
-    t->tween_property<float>(orb, [orb] { return orb->strength; }, [orb](float v) { orb->strength = v; },
-                             ORB_REST_STRENGTH, hold);
+    tween_glow(t, orb, &GlowLight::radius, ORB_RADIUS, hold).set_trans(engine::Trans::SINE);
+    tween_glow(t, orb, &GlowLight::strength, ORB_REST_STRENGTH, hold);
 }
 
 void FxConductor::spawn_afterimages(int count, double step, Color tint, double fade) {
@@ -237,8 +226,7 @@ void FxConductor::on_beat_restored(int from_col, int to_col, Vector2 pos) {
     t->tween_property<float>(sparks, [sparks] { return sparks->position().x; },
                              [sparks](float x) { sparks->set_position({x, WAVE_Y}); }, far, time)
         .set_trans(engine::Trans::SINE);
-    t->tween_property<float>(wave, [wave] { return wave->strength; }, [wave](float v) { wave->strength = v; }, 0.0f, time)
-        .set_delay(0.6 * time);
+    tween_glow(t, wave, &GlowLight::strength, 0.0f, time).set_delay(0.6 * time);
     t->chain().tween_callback([wave, curtain_ref] {
         if (engine::Particles2D* c = curtain_ref.get()) c->queue_free();
         wave->queue_free();
@@ -265,9 +253,7 @@ void FxConductor::restoration_wave() {
     t->tween_property<float>(wave, [wave] { return wave->position().x; },
                              [wave](float x) { wave->set_position({x, WAVE_Y}); }, _seam_x, RESTORE_TIME)
         .set_trans(engine::Trans::SINE);
-    t->tween_property<float>(wave, [wave] { return wave->strength; }, [wave](float v) { wave->strength = v; }, 0.0f,
-                             RESTORE_TIME)
-        .set_delay(0.55 * RESTORE_TIME);
+    tween_glow(t, wave, &GlowLight::strength, 0.0f, RESTORE_TIME).set_delay(0.55 * RESTORE_TIME);
     t->chain().tween_callback([wave] { wave->queue_free(); });
     restoration_sparks(_stone_at.x, _seam_x, RESTORE_TIME, 30.0f);
 }

@@ -18,35 +18,6 @@ using engine::Color;
 using engine::Vector2;
 using P = JuicePreset;
 
-namespace {
-
-constexpr float SMALL = CameraJuice::SHAKE_SMALL;
-constexpr float MEDIUM = CameraJuice::SHAKE_MEDIUM;
-constexpr float BIG = CameraJuice::SHAKE_BIG;
-
-JuiceArgs toward(Vector2 dir) {
-    JuiceArgs a;
-    a.dir = dir;
-    return a;
-}
-JuiceArgs of_power(float power) {
-    JuiceArgs a;
-    a.power = power;
-    return a;
-}
-JuiceArgs of_width(float width) {
-    JuiceArgs a;
-    a.width = width;
-    return a;
-}
-JuiceArgs of_mult(int mult) {
-    JuiceArgs a;
-    a.mult = mult;
-    return a;
-}
-
-}  // namespace
-
 void FxConductor::connect_combat() {
     Events& ev = *Events::instance();
     ev.enemy_killed_by.connect(this, [this](int points, const std::string& kind, Vector2 pos) {
@@ -98,7 +69,7 @@ void FxConductor::connect_combat() {
         _juice->flash(UiInk::GOLD_LIGHT, 0.16f, 0.3);
     });
     ev.chariot_wrecked.connect(this, [this](Vector2 pos, int) {
-        play(P::EXPLOSION_DEBRIS, pos + Vector2{0.0f, -10.0f}, of_power(1.1f));
+        play(P::EXPLOSION_DEBRIS, pos + Vector2{0.0f, -10.0f}, with_power(1.1f));
         play(P::IMPACT_PLUME, pos);
         _juice->add_trauma(BIG);
         _juice->sustain(0.3f, 0.5);
@@ -124,7 +95,7 @@ void FxConductor::on_enemy_killed_by(int, const std::string& kind, Vector2 pos) 
 
 void FxConductor::on_combo_changed(int count, int mult) {
     if (mult > _combo_mult && count > 0) {
-        play(P::COMBO_RING, _last_kill_pos, of_mult(mult));
+        play(P::COMBO_RING, _last_kill_pos, with_mult(mult));
         _juice->add_trauma(0.088f * float(mult));
         bloom(_last_kill_pos, UiInk::GOLD_LIGHT, 22.0f, 60.0f + 14.0f * float(mult), 0.7f, 0.3);
     }
@@ -168,7 +139,7 @@ void FxConductor::on_player_died() {
 }
 
 void FxConductor::on_explosion_spawned(Vector2 pos, float power) {
-    play(P::EXPLOSION_DEBRIS, pos, of_power(power));
+    play(P::EXPLOSION_DEBRIS, pos, with_power(power));
     _juice->add_trauma(MEDIUM * power);
     _juice->hit_stop(0.05);
     // A run of blasts with gaps below BLAST_COALESCE gets one full flash and light, at its first.
@@ -183,7 +154,7 @@ void FxConductor::on_explosion_spawned(Vector2 pos, float power) {
 }
 
 void FxConductor::on_naphtha_ignited(Vector2 pos) {
-    play(P::FIRE_EMBERS, pos, of_width(10.0f));
+    play(P::FIRE_EMBERS, pos, with_width(10.0f));
     GlowLight* g = glow(pos + Vector2{0.0f, -4.0f}, 40.0f, UiInk::FLAME, 0.3f, false);
     g->flicker = 0.3f;
     g->flicker_rate = 9.0f;
@@ -200,7 +171,7 @@ void FxConductor::tick_pool_glows() {
         for (engine::Node* n : pools) {
             auto* pool = dynamic_cast<engine::Node2D*>(n);
             if (!pool || (pool->global_position() - at).length_squared() >= POOL_REACH_SQ) continue;
-            if (_random.randf() < POOL_EMBER_CHANCE) play(P::FIRE_EMBERS, at, of_width(8.0f));
+            if (_random.randf() < POOL_EMBER_CHANCE) play(P::FIRE_EMBERS, at, with_width(8.0f));
             return false;
         }
         g->queue_free();
@@ -211,7 +182,7 @@ void FxConductor::tick_pool_glows() {
 void FxConductor::on_ambush_incoming(Vector2 from_dir, Vector2 pos) {
     const Vector2 dir = from_dir.length() > 0.0f ? from_dir.normalized() : Vector2{};
     const Vector2 edge = pos + dir * 90.0f;
-    play(P::UNWRITE_BURST, edge, of_power(0.9f));
+    play(P::UNWRITE_BURST, edge, with_power(0.9f));
     for (int i = 0; i <= 4; ++i) play(P::GREEN_CAST_MOTES, pos + (edge - pos) * (float(i) / 4.0f));
     _juice->sustain(SMALL, 0.6);
     _juice->flash(UiInk::VIOLET, 0.12f, 0.4);

@@ -19,19 +19,6 @@ using engine::Color;
 using engine::Vector2;
 using P = JuicePreset;
 
-namespace {
-
-constexpr float SMALL = CameraJuice::SHAKE_SMALL;
-constexpr float MEDIUM = CameraJuice::SHAKE_MEDIUM;
-constexpr float BIG = CameraJuice::SHAKE_BIG;
-
-// A float field of a glow, for its tweens.
-void tween_field(engine::Tween* t, GlowLight* g, float GlowLight::*field, float to, double seconds) {
-    t->tween_property<float>(g, [g, field] { return g->*field; }, [g, field](float v) { g->*field = v; }, to, seconds);
-}
-
-}  // namespace
-
 void FxConductor::connect_world() {
     Events& ev = *Events::instance();
     ev.pickup_collected.connect(this, [this](const std::string&, Vector2 pos) {
@@ -109,9 +96,7 @@ void FxConductor::connect_world() {
     ev.hollowed_freed.connect(this, [this](Vector2 pos) { on_hollowed_freed(pos); });
     ev.hollowed_joined.connect(this, [this](Vector2 pos) {
         play(P::SOUL_MOTES, pos);
-        JuiceArgs ring;
-        ring.mult = 2;
-        play(P::COMBO_RING, pos, ring);
+        play(P::COMBO_RING, pos, with_mult(2));
         _juice->flash(UiInk::GOLD_LIGHT, 0.12f, 0.35);
     });
     ev.promoted.connect(this, [this](const std::string&, const std::string&, const std::string&) { on_promoted(); });
@@ -127,9 +112,7 @@ void FxConductor::on_checkpoint_reached(Vector2 pos) {
         }
     const Vector2 at = pos + Vector2{0.0f, -44.0f};
     play(P::GOLD_SPARKLE, at);
-    JuiceArgs embers;
-    embers.width = 5.0f;
-    play(P::FIRE_EMBERS, at, embers);
+    play(P::FIRE_EMBERS, at, with_width(5.0f));
     _juice->flash(UiInk::SAFFRON, 0.14f, 0.5);
     _juice->add_trauma(SMALL);
 }
@@ -169,9 +152,9 @@ void FxConductor::beam_glow(Vector2 at, float r0, float r1, float s0, Vector2 st
     g->flicker_rate = rate;
     engine::Tween* t = g->create_tween();
     t->tween_interval(hold);
-    tween_field(t, g, &GlowLight::strength, 0.0f, fade);
+    tween_glow(t, g, &GlowLight::strength, 0.0f, fade);
     t->parallel();
-    tween_field(t, g, &GlowLight::radius, r1, fade);
+    tween_glow(t, g, &GlowLight::radius, r1, fade);
     t->tween_callback([g] { g->queue_free(); });
 }
 
@@ -201,11 +184,11 @@ void FxConductor::on_civilian_performed(const std::string& kind, Vector2 pos) {
     lamp->flicker = 0.08f;
     lamp->flicker_rate = 5.0f;
     engine::Tween* t = lamp->create_tween();
-    tween_field(t, lamp, &GlowLight::strength, 0.62f, 0.18);
+    tween_glow(t, lamp, &GlowLight::strength, 0.62f, 0.18);
     t->parallel();
-    tween_field(t, lamp, &GlowLight::radius, 40.0f, 0.18);
+    tween_glow(t, lamp, &GlowLight::radius, 40.0f, 0.18);
     t->tween_interval(CIVILIAN_CELEBRATE - 0.5);
-    tween_field(t, lamp, &GlowLight::strength, 0.0f, 0.32);
+    tween_glow(t, lamp, &GlowLight::strength, 0.0f, 0.32);
     t->tween_callback([lamp] { lamp->queue_free(); });
 }
 
@@ -240,9 +223,9 @@ void FxConductor::shepherd_lamp(Vector2 at) {
         lamp->set_position({0.0f, -8.0f});
     }
     engine::Tween* t = lamp->create_tween();
-    tween_field(t, lamp, &GlowLight::strength, 0.5f, 0.15);
+    tween_glow(t, lamp, &GlowLight::strength, 0.5f, 0.15);
     t->tween_interval(SHEPHERD_LAMP_TIME);
-    tween_field(t, lamp, &GlowLight::strength, 0.0f, 0.4);
+    tween_glow(t, lamp, &GlowLight::strength, 0.0f, 0.4);
     t->tween_callback([lamp] { lamp->queue_free(); });
 }
 
