@@ -46,7 +46,8 @@ void FxConductor::_ready() {
     set_up();
     connect_events();
     if (DebugArgs::has_flag(QA_MUSTER_FX)) start_qa_muster();
-    // Last: every object that enters the scene from now on is offered to the re-skinning watch.
+    // Last: every object that enters the scene from now on is offered to the watch.
+    connect_watch();
 }
 
 void FxConductor::set_up() {
@@ -106,6 +107,7 @@ void FxConductor::_process(double delta) {
     if (engine::Camera2D* camera = tree()->ext<engine::Viewport>().camera())
         _ambient->set_position(camera->screen_center() + AMBIENT_FROM_CENTRE);
     tick_pool_glows();
+    tick_glandes();
 }
 
 void FxConductor::tick_hurt(double real) {

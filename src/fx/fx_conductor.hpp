@@ -41,7 +41,11 @@ class ColorRect;
 class Material;
 class Shader;
 }  // namespace engine
+class CaptiveCage;
+class FalseWall;
+class Glandes;
 class GlowLight;
+class Pickup;
 class MusterDrain;
 class ZoneLight;
 
@@ -57,6 +61,11 @@ public:
     static constexpr double QA_MUSTER_END = 5.5;
     static constexpr const char* QA_PERF = "--qa-perf";
     static constexpr const char* QA_MUSTER_FX = "--qa-muster-fx";
+
+    // The watch of arrivals.
+    static constexpr double MUZZLE_COOLDOWN = 0.07;   // s of real time, arrows and pots together
+    static constexpr int CAGE_W = 28;                 // px, a cage's art frame
+    static constexpr int CAGE_H = 44;
 
     // Combat.
     static constexpr double BLAST_COALESCE = 0.26;    // s of real time
@@ -142,6 +151,16 @@ private:
     void tick_hurt(double real);
     void tick_perf(double delta);
     void start_qa_muster();
+
+    // The watch of arrivals (re-skins, lights, launch effects).
+    void connect_watch();
+    void on_node_added(engine::Node* node);
+    void react_to_arrival(engine::Node* node);
+    void on_projectile(engine::Node2D* shot);
+    void tick_glandes();
+    void reskin_pickup(Pickup* pickup);
+    void reskin_cage(CaptiveCage* cage);
+    void mark_false_wall(FalseWall* wall);
 
     // Helpers shared by the reactions.
     engine::Node2D* player() const;
@@ -235,6 +254,12 @@ private:
     float _seam_x = -1.0f;
     engine::Vector2 _stone_at;
     std::vector<std::pair<engine::Ref<GlowLight>, engine::Vector2>> _pool_glows;
+    struct Flight {
+        engine::Ref<Glandes> stone;
+        bool has_dir = false;
+        engine::Vector2 dir;   // its direction at the last frame
+    };
+    std::vector<Flight> _glandes;
     std::vector<engine::Ref<engine::Node2D>> _hollowed;
     engine::Ref<engine::AnimatedSprite2D> _warden_sprite;
     engine::Ref<GlowLight> _warden_orb;

@@ -1,0 +1,174 @@
+// FxConductor's watch of every object entering the mission: art in place of the placeholder
+// shapes of pickups, cages and false walls, lights on the warden and a banked station, launch
+// effects of projectiles and the ricochet sparks of sling stones.
+#include "engine/core/scene_tree.hpp"
+#include "engine/physics/area_2d.hpp"
+#include "engine/physics/collision_shape_2d.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/polygon_2d.hpp"
+#include "engine/render/sprite_2d.hpp"
+#include "engine/render/texture.hpp"
+#include "services/game_state.hpp"
+#include "src/actors/enemies/warden.hpp"
+#include "src/actors/pickups/pickup.hpp"
+#include "src/fx/fx_conductor.hpp"
+#include "src/fx/glow_light.hpp"
+#include "src/levels/props/captive_cage.hpp"
+#include "src/levels/props/chapar_station.hpp"
+#include "src/levels/props/false_wall.hpp"
+#include "src/weapons/arrow.hpp"
+#include "src/weapons/glandes.hpp"
+#include "src/weapons/green_bolt.hpp"
+#include "src/weapons/loadout.hpp"
+#include "src/weapons/naphtha_pot.hpp"
+#include "src/weapons/waterhammer_shot.hpp"
+
+using engine::Vector2;
+using P = JuicePreset;
+
+namespace {
+
+constexpr const char* PICKUP_ICONS = "assets/sprites/ui/pickups_4.png";
+constexpr const char* CAGE_IMAGE = "assets/sprites/props/captive_cage_2.png";
+constexpr const char* CRACK_IMAGE = "assets/sprites/props/false_wall_crack_1.png";
+constexpr float ICON_PX = 16.0f;
+constexpr float RICOCHET_DOT = 0.97f;   // a turn of more than about 14°
+
+// A loaded image, or null when it is missing (the loader reports it once).
+std::shared_ptr<engine::Texture> image(const char* path) {
+    auto texture = engine::Texture::load(path);
+    return texture && texture->width() > 0 ? texture : nullptr;
+}
+
+// Polygon children are hidden; other children are searched in turn.
+void hide_polygons(engine::Node* holder) {
+    for (engine::Node* c : holder->children()) {
+        if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) poly->hide();
+        else hide_polygons(c);
+    }
+}
+
+// The first 2D child that is not a collision shape nor any of `Not`.
+template <typename... Not>
+engine::Node2D* first_plain_2d(engine::Node* node) {
+    for (engine::Node* c : node->children()) {
+        auto* n2 = dynamic_cast<engine::Node2D*>(c);
+        if (!n2 || dynamic_cast<engine::CollisionShape2D*>(c) || (dynamic_cast<Not*>(c) || ...)) continue;
+        return n2;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<engine::Sprite2D> region_sprite(const char* name, std::shared_ptr<engine::Texture> texture,
+                                                engine::Rect2 region, bool centered, Vector2 at, int z) {
+    auto sprite = std::make_unique<engine::Sprite2D>(name);
+    sprite->set_texture(std::move(texture));
+    sprite->set_region_enabled(true);
+    sprite->set_region_rect(region);
+    sprite->set_centered(centered);
+    sprite->set_position(at);
+    sprite->set_z_index(z);
+    return sprite;
+}
+
+}  // namespace
+
+void FxConductor::connect_watch() {
+    tree()->node_added.connect(this, [this](engine::Node* node) { on_node_added(node); });
+}
+
+void FxConductor::on_node_added(engine::Node* node) {
+    // Sling stones join the list at once; everything else waits for the end of the frame,
+    // when the object has built its own children.
+    if (auto* stone = dynamic_cast<Glandes*>(node)) {
+        _glandes.push_back({stone});
+        return;
+    }
+    const bool watched = dynamic_cast<FalseWall*>(node) || dynamic_cast<WaterhammerShot*>(node) ||
+                         dynamic_cast<Pickup*>(node) || dynamic_cast<CaptiveCage*>(node) ||
+                         dynamic_cast<Warden*>(node) || dynamic_cast<ChaparStation*>(node) ||
+                         dynamic_cast<Arrow*>(node) || dynamic_cast<GreenBolt*>(node) ||
+                         dynamic_cast<NaphthaPot*>(node);
+    if (!watched) return;
+    engine::Ref<engine::Node> ref = node;
+    call_deferred([this, ref] {
+        engine::Node* n = ref.get();
+        if (n && n->is_inside_tree()) react_to_arrival(n);
+    });
+}
+
+void FxConductor::react_to_arrival(engine::Node* node) {
+    if (auto* wall = dynamic_cast<FalseWall*>(node)) return mark_false_wall(wall);
+    if (auto* shot = dynamic_cast<WaterhammerShot*>(node)) {
+        play(P::WATER_JET, shot->global_position(), toward(shot->direction));
+        _juice->add_trauma(SMALL * 0.5f);
+        return;
+    }
+    if (auto* pickup = dynamic_cast<Pickup*>(node)) return reskin_pickup(pickup);
+    if (auto* cage = dynamic_cast<CaptiveCage*>(node)) return reskin_cage(cage);
+    if (auto* warden = dynamic_cast<Warden*>(node)) return light_warden(warden);
+    if (auto* station = dynamic_cast<ChaparStation*>(node)) {
+        // A station banked before a reload burns from the start.
+        GameState* state = GameState::instance();
+        if (state && station->col == state->checkpoint_col()) light_chapar_fire(station);
+        return;
+    }
+    on_projectile(static_cast<engine::Node2D*>(node));
+}
+
+void FxConductor::on_projectile(engine::Node2D* shot) {
+    if (dynamic_cast<GreenBolt*>(shot)) {
+        play(P::GREEN_CAST_MOTES, shot->global_position());   // every bolt, no cool-down
+        return;
+    }
+    // Arrows and pots share one cool-down.
+    if (_clock - _last_muzzle_at < MUZZLE_COOLDOWN) return;
+    _last_muzzle_at = _clock;
+    if (auto* arrow = dynamic_cast<Arrow*>(shot)) {
+        play(P::MUZZLE_FLASH, arrow->global_position() - arrow->direction * 3.0f, toward(arrow->direction));
+        return;
+    }
+    play(P::DUST_RUN, shot->global_position(), with_facing(1));
+}
+
+void FxConductor::tick_glandes() {
+    if (_glandes.empty()) return;
+    std::erase_if(_glandes, [](const Flight& f) { return !f.stone.get() || !f.stone.get()->is_inside_tree(); });
+    for (Flight& f : _glandes) {
+        Glandes* stone = f.stone.get();
+        if (f.has_dir && f.dir.dot(stone->direction) < RICOCHET_DOT) play(P::IMPACT_SPARKS, stone->global_position());
+        f.dir = stone->direction;
+        f.has_dir = true;
+    }
+}
+
+void FxConductor::reskin_pickup(Pickup* pickup) {
+    engine::Node2D* holder = first_plain_2d<engine::Area2D>(pickup);
+    if (!holder) return;
+    hide_polygons(holder);
+    auto icons = image(PICKUP_ICONS);
+    if (!icons) return;
+    // A kind outside the drop pool shows the first icon.
+    const int index = std::max(0, Loadout::drop_index(pickup->kind));
+    holder->add_child(region_sprite("Icon", icons, {{ICON_PX * float(index), 0.0f}, {ICON_PX, ICON_PX}}, true, {}, 4));
+}
+
+void FxConductor::reskin_cage(CaptiveCage* cage) {
+    engine::Node2D* bars = first_plain_2d<engine::AnimatedSprite2D, engine::Area2D>(cage);
+    if (!bars) return;
+    hide_polygons(bars);
+    auto art = image(CAGE_IMAGE);
+    if (!art) return;
+    bars->add_child(region_sprite("CageArt", art, {{0.0f, 0.0f}, {float(CAGE_W), float(CAGE_H)}}, false,
+                                  {-float(CAGE_W) / 2.0f, -float(CAGE_H)}, 2));
+    GlowLight* gloom = glow({0.0f, -20.0f}, 26.0f, UiInk::VIOLET, 0.22f, false, bars);
+    gloom->flicker = 0.1f;
+    gloom->flicker_rate = 1.4f;
+}
+
+void FxConductor::mark_false_wall(FalseWall* wall) {
+    auto crack = image(CRACK_IMAGE);
+    if (!crack) return;
+    wall->add_child(region_sprite("CrackTell", crack, {{0.0f, 0.0f}, {16.0f, 16.0f * float(wall->tiles_tall)}}, false,
+                                  {-8.0f, 0.0f}, 1));
+}
