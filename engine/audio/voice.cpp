@@ -11,12 +11,79 @@ namespace engine {
 namespace {
 constexpr int TAIL_PADDING = 3;  // silent frames after the end: the interpolation reads two ahead
 
-// 4-point, 3rd-order Hermite through x0 and x1 with slopes from xm1 and x2; t in [0, 1).
-inline float hermite(float xm1, float x0, float x1, float x2, float t) {
-    const float c1 = 0.5f * (x1 - xm1);
-    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * t + c2) * t + c1) * t + x0;
+// Four floats in one register (SSE on x86, NEON on ARM) through the compiler's vector types.
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The 4-point, 3rd-order Hermite curve through x0 and x1 (slopes from xm1 and x2) written as
+// one weight per tap: y = w0 xm1 + w1 x0 + w2 x1 + w3 x2, each weight a cubic in t. Expanding
+//   y = x0 + t (c1 + t (c2 + t c3)),  c1 = (x1 - xm1) / 2,
+//   c2 = xm1 - 5/2 x0 + 2 x1 - x2 / 2,  c3 = (x2 - xm1) / 2 + 3/2 (x0 - x1)
+// by tap gives these coefficients, lane by lane: the four weights come from one polynomial
+// over a register and serve both channels.
+constexpr Float4 HERMITE_T3 = {-0.5f, 1.5f, -1.5f, 0.5f};
+constexpr Float4 HERMITE_T2 = {1.0f, -2.5f, 2.0f, -0.5f};
+constexpr Float4 HERMITE_T1 = {-0.5f, 0.0f, 0.5f, 0.0f};
+constexpr Float4 HERMITE_T0 = {0.0f, 1.0f, 0.0f, 0.0f};
+
+// The weighted taps of one stereo frame at t in [0, 1) after the frame `x` points at; `x`
+// holds the frame before, this one and the two after, interleaved. Lanes 0 + 2 make the left
+// sample, 1 + 3 the right; at t = 0 that is exactly x0.
+inline Float4 hermite_terms(const float* x, float t) {
+    const Float4 w = ((HERMITE_T3 * t + HERMITE_T2) * t + HERMITE_T1) * t + HERMITE_T0;
+    const Float4 before = load4(x) * __builtin_shufflevector(w, w, 0, 0, 1, 1);    // xm1, x0
+    const Float4 after = load4(x + 4) * __builtin_shufflevector(w, w, 2, 2, 3, 3);  // x1, x2
+    return before + after;
+}
+
+// The read head in 32.32 fixed point: its fraction, and its four taps in the buffer.
+inline float fraction(uint64_t head) { return float(uint32_t(head)) * (1.0f / 4294967296.0f); }
+inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * 2; }
+
+// Adds `n` frames at the read head into `out`, the gain ramping by `g_step` a frame from `g0`
+// (the gain of frame k is g0 + g_step (k + 1)); two frames at a time, so their four samples
+// are summed, scaled and added as one register. Returns the head after them.
+template <bool RAMP>
+uint64_t resample(const float* __restrict buf, uint64_t head, uint64_t step, float* __restrict out, int n, float g0,
+                  float g_step) {
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        const Float4 a = hermite_terms(taps(buf, head), fraction(head));
+        const Float4 b = hermite_terms(taps(buf, head + step), fraction(head + step));
+        const Float4 y = __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        Float4 g = Float4{} + g0;
+        if constexpr (RAMP) {
+            const float ga = g0 + g_step * float(k + 1);
+            g = Float4{ga, ga, ga + g_step, ga + g_step};
+        }
+        store4(out + 2 * k, load4(out + 2 * k) + y * g);
+        head += 2 * step;
+    }
+    if (k < n) {
+        const Float4 a = hermite_terms(taps(buf, head), fraction(head));
+        const float g = RAMP ? g0 + g_step * float(k + 1) : g0;
+        out[2 * k] += (a[0] + a[2]) * g;
+        out[2 * k + 1] += (a[1] + a[3]) * g;
+        head += step;
+    }
+    return head;
+}
+
+// The same for a voice that reads one stream frame per output frame, exactly on its frames.
+template <bool RAMP>
+void copy_scaled(const float* __restrict src, float* __restrict out, int n, float g0, float g_step) {
+    for (int k = 0; k < n; ++k) {
+        const float g = RAMP ? g0 + g_step * float(k + 1) : g0;
+        out[2 * k] += src[2 * k] * g;
+        out[2 * k + 1] += src[2 * k + 1] * g;
+    }
 }
 }  // namespace
 
@@ -89,10 +156,11 @@ void Voice::refill() {
 
 bool Voice::mix(float* out, int frames) {
     if (!_cursor) return false;
-    // First the block at the mixer's rate into `block`, then the gain ramp into `out`: two
-    // loops that never store where the other reads, so both stay tight.
-    float block[MAX_FRAMES * 2];
     frames = std::min(frames, MAX_FRAMES);
+    // The gain ramps from the last block's value to the target across this block.
+    const float g0 = _gain_current;
+    const float g_step = (_gain_target - _gain_current) / float(frames);
+    const bool ramp = g_step != 0.0f;
     const bool direct = _step_fixed == (uint64_t(1) << 32) && _frac == 0;
     int i = 0;
     bool ended = false;
@@ -109,40 +177,26 @@ bool Voice::mix(float* out, int frames) {
         // and never past the stream's end.
         int limit = _count - 3;
         if (_end >= 0) limit = std::min(limit, _end - 1);
+        const float gi = g0 + g_step * float(i);  // the gain before this run's first frame
         if (direct) {
             const int n = std::min(frames - i, limit - _read + 1);
-            std::memcpy(block + i * 2, _buf + _read * 2, size_t(n) * 2 * sizeof(float));
+            if (ramp) copy_scaled<true>(_buf + _read * 2, out + i * 2, n, gi, g_step);
+            else copy_scaled<false>(_buf + _read * 2, out + i * 2, n, g0, 0.0f);
             _read += n;
             i += n;
             continue;
         }
-        const uint64_t step = _step_fixed;
         const uint64_t last = uint64_t(limit) << 32 | 0xFFFFFFFFu;
         uint64_t head = uint64_t(_read) << 32 | _frac;
-        const float* __restrict buf = _buf;
-        float* __restrict dst = block;
-        for (; i < frames && head <= last; ++i) {
-            const float* x = buf + (int(head >> 32) - 1) * 2;
-            const float t = float(uint32_t(head)) * (1.0f / 4294967296.0f);
-            dst[i * 2] = hermite(x[0], x[2], x[4], x[6], t);
-            dst[i * 2 + 1] = hermite(x[1], x[3], x[5], x[7], t);
-            head += step;
-        }
+        const uint64_t room = head <= last ? (last - head) / _step_fixed + 1 : 0;
+        const int n = int(std::min<uint64_t>(uint64_t(frames - i), room));
+        if (ramp) head = resample<true>(_buf, head, _step_fixed, out + i * 2, n, gi, g_step);
+        else head = resample<false>(_buf, head, _step_fixed, out + i * 2, n, g0, 0.0f);
+        i += n;
         _frac = uint32_t(head);
         _read = int(head >> 32);
     }
 
-    const float g_step = (_gain_target - _gain_current) / float(frames);
-    const float g0 = _gain_current;
-    if (g_step == 0.0f) {
-        for (int k = 0; k < i * 2; ++k) out[k] += block[k] * g0;
-    } else {
-        for (int k = 0; k < i; ++k) {
-            const float g = g0 + g_step * float(k + 1);
-            out[2 * k] += block[2 * k] * g;
-            out[2 * k + 1] += block[2 * k + 1] * g;
-        }
-    }
     _gain_current = _gain_target;
     if (_end >= 0 && _read >= _end) ended = true;  // the last frame went out in this block
 
