@@ -17,6 +17,10 @@
 // ends at the same frames every run). The mixer knows nothing of time scale or pause:
 // slowing or silencing sounds is the game's fades.
 //
+// A voice whose gain stays at or below -60 dB (Voice::SILENT_GAIN: where the game's fades
+// end) is not heard: it is neither decoded nor mixed, yet keeps its place in its stream, its
+// loops and its natural end, so it comes back in step when its gain rises.
+//
 // What the game thread reads answers what it asked for: is_playing() is true from play()
 // until stop() or until poll() delivers the natural end; levels and positions are those of
 // the last rendered block.

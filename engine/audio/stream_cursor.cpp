@@ -38,6 +38,8 @@ public:
         return done;
     }
 
+    int skip(int frames) override { return advance(_pos, frames); }
+
 private:
     uint64_t _pos;
 };
@@ -51,11 +53,19 @@ public:
     bool seek(uint64_t frame) {
         const int ok = frame == 0 ? stb_vorbis_seek_start(_decoder) : stb_vorbis_seek(_decoder, unsigned(frame));
         _pos = frame;
+        _seek_pending = false;
         return ok != 0;
+    }
+
+    int skip(int frames) override {
+        const int done = advance(_pos, frames);
+        _seek_pending = _seek_pending || done > 0;
+        return done;
     }
 
     int read(float* out, int frames) override {
         const int channels = _stream->channels();
+        if (_seek_pending && !(_looping && _pos >= _loop_end) && !seek(_pos)) return 0;
         int done = 0;
         bool wrapped_empty = false;  // a loop that yields nothing after wrapping ends the voice
         while (done < frames) {
@@ -85,9 +95,24 @@ public:
 private:
     stb_vorbis* _decoder;
     uint64_t _pos = 0;
+    bool _seek_pending = false;  // skip() moved _pos; the decoder is still where it was
 };
 
 }  // namespace
+
+int StreamCursor::advance(uint64_t& pos, int frames) const {
+    const uint64_t total = _stream->frame_count();
+    int done = 0;
+    while (done < frames) {
+        if (_looping && pos >= _loop_end) pos = _loop_begin;
+        const uint64_t limit = _looping ? _loop_end : total;
+        if (pos >= limit) break;
+        const int n = int(std::min<uint64_t>(uint64_t(frames - done), limit - pos));
+        pos += uint64_t(n);
+        done += n;
+    }
+    return done;
+}
 
 StreamCursor::StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame)
     : _stream(std::move(stream)) {

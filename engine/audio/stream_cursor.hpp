@@ -17,6 +17,10 @@ public:
 
     // Writes up to `frames` stereo frames (mono is doubled); fewer only at the stream's end.
     virtual int read(float* stereo, int frames) = 0;
+    // Passes over up to `frames` frames as read() would, looping alike, without producing
+    // them; fewer only at the stream's end. A Vorbis cursor decodes nothing here: its next
+    // read() seeks to where the skipping left it.
+    virtual int skip(int frames) = 0;
 
     int sample_rate() const { return _stream->sample_rate(); }
     bool is_looping() const { return _looping; }
@@ -26,6 +30,9 @@ public:
 
 protected:
     StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame);
+    // Moves `pos` over up to `frames` frames of the stream in playback order (loops applied);
+    // returns how many it passed.
+    int advance(uint64_t& pos, int frames) const;
 
     std::shared_ptr<const AudioStream> _stream;
     bool _looping = false;

@@ -114,28 +114,25 @@ void Voice::set_pitch(float pitch) {
     _step_fixed = uint64_t(std::llround(_step * 4294967296.0));
 }
 
+bool Voice::skip_to_head() {
+    const int skip = _read - 1 - _count;
+    if (skip > 0 && !_source_done) _source_done = _cursor->skip(skip) < skip;
+    _read = 1;
+    _count = 0;
+    if (!_source_done) return true;
+    _end = 0;
+    std::fill(_buf, _buf + TAIL_PADDING * 2, 0.0f);
+    _count = TAIL_PADDING;
+    return false;
+}
+
 void Voice::refill() {
     // Keep the history frame and everything not yet passed.
     const int keep_from = _read - 1;
     const int keep = _count - keep_from;
     if (keep < 0) {
-        // A fast voice jumped past everything buffered: pass over the frames it skipped, so
-        // the next frame read is the new history frame.
-        int skip = -keep;
-        while (skip > 0 && !_source_done) {
-            const int n = std::min(skip, SCRATCH_FRAMES);
-            const int got = _cursor->read(_buf, n);
-            skip -= got;
-            _source_done = got < n;
-        }
-        _read = 1;
-        _count = 0;
-        if (_source_done) {
-            _end = 0;
-            std::fill(_buf, _buf + TAIL_PADDING * 2, 0.0f);
-            _count = TAIL_PADDING;
-            return;
-        }
+        // A fast voice jumped past everything buffered.
+        if (!skip_to_head()) return;
     } else if (keep_from > 0) {
         std::memmove(_buf, _buf + keep_from * 2, size_t(keep) * 2 * sizeof(float));
         _read -= keep_from;
@@ -164,6 +161,17 @@ bool Voice::mix(float* out, int frames) {
     const bool direct = _step_fixed == (uint64_t(1) << 32) && _frac == 0;
     int i = 0;
     bool ended = false;
+    if (_gain_current <= SILENT_GAIN && _gain_target <= SILENT_GAIN) {
+        // Too quiet to hear: the head moves on as if the voice played, and what it passes
+        // beyond the buffer is skipped in the stream, not decoded. A voice that comes back
+        // up reads on from there.
+        const uint64_t head = (uint64_t(_read) << 32 | _frac) + uint64_t(frames) * _step_fixed;
+        _read = int(head >> 32);
+        _frac = uint32_t(head);
+        if (_end >= 0) ended = _read >= _end;
+        else if (_read - 1 > _count) ended = !skip_to_head();
+        i = frames;
+    }
     while (i < frames) {
         if (_end >= 0 && _read >= _end) {
             ended = true;

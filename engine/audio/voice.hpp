@@ -16,6 +16,9 @@ public:
     static constexpr int MAX_FRAMES = 512;  // mixed per call
     static constexpr float MIN_PITCH = 1.0f / 64.0f;
     static constexpr float MAX_PITCH = 16.0f;
+    // A voice whose gain stays at or below this (-60 dB, with room for rounding) is not heard:
+    // it keeps its place in the stream without decoding or mixing it.
+    static constexpr float SILENT_GAIN = 0.0010001f;
 
     void start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate);
     // Lets the voice fade to silence over its next block, then it ends (no notice).
@@ -37,6 +40,9 @@ public:
 
 private:
     void refill();
+    // Passes the stream over the frames between the buffer's end and the one before the read
+    // head, which is where the buffer starts again (empty). False when the stream ended on the way.
+    bool skip_to_head();
 
     StreamCursor* _cursor = nullptr;
     uint32_t _generation = 0;

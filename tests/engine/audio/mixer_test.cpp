@@ -270,6 +270,52 @@ TEST(Mixer, StemsStartedTogetherStaySampleAligned) {
     EXPECT_EQ(mixer.position_seconds(ids[0]), mixer.position_seconds(ids[2]));
 }
 
+// A voice at -60 dB or below is not heard, so it is neither decoded nor mixed; it keeps its
+// place in the stream, comes back in step with a twin that played all along, and still ends
+// on time.
+TEST(Mixer, SilentVoiceKeepsItsPlaceAndItsEnd) {
+    AudioStreamCache cache;
+    auto stem = cache.get(fixture("bench_stem.ogg"));  // 4 s at 44.1 kHz, resampled
+    ASSERT_NE(stem, nullptr);
+    stem->set_loop(LoopMode::FORWARD, 20000, 150000);
+    struct Row { const char* name; std::shared_ptr<AudioStream> stream; float pitch; int silent_blocks; };
+    const Row rows[] = {
+        {"vorbis across its loop", stem, 1.0f, 700},
+        {"vorbis, a few blocks", stem, 1.3f, 3},
+        {"pcm at the mixer's rate", sine(0.5f, 300.0f, 48000), 1.0f, 40},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Mixer heard, quiet;
+        heard.play({r.stream, Mixer::MASTER, 0.0f, r.pitch});
+        const VoiceId q = quiet.play({r.stream, Mixer::MASTER, -60.0f, r.pitch});
+        heard.render(Mixer::BLOCK_FRAMES * r.silent_blocks);
+        EXPECT_EQ(sounding_frames(quiet.render(Mixer::BLOCK_FRAMES * r.silent_blocks)), 0);
+        quiet.set_voice_gain_db(q, 0.0f);
+        heard.render(Mixer::BLOCK_FRAMES);  // the quiet one ramps up over this block
+        quiet.render(Mixer::BLOCK_FRAMES);
+        const std::vector<float> want = heard.render(4000);
+        const std::vector<float> got = quiet.render(4000);
+        EXPECT_GT(sounding_frames(got), 3900);
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-5f) << "sample " << i;
+    }
+    // Quiet from start to end: the natural end comes when the audible voice's does.
+    auto tone = cache.get(fixture("tone_stereo.ogg"));  // 0.5 s
+    ASSERT_NE(tone, nullptr);
+    for (float db : {0.0f, -60.0f, -90.0f}) {
+        SCOPED_TRACE(db);
+        Mixer mixer;
+        const VoiceId v = mixer.play({tone, Mixer::MASTER, db});
+        int blocks = 0;
+        while (mixer.is_playing(v) && blocks < 100) {
+            mixer.render(Mixer::BLOCK_FRAMES);
+            mixer.poll(0.0);
+            ++blocks;
+        }
+        EXPECT_EQ(blocks, 24000 / Mixer::BLOCK_FRAMES + 1);
+    }
+}
+
 TEST(Mixer, AllVoicesBusyDropsNewSoundsAndSaysSoOnce) {
     Mixer mixer;
     LogCapture log;
