@@ -17,25 +17,16 @@ public:
 
     int read(float* out, int frames) override {
         const float* src = _stream->samples().data();
-        const uint64_t total = _stream->frame_count();
         const bool mono = _stream->channels() == 1;
-        int done = 0;
-        while (done < frames) {
-            if (_looping && _pos >= _loop_end) _pos = _loop_begin;
-            const uint64_t limit = _looping ? _loop_end : total;
-            if (_pos >= limit) break;
-            const int n = int(std::min<uint64_t>(uint64_t(frames - done), limit - _pos));
+        return walk(_pos, frames, [&](uint64_t first, int n, int done) {
             float* dst = out + size_t(done) * 2;
             if (mono) {
-                const float* s = src + _pos;
+                const float* s = src + first;
                 for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = s[i];
             } else {
-                std::memcpy(dst, src + _pos * 2, size_t(n) * 2 * sizeof(float));
+                std::memcpy(dst, src + first * 2, size_t(n) * 2 * sizeof(float));
             }
-            _pos += uint64_t(n);
-            done += n;
-        }
-        return done;
+        });
     }
 
     int skip(int frames) override { return advance(_pos, frames); }
@@ -99,20 +90,6 @@ private:
 };
 
 }  // namespace
-
-int StreamCursor::advance(uint64_t& pos, int frames) const {
-    const uint64_t total = _stream->frame_count();
-    int done = 0;
-    while (done < frames) {
-        if (_looping && pos >= _loop_end) pos = _loop_begin;
-        const uint64_t limit = _looping ? _loop_end : total;
-        if (pos >= limit) break;
-        const int n = int(std::min<uint64_t>(uint64_t(frames - done), limit - pos));
-        pos += uint64_t(n);
-        done += n;
-    }
-    return done;
-}
 
 StreamCursor::StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame)
     : _stream(std::move(stream)) {

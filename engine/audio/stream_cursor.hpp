@@ -2,6 +2,7 @@
 // Reads one voice's stream in playback order as stereo frames, looping where the stream
 // said when the voice started. Opened and destroyed on the game thread (opening a Vorbis
 // decoder allocates); read on the audio thread, where it never allocates or locks.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -30,9 +31,26 @@ public:
 
 protected:
     StreamCursor(std::shared_ptr<const AudioStream> stream, uint64_t start_frame);
-    // Moves `pos` over up to `frames` frames of the stream in playback order (loops applied);
-    // returns how many it passed.
-    int advance(uint64_t& pos, int frames) const;
+    // Moves `pos` over up to `frames` frames of the stream in playback order (loops applied),
+    // handing each unbroken run to `run(first_frame, count, frames_done_before)`; returns how
+    // many it passed (fewer only at the stream's end).
+    template <typename Run>
+    int walk(uint64_t& pos, int frames, Run&& run) const {
+        const uint64_t limit = _looping ? _loop_end : _stream->frame_count();
+        int done = 0;
+        while (done < frames) {
+            if (_looping && pos >= _loop_end) pos = _loop_begin;
+            if (pos >= limit) break;
+            const int n = int(std::min<uint64_t>(uint64_t(frames - done), limit - pos));
+            run(pos, n, done);
+            pos += uint64_t(n);
+            done += n;
+        }
+        return done;
+    }
+    int advance(uint64_t& pos, int frames) const {
+        return walk(pos, frames, [](uint64_t, int, int) {});
+    }
 
     std::shared_ptr<const AudioStream> _stream;
     bool _looping = false;
