@@ -1,5 +1,5 @@
 #pragma once
-// The weapons' cues and one-shot effects (the hit spark, the pot's explosion), in one place:
+// The weapons' and the enemies' cues and one-shot effects (hit sparks, explosions), in one place:
 // each goes to the audio director (when it is installed) or to OneShotFX, and to a listener
 // when one is set (tests hear them there without a mixer or sprites).
 #include <functional>

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/random.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/physics/area_2d.hpp"
@@ -124,21 +123,4 @@ void ClergyKit::launch(engine::Node* parent, std::unique_ptr<engine::Node2D> sho
     if (!parent || !shot) return;
     shot->set_position(at);
     add_child_at_frame_end(parent, std::move(shot));
-}
-
-void ClergyKit::shard_burst(engine::Node* parent, Vector2 at, engine::Color colour, int count, engine::Random& random) {
-    // FIXME: the breakables' Shard chips are not in the game yet; until they are, the burst
-    // takes its draws (frame, offset x and y, velocity x and y, spin) and shows nothing, so a
-    // sealbearer's drop already comes out as it will with the chips.
-    (void)parent;
-    (void)at;
-    (void)colour;
-    for (int i = 0; i < count; ++i) {
-        random.randi();
-        random.randf_range(-4.0f, 4.0f);
-        random.randf_range(-6.0f, 2.0f);
-        random.randf_range(-90.0f, 90.0f);
-        random.randf_range(-150.0f, -60.0f);
-        random.randf_range(-9.0f, 9.0f);
-    }
 }

@@ -18,7 +18,6 @@ class Area2D;
 class CharacterBody2D;
 class Node;
 class Node2D;
-class Random;
 }  // namespace engine
 
 class ClergyKit {
@@ -89,9 +88,4 @@ public:
     // Makes a projectile join `parent` at the end of the frame, at the world point `at`
     // (`parent` stands at the world origin, as every actor's parent in a mission does).
     static void launch(engine::Node* parent, std::unique_ptr<engine::Node2D> shot, engine::Vector2 at);
-
-    // A burst of `count` dark chips at `at` under `parent`, drawn from `random` (six draws a
-    // chip, so what the generator gives afterwards never depends on the chips).
-    static void shard_burst(engine::Node* parent, engine::Vector2 at, engine::Color colour, int count,
-                            engine::Random& random);
 };

@@ -9,6 +9,7 @@
 #include "services/events.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/pickups/pickup.hpp"
+#include "src/levels/props/shard.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/loadout.hpp"
@@ -186,7 +187,7 @@ void Sealbearer::die() {
     FightOutlets::one_shot(parent(), EXPLOSION_STRIP, EXPLOSION_FRAMES, EXPLOSION_FPS, at);
     FightOutlets::play("enemy_die_caster", DEATH_DB, DEATH_PITCH);
     // The burst always takes the same draws, so the drop depends on the spawn x alone.
-    ClergyKit::shard_burst(parent(), at, UiInk::ASH_DEEP, SHARDS, _random);
+    Shard::burst(parent(), at, UiInk::ASH_DEEP, SHARDS, _random);
     if (_random.randf() < DROP_CHANCE) {
         const auto kind = Loadout::DROPS[_random.randi() % Loadout::DROPS.size()];
         Pickup::drop(parent(), at + DROP_LIFT, kind, DROP_TOSS);

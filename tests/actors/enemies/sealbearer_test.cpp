@@ -5,6 +5,7 @@
 #include "engine/render/animated_sprite_2d.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/pickups/pickup.hpp"
+#include "src/levels/props/shard.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/glandes.hpp"
@@ -247,6 +248,7 @@ TEST(Sealbearer, DiesWithItsThreeEventsInOrder) {
         EXPECT_EQ(strike(w.seal, {1, behind - Vector2{80.0f, 0.0f}, HitKind::ARROW}), StrikeResult::LANDED);
         EXPECT_EQ(w.heard.size(), 3u);
         w.step();
+        EXPECT_EQ(w.all<Shard>().size(), static_cast<size_t>(Sealbearer::SHARDS));
         EXPECT_FALSE(ClergyKit::hitbox(*w.seal)->is_monitorable());
         EXPECT_TRUE(dynamic_cast<engine::CollisionShape2D*>(w.seal->find_child("Collision", false))->is_disabled());
         const int gone = w.steps_until([&] { return !ref.get(); }, 80);
