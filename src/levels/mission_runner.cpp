@@ -56,7 +56,7 @@ private:
     std::vector<std::array<Vector2, 4>> _quads;
 };
 
-std::string tr_key(const std::string& key) { return engine::TranslationServer::instance().translate(key); }
+std::string tr_key(const std::string& key) { return MissionRunner::translate_key(key); }
 
 // One of the four labels a mission scene holds for its runner to write.
 void add_label(engine::Node* parent, const char* name, engine::Rect2 rect, engine::HAlign align) {
@@ -70,6 +70,10 @@ void add_label(engine::Node* parent, const char* name, engine::Rect2 rect, engin
 }  // namespace
 
 MissionRunner::MissionRunner() : engine::Node2D("MissionRunner") {}
+
+std::string MissionRunner::translate_key(const std::string& key) {
+    return engine::TranslationServer::instance().translate(key);
+}
 
 void MissionRunner::register_scenes() { engine::SceneRegistry::register_prefix("src/levels/", make_scene); }
 
@@ -123,6 +127,11 @@ void MissionRunner::_ready() {
     build_edge_walls();
     connect_events();
     place_hero();
+    place_ledger_stone();
+    place_props();
+    build_arenas();
+    build_shrine();
+    move_flags_to_front();
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
     if (AudioDirector* audio = AudioDirector::instance()) {
@@ -196,6 +205,7 @@ void MissionRunner::connect_events() {
     ev->score_changed.connect(this, [this](int) { refresh_labels(); });
     ev->captive_freed.connect(this, [this](engine::Vector2) { on_captive_freed(); });
     ev->hollowed_joined.connect(this, [this](engine::Vector2) { on_hollowed_joined(); });
+    connect_goal_events();
 }
 
 float MissionRunner::floor_top(int column) const {
@@ -399,6 +409,7 @@ void MissionRunner::_process(double delta) {
             if (Events* ev = Events::instance()) ev->ambient_state.emit(amb);
         }
     }
+    watch_arenas();
     if (_banner_left > 0.0) {
         _banner_left -= delta;
         if (_banner_left <= 0.0 && !_won) {

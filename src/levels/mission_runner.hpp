@@ -4,6 +4,7 @@
 // seam's fissure, edge walls), wires itself to the event bus, places the hero with its camera
 // and starts the mission's sound; while the mission runs it keeps the books shown in the four
 // labels (score, column, loadout, banner), the run time and the ambience.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,16 @@
 #include "src/levels/level_builder.hpp"
 #include "src/levels/level_data.hpp"
 
+class ArenaGate;
 class FeatTracker;
+class LedgerStone;
+class LiberationFlag;
 class ScoreKeeper;
+
+namespace engine {
+class Area2D;
+class Texture;
+}
 
 class MissionRunner : public engine::Node2D {
 public:
@@ -84,6 +93,15 @@ public:
     // muster pen when one is under way.
     std::pair<float, float> respawn_window() const;
 
+    // The mission tally sent with mission_stats (the feat tracker's fields included).
+    engine::JsonValue tally() const;
+    bool is_won() const { return _won; }
+    LedgerStone* ledger_stone() const;
+    static std::string translate_key(const std::string& key);
+    int souls_total() const { return _souls_total; }
+    size_t arena_count() const { return _arenas.size(); }
+    bool has_shrine() const { return _has_shrine; }
+
 protected:
     void _ready() override;
     void _exit_tree() override;
@@ -97,6 +115,35 @@ private:
     void place_hero();
     int start_column() const;
     void write_label(const char* name, const std::string& text);
+
+    // The cast (enemies, ledger stone, props, pickups, water).
+    bool in_sacred_span(engine::Vector2 at) const;
+    std::shared_ptr<engine::Texture> atlas_for(float x) const;
+    engine::Node2D* spawn_scene(const char* scene, engine::Vector2 at);
+    void place_ledger_stone();
+    void place_props();
+    void move_flags_to_front();
+
+    // The goals (arenas, shrine, beats, flags, the win).
+    engine::Area2D* add_trigger_zone(float x1, float x2, float height, std::function<void()> on_enter);
+    ArenaGate* add_gate(engine::Vector2 at, bool raised);
+    void build_arenas();
+    void seal_arena(size_t index);
+    void watch_arenas();
+    void build_shrine();
+    void enter_shrine();
+    void build_shrine_boss();
+    void raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into);
+    void sink_barriers(std::vector<engine::Ref<ArenaGate>>& barriers);
+    void raise_flag(LiberationFlag* flag);
+    void raise_nearest_flag(engine::Vector2i cols, float x);
+    void on_warden_died();
+    void on_beat_restored(int from, int to);
+    void on_civilian_freed(const std::string& kind);
+    void on_muster_ended();
+    void on_ledger_broken();
+    void award(int points);
+    void connect_goal_events();
 
     std::string _level_id = "mission1";
     std::shared_ptr<const LevelData> _level;
@@ -124,12 +171,34 @@ private:
     // Fights under way that hold a respawn inside them.
     bool _shrine_live = false;
     bool _muster_live = false;
+    bool _shrine_done = false;
+    bool _has_shrine = false;
+    bool _muster_done = false;
     struct ArenaState {
         engine::Vector2i cols;
+        engine::Ref<ArenaGate> gate;
+        std::vector<engine::Ref<engine::Node>> wave;
         bool live = false;
         bool done = false;
+        int left = -1;
     };
     std::vector<ArenaState> _arenas;
+    std::vector<engine::Ref<ArenaGate>> _shrine_barriers;
+    std::vector<engine::Ref<ArenaGate>> _muster_barriers;
+    engine::Ref<LedgerStone> _ledger;
+    std::vector<engine::Ref<LiberationFlag>> _flags;
+
+    // The tally's counters.
+    int _kills = 0;
+    int _best_combo = 0;
+    int _souls_freed = 0;
+    int _souls_total = 0;
+    double _souls_multiplier = 1.0;
+    bool _shepherd_freed = false;
+    int _shepherd_kills = 0;
+    int _flags_raised = 0;
+    int _ledgers_restored = 0;
+    int _secrets = 0;
 
     void respawn();
     void reload_after_spent_column();

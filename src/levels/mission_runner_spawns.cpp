@@ -1,0 +1,193 @@
+// MissionRunner, the mission's cast: the enemies, the ledger stone, the props, the pickups and
+// the water zones, placed from the builder's marker lists and the level's data.
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/render/texture.hpp"
+#include "services/game_state.hpp"
+#include "src/actors/pickups/pickup.hpp"
+#include "src/levels/ledger_stone.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "src/levels/props/ambush_den.hpp"
+#include "src/levels/props/amphora.hpp"
+#include "src/levels/props/captive_cage.hpp"
+#include "src/levels/props/chapar_station.hpp"
+#include "src/levels/props/civilian_jail.hpp"
+#include "src/levels/props/falling_column.hpp"
+#include "src/levels/props/false_wall.hpp"
+#include "src/levels/props/hanging_banner.hpp"
+#include "src/levels/props/liberation_flag.hpp"
+#include "src/levels/props/moving_platform.hpp"
+#include "src/levels/props/water_zone.hpp"
+
+using engine::Vector2;
+
+namespace {
+
+struct JailRow {
+    const char* kind;
+    const char* gift;
+};
+constexpr JailRow JAIL_TABLE[] = {
+    {"dancer", "pots"}, {"acrobat", "spara"}, {"painter", "pots"},
+    {"singer", "naphtha"}, {"poet", "spara"}, {"musician", "rain"},
+};
+constexpr const char* HEROES[] = {"gordafarid", "arda"};
+
+int column_of(Vector2 p) { return static_cast<int>(p.x / 16.0f); }
+
+template <typename T>
+T* place(engine::Node* parent, std::unique_ptr<T> node, Vector2 at) {
+    node->set_position(at);
+    return parent->add_child(std::move(node));
+}
+
+}  // namespace
+
+bool MissionRunner::in_sacred_span(Vector2 at) const {
+    const int col = column_of(at);
+    for (const engine::Vector2i& span : _level->sacred)
+        if (col >= span.x && col <= span.y) return true;
+    return false;
+}
+
+std::shared_ptr<engine::Texture> MissionRunner::atlas_for(float x) const {
+    return engine::Texture::load(x >= static_cast<float>(_level->seam_col * TILE) ? COLD_ATLAS : GOLD_ATLAS);
+}
+
+engine::Node2D* MissionRunner::spawn_scene(const char* scene, Vector2 at) {
+    if (!engine::SceneRegistry::has(scene)) return nullptr;
+    std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(scene);
+    auto* node = dynamic_cast<engine::Node2D*>(made.get());
+    if (!node) return nullptr;
+    node->set_position(at);
+    add_child(std::move(made));
+    return node;
+}
+
+void MissionRunner::place_ledger_stone() {
+    auto stone = LedgerStone::create();
+    stone->set_position(_spawns.point("ledger"));
+    LedgerStone* raw = add_child(std::move(stone));
+    _ledger = engine::Ref<LedgerStone>(raw);
+    raw->broken.connect(this, [this] { on_ledger_broken(); });
+    // A shrine boss seals the goal until it falls.
+    bool has_warden = false;
+    for (const std::string& row : _rows) has_warden |= row.find('W') != std::string::npos;
+    if (has_warden) raw->seal();
+}
+
+void MissionRunner::place_props() {
+    const auto& amphorae = _spawns.list("amphorae");
+    for (size_t i = 0; i < amphorae.size(); ++i) {
+        auto jar = std::make_unique<Amphora>();
+        jar->seed_value = static_cast<int>(i);
+        place(this, std::move(jar), amphorae[i]);
+    }
+    for (Vector2 at : _spawns.list("columns")) {
+        auto column = std::make_unique<FallingColumn>();
+        column->atlas = atlas_for(at.x);
+        column->ground_y = _ground_y;
+        const int col = column_of(at);
+        auto trig = _level->column_triggers.find(col);
+        if (trig != _level->column_triggers.end()) {
+            column->trigger_mode = FallingColumn::trigger_from_text(trig->second.mode);
+            column->ceiling_hung = trig->second.ceiling;
+            column->group_id = trig->second.group;
+        }
+        Vector2 placed = column->trigger_mode == FallingColumn::Trigger::WALK_UNDER ? Vector2{at.x, _ground_y - 128.0f} : at;
+        if (trig != _level->column_triggers.end())
+            engine::Log::info(engine::strfmt("[column] col %d placed — mode=%s surface_y=%.1f ground_y=%.1f", col,
+                                             FallingColumn::trigger_name(column->trigger_mode), placed.y, _ground_y));
+        place(this, std::move(column), placed);
+    }
+    for (Vector2 at : _spawns.list("banners")) place(this, std::make_unique<HangingBanner>(), at);
+    for (const engine::Rect2& water : _spawns.water) WaterZone::build(this, water);
+    const auto& cages = _spawns.list("captives");
+    for (size_t i = 0; i < cages.size(); ++i) {
+        auto cage = std::make_unique<CaptiveCage>();
+        cage->hero = HEROES[i % 2];
+        place(this, std::move(cage), cages[i]);
+    }
+    std::vector<Vector2> jails = _spawns.list("jails");
+    std::stable_sort(jails.begin(), jails.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
+    for (size_t i = 0; i < jails.size(); ++i) {
+        auto jail = std::make_unique<CivilianJail>();
+        const JailRow& row = JAIL_TABLE[i % 6];
+        std::string craft;
+        if (i < _level->jails.size()) {
+            auto it = _level->jails[i].find("craft");
+            if (it != _level->jails[i].end() && it->is_string()) craft = it->get<std::string>();
+        }
+        jail->kind = craft.empty() ? row.kind : craft;
+        jail->gift = row.gift;
+        jail->rig = HEROES[i % 2];
+        place(this, std::move(jail), jails[i]);
+    }
+    _souls_total = static_cast<int>(jails.size());
+    if (!_level->jails.empty() && _level->jails.size() != jails.size())
+        engine::Log::info(engine::strfmt(
+            "[level] '%s' jail data mismatch: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)", _level_id,
+            static_cast<int>(_level->jails.size()), static_cast<int>(jails.size())));
+    std::vector<Vector2> flags = _spawns.list("flags");
+    std::stable_sort(flags.begin(), flags.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
+    for (Vector2 at : flags) {
+        auto flag = std::make_unique<LiberationFlag>();
+        flag->col = column_of(at);
+        _flags.emplace_back(place(this, std::move(flag), at));
+    }
+    const auto& dens = _spawns.list("ambush_dens");
+    for (size_t i = 0; i < dens.size(); ++i) {
+        if (in_sacred_span(dens[i])) continue;
+        auto den = std::make_unique<AmbushDen>();
+        den->ground_y = _ground_y;
+        den->pack = 1 + static_cast<int>(i);
+        place(this, std::move(den), dens[i]);
+    }
+    for (Vector2 at : _spawns.list("shepherd_cages")) {
+        auto kennel = std::make_unique<CivilianJail>();
+        kennel->kind = CivilianJail::SHEPHERD;
+        kennel->gift.clear();
+        place(this, std::move(kennel), at);
+    }
+    for (Vector2 at : _spawns.list("false_walls")) {
+        auto wall = std::make_unique<FalseWall>();
+        wall->atlas = atlas_for(at.x);
+        place(this, std::move(wall), at);
+    }
+    for (Vector2 at : _spawns.list("zhiyan_reliefs")) spawn_scene("src/actors/allies/zhiyan_relief", at);
+    const auto& stones = _spawns.list("beat_stones");
+    for (size_t i = 0; i < stones.size(); ++i) {
+        auto stone = LedgerStone::create();
+        if (!_level->beats.empty()) {
+            const engine::Vector2i span = _level->beats[std::min(i, _level->beats.size() - 1)];
+            stone->beat_from = span.x;
+            stone->beat_to = span.y;
+        }
+        place(this, std::move(stone), stones[i]);
+    }
+    for (Vector2 at : _spawns.list("chariots")) spawn_scene("src/actors/vehicles/chariot_mount", at);
+    for (Vector2 at : _spawns.list("stations")) {
+        auto station = std::make_unique<ChaparStation>();
+        station->col = column_of(at);
+        place(this, std::move(station), at);
+    }
+    for (const MovingPlatformSpec& spec : _level->moving_platforms) {
+        auto platform = std::make_unique<MovingPlatform>();
+        const float x = static_cast<float>(spec.col * TILE + spec.tiles * 8);
+        platform->atlas = atlas_for(static_cast<float>(spec.col * TILE));
+        platform->tiles = spec.tiles;
+        platform->travel = spec.travel;
+        platform->speed = spec.speed;
+        platform->phase = spec.phase;
+        place(this, std::move(platform), {x, static_cast<float>(spec.row * TILE)});
+    }
+    for (const PickupSpawn& p : _spawns.pickups) Pickup::drop(this, p.pos, p.kind, {}, Pickup::Lifetime::FOREVER);
+}
+
+void MissionRunner::move_flags_to_front() {
+    // Flags draw over the props: each goes to the end of the children, west to east.
+    for (auto& flag : _flags)
+        if (LiberationFlag* f = flag.get()) move_child(f, -1);
+}
