@@ -291,8 +291,10 @@ engine::JsonValue MissionRunner::tally() const {
     t["column"] = _members_left;
     t["score"] = score_keeper() ? score_keeper()->total() : 0;
     t["time"] = _run_time;
-    if (auto* feats = dynamic_cast<FeatTracker*>(find_child("FeatTracker", false)))
-        for (const auto& [k, v] : feats->stats().items()) t[k] = v;
+    if (auto* feats = dynamic_cast<FeatTracker*>(find_child("FeatTracker", false))) {
+        const engine::JsonValue stats = feats->stats();
+        for (const auto& [k, v] : stats.items()) t[k] = v;
+    }
     return t;
 }
 

@@ -14,7 +14,9 @@
 #include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/feat_tracker.hpp"
+#include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
+#include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/score_keeper.hpp"
 #include "support/temp_dir.hpp"
@@ -222,4 +224,63 @@ TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
     // Into the cistern pit: columns 112 to 126 have only three short platforms.
     engine::Vector2 p = runner->respawn_point(120 * 16);
     EXPECT_GE(runner->floor_top(static_cast<int>(p.x) / 16), 0.0f);
+}
+
+TEST_F(RunnerTest, TheCastStandsWhereTheMarkersAre) {
+    engine::LogCapture log;
+    MissionRunner* runner = enter("src/levels/mission1");
+    EXPECT_EQ(runner->souls_total(), 6);
+    EXPECT_EQ(runner->arena_count(), 1u);
+    EXPECT_TRUE(runner->has_shrine());
+    EXPECT_EQ(log.count_containing("mismatch"), 0u);
+    ASSERT_NE(runner->ledger_stone(), nullptr);
+    EXPECT_TRUE(runner->ledger_stone()->is_sealed());  // mission1 has a shrine boss
+    // The liberation flags come last, so they draw over the props.
+    EXPECT_NE(dynamic_cast<LiberationFlag*>(runner->child(-1)), nullptr);
+}
+
+TEST_F(RunnerTest, TheWinPaysItsAwardsAndSendsTheTallyFirst) {
+    std::vector<std::string> order;
+    engine::JsonValue sent;
+    events->mission_stats.connect([&](const engine::JsonValue& t) {
+        order.push_back("stats");
+        sent = t;
+    });
+    events->mission_won.connect([&] { order.push_back("won"); });
+    int swept = 0;
+    events->all_civilians_freed.connect([&](int n) { swept = n; });
+    MissionRunner* runner = enter("src/levels/mission1");
+    for (int i = 0; i < 6; ++i) events->civilian_freed.emit("dancer", {});
+    EXPECT_EQ(swept, 6);
+    const int before = runner->score_keeper()->total();
+    EXPECT_EQ(before, 6 * 750);
+    runner->ledger_stone()->broken.emit();
+    EXPECT_EQ(order, (std::vector<std::string>{"stats", "won"}));
+    const int flags_award = 10 * 400;
+    const int reached = before + 5000 + flags_award;
+    EXPECT_EQ(runner->score_keeper()->total(), reached + reached / 2);
+    EXPECT_DOUBLE_EQ(sent["souls_multiplier"].get<double>(), 1.5);
+    EXPECT_EQ(sent["score"].get<int>(), reached + reached / 2);
+    EXPECT_EQ(sent["flags_raised"].get<int>(), 10);
+    EXPECT_EQ(sent["souls_freed"].get<int>(), 6);
+    EXPECT_EQ(sent.size(), 16u + 11u);  // the runner's fields and the feat tracker's
+    EXPECT_TRUE(sent.contains("muster_ran"));
+    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_LEDGER_BROKEN");
+    tree.step(5.0);
+    EXPECT_TRUE(runner->is_banner_visible());  // held for good after the win
+}
+
+TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
+    MissionRunner* runner = enter("src/levels/mission1");
+    auto* gold = dynamic_cast<engine::TileLayer*>(runner->find_child("GoldTiles", false));
+    auto* cold = dynamic_cast<engine::TileLayer*>(runner->find_child("ColdTiles", false));
+    ASSERT_TRUE(cold->has_cell({220, 14}));
+    int raised = 0;
+    events->flag_raised.connect([&](engine::Vector2) { ++raised; });
+    events->beat_restored.emit(214, 252, {});
+    EXPECT_FALSE(cold->has_cell({220, 14}));
+    EXPECT_TRUE(gold->has_cell({220, 14}));
+    EXPECT_TRUE(cold->has_cell({260, 14}));  // outside the span
+    EXPECT_EQ(runner->score_keeper()->total(), 1500 + 400);  // the court holds one flag (218); 254 is past it
+    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_LEDGER_AMENDED");
 }
