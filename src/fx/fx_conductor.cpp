@@ -36,8 +36,6 @@ engine::ColorRect* screen_rect(engine::Node* layer, const char* name, Color colo
     return layer->add_child(std::move(rect));
 }
 
-const Vector2 AMBIENT_FROM_CENTRE{60.0f, -30.0f};
-
 }  // namespace
 
 FxConductor::FxConductor() : engine::Node2D("FxConductor") { set_scene_path(SCRIPT_PATH); }
@@ -80,12 +78,14 @@ void FxConductor::set_up() {
     _zone_light = add_child(std::make_unique<ZoneLight>());
     _ambient = make_child<engine::Node2D>("Ambient");
     _ambient->set_z_index(AMBIENT_Z);
+    make_ambient();
 
     _perf_on = DebugArgs::has_flag(QA_PERF);
 }
 
 void FxConductor::connect_events() {
     if (!Events::instance()) return;
+    Events::instance()->ambient_state.connect(this, [this](const std::string& kind) { on_ambient_state(kind); });
     connect_combat();
     connect_world();
     connect_bosses();
@@ -104,10 +104,12 @@ void FxConductor::_process(double delta) {
     _clock += real;
     if (_perf_on) tick_perf(delta);
     tick_hurt(real);
-    if (engine::Camera2D* camera = tree()->ext<engine::Viewport>().camera())
-        _ambient->set_position(camera->screen_center() + AMBIENT_FROM_CENTRE);
+    if (!_dressed) dress_level();
+    park_ambient();
     tick_pool_glows();
     tick_glandes();
+    tick_tunnel(delta);
+    tick_zone_plates();
 }
 
 void FxConductor::tick_hurt(double real) {

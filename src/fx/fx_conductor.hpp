@@ -34,6 +34,9 @@
 
 namespace engine {
 class AnimatedSprite2D;
+class Sprite2D;
+class Texture;
+class TileLayer;
 template <typename T>
 class PropertyTweener;
 class Tween;
@@ -61,6 +64,12 @@ public:
     static constexpr double QA_MUSTER_END = 5.5;
     static constexpr const char* QA_PERF = "--qa-perf";
     static constexpr const char* QA_MUSTER_FX = "--qa-muster-fx";
+
+    // Zones, weather and world light.
+    static constexpr engine::Color ZONE_LIGHT_GOLD{1.06f, 1.0f, 0.94f, 1.0f};
+    static constexpr engine::Color ZONE_LIGHT_COLD{0.86f, 0.9f, 1.04f, 1.0f};
+    static constexpr engine::Color TUNNEL_LIGHT{0.52f, 0.55f, 0.66f, 1.0f};
+    static constexpr engine::Color ZONE_TINT_COLD{0.66f, 0.68f, 0.8f, 1.0f};
 
     // The watch of arrivals.
     static constexpr double MUZZLE_COOLDOWN = 0.07;   // s of real time, arrows and pots together
@@ -130,6 +139,23 @@ public:
     engine::Vector2 last_kill_pos() const { return _last_kill_pos; }
     int combo_mult() const { return _combo_mult; }
     size_t pool_glow_count() const { return _pool_glows.size(); }
+    bool is_dressed() const { return _dressed; }
+    float seam_x() const { return _seam_x; }             // world px, -1 without a seam
+    engine::Vector2 stone_at() const { return _stone_at; } // the goal's position, (0, 0) without one
+    const std::vector<engine::Rect2>& tunnels() const { return _tunnels; }
+    float tunnel_mix() const { return _tunnel_mix; }
+    const std::string& zone_plates() const { return _zone_plates; }
+    bool is_zone_busy() const { return _zone_busy; }
+    const std::string& weather_kind() const { return _weather_kind; }
+
+    // A run of mud cells that roofs a qanat tunnel: first column, row and width in cells.
+    struct Lid {
+        int col, row, width;
+        bool operator==(const Lid&) const = default;
+    };
+    // The lids of one tile layer: per row from 0 to 11 by itself, every run of at least 12
+    // consecutive mud cells (mud top or mud fill).
+    static std::vector<Lid> find_lids(const engine::TileLayer& layer);
 
     // Hangs the staff orb and the halo on a warden entering the shrine (under its `Visual`,
     // turning with it) and remembers its `Sprite` for hurt flashes and afterimages. Nothing
@@ -151,6 +177,29 @@ private:
     void tick_hurt(double real);
     void tick_perf(double delta);
     void start_qa_muster();
+
+    // Dressing of the built level, once.
+    void dress_level();
+    void place_altar_glows(engine::TileLayer* layer);
+    void dress_water();
+    void dress_seam();
+    void dress_objective();
+    void dress_tunnels(engine::TileLayer* layer);
+    engine::Node2D* dressing_holder();
+    void bind_parallax();
+    static void widen_plate(engine::Sprite2D* plate);
+
+    // Zones, weather and world light.
+    void make_ambient();
+    void park_ambient();
+    void resolve_zones();
+    std::shared_ptr<engine::Texture> zone_plate(const std::string& prefix, size_t band);
+    void tick_zone_plates();
+    void settle_zone_plates();
+    void on_ambient_state(const std::string& kind);
+    void grade_zone(const std::string& kind);
+    void crossing_beat(bool into_cold);
+    void tick_tunnel(double delta);
 
     // The watch of arrivals (re-skins, lights, launch effects).
     void connect_watch();
@@ -251,6 +300,18 @@ private:
     double _last_blast_at = -10.0;
     double _hurt_left = 0.0;
     engine::Vector2 _hurt_dir{1.0f, 0.0f};
+    bool _dressed = false;
+    std::vector<std::pair<int, std::string>> _zones;   // first column, plate prefix; ascending
+    std::string _zone_plates = "m1";
+    bool _zone_busy = false;
+    std::vector<std::pair<engine::Ref<engine::Sprite2D>, engine::Ref<engine::Sprite2D>>> _plates;   // base, over
+    std::map<std::string, std::shared_ptr<engine::Texture>> _plate_cache;   // null: failed to load
+    std::vector<engine::Ref<engine::Node2D>> _bands;
+    engine::Ref<engine::Node2D> _weather;
+    std::string _weather_kind;
+    std::vector<engine::Rect2> _tunnels;
+    float _tunnel_mix = 0.0f;
+    engine::Ref<engine::Node2D> _dressing;
     float _seam_x = -1.0f;
     engine::Vector2 _stone_at;
     std::vector<std::pair<engine::Ref<GlowLight>, engine::Vector2>> _pool_glows;
