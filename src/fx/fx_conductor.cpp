@@ -188,6 +188,28 @@ engine::PropertyTweener<float>& FxConductor::tween_glow(engine::Tween* t, GlowLi
                                     seconds);
 }
 
+std::unique_ptr<engine::Particles2D> FxConductor::looping(const EmitterLook& look, std::vector<Color> ramp) {
+    Burst b;
+    b.texture_name = look.image;
+    b.amount = look.amount;
+    b.lifetime = look.lifetime;
+    b.lifetime_randomness = look.randomness;
+    b.emission_extent = look.extent;
+    b.direction = look.direction;
+    b.spread = look.spread;
+    b.speed_min = look.speed_min;
+    b.speed_max = look.speed_max;
+    b.gravity = look.gravity;
+    b.scale_min = look.scale_min;
+    b.scale_max = look.scale_max;
+    b.z = look.z;
+    b.additive = look.additive;
+    b.ramp = std::move(ramp);
+    auto made = Juice::looping_emitter(b, look.preprocess);
+    made->set_damping_range(look.damping_min, look.damping_max);
+    return made;
+}
+
 void FxConductor::after_real(double seconds, std::function<void()> action) {
     // The timer belongs to the scene; the action dies with the director.
     engine::TimerFlags flags{true, true};

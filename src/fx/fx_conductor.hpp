@@ -34,6 +34,7 @@
 
 namespace engine {
 class AnimatedSprite2D;
+class Particles2D;
 class Sprite2D;
 class Texture;
 class TileLayer;
@@ -127,6 +128,21 @@ public:
         JuiceArgs args;
     };
     void set_burst_observer(std::function<void(const Played&)> observer) { _burst_observer = std::move(observer); }
+
+    // One row of the tables of looping emitters (fires, motes, weather).
+    struct EmitterLook {
+        const char* image;   // "assets/sprites/fx/<image>.png"
+        int amount;
+        float lifetime, randomness, preprocess;   // s, 0..1, s
+        engine::Vector2 extent, direction;        // half-size of the emitting box (px), cone centre
+        float spread, speed_min, speed_max;       // degrees, px/s
+        engine::Vector2 gravity;                  // px/s²
+        float damping_min, damping_max, scale_min, scale_max;
+        int z;
+        bool additive;
+    };
+    // A looping emitter of that look with its colour ramp, not yet placed anywhere.
+    static std::unique_ptr<engine::Particles2D> looping(const EmitterLook& look, std::vector<engine::Color> ramp);
 
     engine::Node2D* bursts() const { return _bursts; }
     CameraJuice* camera_juice() const { return _juice; }

@@ -71,49 +71,17 @@ engine::AnimatedSprite2D* lay_strip(engine::Node* parent, const std::shared_ptr<
     return laid;
 }
 
-struct EmitterRow {
-    const char* image;
-    int amount;
-    float lifetime, randomness, preprocess;
-    Vector2 extent;
-    float spread, speed_min, speed_max;
-    Vector2 gravity;
-    float damping_min, damping_max;
-    float scale_min, scale_max;
-    int z;
-};
-
-Burst looks_of(const EmitterRow& row, std::vector<Color> ramp) {
-    Burst b;
-    b.texture_name = row.image;
-    b.amount = row.amount;
-    b.lifetime = row.lifetime;
-    b.lifetime_randomness = row.randomness;
-    b.emission_extent = row.extent;
-    b.direction = {0.0f, -1.0f};
-    b.spread = row.spread;
-    b.speed_min = row.speed_min;
-    b.speed_max = row.speed_max;
-    b.gravity = row.gravity;
-    b.scale_min = row.scale_min;
-    b.scale_max = row.scale_max;
-    b.z = row.z;
-    b.additive = true;
-    b.ramp = std::move(ramp);
-    return b;
-}
-
 // A looping dressing emitter at `at` under `parent`.
-void dress_emitter(engine::Node* parent, Vector2 at, const EmitterRow& row, std::vector<Color> ramp) {
-    auto made = Juice::looping_emitter(looks_of(row, std::move(ramp)), row.preprocess);
-    made->set_damping_range(row.damping_min, row.damping_max);
+void dress_emitter(engine::Node* parent, Vector2 at, const FxConductor::EmitterLook& look, std::vector<Color> ramp) {
+    auto made = FxConductor::looping(look, std::move(ramp));
     made->set_position(at);
     parent->add_child(std::move(made));
 }
 
-constexpr EmitterRow ALTAR_FIRE{"chip_ember", 12, 1.5f, 0.55f, 1.5f, {3, 1}, 16, 16, 44, {-6, -20}, 0.6f, 1.4f, 0.7f, 1.3f, 22};
-constexpr EmitterRow SEAM_MOTES{"chip_green", 30, 3.0f, 0.6f, 3.0f, {3, 140}, 40, 6, 26, {0, -12}, 0.5f, 1.5f, 1, 1, 24};
-constexpr EmitterRow GOAL_MOTES{"chip_green", 14, 2.0f, 0.5f, 2.0f, {10, 12}, 50, 8, 28, {0, -18}, 0, 0, 1, 1, 12};
+constexpr Vector2 UP{0.0f, -1.0f};
+constexpr FxConductor::EmitterLook ALTAR_FIRE{"chip_ember", 12, 1.5f, 0.55f, 1.5f, {3, 1}, UP, 16, 16, 44, {-6, -20}, 0.6f, 1.4f, 0.7f, 1.3f, 22, true};
+constexpr FxConductor::EmitterLook SEAM_MOTES{"chip_green", 30, 3.0f, 0.6f, 3.0f, {3, 140}, UP, 40, 6, 26, {0, -12}, 0.5f, 1.5f, 1, 1, 24, true};
+constexpr FxConductor::EmitterLook GOAL_MOTES{"chip_green", 14, 2.0f, 0.5f, 2.0f, {10, 12}, UP, 50, 8, 28, {0, -18}, 0, 0, 1, 1, 12, true};
 
 bool is_mud(Vector2i atlas) { return atlas == MUD_TOP_CELL || atlas == MUD_FILL_CELL; }
 
@@ -183,8 +151,8 @@ void FxConductor::dress_water() {
                 reed->set_speed_scale(0.8f + 0.15f * float(k));
             }
         }
-        const EmitterRow glints{"chip_drop", std::max(4, strips), 2.2f, 0.7f, 2.0f, {size.x / 2.0f, 1.0f}, 20, 2, 9,
-                                {0, -3}, 0, 0, 1, 1, 7};
+        const EmitterLook glints{"chip_drop", std::max(4, strips), 2.2f, 0.7f, 2.0f, {size.x / 2.0f, 1.0f}, UP, 20, 2, 9,
+                                 {0, -3}, 0, 0, 1, 1, 7, true};
         dress_emitter(_bursts, {left + size.x / 2.0f, top - 1.0f}, glints,
                       {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.7f),
                        UiInk::TURQUOISE.with_alpha(0.0f)});

@@ -81,7 +81,7 @@ void FxConductor::on_node_added(engine::Node* node) {
     // Sling stones join the list at once; everything else waits for the end of the frame,
     // when the object has built its own children.
     if (auto* stone = dynamic_cast<Glandes*>(node)) {
-        _glandes.push_back({stone});
+        _glandes.push_back({stone, false, {}});
         return;
     }
     const bool watched = dynamic_cast<FalseWall*>(node) || dynamic_cast<WaterhammerShot*>(node) ||

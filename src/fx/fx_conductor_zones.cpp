@@ -33,53 +33,20 @@ constexpr int WEATHER_Z = 18;
 const Vector2 AMBIENT_FROM_CENTRE{60.0f, -30.0f};
 const Vector2 WEATHER_FROM_CENTRE{80.0f, -40.0f};
 
-struct AirRow {
-    const char* image;
-    int amount;
-    float lifetime, randomness, preprocess;
-    Vector2 extent, direction;
-    float spread, speed_min, speed_max;
-    Vector2 gravity;
-    float damping_min, damping_max, scale_min, scale_max;
-    int z;
-    bool additive;
-};
 
-std::unique_ptr<engine::Particles2D> air(const AirRow& row, std::vector<Color> ramp) {
-    Burst b;
-    b.texture_name = row.image;
-    b.amount = row.amount;
-    b.lifetime = row.lifetime;
-    b.lifetime_randomness = row.randomness;
-    b.emission_extent = row.extent;
-    b.direction = row.direction;
-    b.spread = row.spread;
-    b.speed_min = row.speed_min;
-    b.speed_max = row.speed_max;
-    b.gravity = row.gravity;
-    b.scale_min = row.scale_min;
-    b.scale_max = row.scale_max;
-    b.z = row.z;
-    b.additive = row.additive;
-    b.ramp = std::move(ramp);
-    auto made = Juice::looping_emitter(b, row.preprocess);
-    made->set_damping_range(row.damping_min, row.damping_max);
-    return made;
-}
-
-constexpr AirRow MOTES{"chip_mote", 90, 5.0f, 0.6f, 5.0f, {300, 160}, {-0.35f, -1}, 34, 6, 22, {-8, -8}, 0, 0, 1, 2, 20, true};
-constexpr AirRow EMBERS{"chip_ember", 34, 4.2f, 0.7f, 4.0f, {300, 130}, {-0.5f, -1}, 28, 14, 42, {-14, -18}, 0.4f, 0.9f, 0.8f, 1.7f, 21, true};
-constexpr AirRow GUST{"chip_dust", 26, 3.4f, 0.7f, 3.4f, {300, 120}, {-1, -0.12f}, 12, 70, 190, {-26, 6}, 0, 0, 1, 3, 0, false};
-constexpr AirRow STREAK{"chip_mote", 10, 2.0f, 0.5f, 2.0f, {300, 100}, {-1, -0.08f}, 6, 190, 300, {0, 0}, 0, 0, 3, 7, 0, true};
-constexpr AirRow ASH_FALL{"chip_dust", 40, 5.0f, 0.5f, 5.0f, {300, 150}, {-0.14f, 1}, 14, 10, 26, {-3, 9}, 0.4f, 1.0f, 1, 2.2f, 0, false};
-constexpr AirRow ROT{"chip_green", 7, 4.4f, 0.6f, 4.4f, {300, 130}, {-0.2f, 1}, 18, 8, 22, {-2, 7}, 0, 0, 1, 1, 0, true};
+constexpr FxConductor::EmitterLook MOTES{"chip_mote", 90, 5.0f, 0.6f, 5.0f, {300, 160}, {-0.35f, -1}, 34, 6, 22, {-8, -8}, 0, 0, 1, 2, 20, true};
+constexpr FxConductor::EmitterLook EMBERS{"chip_ember", 34, 4.2f, 0.7f, 4.0f, {300, 130}, {-0.5f, -1}, 28, 14, 42, {-14, -18}, 0.4f, 0.9f, 0.8f, 1.7f, 21, true};
+constexpr FxConductor::EmitterLook GUST{"chip_dust", 26, 3.4f, 0.7f, 3.4f, {300, 120}, {-1, -0.12f}, 12, 70, 190, {-26, 6}, 0, 0, 1, 3, 0, false};
+constexpr FxConductor::EmitterLook STREAK{"chip_mote", 10, 2.0f, 0.5f, 2.0f, {300, 100}, {-1, -0.08f}, 6, 190, 300, {0, 0}, 0, 0, 3, 7, 0, true};
+constexpr FxConductor::EmitterLook ASH_FALL{"chip_dust", 40, 5.0f, 0.5f, 5.0f, {300, 150}, {-0.14f, 1}, 14, 10, 26, {-3, 9}, 0.4f, 1.0f, 1, 2.2f, 0, false};
+constexpr FxConductor::EmitterLook ROT{"chip_green", 7, 4.4f, 0.6f, 4.4f, {300, 130}, {-0.2f, 1}, 18, 8, 22, {-2, 7}, 0, 0, 1, 1, 0, true};
 
 }  // namespace
 
 void FxConductor::make_ambient() {
-    _ambient->add_child(air(MOTES, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.75f),
+    _ambient->add_child(looping(MOTES, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.75f),
                                     UiInk::SAFFRON.with_alpha(0.55f), UiInk::SAFFRON.with_alpha(0.0f)}));
-    _ambient->add_child(air(EMBERS, {UiInk::SAFFRON.with_alpha(0.0f), Color(1, 1, 1, 1), UiInk::GOLD_LIGHT.with_alpha(0.9f),
+    _ambient->add_child(looping(EMBERS, {UiInk::SAFFRON.with_alpha(0.0f), Color(1, 1, 1, 1), UiInk::GOLD_LIGHT.with_alpha(0.9f),
                                      UiInk::FLAME.with_alpha(0.55f), UiInk::FLAME.with_alpha(0.0f)}));
 }
 
@@ -158,13 +125,13 @@ void FxConductor::on_ambient_state(const std::string& kind) {
     auto* weather = make_child<engine::Node2D>("Weather");
     weather->set_z_index(WEATHER_Z);
     if (cold) {
-        weather->add_child(air(ASH_FALL, {UiInk::ASH_LIGHT.with_alpha(0.0f), UiInk::ASH_LIGHT.with_alpha(0.4f),
+        weather->add_child(looping(ASH_FALL, {UiInk::ASH_LIGHT.with_alpha(0.0f), UiInk::ASH_LIGHT.with_alpha(0.4f),
                                           UiInk::ASH.with_alpha(0.28f), UiInk::ASH_DEEP.with_alpha(0.0f)}));
-        weather->add_child(air(ROT, {UiInk::GREEN.with_alpha(0.0f), UiInk::GREEN.with_alpha(0.5f), UiInk::VIOLET.with_alpha(0.0f)}));
+        weather->add_child(looping(ROT, {UiInk::GREEN.with_alpha(0.0f), UiInk::GREEN.with_alpha(0.5f), UiInk::VIOLET.with_alpha(0.0f)}));
     } else {
-        weather->add_child(air(GUST, {UiInk::ENV_DAWN.with_alpha(0.0f), UiInk::ENV_DAWN.with_alpha(0.38f),
+        weather->add_child(looping(GUST, {UiInk::ENV_DAWN.with_alpha(0.0f), UiInk::ENV_DAWN.with_alpha(0.38f),
                                       UiInk::MUDBRICK.with_alpha(0.22f), UiInk::LEATHER.with_alpha(0.0f)}));
-        weather->add_child(air(STREAK, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.5f),
+        weather->add_child(looping(STREAK, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.5f),
                                         UiInk::SAFFRON.with_alpha(0.0f)}));
     }
     _weather = weather;
