@@ -16,6 +16,9 @@
 #include "services/save_service.hpp"
 #include "services/services.hpp"
 #include "src/actors/player/player.hpp"
+#include "src/actors/enemies/boss_scenes.hpp"
+#include "src/actors/enemies/clergy_casters.hpp"
+#include "src/levels/ledger_stone.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/green_bolt.hpp"
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
         engine::Label::set_default_font_size(8.0f);
         MissionRunner::register_scenes();
         Player::register_scene();
+        LedgerStone::register_scenes();
+        BossScenes::register_scenes();
+        ClergyCasters::register_scenes();
         Arrow::register_scene();
         GreenBolt::register_scene();
         // The first screen: the first mission (a debug build's --level= picks another level).

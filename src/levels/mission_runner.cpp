@@ -127,7 +127,9 @@ void MissionRunner::_ready() {
     build_edge_walls();
     connect_events();
     place_hero();
+    place_enemies();
     place_ledger_stone();
+    tune_elites();
     place_props();
     build_arenas();
     build_shrine();

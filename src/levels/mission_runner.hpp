@@ -14,6 +14,7 @@
 #include "src/levels/level_data.hpp"
 
 class ArenaGate;
+class Caster;
 class FeatTracker;
 class LedgerStone;
 class LiberationFlag;
@@ -29,6 +30,7 @@ public:
     static constexpr int TILE = 16;
     static constexpr double BANNER_HOLD = 2.0;   // s a banner stays up
     static constexpr int COLUMN_CAP = 8;
+    static constexpr int ELITE_HP = 10;
     static constexpr double RESPAWN_DELAY = 0.35;  // s of game time after a death
     static constexpr double RELOAD_DELAY = 1.5;    // s of game time after the column is spent
     static constexpr int RESPAWN_SEARCH_DISTANCE = 9;  // columns either way
@@ -120,6 +122,10 @@ private:
     bool in_sacred_span(engine::Vector2 at) const;
     std::shared_ptr<engine::Texture> atlas_for(float x) const;
     engine::Node2D* spawn_scene(const char* scene, engine::Vector2 at);
+    void place_enemies();
+    void place_acolyte(engine::Vector2 at, const char* breed);
+    void bind_choirs(const std::vector<Caster*>& casters);
+    void tune_elites();
     void place_ledger_stone();
     void place_props();
     void move_flags_to_front();

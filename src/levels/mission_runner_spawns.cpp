@@ -6,7 +6,12 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/texture.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/enemies/caster.hpp"
+#include "src/actors/enemies/caster_choir.hpp"
+#include "src/actors/enemies/hollowed.hpp"
+#include "src/actors/enemies/sealbearer.hpp"
 #include "src/actors/pickups/pickup.hpp"
+#include "src/levels/debug_args.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/props/ambush_den.hpp"
@@ -33,7 +38,6 @@ constexpr JailRow JAIL_TABLE[] = {
     {"dancer", "pots"}, {"acrobat", "spara"}, {"painter", "pots"},
     {"singer", "naphtha"}, {"poet", "spara"}, {"musician", "rain"},
 };
-constexpr const char* HEROES[] = {"gordafarid", "arda"};
 
 int column_of(Vector2 p) { return static_cast<int>(p.x / 16.0f); }
 
@@ -64,6 +68,103 @@ engine::Node2D* MissionRunner::spawn_scene(const char* scene, Vector2 at) {
     node->set_position(at);
     add_child(std::move(made));
     return node;
+}
+
+void MissionRunner::place_enemies() {
+    // Acolytes of the three breeds come first, in marker order, outside sacred spans.
+    const std::pair<const char*, const char*> breeds[] = {{"acolytes", "standard"}, {"rushers", "rusher"}, {"lobbers", "lobber"}};
+    for (const auto& [key, breed] : breeds)
+        for (Vector2 at : _spawns.list(key))
+            if (!in_sacred_span(at)) place_acolyte(at, breed);
+    std::vector<Caster*> casters;
+    for (const char* key : {"casters", "scribes"})
+        for (Vector2 at : _spawns.list(key)) {
+            if (in_sacred_span(at)) continue;
+            auto caster = Caster::instantiate();
+            caster->scribe = std::string_view(key) == "scribes";
+            casters.push_back(place(this, std::move(caster), at));
+        }
+    bind_choirs(casters);
+    const auto& hollowed = _spawns.list("hollowed");
+    for (size_t i = 0; i < hollowed.size(); ++i) {
+        auto h = Hollowed::instantiate();
+        h->rig = std::string(GameState::HEROES[i % 2]);
+        place(this, std::move(h), hollowed[i]);
+    }
+    for (Vector2 at : _spawns.list("sealbearers"))
+        if (!in_sacred_span(at)) place(this, Sealbearer::instantiate(), at);
+}
+
+void MissionRunner::bind_choirs(const std::vector<Caster*>& casters) {
+    std::vector<bool> bound(casters.size(), false);
+    if (DebugArgs::has_flag(CasterChoir::QA_CHOIR)) {
+        std::vector<Caster*> plain;
+        for (size_t i = 0; i < casters.size(); ++i)
+            if (!casters[i]->scribe) plain.push_back(casters[i]), bound[i] = true;
+        if (!plain.empty()) {
+            auto* choir = make_child<CasterChoir>();
+            choir->set_name("CasterChoir");
+            for (Caster* c : plain) choir->add_member(c);
+            std::string cols;
+            for (int col : choir->member_columns()) cols += (cols.empty() ? "" : ",") + std::to_string(col);
+            engine::Log::info(engine::strfmt("[choir] %d caster(s) bound into one Choir at cols %s — volley every %.1fs",
+                                             choir->size(), cols, CasterChoir::VOLLEY_INTERVAL));
+        }
+    }
+    for (const engine::Vector2i& span : _level->choirs) {
+        std::vector<Caster*> members;
+        for (size_t i = 0; i < casters.size(); ++i) {
+            const float x = casters[i]->position().x;
+            if (!bound[i] && x >= span.x * 16.0f && x <= span.y * 16.0f) {
+                members.push_back(casters[i]);
+                bound[i] = true;
+            }
+        }
+        if (members.empty()) continue;
+        // The choir comes after its casters, so its volley's tell lasts its full length.
+        auto* choir = make_child<CasterChoir>();
+        choir->set_name(engine::strfmt("Choir_%d_%d", span.x, span.y));
+        for (Caster* c : members) choir->add_member(c);
+        engine::Log::info(engine::strfmt(
+            "[choir] level data grouped %d caster(s) into a Choir at cols %d-%d — volley every %.1fs", choir->size(),
+            span.x, span.y, CasterChoir::VOLLEY_INTERVAL));
+    }
+}
+
+void MissionRunner::tune_elites() {
+    for (const engine::JsonValue& elite : _level->elites) {
+        std::string kind;
+        if (auto it = elite.find("kind"); it != elite.end() && it->is_string()) kind = it->get<std::string>();
+        engine::Vector2i cols;
+        if (auto it = elite.find("cols"); it != elite.end() && it->is_array() && it->size() >= 2 &&
+                                          (*it)[0].is_number() && (*it)[1].is_number())
+            cols = {static_cast<int>((*it)[0].get<double>()), static_cast<int>((*it)[1].get<double>())};
+        std::string beat = "?";
+        if (auto it = elite.find("beat"); it != elite.end()) beat = it->is_string() ? it->get<std::string>() : it->dump();
+        int tuned = 0;
+        std::vector<std::string> owed;
+        const float lo = cols.x * 16.0f, hi = cols.y * 16.0f;
+        auto in_range = [&](engine::Node2D* n) {
+            const float x = n->global_position().x;
+            return n->is_in_group("enemies") && x >= lo && x <= hi;
+        };
+        if (kind.find("scribe_major") != std::string::npos) {
+            for (engine::Node* n : children())
+                if (auto* c = dynamic_cast<Caster*>(n); c && c->scribe && in_range(c)) c->hp = ELITE_HP, ++tuned;
+            owed.push_back("scribe_major's volley pattern");
+        }
+        if (kind.find("phalanx_master") != std::string::npos) {
+            for (engine::Node* n : children())
+                if (auto* sb = dynamic_cast<Sealbearer*>(n); sb && in_range(sb)) sb->hp = ELITE_HP, ++tuned;
+            owed.push_back("phalanx_master's shield wall");
+        }
+        for (const char* note : {"choir", "reliquary_sledge", "harbourmaster"})
+            if (kind.find(note) != std::string::npos) owed.push_back(std::string(note) + " staging");
+        std::string owed_text;
+        for (const std::string& o : owed) owed_text += (owed_text.empty() ? "" : ", ") + o;
+        engine::Log::info(engine::strfmt("[elites] beat %s '%s' cols %d-%d — tuned %d actor(s); still owed: %s", beat,
+                                         kind, cols.x, cols.y, tuned, owed_text.empty() ? std::string("nothing") : owed_text));
+    }
 }
 
 void MissionRunner::place_ledger_stone() {
@@ -107,7 +208,7 @@ void MissionRunner::place_props() {
     const auto& cages = _spawns.list("captives");
     for (size_t i = 0; i < cages.size(); ++i) {
         auto cage = std::make_unique<CaptiveCage>();
-        cage->hero = HEROES[i % 2];
+        cage->hero = std::string(GameState::HEROES[i % 2]);
         place(this, std::move(cage), cages[i]);
     }
     std::vector<Vector2> jails = _spawns.list("jails");
@@ -122,7 +223,7 @@ void MissionRunner::place_props() {
         }
         jail->kind = craft.empty() ? row.kind : craft;
         jail->gift = row.gift;
-        jail->rig = HEROES[i % 2];
+        jail->rig = std::string(GameState::HEROES[i % 2]);
         place(this, std::move(jail), jails[i]);
     }
     _souls_total = static_cast<int>(jails.size());
@@ -190,4 +291,10 @@ void MissionRunner::move_flags_to_front() {
     // Flags draw over the props: each goes to the end of the children, west to east.
     for (auto& flag : _flags)
         if (LiberationFlag* f = flag.get()) move_child(f, -1);
+}
+
+void MissionRunner::place_acolyte(Vector2 at, const char* breed) {
+    // The acolyte answers its breed once it exists; until then the scene is placed as it is.
+    (void)breed;
+    spawn_scene("src/actors/enemies/acolyte", at);
 }
