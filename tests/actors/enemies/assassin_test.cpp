@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+#include "engine/io/paths.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "tests/actors/enemies/foes_fixture.hpp"
+#include "tests/support/temp_dir.hpp"
 
 using namespace foes_test;
 
@@ -65,6 +70,40 @@ TEST(Assassin, SkinnedWhenItsOwnStripsArePackaged) {
     EXPECT_EQ(frames.frame_count("cast"), 4);
     EXPECT_DOUBLE_EQ(a->death_time(), 4.0 / 12.0);
     EXPECT_EQ(a->sprite()->position(), Vector2(0, -8));
+}
+
+TEST(Assassin, WithoutItsOwnStripsWearsTheRushersUntinted) {
+    // Packaged data holding the rusher's strips but not the assassin's.
+    test_support::TempDir data;
+    const std::string previous = engine::Paths::data_dir();
+    std::filesystem::create_directories(data.file("assets/sprites/clergy"));
+    for (const Assassin::Strip& strip : Assassin::RUSHER_STRIPS)
+        std::filesystem::copy_file(engine::Paths::data_path(strip.path), data.file(std::string(strip.path)),
+                                   std::filesystem::copy_options::overwrite_existing);
+    engine::Paths::set_data_dir(data.path());
+    {
+        engine::LogCapture quiet;
+        Pool f;
+        f.place_hero({50, 100});
+        Assassin* a = f.member();
+        EXPECT_FALSE(a->is_skinned());
+        const auto& frames = *a->sprite()->sprite_frames();
+        EXPECT_EQ(frames.frame_count("run"), 2);
+        EXPECT_EQ(frames.frame_count("cast"), 3);
+        EXPECT_EQ(frames.frame_count("death"), 3);
+        EXPECT_DOUBLE_EQ(a->death_time(), 0.3);
+        a->activate({0, 100}, Assassin::DropIn::NO);
+        for (int i = 0; i < 120 && !a->is_winding_up(); ++i) f.step();
+        ASSERT_TRUE(a->is_winding_up());
+        EXPECT_EQ(a->sprite()->modulate(), engine::Color{});
+        // A killed one stays active while its 0.3 s death plays.
+        a->take_hit(1);
+        f.step(17);
+        EXPECT_TRUE(a->is_active());
+        f.step(2);
+        EXPECT_FALSE(a->is_active());
+    }
+    engine::Paths::set_data_dir(previous);
 }
 
 TEST(Assassin, TellsInGreenLungesAndRestsForADrawnWait) {
