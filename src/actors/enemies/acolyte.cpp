@@ -4,14 +4,8 @@
 #include <string>
 
 #include "engine/core/scene_tree.hpp"
-#include "engine/physics/area_2d.hpp"
-#include "engine/physics/collision_shape_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
-#include "engine/render/sprite_frames.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/actors/rig_spec.hpp"
-#include "src/lib/deferred_add.hpp"
-#include "src/lib/sprite_strips.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/green_bolt.hpp"
 #include "src/weapons/loadout.hpp"
@@ -24,36 +18,28 @@ static_assert([] {
     return true;
 }(), "BREEDS has one row per Breed, in enum order");
 
-namespace {
-constexpr engine::TimerFlags GAME_TIME{false, false};  // waits under pause, follows the time scale
-}  // namespace
-
 const Acolyte::BreedRow& Acolyte::row(Breed breed) {
     const auto i = static_cast<size_t>(breed);
     return i < BREEDS.size() ? BREEDS[i] : BREEDS[0];
 }
 
-std::string Acolyte::strip_path(Breed breed, const Strip& strip) {
-    return "assets/sprites/clergy/acolyte_" + std::string(row(breed).art_prefix) + std::string(strip.file);
+namespace {
+std::string strip_prefix(Acolyte::Breed breed) {
+    return "assets/sprites/clergy/acolyte_" + std::string(Acolyte::row(breed).art_prefix);
+}
+}  // namespace
+
+std::string Acolyte::strip_path(Breed breed, const ClergyKit::Strip& strip) {
+    return strip_prefix(breed) + std::string(strip.file);
 }
 
 std::unique_ptr<Acolyte> Acolyte::create() {
     auto acolyte = std::make_unique<Acolyte>();
-    acolyte->add_shape(engine::Shape2D::rectangle(RigSpec::body(RIG)), {}, "Collision");
-    auto* hitbox = acolyte->make_child<engine::Area2D>("Hitbox");
-    hitbox->set_collision_layer(CollisionLayers::HITBOX);
-    hitbox->set_collision_mask(CollisionLayers::PLAYER_SHOT);
-    hitbox->add_shape(engine::Shape2D::rectangle(RigSpec::hurt(RIG)), {}, "HitShape");
-    auto* visual = acolyte->make_child<engine::Node2D>("Visual");
-    visual->make_child<engine::AnimatedSprite2D>()->set_name("Sprite");
+    ClergyKit::build_scene(*acolyte, RIG);
     return acolyte;
 }
 
-void Acolyte::register_scenes() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
-}
+void Acolyte::register_scenes() { ClergyKit::register_scene<Acolyte>(SCENE_PATH); }
 
 std::optional<Acolyte::Breed> Acolyte::breed_for_marker(char marker) {
     switch (marker) {
@@ -64,29 +50,13 @@ std::optional<Acolyte::Breed> Acolyte::breed_for_marker(char marker) {
     }
 }
 
-Acolyte::Acolyte() : engine::CharacterBody2D("Acolyte") {
-    set_collision_layer(0);
-    set_collision_mask(CollisionLayers::TERRAIN);
-    add_to_group(Groups::ENEMIES);
-}
+Acolyte::Acolyte() : engine::CharacterBody2D("Acolyte") {}
 
 void Acolyte::_ready() {
-    if (auto* shape = dynamic_cast<engine::CollisionShape2D*>(find_child("Collision", false)))
-        shape->set_shape(engine::Shape2D::rectangle(RigSpec::body(RIG)));
-    if (engine::Node* hitbox = find_child("Hitbox", false))
-        if (auto* shape = dynamic_cast<engine::CollisionShape2D*>(hitbox->find_child("HitShape", false)))
-            shape->set_shape(engine::Shape2D::rectangle(RigSpec::hurt(RIG)));
-    _visual = dynamic_cast<engine::Node2D*>(find_child("Visual"));
-    _sprite = dynamic_cast<engine::AnimatedSprite2D*>(find_child("Sprite"));
-    if (_sprite) {
-        auto frames = std::make_shared<engine::SpriteFrames>();
-        for (const Strip& strip : STRIPS)
-            SpriteStrips::add_strip(*frames, strip.name, strip_path(breed, strip), strip.frames, strip.fps, strip.loop);
-        _sprite->set_sprite_frames(std::move(frames));
-        _sprite->set_position({0.0f, RigSpec::baseline(RIG)});
-        _sprite->set_scale({RigSpec::art_scale(), RigSpec::art_scale()});
-        _sprite->play("drift");
-    }
+    ClergyKit::size_shapes(*this, RIG);
+    _visual = ClergyKit::visual(*this);
+    _sprite = ClergyKit::sprite(*this);
+    ClergyKit::dress_sprite(_sprite, strip_prefix(breed), STRIPS, RIG, "drift");
     const Vector2 at = global_position();
     _base_y = at.y;
     // The same acolyte at the same point makes the same drop decision in every run.
@@ -125,7 +95,7 @@ void Acolyte::_physics_process(double delta) {
     }
 
     _time += dt;
-    auto* hero = dynamic_cast<engine::Node2D*>(tree()->first_in_group(Groups::PLAYER));
+    engine::Node2D* hero = ClergyKit::find_hero(*this);
     if (!hero) return;
     const Vector2 target = hero->global_position();
     const Vector2 d = target - global_position();
@@ -138,11 +108,11 @@ void Acolyte::_physics_process(double delta) {
     }
 
     if (_visual) _visual->set_scale({LungeCore::facing(d.x), _visual->scale().y});
-    if (breed == Breed::LOBBER) step_lobber(d, target, dt);
-    else step_lunger(d, target, dt);
+    if (breed == Breed::LOBBER) step_lobber(target, d, dt);
+    else step_lunger(hero, d, dt);
 }
 
-void Acolyte::step_lunger(Vector2 d, Vector2 hero, float dt) {
+void Acolyte::step_lunger(engine::Node2D* hero, Vector2 d, float dt) {
     const BreedRow& stats = row(breed);
     _lunge.tick_retell(dt);
 
@@ -161,7 +131,7 @@ void Acolyte::step_lunger(Vector2 d, Vector2 hero, float dt) {
         if (_sprite) _sprite->play("cast", 0);
     } else {
         velocity = {engine::sign(d.x) * stats.drift_speed, 0.0f};
-        _base_y = engine::move_toward(_base_y, hero.y, VERTICAL_TRACK * dt);
+        _base_y = engine::move_toward(_base_y, hero->global_position().y, VERTICAL_TRACK * dt);
         set_global_position({global_position().x, _base_y + BOB_AMPLITUDE * std::sin(BOB_RATE * _time)});
         show("drift");
     }
@@ -171,11 +141,10 @@ void Acolyte::step_lunger(Vector2 d, Vector2 hero, float dt) {
 
     // The offset from the start of the step: a lunge can strike on the step it begins.
     if (_lunge.strikes(d, {STRIKE_WINDOW, LUNGE_CONTACT, STRIKE_FACING}))
-        if (auto* target = answers<DieReceiver>(tree()->first_in_group(Groups::PLAYER)))
-            target->die(global_position(), Shieldable::YES, stats.death_tag);
+        if (auto* target = answers<DieReceiver>(hero)) target->die(global_position(), Shieldable::YES, stats.death_tag);
 }
 
-void Acolyte::step_lobber(Vector2 d, Vector2 hero, float dt) {
+void Acolyte::step_lobber(Vector2 hero, Vector2 d, float dt) {
     _base_y = engine::move_toward(_base_y, hero.y - LOB_HOVER, LOB_TRACK_FACTOR * VERTICAL_TRACK * dt);
     set_global_position({global_position().x, _base_y + BOB_AMPLITUDE * std::sin(LOB_BOB_RATE * _time)});
 
@@ -190,7 +159,7 @@ void Acolyte::step_lobber(Vector2 d, Vector2 hero, float dt) {
         if (_lunge.tick_tell()) lob(hero);
         return;
     }
-    LungeCore::count_down(_cooldown, dt);
+    ClergyKit::count_down(_cooldown, dt);
     if (_cooldown <= 0.0f && gap < LOB_RANGE) {
         _lunge.begin_tell(TELL_FRAMES);
         show("cast");
@@ -203,9 +172,7 @@ void Acolyte::lob(Vector2 hero) {
     std::unique_ptr<GreenBolt> bolt = GreenBolt::instantiate();
     bolt->arc_gravity = LOB_GRAVITY;
     bolt->velocity = GreenBolt::lob_velocity(muzzle, hero, LOB_GRAVITY);
-    // The parent stands at the world origin, as every actor's parent in a mission does.
-    bolt->set_position(muzzle);
-    add_child_at_frame_end(parent(), std::move(bolt));
+    ClergyKit::launch(parent(), std::move(bolt), muzzle);
     show("drift");
 }
 
@@ -213,13 +180,7 @@ void Acolyte::start_dying() {
     _dying = true;
     velocity = {};
     _lunge.clear();
-    remove_from_group(Groups::ENEMIES);
-    // Inside the tree the hitbox's switch waits for the end of the frame by itself.
-    if (auto* hitbox = dynamic_cast<engine::Area2D*>(find_child("Hitbox", false))) hitbox->set_monitorable(false);
-    if (auto* collision = dynamic_cast<engine::CollisionShape2D*>(find_child("Collision", false)))
-        call_deferred([ref = engine::Ref<engine::CollisionShape2D>(collision)] {
-            if (engine::CollisionShape2D* c = ref.get()) c->set_disabled(true);
-        });
+    ClergyKit::leave_fight(*this, ClergyKit::BodyShape::OFF);
 
     const Vector2 at = global_position();
     FightOutlets::one_shot(parent(), EXPLOSION_STRIP, EXPLOSION_FRAMES, EXPLOSION_FPS, at);
@@ -229,8 +190,7 @@ void Acolyte::start_dying() {
     const BreedRow& stats = row(breed);
     announce_enemy_death(stats.points, stats.archetype, _kill.kind(), at);
 
-    if (engine::SceneTree* t = tree())
-        t->create_timer(DEATH_TIME, GAME_TIME, this)->timeout.connect(this, [this] { queue_free(); });
+    ClergyKit::fade_and_free(*this, nullptr, DEATH_TIME, 0.0);
 }
 
 void Acolyte::drop() {

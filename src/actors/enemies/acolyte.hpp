@@ -19,6 +19,7 @@
 #include "engine/core/random.hpp"
 #include "engine/physics/character_body_2d.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/enemies/lunge_core.hpp"
 #include "src/actors/hit_protocol.hpp"
 
@@ -100,20 +101,14 @@ public:
     }};
     static const BreedRow& row(Breed breed);
 
-    struct Strip {
-        std::string_view name;  // the animation
-        std::string_view file;  // after "assets/sprites/clergy/acolyte_" and the breed's prefix
-        int frames;
-        float fps;
-        bool loop;
-    };
-    static constexpr std::array<Strip, 3> STRIPS = {{
+    // After "assets/sprites/clergy/acolyte_" and the breed's prefix.
+    static constexpr std::array<ClergyKit::Strip, 3> STRIPS = {{
         {"drift", "drift_2.png", 2, 4.0f, true},
         {"cast", "cast_3.png", 3, 10.0f, false},
         {"death", "death_3.png", 3, 10.0f, false},
     }};
     // "assets/sprites/clergy/acolyte_rusher_cast_3.png" for the rusher's cast.
-    static std::string strip_path(Breed breed, const Strip& strip);
+    static std::string strip_path(Breed breed, const ClergyKit::Strip& strip);
 
     // Builds the acolyte's scene in code; it sets itself up when it enters the tree.
     static std::unique_ptr<Acolyte> create();
@@ -152,8 +147,8 @@ protected:
     void _physics_process(double delta) override;
 
 private:
-    void step_lunger(engine::Vector2 d, engine::Vector2 hero, float dt);
-    void step_lobber(engine::Vector2 d, engine::Vector2 hero, float dt);
+    void step_lunger(engine::Node2D* hero, engine::Vector2 d, float dt);
+    void step_lobber(engine::Vector2 hero, engine::Vector2 d, float dt);
     void lob(engine::Vector2 hero);
     void start_dying();
     void drop();

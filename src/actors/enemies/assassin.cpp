@@ -1,7 +1,6 @@
 #include "src/actors/enemies/assassin.hpp"
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "engine/core/scene_tree.hpp"
@@ -10,9 +9,7 @@
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/collision_shape_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
-#include "engine/render/sprite_frames.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/lib/sprite_strips.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -23,12 +20,7 @@ namespace {
 constexpr engine::TimerFlags GAME_TIME{false, false};  // waits under pause, follows the time scale
 constexpr engine::Color WHITE{};
 
-template <size_t N>
-const Assassin::Strip* find_strip(const std::array<Assassin::Strip, N>& strips, std::string_view name) {
-    for (const Assassin::Strip& s : strips)
-        if (s.name == name) return &s;
-    return nullptr;
-}
+double strip_time(const ClergyKit::Strip& strip) { return strip.frames / static_cast<double>(strip.fps); }
 
 }  // namespace
 
@@ -55,20 +47,15 @@ void Assassin::build_parts() {
     _hitbox->set_monitorable(false);
 
     _skinned = true;
-    for (const Strip& strip : SKIN_STRIPS)
-        if (!engine::Files::is_file(engine::Paths::data_path(strip.path))) _skinned = false;
-    auto frames = std::make_shared<engine::SpriteFrames>();
-    for (const Strip& strip : _skinned ? SKIN_STRIPS : RUSHER_STRIPS)
-        SpriteStrips::add_strip(*frames, strip.name, strip.path, strip.frames, strip.fps, strip.loop);
-    _sprite->set_sprite_frames(std::move(frames));
-    _sprite->set_position({0.0f, RigSpec::baseline(RIG)});
-    _sprite->set_scale({RigSpec::art_scale(), RigSpec::art_scale()});
-    _sprite->play("run");
+    for (const ClergyKit::Strip& strip : SKIN_STRIPS)
+        if (!engine::Files::is_file(engine::Paths::data_path(strip.file))) _skinned = false;
+    ClergyKit::dress_sprite(_sprite, "", _skinned ? SKIN_STRIPS : RUSHER_STRIPS, RIG, "run");
 }
 
 double Assassin::death_time() const {
-    const Strip* death = _skinned ? find_strip(SKIN_STRIPS, "death") : find_strip(RUSHER_STRIPS, "death");
-    return death ? death->frames / static_cast<double>(death->fps) : 0.0;
+    for (const ClergyKit::Strip& strip : _skinned ? SKIN_STRIPS : RUSHER_STRIPS)
+        if (strip.name == "death") return strip_time(strip);
+    return 0.0;
 }
 
 void Assassin::activate(Vector2 at, DropIn drop_in) {
@@ -140,7 +127,7 @@ void Assassin::_physics_process(double delta) {
     }
 
     _time += dt;
-    auto* hero = dynamic_cast<engine::Node2D*>(tree()->first_in_group(Groups::PLAYER));
+    engine::Node2D* hero = ClergyKit::find_hero(*this);
     if (!hero) {
         velocity = {};
         return;

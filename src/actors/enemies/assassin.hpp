@@ -18,6 +18,7 @@
 #include "engine/core/signal.hpp"
 #include "engine/physics/character_body_2d.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/enemies/lunge_core.hpp"
 #include "src/actors/hit_protocol.hpp"
 
@@ -62,21 +63,15 @@ public:
     static constexpr int EXPLOSION_FRAMES = 6;
     static constexpr float EXPLOSION_FPS = 14.0f;
 
-    struct Strip {
-        std::string_view name;  // the animation
-        std::string_view path;
-        int frames;
-        float fps;
-        bool loop;
-    };
     // Its own art, used when both files are packaged ("skinned": the tell also tints it GREEN).
-    static constexpr std::array<Strip, 3> SKIN_STRIPS = {{
+    // Files are whole paths under the packaged data.
+    static constexpr std::array<ClergyKit::Strip, 3> SKIN_STRIPS = {{
         {"run", "assets/sprites/clergy/assassin_run_4.png", 4, 10.0f, true},
         {"death", "assets/sprites/clergy/assassin_death_4.png", 4, 12.0f, false},
         {"cast", "assets/sprites/clergy/assassin_run_4.png", 4, 4.0f, true},
     }};
     // Otherwise the rusher acolyte's, with no tint.
-    static constexpr std::array<Strip, 3> RUSHER_STRIPS = {{
+    static constexpr std::array<ClergyKit::Strip, 3> RUSHER_STRIPS = {{
         {"run", "assets/sprites/clergy/acolyte_rusher_drift_2.png", 2, 8.0f, true},
         {"cast", "assets/sprites/clergy/acolyte_rusher_cast_3.png", 3, 10.0f, false},
         {"death", "assets/sprites/clergy/acolyte_rusher_death_3.png", 3, 10.0f, false},

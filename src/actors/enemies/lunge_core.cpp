@@ -4,13 +4,6 @@
 
 using engine::Vector2;
 
-bool LungeCore::count_down(float& seconds_left, float step) {
-    seconds_left -= step;
-    if (seconds_left > TIMER_SLACK) return false;
-    seconds_left = 0.0f;
-    return true;
-}
-
 void LungeCore::begin_lunge(Vector2 offset, float seconds) {
     _tell = 0;
     _lunging = true;
@@ -20,14 +13,14 @@ void LungeCore::begin_lunge(Vector2 offset, float seconds) {
 }
 
 bool LungeCore::tick_lunge(float step) {
-    if (!_lunging || !count_down(_lunge_t, step)) return false;
+    if (!_lunging || !ClergyKit::count_down(_lunge_t, step)) return false;
     _lunging = false;
     return true;
 }
 
 bool LungeCore::strikes(Vector2 offset, const StrikeRule& rule) const {
     if (!_lunging) return false;
-    if (_lunge_time - _lunge_t > rule.window + TIMER_SLACK) return false;
+    if (_lunge_time - _lunge_t > rule.window + ClergyKit::TIMER_SLACK) return false;
     if (offset.length() > rule.contact) return false;
     return offset.normalized().dot(_lunge_dir) > rule.facing;
 }
@@ -40,7 +33,7 @@ void LungeCore::begin_shove(Vector2 impulse, float seconds) {
 }
 
 bool LungeCore::fly(engine::CharacterBody2D& body, float step, const FlightRule& rule, float& resting_height) {
-    const bool ran_out = count_down(_shove_t, step);
+    const bool ran_out = ClergyKit::count_down(_shove_t, step);
     _shove_v.y += rule.gravity * step;
     body.velocity = _shove_v;
     body.move_and_slide();

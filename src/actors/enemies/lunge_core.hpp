@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/math.hpp"
+#include "src/actors/enemies/clergy_kit.hpp"
 
 namespace engine {
 class CharacterBody2D;
@@ -15,14 +16,9 @@ class LungeCore {
 public:
     using Vector2 = engine::Vector2;
 
-    // A timer within this of 0 counts as run out, so 0.45 s is exactly 27 steps of 1/60 s
-    // whatever the rounding of the steps.
-    static constexpr float TIMER_SLACK = 1e-4f;  // s
     // What a lunger carried below the kill line by a shove takes (as the kind "env").
     static constexpr int KILL_LINE_DAMAGE = 999;
 
-    // Counts `seconds_left` down by one step (s): true when it has run out; it is then 0.
-    static bool count_down(float& seconds_left, float step);
     // The horizontal sign that points away from a hero `dx` px to the side: toward -x when the
     // hero is straight above or below.
     static float away_from(float dx) { return dx > 0.0f ? -1.0f : (dx < 0.0f ? 1.0f : -1.0f); }
@@ -65,7 +61,7 @@ public:
     // The wait after a lunge before the next tell may start (s).
     float retell() const { return _retell; }
     void set_retell(float seconds) { _retell = seconds; }
-    void tick_retell(float step) { count_down(_retell, step); }
+    void tick_retell(float step) { ClergyKit::count_down(_retell, step); }
 
     // A shove: a flight with `impulse` (px/s) for `seconds`; it ends any lunge and clears the tell.
     void begin_shove(Vector2 impulse, float seconds);

@@ -77,8 +77,8 @@ TEST(Assassin, WithoutItsOwnStripsWearsTheRushersUntinted) {
     test_support::TempDir data;
     const std::string previous = engine::Paths::data_dir();
     std::filesystem::create_directories(data.file("assets/sprites/clergy"));
-    for (const Assassin::Strip& strip : Assassin::RUSHER_STRIPS)
-        std::filesystem::copy_file(engine::Paths::data_path(strip.path), data.file(std::string(strip.path)),
+    for (const ClergyKit::Strip& strip : Assassin::RUSHER_STRIPS)
+        std::filesystem::copy_file(engine::Paths::data_path(strip.file), data.file(std::string(strip.file)),
                                    std::filesystem::copy_options::overwrite_existing);
     engine::Paths::set_data_dir(data.path());
     {
