@@ -36,6 +36,7 @@ namespace engine {
 class AnimatedSprite2D;
 class Particles2D;
 class Sprite2D;
+class SpriteFrames;
 class Texture;
 class TileLayer;
 template <typename T>
@@ -48,6 +49,7 @@ class Shader;
 class CaptiveCage;
 class FalseWall;
 class Glandes;
+class Hollowed;
 class GlowLight;
 class Pickup;
 class MusterDrain;
@@ -226,6 +228,12 @@ private:
     void reskin_pickup(Pickup* pickup);
     void reskin_cage(CaptiveCage* cage);
     void mark_false_wall(FalseWall* wall);
+    void reskin_hollowed(Hollowed* hollowed);
+    // Sheets cut from "<prefix><file>.png": the scribe's, or a hero's (drained or not); null
+    // when any one is missing.
+    static std::shared_ptr<engine::SpriteFrames> sheets(const std::string& prefix, bool hero_cut);
+    // The sprite goes on with the animation it was playing when the new set has it, else "idle".
+    static void take_sheets(engine::AnimatedSprite2D* sprite, std::shared_ptr<engine::SpriteFrames> frames);
 
     // Helpers shared by the reactions.
     engine::Node2D* player() const;
@@ -283,7 +291,7 @@ private:
     // to r1 over `fade` s, then it is freed.
     void beam_glow(engine::Vector2 at, float r0, float r1, float s0, engine::Vector2 stretch, float flicker,
                    float rate, double hold, double fade);
-    engine::Node2D* nearest_hollowed(engine::Vector2 pos);
+    Hollowed* nearest_hollowed(engine::Vector2 pos);
 
     // Bosses, muster, win.
     void on_warden_spawned(engine::Vector2 pos);
@@ -337,9 +345,10 @@ private:
         engine::Vector2 dir;   // its direction at the last frame
     };
     std::vector<Flight> _glandes;
-    std::vector<engine::Ref<engine::Node2D>> _hollowed;
+    std::vector<engine::Ref<Hollowed>> _hollowed;
     engine::Ref<engine::AnimatedSprite2D> _warden_sprite;
     engine::Ref<GlowLight> _warden_orb;
+    engine::Ref<engine::Tween> _orb_pulse;
     int _combo_mult = 1;
     engine::Vector2 _last_kill_pos;
 

@@ -142,7 +142,10 @@ void FxConductor::pulse_orb(Color tint, float gain, double hold) {
     orb->tint = tint;   // kept until the next pulse
     orb->radius = ORB_RADIUS * (1.0f + gain);
     orb->strength = 1.0f;
+    // A new pulse takes over from one still easing back.
+    if (engine::Tween* running = _orb_pulse.get()) running->kill();
     engine::Tween* t = orb->create_tween();
+    _orb_pulse = t;
     t->set_parallel(true);
     tween_glow(t, orb, &GlowLight::radius, ORB_RADIUS, hold).set_trans(engine::Trans::SINE);
     tween_glow(t, orb, &GlowLight::strength, ORB_REST_STRENGTH, hold);

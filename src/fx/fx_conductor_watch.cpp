@@ -1,6 +1,9 @@
 // FxConductor's watch of every object entering the mission: art in place of the placeholder
 // shapes of pickups, cages and false walls, lights on the warden and a banked station, launch
 // effects of projectiles and the ricochet sparks of sling stones.
+#include <span>
+
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/collision_shape_2d.hpp"
@@ -9,6 +12,9 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "services/game_state.hpp"
+#include "engine/render/sprite_frames.hpp"
+#include "src/actors/enemies/caster.hpp"
+#include "src/actors/enemies/hollowed.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/fx/fx_conductor.hpp"
@@ -16,6 +22,7 @@
 #include "src/levels/props/captive_cage.hpp"
 #include "src/levels/props/chapar_station.hpp"
 #include "src/levels/props/false_wall.hpp"
+#include "src/lib/sprite_strips.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/glandes.hpp"
 #include "src/weapons/green_bolt.hpp"
@@ -31,6 +38,19 @@ namespace {
 constexpr const char* PICKUP_ICONS = "assets/sprites/ui/pickups_4.png";
 constexpr const char* CAGE_IMAGE = "assets/sprites/props/captive_cage_2.png";
 constexpr const char* CRACK_IMAGE = "assets/sprites/props/false_wall_crack_1.png";
+constexpr const char* WAX_MASK_IMAGE = "assets/sprites/clergy/hollowed_mask_1.png";
+
+struct SheetRow {
+    const char* animation;
+    const char* file;   // after the prefix, before ".png"
+    int frames;
+    float fps;
+    bool loop;
+};
+constexpr SheetRow SCRIBE_SHEETS[] = {
+    {"idle", "idle_2", 2, 4.0f, true}, {"cast", "cast_3", 3, 10.0f, false}, {"death", "death_3", 3, 10.0f, false}};
+constexpr SheetRow HERO_SHEETS[] = {
+    {"idle", "idle_2", 2, 2.0f, true}, {"run", "run_4", 4, 7.0f, true}, {"death", "death_2", 2, 8.0f, false}};
 constexpr float ICON_PX = 16.0f;
 constexpr float RICOCHET_DOT = 0.97f;   // a turn of more than about 14°
 
@@ -73,6 +93,22 @@ std::unique_ptr<engine::Sprite2D> region_sprite(const char* name, std::shared_pt
 
 }  // namespace
 
+std::shared_ptr<engine::SpriteFrames> FxConductor::sheets(const std::string& prefix, bool hero_cut) {
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    const auto rows = hero_cut ? std::span<const SheetRow>(HERO_SHEETS) : std::span<const SheetRow>(SCRIBE_SHEETS);
+    for (const SheetRow& row : rows)
+        if (!SpriteStrips::add_strip(*frames, row.animation, prefix + row.file + ".png", row.frames, row.fps, row.loop))
+            return nullptr;   // one missing sheet: the sprite keeps its look
+    return frames;
+}
+
+void FxConductor::take_sheets(engine::AnimatedSprite2D* sprite, std::shared_ptr<engine::SpriteFrames> frames) {
+    const std::string playing = sprite->animation();
+    const bool has = frames->has_animation(playing);
+    sprite->set_sprite_frames(std::move(frames));
+    sprite->play(has ? playing : "idle");
+}
+
 void FxConductor::connect_watch() {
     tree()->node_added.connect(this, [this](engine::Node* node) { on_node_added(node); });
 }
@@ -84,7 +120,8 @@ void FxConductor::on_node_added(engine::Node* node) {
         _glandes.push_back({stone, false, {}});
         return;
     }
-    const bool watched = dynamic_cast<FalseWall*>(node) || dynamic_cast<WaterhammerShot*>(node) ||
+    const bool watched = dynamic_cast<FalseWall*>(node) || dynamic_cast<Hollowed*>(node) ||
+                         dynamic_cast<Caster*>(node) || dynamic_cast<WaterhammerShot*>(node) ||
                          dynamic_cast<Pickup*>(node) || dynamic_cast<CaptiveCage*>(node) ||
                          dynamic_cast<Warden*>(node) || dynamic_cast<ChaparStation*>(node) ||
                          dynamic_cast<Arrow*>(node) || dynamic_cast<GreenBolt*>(node) ||
@@ -99,6 +136,15 @@ void FxConductor::on_node_added(engine::Node* node) {
 
 void FxConductor::react_to_arrival(engine::Node* node) {
     if (auto* wall = dynamic_cast<FalseWall*>(node)) return mark_false_wall(wall);
+    if (auto* hollowed = dynamic_cast<Hollowed*>(node)) return reskin_hollowed(hollowed);
+    if (auto* caster = dynamic_cast<Caster*>(node)) {
+        // A caster that is no scribe keeps its art.
+        if (!caster->scribe) return;
+        auto* sprite = dynamic_cast<engine::AnimatedSprite2D*>(caster->find_child("Sprite", true));
+        if (!sprite) return;
+        if (auto frames = sheets("assets/sprites/clergy/scribe_", false)) take_sheets(sprite, std::move(frames));
+        return;
+    }
     if (auto* shot = dynamic_cast<WaterhammerShot*>(node)) {
         play(P::WATER_JET, shot->global_position(), toward(shot->direction));
         _juice->add_trauma(SMALL * 0.5f);
@@ -171,4 +217,26 @@ void FxConductor::mark_false_wall(FalseWall* wall) {
     if (!crack) return;
     wall->add_child(region_sprite("CrackTell", crack, {{0.0f, 0.0f}, {16.0f, 16.0f * float(wall->tiles_tall)}}, false,
                                   {-8.0f, 0.0f}, 1));
+}
+
+void FxConductor::reskin_hollowed(Hollowed* hollowed) {
+    auto* visual = dynamic_cast<engine::Node2D*>(hollowed->find_child("Visual", false));
+    auto* sprite = dynamic_cast<engine::AnimatedSprite2D*>(hollowed->find_child("Sprite", true));
+    if (!visual || !sprite) return;
+    hide_polygons(visual);   // the placeholder mask
+    auto frames = sheets(engine::strfmt("assets/sprites/clergy/hollowed_%s_", hollowed->rig), true);
+    if (!frames) return;
+    take_sheets(sprite, std::move(frames));
+    sprite->set_modulate(engine::Color(1, 1, 1, 1));
+    if (auto mask = image(WAX_MASK_IMAGE)) {
+        auto made = std::make_unique<engine::Sprite2D>("WaxMask");
+        made->set_texture(std::move(mask));
+        made->set_position(HOLLOW_MASK_AT);
+        made->set_z_index(3);
+        visual->add_child(std::move(made));
+    }
+    GlowLight* haze = glow({0.0f, -14.0f}, 22.0f, UiInk::GREEN, 0.16f, false, visual);
+    haze->flicker = 0.18f;
+    haze->flicker_rate = 2.2f;
+    _hollowed.emplace_back(hollowed);
 }

@@ -12,6 +12,8 @@
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
 #include "src/fx/glow_light.hpp"
+#include "engine/core/log.hpp"
+#include "src/actors/enemies/hollowed.hpp"
 #include "src/levels/props/chapar_station.hpp"
 #include "src/lib/sprite_strips.hpp"
 
@@ -229,12 +231,12 @@ void FxConductor::shepherd_lamp(Vector2 at) {
     t->tween_callback([lamp] { lamp->queue_free(); });
 }
 
-engine::Node2D* FxConductor::nearest_hollowed(Vector2 pos) {
-    std::erase_if(_hollowed, [](const engine::Ref<engine::Node2D>& h) { return !h.get() || !h.get()->is_inside_tree(); });
-    engine::Node2D* best = nullptr;
+Hollowed* FxConductor::nearest_hollowed(Vector2 pos) {
+    std::erase_if(_hollowed, [](const engine::Ref<Hollowed>& h) { return !h.get() || !h.get()->is_inside_tree(); });
+    Hollowed* best = nullptr;
     float best_d = HOLLOWED_REACH_SQ;
     for (const auto& ref : _hollowed) {
-        engine::Node2D* h = ref.get();
+        Hollowed* h = ref.get();
         const float d = (h->global_position() - pos).length_squared();
         if (d < best_d) {   // a tie keeps the earlier
             best = h;
@@ -245,7 +247,7 @@ engine::Node2D* FxConductor::nearest_hollowed(Vector2 pos) {
 }
 
 void FxConductor::on_hollowed_freed(Vector2 pos) {
-    if (engine::Node2D* hero = nearest_hollowed(pos)) {
+    if (Hollowed* hero = nearest_hollowed(pos)) {
         // The mask breaks where it sat; the hero's own look comes back with the ally's tint.
         if (engine::Node* visual = hero->find_child("Visual", false)) {
             std::vector<engine::Node*> stack{visual};
@@ -273,6 +275,12 @@ void FxConductor::on_hollowed_freed(Vector2 pos) {
                 });
             }
         }
+        auto* sprite = dynamic_cast<engine::AnimatedSprite2D*>(hero->find_child("Sprite", true));
+        if (sprite)
+            if (auto frames = sheets(engine::strfmt("assets/sprites/heroes/%s_", hero->rig), true)) {
+                take_sheets(sprite, std::move(frames));
+                sprite->set_modulate(ALLY_GHOST);
+            }
     }
     play(P::WAX_CHIPS, pos + Vector2{0.0f, -15.0f});
     play(P::SOUL_MOTES, pos + Vector2{0.0f, -18.0f});

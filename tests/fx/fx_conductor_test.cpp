@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/os.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/particles_2d.hpp"
@@ -473,4 +474,20 @@ TEST(FxConductor, AWinWithoutSeamOrGoalHasNoWave) {
     EXPECT_TRUE(s.bursts_of_type<GlowLight>().empty());
     s.run_for(1.3);
     EXPECT_EQ(s.count(P::GOLD_SPARKLE), 0);
+}
+
+TEST(FxConductor, QaMusterPlaysOnlyInADebugBuild) {
+    const std::vector<std::string> saved = engine::Os::user_args();
+    engine::Os::set_user_args({"--qa-muster-fx"});
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug build" : "release build");
+        engine::DebugBuildScope build(debug);
+        FxScene s;
+        s.tree.set_paused(true);   // its delays run on game time, also while paused
+        s.run_for(1.05);
+        EXPECT_EQ(s.juice().freeze_left() > 0.0, debug) << "the muster's start after 1.0 s";
+        s.run_for(4.9);   // game time: the freeze at the start slowed it for 0.3 s
+        EXPECT_EQ(s.juice().flash_color() == FxConductor::MUSTER_EXHALE.with_alpha(0.3f), debug) << "its end after 5.5 s";
+    }
+    engine::Os::set_user_args(saved);
 }

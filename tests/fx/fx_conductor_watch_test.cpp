@@ -5,6 +5,9 @@
 #include "engine/render/particles_2d.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "services/game_state.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "src/actors/enemies/caster.hpp"
+#include "src/actors/enemies/hollowed.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/fx/glow_light.hpp"
 #include "src/levels/props/chapar_station.hpp"
@@ -148,4 +151,49 @@ TEST(FxConductorWatch, ReachingAStationLightsItsBrazier) {
     ASSERT_EQ(station->find_child_of_type<GlowLight>(false), nullptr);
     s.bus().checkpoint_reached.emit({58, 162});   // within 8 px
     EXPECT_NE(station->find_child_of_type<GlowLight>(false), nullptr);
+}
+
+TEST(FxConductorWatch, HollowedHeroesAreDrainedAndWonBack) {
+    FxScene s;
+    auto made = Hollowed::create();
+    made->rig = "gordafarid";
+    made->set_position({200, 150});
+    Hollowed* near = s.root->add_child(std::move(made));
+    auto other = Hollowed::create();
+    other->set_position({220, 150});
+    Hollowed* far = s.root->add_child(std::move(other));
+    s.run_for(FxScene::FRAME);
+    auto* mask = near->find_child("WaxMask", true);
+    ASSERT_NE(mask, nullptr) << "the drained look has its wax mask";
+    auto* sprite = static_cast<engine::AnimatedSprite2D*>(near->find_child("Sprite", true));
+    EXPECT_EQ(sprite->modulate(), engine::Color(1, 1, 1, 1));
+
+    s.bus().hollowed_freed.emit({200, 150});
+    s.run_for(FxScene::FRAME);
+    EXPECT_EQ(near->find_child("WaxMask", true), nullptr) << "the mask breaks";
+    EXPECT_NE(near->find_child("MaskBreak", true), nullptr);
+    EXPECT_EQ(sprite->modulate(), FxConductor::ALLY_GHOST);
+    EXPECT_NE(far->find_child("WaxMask", true), nullptr) << "the one 20 px off keeps its look";
+    s.run_for(0.45);
+    EXPECT_EQ(near->find_child("MaskBreak", true), nullptr) << "the strip goes after 0.4 s";
+}
+
+TEST(FxConductorWatch, AScribeReskinnedWhileCastingKeepsCasting) {
+    FxScene s;
+    auto made = Caster::create();
+    made->scribe = true;
+    Caster* scribe = s.root->add_child(std::move(made));
+    auto* sprite = static_cast<engine::AnimatedSprite2D*>(scribe->find_child("Sprite", true));
+    const auto own = sprite->sprite_frames();
+    sprite->play("cast");
+    s.run_for(FxScene::FRAME);
+    EXPECT_NE(sprite->sprite_frames(), own) << "the scribe's own sheets";
+    EXPECT_EQ(sprite->animation(), "cast");
+
+    FxScene plain;
+    Caster* caster = plain.root->add_child(Caster::create());
+    auto* caster_sprite = static_cast<engine::AnimatedSprite2D*>(caster->find_child("Sprite", true));
+    const auto kept = caster_sprite->sprite_frames();
+    plain.run_for(FxScene::FRAME);
+    EXPECT_EQ(caster_sprite->sprite_frames(), kept) << "a caster that is no scribe keeps its art";
 }
