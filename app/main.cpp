@@ -16,6 +16,7 @@
 #include "services/save_service.hpp"
 #include "services/services.hpp"
 #include "src/actors/player/player.hpp"
+#include "src/actors/enemies/acolyte.hpp"
 #include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/enemies/clergy_casters.hpp"
 #include "src/levels/ledger_stone.hpp"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         MissionRunner::register_scenes();
         Player::register_scene();
         LedgerStone::register_scenes();
+        Acolyte::register_scenes();
         BossScenes::register_scenes();
         ClergyCasters::register_scenes();
         Arrow::register_scene();

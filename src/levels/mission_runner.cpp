@@ -133,6 +133,7 @@ void MissionRunner::_ready() {
     place_props();
     build_arenas();
     build_shrine();
+    build_muster();
     move_flags_to_front();
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));

@@ -18,6 +18,7 @@ class Caster;
 class FeatTracker;
 class LedgerStone;
 class LiberationFlag;
+class MusterEvent;
 class ScoreKeeper;
 
 namespace engine {
@@ -103,6 +104,7 @@ public:
     int souls_total() const { return _souls_total; }
     size_t arena_count() const { return _arenas.size(); }
     bool has_shrine() const { return _has_shrine; }
+    MusterEvent* muster() const;
 
 protected:
     void _ready() override;
@@ -123,7 +125,7 @@ private:
     std::shared_ptr<engine::Texture> atlas_for(float x) const;
     engine::Node2D* spawn_scene(const char* scene, engine::Vector2 at);
     void place_enemies();
-    void place_acolyte(engine::Vector2 at, const char* breed);
+    void place_acolyte(engine::Vector2 at, char marker);
     void bind_choirs(const std::vector<Caster*>& casters);
     void tune_elites();
     void place_ledger_stone();
@@ -137,6 +139,8 @@ private:
     void seal_arena(size_t index);
     void watch_arenas();
     void build_shrine();
+    void build_muster();
+    void enter_muster();
     void enter_shrine();
     void build_shrine_boss();
     void raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into);
@@ -192,6 +196,7 @@ private:
     std::vector<engine::Ref<ArenaGate>> _shrine_barriers;
     std::vector<engine::Ref<ArenaGate>> _muster_barriers;
     engine::Ref<LedgerStone> _ledger;
+    engine::Ref<MusterEvent> _muster;
     std::vector<engine::Ref<LiberationFlag>> _flags;
 
     // The tally's counters.

@@ -15,6 +15,7 @@
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
+#include "src/levels/muster_event.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/props/arena_gate.hpp"
 #include "src/levels/props/liberation_flag.hpp"
@@ -148,6 +149,28 @@ void MissionRunner::build_shrine() {
     add_trigger_zone(y_marker.x, static_cast<float>(_level->shrine_col.y * TILE), 128.0f, [this] { enter_shrine(); });
 }
 
+void MissionRunner::build_muster() {
+    auto muster = std::make_unique<MusterEvent>();
+    muster->quota = _level->muster_quota;
+    muster->pen_min_x = static_cast<float>(_level->muster_col.x * TILE);
+    muster->pen_max_x = static_cast<float>(_level->muster_col.y * TILE);
+    _muster = engine::Ref<MusterEvent>(add_child(std::move(muster)));
+    for (int c : {_level->muster_col.x, _level->muster_col.y})
+        _muster_barriers.emplace_back(add_gate({static_cast<float>(c * TILE + TILE / 2), _ground_y}, false));
+    add_trigger_zone(static_cast<float>(_level->muster_trigger.x * TILE),
+                     static_cast<float>(_level->muster_trigger.y * TILE), 112.0f, [this] { enter_muster(); });
+}
+
+void MissionRunner::enter_muster() {
+    if (_muster_live || _muster_done) return;
+    _muster_live = true;
+    for (auto& ref : _muster_barriers)
+        if (ArenaGate* g = ref.get()) g->raise_gate();
+    if (MusterEvent* m = _muster.get())
+        m->start({static_cast<float>(_level->muster_center_col * TILE), _ground_y});
+    show_banner("GAMEPLAY_BANNER_MUSTER");
+}
+
 void MissionRunner::enter_shrine() {
     if (_shrine_live || _shrine_done) return;
     _shrine_live = true;
@@ -235,6 +258,7 @@ void MissionRunner::on_civilian_freed(const std::string& kind) {
 }
 
 LedgerStone* MissionRunner::ledger_stone() const { return _ledger.get(); }
+MusterEvent* MissionRunner::muster() const { return _muster.get(); }
 
 void MissionRunner::award(int points) {
     if (ScoreKeeper* keeper = score_keeper()) keeper->award(points);

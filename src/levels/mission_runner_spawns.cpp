@@ -6,6 +6,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/texture.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/enemies/acolyte.hpp"
 #include "src/actors/enemies/caster.hpp"
 #include "src/actors/enemies/caster_choir.hpp"
 #include "src/actors/enemies/hollowed.hpp"
@@ -72,7 +73,7 @@ engine::Node2D* MissionRunner::spawn_scene(const char* scene, Vector2 at) {
 
 void MissionRunner::place_enemies() {
     // Acolytes of the three breeds come first, in marker order, outside sacred spans.
-    const std::pair<const char*, const char*> breeds[] = {{"acolytes", "standard"}, {"rushers", "rusher"}, {"lobbers", "lobber"}};
+    const std::pair<const char*, char> breeds[] = {{"acolytes", 'a'}, {"rushers", 'b'}, {"lobbers", 'g'}};
     for (const auto& [key, breed] : breeds)
         for (Vector2 at : _spawns.list(key))
             if (!in_sacred_span(at)) place_acolyte(at, breed);
@@ -293,8 +294,11 @@ void MissionRunner::move_flags_to_front() {
         if (LiberationFlag* f = flag.get()) move_child(f, -1);
 }
 
-void MissionRunner::place_acolyte(Vector2 at, const char* breed) {
-    // The acolyte answers its breed once it exists; until then the scene is placed as it is.
-    (void)breed;
-    spawn_scene("src/actors/enemies/acolyte", at);
+void MissionRunner::place_acolyte(Vector2 at, char marker) {
+    std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(Acolyte::SCENE_PATH);
+    auto* acolyte = dynamic_cast<Acolyte*>(made.get());
+    if (!acolyte) return;
+    acolyte->breed = Acolyte::breed_for_marker(marker).value_or(Acolyte::Breed::STANDARD);
+    acolyte->set_position(at);  // before it enters: its drops are seeded from it
+    add_child(std::move(made));
 }

@@ -1,5 +1,7 @@
 #include "src/levels/props/ambush_den.hpp"
 
+#include "src/actors/enemies/acolyte.hpp"
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/character_body_2d.hpp"
 #include "services/events.hpp"
@@ -45,7 +47,7 @@ void AmbushDen::send_pack() {
         std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(ACOLYTE_SCENE);
         auto* acolyte = dynamic_cast<engine::Node2D*>(made.get());
         if (!acolyte) break;
-        // FIXME: set the acolyte's breed to Acolyte::Breed::RUSHER once the acolyte is in.
+        if (auto* a = dynamic_cast<Acolyte*>(acolyte)) a->breed = Acolyte::Breed::RUSHER;
         acolyte->set_position({hero->global_position().x + _direction.x * (SPAWN_BEHIND + PACK_SPACING * float(i)),
                                ground_y - RigSpec::hover("acolyte")});
         root->add_child(std::move(made));
