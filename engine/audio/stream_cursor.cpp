@@ -17,15 +17,9 @@ public:
 
     int read(float* out, int frames) override {
         const float* src = _stream->samples().data();
-        const bool mono = _stream->channels() == 1;
+        const size_t channels = size_t(_stream->channels());
         return walk(_pos, frames, [&](uint64_t first, int n, int done) {
-            float* dst = out + size_t(done) * 2;
-            if (mono) {
-                const float* s = src + first;
-                for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = s[i];
-            } else {
-                std::memcpy(dst, src + first * 2, size_t(n) * 2 * sizeof(float));
-            }
+            std::memcpy(out + size_t(done) * channels, src + first * channels, size_t(n) * channels * sizeof(float));
         });
     }
 
@@ -66,7 +60,7 @@ public:
             }
             const uint64_t room = _looping ? _loop_end - _pos : uint64_t(frames);
             const int want = int(std::min<uint64_t>(uint64_t(frames - done), room));
-            float* dst = out + size_t(done) * 2;
+            float* dst = out + size_t(done) * size_t(channels);
             const int got = stb_vorbis_get_samples_float_interleaved(_decoder, channels, dst, want * channels);
             if (got <= 0) {
                 // The file ended before its stated length: a looping voice wraps from here.
@@ -74,8 +68,6 @@ public:
                 _pos = _loop_end;
                 continue;
             }
-            if (channels == 1)
-                for (int i = got - 1; i >= 0; --i) dst[2 * i] = dst[2 * i + 1] = dst[i];
             _pos += uint64_t(got);
             done += got;
             wrapped_empty = false;

@@ -16,14 +16,16 @@ public:
     static std::unique_ptr<StreamCursor> open(std::shared_ptr<const AudioStream> stream, uint64_t start_frame);
     virtual ~StreamCursor() = default;
 
-    // Writes up to `frames` stereo frames (mono is doubled); fewer only at the stream's end.
-    virtual int read(float* stereo, int frames) = 0;
+    // Writes up to `frames` frames of channels() interleaved samples; fewer only at the
+    // stream's end.
+    virtual int read(float* out, int frames) = 0;
     // Passes over up to `frames` frames as read() would, looping alike, without producing
     // them; fewer only at the stream's end. A Vorbis cursor decodes nothing here: its next
     // read() seeks to where the skipping left it.
     virtual int skip(int frames) = 0;
 
     int sample_rate() const { return _stream->sample_rate(); }
+    int channels() const { return _stream->channels(); }  // 1 or 2
     bool is_looping() const { return _looping; }
     uint64_t loop_begin() const { return _loop_begin; }
     uint64_t loop_end() const { return _loop_end; }

@@ -33,31 +33,53 @@ constexpr Float4 HERMITE_T2 = {1.0f, -2.5f, 2.0f, -0.5f};
 constexpr Float4 HERMITE_T1 = {-0.5f, 0.0f, 0.5f, 0.0f};
 constexpr Float4 HERMITE_T0 = {0.0f, 1.0f, 0.0f, 0.0f};
 
-// The weighted taps of one stereo frame at t in [0, 1) after the frame `x` points at; `x`
-// holds the frame before, this one and the two after, interleaved. Lanes 0 + 2 make the left
-// sample, 1 + 3 the right; at t = 0 that is exactly x0.
+// The four weights at t in [0, 1), in tap order; at t = 0 they are exactly 0, 1, 0, 0.
+inline Float4 hermite_weights(float t) {
+    return ((HERMITE_T3 * t + HERMITE_T2) * t + HERMITE_T1) * t + HERMITE_T0;
+}
+
+// The weighted taps of one stereo frame at t after the frame `x` points at; `x` holds the
+// frame before, this one and the two after, interleaved. Lanes 0 + 2 make the left sample,
+// 1 + 3 the right.
 inline Float4 hermite_terms(const float* x, float t) {
-    const Float4 w = ((HERMITE_T3 * t + HERMITE_T2) * t + HERMITE_T1) * t + HERMITE_T0;
+    const Float4 w = hermite_weights(t);
     const Float4 before = load4(x) * __builtin_shufflevector(w, w, 0, 0, 1, 1);    // xm1, x0
     const Float4 after = load4(x + 4) * __builtin_shufflevector(w, w, 2, 2, 3, 3);  // x1, x2
     return before + after;
 }
 
-// The read head in 32.32 fixed point: its fraction, and its four taps in the buffer.
+// The read head in 32.32 fixed point: its fraction, and where its four taps start in a
+// buffer of CHANNELS samples a frame.
 inline float fraction(uint64_t head) { return float(uint32_t(head)) * (1.0f / 4294967296.0f); }
-inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * 2; }
+template <int CHANNELS>
+inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * CHANNELS; }
 
-// Adds `n` frames at the read head into `out`, the gain ramping by `g_step` a frame from `g0`
-// (the gain of frame k is g0 + g_step (k + 1)); two frames at a time, so their four samples
-// are summed, scaled and added as one register. Returns the head after them.
-template <bool RAMP>
+// Two output frames, left and right in lanes 0, 1 and 2, 3, from the weighted taps of each.
+template <int CHANNELS>
+inline Float4 hermite_pair(const float* buf, uint64_t head, uint64_t step) {
+    if constexpr (CHANNELS == 2) {
+        const Float4 a = hermite_terms(taps<2>(buf, head), fraction(head));
+        const Float4 b = hermite_terms(taps<2>(buf, head + step), fraction(head + step));
+        return __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+    } else {
+        // One sample a frame: the four taps are adjacent, and one weighted register sums to
+        // the frame's sample, played on both sides.
+        const Float4 a = load4(taps<1>(buf, head)) * hermite_weights(fraction(head));
+        const Float4 b = load4(taps<1>(buf, head + step)) * hermite_weights(fraction(head + step));
+        const Float4 h = __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        return __builtin_shufflevector(h, h, 0, 0, 2, 2) + __builtin_shufflevector(h, h, 1, 1, 3, 3);
+    }
+}
+
+// Adds `n` frames at the read head into the stereo `out`, the gain ramping by `g_step` a
+// frame from `g0` (the gain of frame k is g0 + g_step (k + 1)); two frames at a time, so
+// their four samples are summed, scaled and added as one register. Returns the head after them.
+template <int CHANNELS, bool RAMP>
 uint64_t resample(const float* __restrict buf, uint64_t head, uint64_t step, float* __restrict out, int n, float g0,
                   float g_step) {
     int k = 0;
     for (; k + 1 < n; k += 2) {
-        const Float4 a = hermite_terms(taps(buf, head), fraction(head));
-        const Float4 b = hermite_terms(taps(buf, head + step), fraction(head + step));
-        const Float4 y = __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
+        const Float4 y = hermite_pair<CHANNELS>(buf, head, step);
         Float4 g = Float4{} + g0;
         if constexpr (RAMP) {
             const float ga = g0 + g_step * float(k + 1);
@@ -67,22 +89,23 @@ uint64_t resample(const float* __restrict buf, uint64_t head, uint64_t step, flo
         head += 2 * step;
     }
     if (k < n) {
-        const Float4 a = hermite_terms(taps(buf, head), fraction(head));
+        // The odd frame out: its pair's second frame reads no further than the first.
+        const Float4 y = hermite_pair<CHANNELS>(buf, head, 0);
         const float g = RAMP ? g0 + g_step * float(k + 1) : g0;
-        out[2 * k] += (a[0] + a[2]) * g;
-        out[2 * k + 1] += (a[1] + a[3]) * g;
+        out[2 * k] += y[0] * g;
+        out[2 * k + 1] += y[1] * g;
         head += step;
     }
     return head;
 }
 
 // The same for a voice that reads one stream frame per output frame, exactly on its frames.
-template <bool RAMP>
+template <int CHANNELS, bool RAMP>
 void copy_scaled(const float* __restrict src, float* __restrict out, int n, float g0, float g_step) {
     for (int k = 0; k < n; ++k) {
         const float g = RAMP ? g0 + g_step * float(k + 1) : g0;
-        out[2 * k] += src[2 * k] * g;
-        out[2 * k + 1] += src[2 * k + 1] * g;
+        out[2 * k] += src[CHANNELS * k] * g;
+        out[2 * k + 1] += src[CHANNELS * k + CHANNELS - 1] * g;
     }
 }
 }  // namespace
@@ -100,11 +123,11 @@ void Voice::start(StreamCursor* cursor, uint32_t generation, int bus, float gain
     _read = 1;
     _count = 1;
     _end = -1;
+    _channels = cursor->channels();
     set_pitch(pitch);
     refill();
     // The history frame before the first one repeats it, so the start has no step from zero.
-    _buf[0] = _buf[2];
-    _buf[1] = _buf[3];
+    for (int c = 0; c < _channels; ++c) _buf[c] = _buf[_channels + c];
 }
 
 void Voice::set_pitch(float pitch) {
@@ -121,7 +144,7 @@ bool Voice::skip_to_head() {
     _count = 0;
     if (!_source_done) return true;
     _end = 0;
-    std::fill(_buf, _buf + TAIL_PADDING * 2, 0.0f);
+    std::fill(_buf, _buf + TAIL_PADDING * _channels, 0.0f);
     _count = TAIL_PADDING;
     return false;
 }
@@ -134,19 +157,19 @@ void Voice::refill() {
         // A fast voice jumped past everything buffered.
         if (!skip_to_head()) return;
     } else if (keep_from > 0) {
-        std::memmove(_buf, _buf + keep_from * 2, size_t(keep) * 2 * sizeof(float));
+        std::memmove(_buf, _buf + keep_from * _channels, size_t(keep * _channels) * sizeof(float));
         _read -= keep_from;
         _count = keep;
         if (_end >= 0) _end -= keep_from;
     }
     if (_source_done) return;
     const int want = SCRATCH_FRAMES - _count;
-    const int got = want > 0 ? _cursor->read(_buf + _count * 2, want) : 0;
+    const int got = want > 0 ? _cursor->read(_buf + _count * _channels, want) : 0;
     _count += got;
     if (got < want) {
         _source_done = true;
         _end = _count;
-        std::fill(_buf + _count * 2, _buf + (_count + TAIL_PADDING) * 2, 0.0f);
+        std::fill(_buf + _count * _channels, _buf + (_count + TAIL_PADDING) * _channels, 0.0f);
         _count += TAIL_PADDING;
     }
 }
@@ -188,8 +211,14 @@ bool Voice::mix(float* out, int frames) {
         const float gi = g0 + g_step * float(i);  // the gain before this run's first frame
         if (direct) {
             const int n = std::min(frames - i, limit - _read + 1);
-            if (ramp) copy_scaled<true>(_buf + _read * 2, out + i * 2, n, gi, g_step);
-            else copy_scaled<false>(_buf + _read * 2, out + i * 2, n, g0, 0.0f);
+            const float* src = _buf + _read * _channels;
+            if (_channels == 1) {
+                if (ramp) copy_scaled<1, true>(src, out + i * 2, n, gi, g_step);
+                else copy_scaled<1, false>(src, out + i * 2, n, g0, 0.0f);
+            } else {
+                if (ramp) copy_scaled<2, true>(src, out + i * 2, n, gi, g_step);
+                else copy_scaled<2, false>(src, out + i * 2, n, g0, 0.0f);
+            }
             _read += n;
             i += n;
             continue;
@@ -198,8 +227,14 @@ bool Voice::mix(float* out, int frames) {
         uint64_t head = uint64_t(_read) << 32 | _frac;
         const uint64_t room = head <= last ? (last - head) / _step_fixed + 1 : 0;
         const int n = int(std::min<uint64_t>(uint64_t(frames - i), room));
-        if (ramp) head = resample<true>(_buf, head, _step_fixed, out + i * 2, n, gi, g_step);
-        else head = resample<false>(_buf, head, _step_fixed, out + i * 2, n, g0, 0.0f);
+        float* dst = out + i * 2;
+        if (_channels == 1) {
+            if (ramp) head = resample<1, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
+            else head = resample<1, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
+        } else {
+            if (ramp) head = resample<2, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
+            else head = resample<2, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
+        }
         i += n;
         _frac = uint32_t(head);
         _read = int(head >> 32);

@@ -62,6 +62,7 @@ private:
     int _read = 1;             // frame under the read head; one frame of history before it
     int _count = 1;            // valid frames in _buf
     int _end = -1;             // index after the stream's last frame once it is known
+    int _channels = 2;         // samples a frame in _buf: the stream's own, 1 or 2
     float _buf[(SCRATCH_FRAMES + 4) * 2];
 };
 

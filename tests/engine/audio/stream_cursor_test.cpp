@@ -19,8 +19,9 @@ std::shared_ptr<AudioStream> ramp_stream(int frames) {
 }
 
 std::vector<float> read_frames(StreamCursor& cursor, int frames) {
-    std::vector<float> out(size_t(frames) * 2, -9.0f);
-    out.resize(size_t(cursor.read(out.data(), frames)) * 2);
+    const size_t channels = size_t(cursor.channels());
+    std::vector<float> out(size_t(frames) * channels, -9.0f);
+    out.resize(size_t(cursor.read(out.data(), frames)) * channels);
     return out;
 }
 
