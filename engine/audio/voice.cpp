@@ -26,46 +26,61 @@ inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 // one weight per tap: y = w0 xm1 + w1 x0 + w2 x1 + w3 x2, each weight a cubic in t. Expanding
 //   y = x0 + t (c1 + t (c2 + t c3)),  c1 = (x1 - xm1) / 2,
 //   c2 = xm1 - 5/2 x0 + 2 x1 - x2 / 2,  c3 = (x2 - xm1) / 2 + 3/2 (x0 - x1)
-// by tap gives these coefficients, lane by lane: the four weights come from one polynomial
-// over a register and serve both channels.
-constexpr Float4 HERMITE_T3 = {-0.5f, 1.5f, -1.5f, 0.5f};
-constexpr Float4 HERMITE_T2 = {1.0f, -2.5f, 2.0f, -0.5f};
-constexpr Float4 HERMITE_T1 = {-0.5f, 0.0f, 0.5f, 0.0f};
-constexpr Float4 HERMITE_T0 = {0.0f, 1.0f, 0.0f, 0.0f};
+// by tap gives the cubics below. They are tabled at PHASES steps of t (with t = 1 as the
+// last row) and the read head takes the nearest row: t is then off by at most 1/2048 of a
+// frame, an error below -60 dB even for full-scale content at 10 kHz, and well under the
+// curve's own. A table row is one load where the cubics are a dozen operations a frame.
+constexpr int PHASE_BITS = 10;
+constexpr int PHASES = 1 << PHASE_BITS;
 
-// The four weights at t in [0, 1), in tap order; at t = 0 they are exactly 0, 1, 0, 0.
-inline Float4 hermite_weights(float t) {
-    return ((HERMITE_T3 * t + HERMITE_T2) * t + HERMITE_T1) * t + HERMITE_T0;
+struct HermiteTable {
+    alignas(16) float w[(PHASES + 1) * 4];
+};
+
+constexpr HermiteTable make_hermite_table() {
+    HermiteTable table{};
+    for (int p = 0; p <= PHASES; ++p) {
+        const double t = double(p) / PHASES;
+        table.w[p * 4 + 0] = float(((-0.5 * t + 1.0) * t - 0.5) * t);
+        table.w[p * 4 + 1] = float((1.5 * t - 2.5) * t * t + 1.0);
+        table.w[p * 4 + 2] = float(((-1.5 * t + 2.0) * t + 0.5) * t);
+        table.w[p * 4 + 3] = float((0.5 * t - 0.5) * t * t);
+    }
+    return table;
 }
 
-// The weighted taps of one stereo frame at t after the frame `x` points at; `x` holds the
-// frame before, this one and the two after, interleaved. Lanes 0 + 2 make the left sample,
-// 1 + 3 the right.
-inline Float4 hermite_terms(const float* x, float t) {
-    const Float4 w = hermite_weights(t);
+constexpr HermiteTable HERMITE = make_hermite_table();
+static_assert(HERMITE.w[1] == 1.0f && HERMITE.w[0] == 0.0f, "t = 0 reads x0 exactly");
+
+// The read head in 32.32 fixed point: the weights of its fraction (rounded to the nearest
+// row), and where its four taps start in a buffer of CHANNELS samples a frame.
+inline Float4 weights(uint64_t head) {
+    const uint64_t row = (uint64_t(uint32_t(head)) + (uint64_t(1) << (31 - PHASE_BITS))) >> (32 - PHASE_BITS);
+    return load4(HERMITE.w + row * 4);
+}
+template <int CHANNELS>
+inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * CHANNELS; }
+
+// The weighted taps of one stereo frame: `x` holds the frame before, this one and the two
+// after, interleaved. Lanes 0 + 2 make the left sample, 1 + 3 the right.
+inline Float4 hermite_terms(const float* x, Float4 w) {
     const Float4 before = load4(x) * __builtin_shufflevector(w, w, 0, 0, 1, 1);    // xm1, x0
     const Float4 after = load4(x + 4) * __builtin_shufflevector(w, w, 2, 2, 3, 3);  // x1, x2
     return before + after;
 }
 
-// The read head in 32.32 fixed point: its fraction, and where its four taps start in a
-// buffer of CHANNELS samples a frame.
-inline float fraction(uint64_t head) { return float(uint32_t(head)) * (1.0f / 4294967296.0f); }
-template <int CHANNELS>
-inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * CHANNELS; }
-
 // Two output frames, left and right in lanes 0, 1 and 2, 3, from the weighted taps of each.
 template <int CHANNELS>
 inline Float4 hermite_pair(const float* buf, uint64_t head, uint64_t step) {
     if constexpr (CHANNELS == 2) {
-        const Float4 a = hermite_terms(taps<2>(buf, head), fraction(head));
-        const Float4 b = hermite_terms(taps<2>(buf, head + step), fraction(head + step));
+        const Float4 a = hermite_terms(taps<2>(buf, head), weights(head));
+        const Float4 b = hermite_terms(taps<2>(buf, head + step), weights(head + step));
         return __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
     } else {
         // One sample a frame: the four taps are adjacent, and one weighted register sums to
         // the frame's sample, played on both sides.
-        const Float4 a = load4(taps<1>(buf, head)) * hermite_weights(fraction(head));
-        const Float4 b = load4(taps<1>(buf, head + step)) * hermite_weights(fraction(head + step));
+        const Float4 a = load4(taps<1>(buf, head)) * weights(head);
+        const Float4 b = load4(taps<1>(buf, head + step)) * weights(head + step);
         const Float4 h = __builtin_shufflevector(a, b, 0, 1, 4, 5) + __builtin_shufflevector(a, b, 2, 3, 6, 7);
         return __builtin_shufflevector(h, h, 0, 0, 2, 2) + __builtin_shufflevector(h, h, 1, 1, 3, 3);
     }

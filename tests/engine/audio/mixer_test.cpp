@@ -176,6 +176,40 @@ TEST(Mixer, LoopingVoiceWrapsAtItsLoopPointsWithoutAClick) {
     }
 }
 
+// The resampler follows the curve of the recorded wave: a sine read at another rate and
+// pitch comes out as the same sine at the heard position, on each channel.
+TEST(Mixer, ResampledSineStaysOnItsCurve) {
+    struct Row { const char* name; int rate; int channels; float pitch; };
+    const Row rows[] = {
+        {"mono 44.1 kHz", 44100, 1, 1.0f},
+        {"stereo 44.1 kHz", 44100, 2, 1.0f},
+        {"mono at pitch 1.3", 48000, 1, 1.3f},
+        {"stereo 22.05 kHz at pitch 0.7", 22050, 2, 0.7f},
+    };
+    const float hz[2] = {440.0f, 620.0f};  // left, right
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int frames = r.rate;
+        std::vector<float> s(size_t(frames * r.channels));
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < r.channels; ++c)
+                s[size_t(i * r.channels + c)] = 0.5f * std::sin(6.2831853f * hz[c] * float(i) / float(r.rate));
+        Mixer mixer;
+        mixer.play({AudioStream::from_samples(std::move(s), r.channels, r.rate), Mixer::MASTER, 0.0f, r.pitch});
+        const std::vector<float> out = mixer.render(8000);
+        const double step = double(r.rate) / Mixer::SAMPLE_RATE * r.pitch;  // stream frames per output frame
+        float worst = 0.0f;
+        // From the fourth frame on: before that the curve leans on the repeated first frame.
+        for (int k = 4; k < 8000; ++k)
+            for (int c = 0; c < 2; ++c) {
+                const float f = hz[r.channels == 2 ? c : 0];
+                const float want = 0.5f * float(std::sin(6.283185307 * f * double(k) * step / r.rate));
+                worst = std::max(worst, std::fabs(out[size_t(2 * k + c)] - want));
+            }
+        EXPECT_LT(worst, 5e-4f);  // the curve's own error is a fifth of that here
+    }
+}
+
 TEST(Mixer, PitchAndRateSetTheLength) {
     struct Row { const char* name; int rate; float pitch; int want_frames; };
     const Row rows[] = {
