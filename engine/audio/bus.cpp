@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/float4.hpp"
+
 namespace engine {
 
 void Bus::activate(int parent, int sample_rate) {
@@ -47,21 +49,34 @@ void Bus::process(int frames) {
     }
     const float target = _muted ? 0.0f : _gain;
     const float step = (target - _applied) / float(frames);
-    float g = _applied;
-    float peak = 0.0f;
-    double squares = 0.0;
-    for (int i = 0; i < frames * 2; i += 2) {
-        g += step;
-        const float l = _buffer[i] * g;
-        const float r = _buffer[i + 1] * g;
-        _buffer[i] = l;
-        _buffer[i + 1] = r;
+    const float g0 = _applied;
+    // Two frames a register; the peak and the sum of squares are kept per lane and joined at
+    // the end (a float sum of one block's squares is exact enough for a level meter).
+    Float4 peak4 = Float4{};
+    Float4 squares4 = Float4{};
+    int i = 0;
+    for (; i + 1 < frames; i += 2) {
+        const float ga = g0 + step * float(i + 1);
+        const Float4 g = {ga, ga, ga + step, ga + step};
+        const Float4 y = load4(_buffer + 2 * i) * g;
+        store4(_buffer + 2 * i, y);
+        peak4 = max4(peak4, abs4(y));
+        squares4 += y * y;
+    }
+    float peak = std::max(std::max(peak4[0], peak4[1]), std::max(peak4[2], peak4[3]));
+    float squares = (squares4[0] + squares4[1]) + (squares4[2] + squares4[3]);
+    if (i < frames) {
+        const float g = g0 + step * float(i + 1);
+        const float l = _buffer[2 * i] * g;
+        const float r = _buffer[2 * i + 1] * g;
+        _buffer[2 * i] = l;
+        _buffer[2 * i + 1] = r;
         peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
-        squares += double(l) * l + double(r) * r;
+        squares += l * l + r * r;
     }
     _applied = target;
     _peak.store(peak, std::memory_order_relaxed);
-    _rms.store(float(std::sqrt(squares / (2.0 * frames))), std::memory_order_relaxed);
+    _rms.store(std::sqrt(squares / float(2 * frames)), std::memory_order_relaxed);
 }
 
 }  // namespace engine

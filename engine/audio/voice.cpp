@@ -4,23 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/float4.hpp"
 #include "engine/audio/stream_cursor.hpp"
 
 namespace engine {
 
 namespace {
 constexpr int TAIL_PADDING = 3;  // silent frames after the end: the interpolation reads two ahead
-
-// Four floats in one register (SSE on x86, NEON on ARM) through the compiler's vector types.
-typedef float Float4 __attribute__((vector_size(16)));
-
-inline Float4 load4(const float* p) {
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 // The 4-point, 3rd-order Hermite curve through x0 and x1 (slopes from xm1 and x2) written as
 // one weight per tap: y = w0 xm1 + w1 x0 + w2 x1 + w3 x2, each weight a cubic in t. Expanding
