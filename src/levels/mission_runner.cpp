@@ -143,6 +143,7 @@ void MissionRunner::_ready() {
     }
     _built = true;
     refresh_labels();
+    run_debug_hooks();
 }
 
 void MissionRunner::_exit_tree() {
@@ -251,6 +252,7 @@ int MissionRunner::start_column() const {
 }
 
 void MissionRunner::place_hero() {
+    apply_qa_hero();
     _spawn = _spawns.point("player");
     int col = start_column();
     if (col >= 0) {

@@ -155,6 +155,11 @@ private:
     void award(int points);
     void connect_goal_events();
 
+    // Debug-build hooks.
+    void apply_qa_hero();
+    void run_debug_hooks();
+    void clearance_audit() const;
+
     std::string _level_id = "mission1";
     std::shared_ptr<const LevelData> _level;
     std::vector<std::string> _rows;

@@ -2,6 +2,7 @@
 
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
@@ -283,4 +284,31 @@ TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
     EXPECT_TRUE(cold->has_cell({260, 14}));  // outside the span
     EXPECT_EQ(runner->score_keeper()->total(), 1500 + 400);  // the court holds one flag (218); 254 is past it
     EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_LEDGER_AMENDED");
+}
+
+TEST_F(RunnerTest, DebugHooksActOnlyInADebugBuild) {
+    struct Row {
+        const char* name;
+        bool debug;
+        const char* hero;
+        int front;
+    };
+    const Row rows[] = {
+        {"arda picks the first arda of the column", true, "--qa-hero=arda", 1},
+        {"gordafarid picks member 0", true, "--qa-hero=gordafarid", 0},
+        {"an unknown rig changes nothing", true, "--qa-hero=nobody", 3},
+        {"a release build ignores it", false, "--qa-hero=arda", 3},
+    };
+    const auto old_args = engine::Os::user_args();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        engine::DebugBuildScope build(r.debug);
+        engine::Os::set_user_args({r.hero, "--qa-clearance"});
+        game_state->set_hero_index(3);
+        engine::LogCapture log;
+        enter("src/levels/mission1");
+        EXPECT_EQ(game_state->hero_index(), r.front);
+        EXPECT_EQ(log.count_containing("[clearance] standing rig needs 40px; auditing 390 columns"), r.debug ? 1u : 0u);
+    }
+    engine::Os::set_user_args(old_args);
 }

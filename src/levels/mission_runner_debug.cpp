@@ -1,0 +1,105 @@
+// MissionRunner, the tester's hooks of a debug build: the hero's choice, a start at the shrine
+// or the muster, and the clearance audit of the level's headroom and data. Every switch is off
+// in a release build (DebugArgs), so none of this runs for players.
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/physics/area_2d.hpp"
+#include "services/game_state.hpp"
+#include "src/actors/capabilities.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/levels/debug_args.hpp"
+#include "src/levels/mission_runner.hpp"
+
+void MissionRunner::apply_qa_hero() {
+    const std::string rig = DebugArgs::qa_hero();
+    GameState* gs = GameState::instance();
+    if (rig.empty() || !gs) return;
+    for (int i = 0; i < GameState::COLUMN_SIZE; ++i)
+        if (GameState::COLUMN[static_cast<size_t>(i)].rig == rig) {
+            gs->set_hero_index(i);
+            return;
+        }
+}
+
+void MissionRunner::run_debug_hooks() {
+    if (DebugArgs::qa_warden())
+        call_deferred([this] {
+            if (_hero.get()) enter_shrine();
+        });
+    if (DebugArgs::qa_muster())
+        call_deferred([this] {
+            if (auto* grant = answers<GrantReceiver>(_hero.get()))
+                for (const char* kind : {"rain", "spara", "pots"}) grant->grant(kind);
+        });
+    if (DebugArgs::has_flag("--qa-clearance")) clearance_audit();
+}
+
+void MissionRunner::clearance_audit() const {
+    const float need = RigSpec::clearance("hero");
+    const int h = _level->height, w = _level->width;
+    engine::Log::info(engine::strfmt("[clearance] level %d rows (%dpx): camera bottom %d, edge walls %dpx tall", h, h * TILE,
+                                     h * TILE, h * TILE + 128));
+    engine::Log::info(engine::strfmt("[clearance] standing rig needs %.0fpx; auditing %d columns", need, w));
+    auto solid = [&](int row, int col) {
+        if (row < 0 || row >= static_cast<int>(_rows.size())) return false;
+        const std::string& r = _rows[static_cast<size_t>(row)];
+        return col < static_cast<int>(r.size()) && is_solid_char(r[static_cast<size_t>(col)]);
+    };
+    int tight = 0, top_edge = 0;
+    for (int c = 0; c < w; ++c)
+        for (int r = 0; r < h; ++r) {
+            if (!solid(r, c) || solid(r - 1, c)) continue;  // the first row of each solid run
+            int ceiling = -1;
+            for (int up = r - 1; up >= 0; --up)
+                if (solid(up, c)) {
+                    ceiling = up;
+                    break;
+                }
+            const float headroom = static_cast<float>(ceiling >= 0 ? 16 * r - 16 * (ceiling + 1) : 16 * r);
+            if (headroom >= need) continue;
+            if (ceiling < 0 && r <= 2) {
+                ++top_edge;
+                engine::Log::info(engine::strfmt(
+                    "[clearance] col %d row %d — sits %d row(s) from the map's top edge with no ceiling above it; not a pinch",
+                    c, r, r));
+            } else {
+                ++tight;
+                engine::Log::info(engine::strfmt("[clearance] col %d row %d — %.0fpx of headroom, short by %.0f", c, r,
+                                                 headroom, need - headroom));
+            }
+        }
+    engine::Log::info(engine::strfmt(
+        "[clearance] %d walkable surface(s) too low for the current rig size, %d against the map's top edge", tight, top_edge));
+    int jails = 0, flags = 0, stones = 0;
+    for (const std::string& row : _rows)
+        for (char ch : row) {
+            jails += ch == 'J';
+            flags += ch == 'N';
+            stones += ch == 'l';
+        }
+    if (!_level->jails.empty() && static_cast<int>(_level->jails.size()) != jails)
+        engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)",
+                                         static_cast<int>(_level->jails.size()), jails));
+    if (!_level->flags.empty() && static_cast<int>(_level->flags.size()) != flags)
+        engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: flags() has %d entr(y/ies) but the map has %d 'N' marker(s)",
+                                         static_cast<int>(_level->flags.size()), flags));
+    auto beat = _level->ledger_stones.find("beat");
+    if (beat != _level->ledger_stones.end() && beat->is_array() && !beat->empty() &&
+        static_cast<int>(beat->size()) != stones)
+        engine::Log::info(engine::strfmt(
+            "[clearance] DATA MISMATCH: ledger_stones.beat has %d entr(y/ies) but the map has %d 'l' marker(s)",
+            static_cast<int>(beat->size()), stones));
+    int reliefs = 0;
+    for (engine::Node* n : children()) {
+        if (n->name().find("ZhiyanRelief") == std::string::npos) continue;
+        ++reliefs;
+        auto* area = n->find_child_of_type<engine::Area2D>();
+        std::string layer = area ? std::to_string(area->collision_layer()) : "none";
+        const bool strikeable = area && (area->collision_layer() & 4) && answers<HitTakerEx>(n);
+        auto* n2 = dynamic_cast<engine::Node2D*>(n);
+        engine::Log::info(engine::strfmt("[clearance] relief at col %d — hitbox layer %s, melee-strikeable: %s",
+                                         n2 ? static_cast<int>(n2->position().x / 16.0f) : 0, layer,
+                                         strikeable ? "yes" : "NO"));
+    }
+    engine::Log::info(engine::strfmt("[clearance] %d Zhiyan relief(s) in this level", reliefs));
+}
