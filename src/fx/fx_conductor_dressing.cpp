@@ -18,6 +18,7 @@
 #include "src/fx/fx_conductor.hpp"
 #include "src/fx/glow_light.hpp"
 #include "src/levels/ledger_stone.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/levels/props/water_zone.hpp"
 #include "src/lib/sprite_strips.hpp"
 
@@ -163,9 +164,13 @@ void FxConductor::dress_seam() {
     auto* fissure = dynamic_cast<engine::Node2D*>(parent()->find_child("Fissure", false));
     if (!fissure) return;
     float seam_x = fissure->position().x;
-    if (fissure->child_count() > 0)
-        if (auto* first = dynamic_cast<engine::Polygon2D*>(fissure->child(0)); first && !first->polygon().empty())
-            seam_x += first->polygon().front().x;
+    auto* first = fissure->child_count() > 0 ? dynamic_cast<engine::Polygon2D*>(fissure->child(0)) : nullptr;
+    if (first && !first->polygon().empty()) {
+        seam_x += first->polygon().front().x;
+    } else if (const auto level = LevelLoader::current()) {
+        // A fissure that draws its segments itself: its segments stand about the level's seam.
+        seam_x += float(level->seam_col * 16);
+    }
     if (auto crackle = cut(SEAM_CRACKLE)) {
         for (engine::Node* c : fissure->children())
             if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) poly->hide();

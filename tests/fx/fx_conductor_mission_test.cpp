@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/io/paths.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+#include "services/service_slot.hpp"
+#include "src/fx/fx_conductor.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+// The mission scene as the game builds it: the director a direct child of the root, added
+// before the root builds the level.
+std::unique_ptr<engine::Node> mission_with_effects(const std::string& path) {
+    auto scene = MissionRunner::make_scene(path);
+    scene->add_child(std::make_unique<FxConductor>());
+    return scene;
+}
+
+class FxMission : public ::testing::Test {
+protected:
+    FxMission() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
+        engine::Paths::set_data_dir(engine::build_paths::source_dir());
+        engine::Paths::set_user_dir(_user.path());
+        engine::SceneRegistry::clear();
+        engine::SceneRegistry::register_prefix("src/levels/", mission_with_effects);
+    }
+    ~FxMission() override {
+        engine::SceneRegistry::clear();
+        engine::Paths::set_data_dir(_old_data);
+        engine::Paths::set_user_dir(_old_user);
+        LevelLoader::set_current(nullptr);
+    }
+
+    test_support::TempDir _user;
+    std::string _old_data, _old_user;
+    ScopedService<Events> events;
+    ScopedService<GameState> game_state;
+    engine::SceneTree tree;
+};
+
+}  // namespace
+
+TEST_F(FxMission, DressesTheFirstMissionAndHearsKillsBeforeTheScoreKeeper) {
+    tree.change_scene("src/levels/mission1");
+    tree.step(0.0);
+    auto* runner = dynamic_cast<MissionRunner*>(tree.current_scene());
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(runner->is_built());
+    auto* fx = runner->find_child_of_type<FxConductor>(false);
+    ASSERT_NE(fx, nullptr);
+    for (int i = 0; i < 30; ++i) tree.step(1.0 / 60.0);
+    ASSERT_TRUE(fx->is_dressed());
+    EXPECT_EQ(fx->seam_x(), 16.0f * float(runner->level()->seam_col));
+    EXPECT_NE(fx->stone_at(), engine::Vector2()) << "the goal stone was found";
+
+    // The combo ring stands at the kill that raised the multiplier: the director already
+    // holds the kill's place when the score keeper's combo_changed arrives.
+    std::vector<engine::Vector2> at_combo;
+    events->combo_changed.connect(runner, [&](int, int) { at_combo.push_back(fx->last_kill_pos()); });
+    events->enemy_killed_by.emit(100, "arrow", {321, 99});
+    ASSERT_FALSE(at_combo.empty());
+    EXPECT_EQ(at_combo.back(), engine::Vector2(321, 99));
+}
+
+TEST_F(FxMission, LeavingTheMissionDuringAFreezeGivesFullSpeedBack) {
+    tree.change_scene("src/levels/mission1");
+    tree.step(0.0);
+    auto* fx = tree.current_scene()->find_child_of_type<FxConductor>(false);
+    ASSERT_NE(fx, nullptr);
+    fx->camera_juice()->freeze(0.35);
+    tree.step(1.0 / 60.0);
+    ASSERT_DOUBLE_EQ(tree.time_scale(), 0.06);
+    tree.set_current_scene(nullptr);
+    EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+}
