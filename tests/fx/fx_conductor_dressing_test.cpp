@@ -14,6 +14,8 @@
 #include "src/fx/zone_light.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
+#include "src/levels/props/water_zone.hpp"
+#include "engine/render/particles_2d.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "fx/fx_scene.hpp"
 
@@ -262,4 +264,36 @@ TEST(FxZones, TunnelsDarkenTheWorldAndStandingStillWritesNothing) {
     hero->set_position({100, 224});   // the bottom edge is outside
     s.run_for(0.5);
     EXPECT_EQ(s.fx->tunnel_mix(), 0.0f);
+}
+
+TEST(FxDressing, WaterZonesAreDressedOnceWithSurfaceReedsAndGlints) {
+    struct Row {
+        const char* name;
+        float width;
+        int strips;
+        int glints;
+    };
+    const Row rows[] = {{"8 px wide", 8.0f, 1, 4}, {"100 px wide", 100.0f, 7, 7}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FxScene s;
+        Level level(s);
+        WaterZone* zone = WaterZone::build(s.root, {{320, 200}, {r.width, 24}});
+        zone->add_to_group("water_zones");   // in the group and a child of the root: dressed once
+        level.dress();
+        int surface = 0, reeds = 0, glints = 0;
+        for (engine::Node* c : s.fx->bursts()->children()) {
+            if (auto* a = dynamic_cast<engine::AnimatedSprite2D*>(c)) {
+                surface += a->animation() == "idle";
+                reeds += a->animation() == "sway";
+                if (a->animation() == "idle") {
+                    EXPECT_EQ(a->position().y, 198.0f) << "2 px above the water";
+                }
+            }
+            if (auto* e = dynamic_cast<engine::Particles2D*>(c); e && e->position().y == 199.0f) glints = e->amount();
+        }
+        EXPECT_EQ(surface, r.strips);
+        EXPECT_EQ(reeds, 4);
+        EXPECT_EQ(glints, r.glints);
+    }
 }
