@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/texture.hpp"
+#include "src/ui/lib/ui_text.hpp"
+
 using engine::Color;
 using engine::Image;
 
@@ -93,3 +96,20 @@ void UiInk::to_ash(Image& image) {
         }
     }
 }
+
+int UiInk::band(float size) { return static_cast<int>(UiText::line_height(size)) + 2 * LEAD; }
+
+int UiInk::row_height(float size) { return static_cast<int>(std::ceil(UiText::line_height(size))); }
+
+engine::StyleBoxFlat UiInk::plate(const Color& border, const Color& fill) {
+    engine::StyleBoxFlat style;
+    style.bg_color = fill;
+    style.border_color = border;
+    style.border = engine::Sides::all(1.0f);
+    style.content_margin = engine::Sides::all(PLATE_MARGIN);
+    style.shadow_size = 0.0f;
+    style.anti_aliased = false;
+    return style;
+}
+
+std::shared_ptr<engine::Texture> UiInk::texture(Image image) { return engine::Texture::create(std::move(image)); }

@@ -4,8 +4,15 @@
 #include <array>
 #include <string_view>
 
+#include <memory>
+
 #include "engine/core/math.hpp"
 #include "engine/render/image.hpp"
+#include "engine/ui/style_box_flat.hpp"
+
+namespace engine {
+class Texture;
+}
 
 class UiInk {
 public:
@@ -60,6 +67,18 @@ public:
     static constexpr int INSET = 5;    // small inner margin; menu plate margins are multiples of it
     static constexpr int GUTTER = 12;  // least gap between a label and its value
     static constexpr int LEAD = 3;     // space above and below a line of text
+
+    // Text metrics, canvas px: a row of text at font size `size` with LEAD above and below
+    // (the body font's line height truncated, plus 2 LEAD), and that line height rounded up.
+    static int band(float size);
+    static int row_height(float size);
+    // The standard flat panel: the fill, a 1-px border of one colour on all sides, square
+    // corners, no shadow, a content margin of 3 px on all sides.
+    static engine::StyleBoxFlat plate(const Color& border = GOLD, const Color& fill = INK);
+    static constexpr float PLATE_MARGIN = 3.0f;  // px
+
+    // A displayable texture of the image.
+    static std::shared_ptr<engine::Texture> texture(Image image);
 
     // Image primitives. Pixel (x, y) covers the unit square from (x, y) to (x + 1, y + 1); y grows
     // downward. Each replaces the pixels it touches with its colour, alpha included (no blending),
