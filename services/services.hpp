@@ -14,16 +14,19 @@
 // `tree`: without a tree a change is written only when asked to write now), then
 // AudioDirector (with its SoundConductor: a node under the root of `tree`, playing through
 // the tree's mixer, engine::TreeAudio; skipped without a tree), then GameInput (on the input
-// map of `tree`, skipped without a tree). AppUpdateService and LevelUpdateService come after
-// it, as they are built.
+// map of `tree`, skipped without a tree), then AppUpdateService and LevelUpdateService (nodes
+// under the root of `tree`, whose requests are answered in its frame steps; skipped without a
+// tree). Each makes its update client and sends nothing until the player asks.
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"
 
+class AppUpdateService;
 class AudioDirector;
 class Events;
 class GameInput;
 class GameState;
+class LevelUpdateService;
 class SaveService;
 
 class Services {
@@ -39,6 +42,9 @@ public:
     // Null when started without a scene tree.
     AudioDirector* audio_director() const;
     GameInput* game_input() const { return _game_input.get(); }
+    // Null when started without a scene tree.
+    AppUpdateService* app_update_service() const;
+    LevelUpdateService* level_update_service() const;
 
 private:
     std::unique_ptr<Events> _events;
@@ -46,4 +52,6 @@ private:
     std::unique_ptr<SaveService> _save_service;
     engine::Ref<AudioDirector> _audio_director;  // owned by the tree
     std::unique_ptr<GameInput> _game_input;
+    engine::Ref<AppUpdateService> _app_update_service;      // owned by the tree
+    engine::Ref<LevelUpdateService> _level_update_service;  // owned by the tree
 };

@@ -1,13 +1,8 @@
 #include "engine/net/http_client.hpp"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,74 +16,16 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
+#include "support/https_server.hpp"
 #include "support/temp_dir.hpp"
-
-extern char** environ;
 
 using engine::HttpClient;
 using engine::HttpRequest;
 using engine::HttpResponse;
 using engine::HttpStatus;
+using test_support::HttpsServer;
 
 namespace {
-
-// tests/fixtures/net/https_server.py on 127.0.0.1 with a throwaway certificate made here.
-class HttpsServer {
-public:
-    explicit HttpsServer(const test_support::TempDir& dir) : _cert(dir.file("cert.pem")), _files(dir.path()) {
-        const std::string make_cert = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                                      " -keyout " + dir.file("key.pem") + " -out " + _cert +
-                                      " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-                                      " >/dev/null 2>&1";
-        if (std::system(make_cert.c_str()) != 0) return;
-        std::string script = std::string(engine::build_paths::test_fixtures_dir()) + "/net/https_server.py";
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string key = dir.file("key.pem");
-        char* argv[] = {const_cast<char*>("python3"), script.data(), _cert.data(), key.data(), _files.data(), nullptr};
-        if (posix_spawnp(&_pid, "python3", &actions, nullptr, argv, environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        _stdin = in[1];
-        fcntl(_stdin, F_SETFD, FD_CLOEXEC);
-        // Wait for "PORT <n>" (bounded: a broken set-up fails the test instead of hanging it).
-        std::string line;
-        pollfd pfd{out[0], POLLIN, 0};
-        while (_pid > 0 && line.find('\n') == std::string::npos && ::poll(&pfd, 1, 15000) > 0) {
-            char buf[64];
-            ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        ::close(out[0]);
-        if (line.rfind("PORT ", 0) == 0) _port = std::atoi(line.c_str() + 5);
-    }
-    ~HttpsServer() {
-        if (_stdin >= 0) ::close(_stdin);  // the server exits when its input closes
-        if (_pid > 0) {
-            ::kill(_pid, SIGTERM);
-            ::waitpid(_pid, nullptr, 0);
-        }
-    }
-    bool running() const { return _port > 0; }
-    int port() const { return _port; }
-    const std::string& cert() const { return _cert; }
-    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(_port) + path; }
-
-private:
-    std::string _cert;
-    std::string _files;
-    pid_t _pid = -1;
-    int _stdin = -1;
-    int _port = 0;
-};
 
 // A TCP port that completes connections (the kernel's backlog) but never says a word.
 class SilentPeer {
@@ -114,9 +51,7 @@ private:
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Loopback never goes through a proxy a CI machine may have set up.
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+        test_support::no_proxy_for_loopback();
         server = std::make_unique<HttpsServer>(dir);
         ASSERT_TRUE(server->running()) << "the loopback HTTPS server did not start";
         client.set_ca_file(server->cert());

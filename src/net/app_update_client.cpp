@@ -1,0 +1,314 @@
+#include "src/net/app_update_client.hpp"
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "engine/core/os.hpp"
+#include "engine/crypto/sha256.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/paths.hpp"
+#include "src/net/android_installer.hpp"
+#include "src/net/signed_manifest.hpp"
+
+using engine::Files;
+using engine::Json;
+using engine::JsonValue;
+
+namespace {
+
+constexpr int MANIFEST_SCHEMA = 1;
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string trim(std::string_view text) {
+    const char* space = " \t\n\r\f\v";
+    size_t first = text.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    size_t last = text.find_last_not_of(space);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The three numbers of a version text, each without leading zeros (so any length compares),
+// or nothing when the text does not read.
+std::optional<std::vector<std::string>> read_version(std::string_view text) {
+    std::string v = trim(text);
+    if (!v.empty() && v.front() == 'v') v.erase(0, 1);
+    if (size_t dash = v.find('-'); dash != std::string::npos) v.resize(dash);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t dot = v.find('.', start);
+        std::string part = v.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty()) return std::nullopt;
+        for (char c : part)
+            if (c < '0' || c > '9') return std::nullopt;
+        size_t nonzero = part.find_first_not_of('0');
+        parts.push_back(nonzero == std::string::npos ? "0" : part.substr(nonzero));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (parts.size() != 3) return std::nullopt;
+    return parts;
+}
+
+// The signing fingerprint as manifests may write it ("AB:CD:..."), normalised.
+std::string normalise_fingerprint(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ':' && c != ' ') out.push_back(c);
+    return lower(std::move(out));
+}
+
+std::string text_or_empty(const JsonValue& object, std::string_view key) {
+    return Json::get_string(object, key).value_or("");
+}
+
+}  // namespace
+
+JsonValue ReleaseRecord::to_json() const {
+    JsonValue j = JsonValue::object();
+    j["version"] = version;
+    j["url"] = url;
+    j["sha256"] = sha256;
+    j["size"] = size;
+    j["notes"] = notes;
+    if (certificate_sha256) j["certificate_sha256"] = *certificate_sha256;
+    return j;
+}
+
+JsonValue UpdateResult::to_json() const {
+    JsonValue j = JsonValue::object();
+    j["ok"] = ok;
+    j["status"] = status;
+    if (release) j["release"] = status == std::string(UpdateStatus::CURRENT) ? JsonValue::object() : release->to_json();
+    if (status == std::string(UpdateStatus::DOWNLOADED)) {
+        j["path"] = path;
+        j["version"] = version;
+    }
+    return j;
+}
+
+AppUpdateClient::AppUpdateClient()
+    : engine::Node("AppUpdateClient"),
+      _http(std::make_unique<engine::HttpClient>()),
+      _platform_name(engine::Os::platform_name()),
+      _current_version(engine::Os::version().empty() ? "0.0.0" : engine::Os::version()),
+      _public_key_path(engine::Paths::data_path(PUBLIC_KEY_PATH)) {}
+
+AppUpdateClient::~AppUpdateClient() {
+    // A download cut short by the game closing leaves no partial package behind.
+    const bool downloading = _downloading;
+    _http.reset();
+    if (downloading) (void)Files::remove(apk_tmp_path());
+}
+
+void AppUpdateClient::_enter_tree() {
+    if (_http_attached) return;
+    _http->attach(*tree());
+    _http_attached = true;
+}
+
+std::string AppUpdateClient::update_dir() { return engine::Paths::user_path(UPDATE_DIR); }
+std::string AppUpdateClient::apk_tmp_path() { return engine::Paths::join(update_dir(), APK_TMP_PATH); }
+std::string AppUpdateClient::apk_path() { return engine::Paths::join(update_dir(), APK_PATH); }
+
+AndroidInstaller* AppUpdateClient::installer_plugin() const {
+    // The plugin is a part of the Android platform: never looked up anywhere else.
+    return is_android() ? AndroidInstaller::find(ANDROID_PLUGIN_SINGLETON) : nullptr;
+}
+
+std::string AppUpdateClient::platform_key(std::string_view platform_name) {
+    if (platform_name == "Android") return "android";
+    if (platform_name == "Linux" || platform_name == "FreeBSD" || platform_name == "NetBSD" ||
+        platform_name == "OpenBSD" || platform_name == "BSD")
+        return "linux";
+    if (platform_name == "Windows") return "windows";
+    if (platform_name == "macOS") return "macos";
+    return "";
+}
+
+int AppUpdateClient::compare_versions(std::string_view a, std::string_view b) {
+    auto va = read_version(a);
+    auto vb = read_version(b);
+    if (!va || !vb) return 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& x = (*va)[i];
+        const std::string& y = (*vb)[i];
+        if (x.size() != y.size()) return x.size() > y.size() ? 1 : -1;
+        if (int c = x.compare(y); c != 0) return c > 0 ? 1 : -1;
+    }
+    return 0;
+}
+
+std::string AppUpdateClient::sha256_file(const std::string& path) {
+    return engine::Sha256::hex_of_file(path).value_or("");
+}
+
+UpdateResult AppUpdateClient::parse_manifest(std::string_view bytes, const std::string& platform_name,
+                                             const std::string& current_version) {
+    auto doc = Json::parse(bytes, {MAX_MANIFEST_BYTES, 64});
+    if (!doc || !doc->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    if (Json::get_whole(*doc, "schema").value_or(0) != MANIFEST_SCHEMA)
+        return UpdateResult::failure(UpdateStatus::UNSUPPORTED_MANIFEST);
+    const std::string key = platform_key(platform_name);
+    if (key.empty()) return UpdateResult::failure(UpdateStatus::UNSUPPORTED_PLATFORM);
+
+    const JsonValue empty = JsonValue::object();
+    const JsonValue* releases = &empty;
+    if (auto it = doc->find("releases"); it != doc->end()) releases = &*it;
+    if (!releases->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    const JsonValue* entry = &empty;
+    if (auto it = releases->find(key); it != releases->end()) entry = &*it;
+    if (!entry->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+
+    ReleaseRecord release;
+    release.version = text_or_empty(*entry, "version");
+    release.url = text_or_empty(*entry, "url");
+    release.sha256 = lower(text_or_empty(*entry, "sha256"));
+    release.size = Json::get_whole(*entry, "size").value_or(0);
+    release.notes = text_or_empty(*entry, "notes");
+    const bool android = key == "android";
+    if (android) release.certificate_sha256 = normalise_fingerprint(text_or_empty(*entry, "certificate_sha256"));
+    if (!read_version(release.version) || release.url.empty() || !engine::Sha256::is_hex_digest(release.sha256) ||
+        (android && !engine::Sha256::is_hex_digest(*release.certificate_sha256)) || release.size < 1 ||
+        release.size > MAX_APK_BYTES)
+        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+
+    if (compare_versions(release.version, current_version) <= 0) {
+        UpdateResult current = UpdateResult::success(UpdateStatus::CURRENT);
+        current.release = ReleaseRecord{};
+        return current;
+    }
+    UpdateResult available = UpdateResult::success(UpdateStatus::AVAILABLE);
+    available.release = std::move(release);
+    return available;
+}
+
+void AppUpdateClient::check_now(const std::string& url) {
+    if (_busy) return;
+    _busy = true;
+    check_started.emit();
+    _verified.reset();
+    if (!url.empty()) _manifest_url = url;
+
+    if (!SignedManifest::is_https(_manifest_url)) return finish_check(UpdateResult::failure(UpdateStatus::INVALID_URL));
+    auto key = SignedManifest::load_key(_public_key_path);
+    if (!key) return finish_check(UpdateResult::failure(UpdateStatus::MISSING_PUBLIC_KEY));
+
+    SignedManifest::Request request{_manifest_url, _manifest_url + MANIFEST_SIG_SUFFIX, MAX_MANIFEST_BYTES,
+                                    _request_timeout};
+    SignedManifest::fetch(*_http, this, std::move(request), std::move(key),
+                          [this](SignedManifest::Outcome outcome, std::string bytes) {
+                              switch (outcome) {
+                                  case SignedManifest::Outcome::TRUSTED:
+                                      return on_trusted_manifest(bytes);
+                                  case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
+                                      return finish_check(UpdateResult::failure(UpdateStatus::MANIFEST_UNAVAILABLE));
+                                  case SignedManifest::Outcome::SIGNATURE_MISSING:
+                                  case SignedManifest::Outcome::SIGNATURE_INVALID:
+                                      return finish_check(UpdateResult::failure(UpdateStatus::MANIFEST_UNTRUSTED));
+                              }
+                          });
+}
+
+void AppUpdateClient::on_trusted_manifest(const std::string& bytes) {
+    UpdateResult result = parse_manifest(bytes, _platform_name, _current_version);
+    if (result.status == std::string(UpdateStatus::AVAILABLE)) {
+        if (!SignedManifest::is_https(result.release->url))
+            return finish_check(UpdateResult::failure(UpdateStatus::INVALID_ARTIFACT_URL));
+        _verified = result.release;
+    }
+    finish_check(result);
+}
+
+void AppUpdateClient::finish_check(const UpdateResult& result) {
+    _busy = false;
+    check_finished.emit(result);
+}
+
+void AppUpdateClient::download_available() {
+    if (_busy) return;
+    _busy = true;
+    download_started.emit();
+    if (!_verified) return finish_download(UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE));
+    if (!installer_plugin()) return finish_download(open_verified_download());
+
+    if (!Files::make_dirs(update_dir())) return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
+    (void)Files::remove(apk_tmp_path());
+
+    engine::HttpRequest request =
+        SignedManifest::make_request(_verified->url, static_cast<uint64_t>(MAX_APK_BYTES), _request_timeout);
+    request.to_file = apk_tmp_path();
+    _downloading = true;
+    _http->get(std::move(request), this,
+               [this, release = *_verified](const engine::HttpResponse& response) { on_package(response, release); });
+}
+
+void AppUpdateClient::on_package(const engine::HttpResponse& response, const ReleaseRecord& release) {
+    _downloading = false;
+    const std::string tmp = apk_tmp_path();
+    if (!response.ok() || response.code < 200 || response.code > 299) {
+        (void)Files::remove(tmp);
+        return finish_download(UpdateResult::failure(UpdateStatus::DOWNLOAD_UNAVAILABLE));
+    }
+    auto size = Files::size(tmp);
+    if (!size || static_cast<int64_t>(*size) != release.size) {
+        (void)Files::remove(tmp);
+        return finish_download(UpdateResult::failure(UpdateStatus::SIZE_MISMATCH));
+    }
+    if (sha256_file(tmp) != release.sha256) {
+        (void)Files::remove(tmp);
+        return finish_download(UpdateResult::failure(UpdateStatus::HASH_MISMATCH));
+    }
+    const std::string apk = apk_path();
+    (void)Files::remove(apk);
+    if (!Files::rename(tmp, apk)) {
+        (void)Files::remove(tmp);
+        return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
+    }
+    UpdateResult done = UpdateResult::success(UpdateStatus::DOWNLOADED);
+    done.path = apk;
+    done.version = release.version;
+    finish_download(done);
+}
+
+void AppUpdateClient::finish_download(const UpdateResult& result) {
+    _busy = false;
+    download_finished.emit(result);
+}
+
+UpdateResult AppUpdateClient::open_verified_download() {
+    if (!_verified) return UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE);
+    if (!SignedManifest::is_https(_verified->url)) return UpdateResult::failure(UpdateStatus::INVALID_ARTIFACT_URL);
+    return engine::Os::open_url(_verified->url) ? UpdateResult::success(UpdateStatus::DOWNLOAD_OPENED)
+                                                : UpdateResult::failure(UpdateStatus::DOWNLOAD_OPEN_FAILED);
+}
+
+UpdateResult AppUpdateClient::request_android_install() {
+    UpdateResult result;
+    if (!is_android()) {
+        result = UpdateResult::failure(UpdateStatus::ANDROID_ONLY);
+    } else if (!_verified || !Files::is_file(apk_path())) {
+        // A package is only handed on together with the release this run verified it against:
+        // one left from an earlier run has no digest or fingerprint for the installer to check.
+        result = UpdateResult::failure(UpdateStatus::NO_VERIFIED_APK);
+    } else if (AndroidInstaller* plugin = installer_plugin(); !plugin) {
+        const bool opened = SignedManifest::is_https(_verified->url) && engine::Os::open_url(_verified->url);
+        result = opened ? UpdateResult::success(UpdateStatus::BROWSER_OPENED)
+                        : UpdateResult::failure(UpdateStatus::INSTALLER_PLUGIN_UNAVAILABLE);
+    } else {
+        std::error_code ec;
+        std::string absolute = std::filesystem::absolute(apk_path(), ec).string();
+        if (ec) absolute = apk_path();
+        const bool opened = plugin->request_install(absolute, _verified->sha256, _verified->certificate_sha256.value_or(""));
+        result = opened ? UpdateResult::success(UpdateStatus::INSTALLER_OPENED)
+                        : UpdateResult::failure(UpdateStatus::INSTALLER_REJECTED);
+    }
+    installer_handoff_finished.emit(result);
+    return result;
+}

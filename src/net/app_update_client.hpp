@@ -1,0 +1,169 @@
+#pragma once
+// AppUpdateClient: asks the update server, when the player asks, whether a newer release of
+// the game exists for this platform, and fetches it. The release manifest is trusted only by
+// its detached signature (SignedManifest); a release's package is handed to the browser, or
+// on Android with the installer plugin present downloaded, checked by size and SHA-256 and
+// handed to the system installer. Nothing is sent before check_now().
+//
+// Every outcome is an UpdateResult with one of the UpdateStatus words. A check and a download
+// share one busy flag: calls made while one runs are dropped without an event. Game thread
+// only; requests complete from the HttpClient's poll (attached to the tree on entering it).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node.hpp"
+#include "engine/core/signal.hpp"
+#include "engine/io/json.hpp"
+#include "engine/net/http_client.hpp"
+
+class AndroidInstaller;
+
+// The status words of an UpdateResult.
+struct UpdateStatus {
+    static constexpr const char* INVALID_URL = "invalid_url";
+    static constexpr const char* MISSING_PUBLIC_KEY = "missing_public_key";
+    static constexpr const char* MANIFEST_UNAVAILABLE = "manifest_unavailable";
+    static constexpr const char* MANIFEST_UNTRUSTED = "manifest_untrusted";
+    static constexpr const char* INVALID_MANIFEST = "invalid_manifest";
+    static constexpr const char* UNSUPPORTED_MANIFEST = "unsupported_manifest";
+    static constexpr const char* UNSUPPORTED_PLATFORM = "unsupported_platform";
+    static constexpr const char* CURRENT = "current";
+    static constexpr const char* AVAILABLE = "available";
+    static constexpr const char* INVALID_ARTIFACT_URL = "invalid_artifact_url";
+    static constexpr const char* NO_VERIFIED_UPDATE = "no_verified_update";
+    static constexpr const char* DOWNLOAD_OPENED = "download_opened";
+    static constexpr const char* DOWNLOAD_OPEN_FAILED = "download_open_failed";
+    static constexpr const char* STORAGE_UNAVAILABLE = "storage_unavailable";
+    static constexpr const char* DOWNLOAD_UNAVAILABLE = "download_unavailable";
+    static constexpr const char* SIZE_MISMATCH = "size_mismatch";
+    static constexpr const char* HASH_MISMATCH = "hash_mismatch";
+    static constexpr const char* DOWNLOADED = "downloaded";
+    static constexpr const char* ANDROID_ONLY = "android_only";
+    static constexpr const char* NO_VERIFIED_APK = "no_verified_apk";
+    static constexpr const char* BROWSER_OPENED = "browser_opened";
+    static constexpr const char* INSTALLER_PLUGIN_UNAVAILABLE = "installer_plugin_unavailable";
+    static constexpr const char* INSTALLER_OPENED = "installer_opened";
+    static constexpr const char* INSTALLER_REJECTED = "installer_rejected";
+    static constexpr const char* SERVICE_UNAVAILABLE = "service_unavailable";
+};
+
+// One platform's release as the signed manifest gives it, cleaned: "sha256" lower case,
+// "size" whole, the Android signing fingerprint without ":" and spaces, lower case.
+struct ReleaseRecord {
+    std::string version;
+    std::string url;
+    std::string sha256;
+    int64_t size = 0;
+    std::string notes;
+    std::optional<std::string> certificate_sha256;  // Android releases only
+
+    engine::JsonValue to_json() const;
+    bool operator==(const ReleaseRecord&) const = default;
+};
+
+struct UpdateResult {
+    bool ok = false;
+    std::string status;
+    // "available": the release; "current": an empty record (a default ReleaseRecord).
+    std::optional<ReleaseRecord> release;
+    // "downloaded": the package's path in the updates folder and the release's version.
+    std::string path;
+    std::string version;
+
+    static UpdateResult failure(const char* status) { return {false, status, {}, {}, {}}; }
+    static UpdateResult success(const char* status) { return {true, status, {}, {}, {}}; }
+    // {"ok", "status"} plus "release" ({} for "current"), or "path" and "version", where set.
+    engine::JsonValue to_json() const;
+};
+
+class AppUpdateClient : public engine::Node {
+public:
+    static constexpr const char* DEFAULT_MANIFEST_URL = "https://updates.zorvanek.games/releases/app-update.json";
+    static constexpr const char* PUBLIC_KEY_PATH = "assets/keys/release_pub.pem";  // in the packaged data
+    static constexpr const char* ANDROID_PLUGIN_SINGLETON = "ZorvanekAndroidUpdater";
+    static constexpr const char* MANIFEST_SIG_SUFFIX = ".sig";
+    static constexpr const char* UPDATE_DIR = "updates";                  // in the per-user folder
+    static constexpr const char* APK_TMP_PATH = "zorvanek-update.apk.tmp";  // in UPDATE_DIR
+    static constexpr const char* APK_PATH = "zorvanek-update.apk";          // in UPDATE_DIR
+    static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;               // manifest or signature body
+    static constexpr int64_t MAX_APK_BYTES = 536'870'912;                 // package body and declared "size"
+    static constexpr double REQUEST_TIMEOUT = 20.0;                       // s, the whole request
+
+    AppUpdateClient();
+    ~AppUpdateClient() override;
+
+    // Events; every result is an UpdateResult.
+    engine::Signal<> check_started;
+    engine::Signal<const UpdateResult&> check_finished;
+    engine::Signal<> download_started;
+    engine::Signal<const UpdateResult&> download_finished;
+    engine::Signal<const UpdateResult&> installer_handoff_finished;
+
+    // The release check; its result arrives with check_finished. A non-empty `url` replaces
+    // the manifest address for this check and every later one.
+    void check_now(const std::string& url = "");
+    // The package download (or, off Android or without the plugin, the browser path); its
+    // result arrives with download_finished.
+    void download_available();
+    // Opens the verified release's address in the browser. Emits nothing.
+    UpdateResult open_verified_download();
+    // Hands the verified package to the Android installer plugin; also emits
+    // installer_handoff_finished with the result.
+    UpdateResult request_android_install();
+
+    // The manifest rules over trusted bytes, for the platform `platform_name` (an
+    // engine::Os::platform_name() answer) and the running version.
+    static UpdateResult parse_manifest(std::string_view bytes, const std::string& platform_name,
+                                       const std::string& current_version);
+    // "android", "linux", "windows", "macos", or "" for a platform without releases.
+    static std::string platform_key(std::string_view platform_name);
+    // 1, 0 or -1; 0 also when either version does not read as three dot-separated numbers.
+    static int compare_versions(std::string_view a, std::string_view b);
+    // Lower-case hex SHA-256 of the file, read in pieces of at most 1 MiB; "" when unreadable.
+    static std::string sha256_file(const std::string& path);
+
+    bool is_busy() const { return _busy; }
+    const std::string& manifest_url() const { return _manifest_url; }
+    const std::optional<ReleaseRecord>& verified_release() const { return _verified; }
+    // The updates folder and the package paths in it (per-user folder of this run).
+    static std::string update_dir();
+    static std::string apk_tmp_path();
+    static std::string apk_path();
+
+    // The client's requests go through this (tests point its CA file at their own server).
+    engine::HttpClient& http() { return *_http; }
+
+    // What the client takes as the running platform, version and trusted key. By default the
+    // operating system's answers, the program's version setting ("0.0.0" when unset) and the
+    // packaged key; tests set their own.
+    void set_platform_name(std::string name) { _platform_name = std::move(name); }
+    void set_current_version(std::string version) { _current_version = std::move(version); }
+    void set_public_key_path(std::string path) { _public_key_path = std::move(path); }
+    // The time-out of every request, body included (REQUEST_TIMEOUT by default).
+    void set_request_timeout(double seconds) { _request_timeout = seconds; }
+
+protected:
+    void _enter_tree() override;
+
+private:
+    void finish_check(const UpdateResult& result);
+    void finish_download(const UpdateResult& result);
+    void on_trusted_manifest(const std::string& bytes);
+    void on_package(const engine::HttpResponse& response, const ReleaseRecord& release);
+    bool is_android() const { return _platform_name == "Android"; }
+    AndroidInstaller* installer_plugin() const;
+
+    std::unique_ptr<engine::HttpClient> _http;
+    bool _http_attached = false;
+    std::string _manifest_url = DEFAULT_MANIFEST_URL;
+    bool _busy = false;
+    bool _downloading = false;  // the package request is under way
+    std::optional<ReleaseRecord> _verified;
+    std::string _platform_name;
+    std::string _current_version;
+    std::string _public_key_path;
+    double _request_timeout = REQUEST_TIMEOUT;
+};

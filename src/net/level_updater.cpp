@@ -1,0 +1,301 @@
+#include "src/net/level_updater.hpp"
+
+#include <utility>
+
+#include "engine/core/log.hpp"
+#include "engine/crypto/sha256.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/paths.hpp"
+#include "src/net/signed_manifest.hpp"
+
+using engine::Files;
+using engine::Log;
+using engine::strfmt;
+using engine::Json;
+using engine::JsonValue;
+using engine::Paths;
+using engine::Sha256;
+
+namespace {
+
+constexpr int MANIFEST_VERSION = 1;
+
+// The largest campaign graph the campaign check accepts, and how many nodes it may hold.
+constexpr uint64_t CAMPAIGN_MAX_FILE_BYTES = 524'288;
+constexpr size_t CAMPAIGN_MAX_NODES = 256;
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// FIXME: the campaign graph's own check (CampaignGraphValidator::validate_bytes) belongs to
+// the campaign map and is not in the game yet; until it is, a downloaded or installed graph
+// is held to the shape this updater relies on: at most 512 KiB of JSON whose "nodes" holds 1
+// to 256 objects, each with a unique safe "id", "connects_to" and "pos" arrays and a "level_id"
+// that is "" or a safe id. Replace this function's body with a call to validate_bytes.
+std::optional<JsonValue> validate_campaign_bytes(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > CAMPAIGN_MAX_FILE_BYTES) return std::nullopt;
+    auto doc = Json::parse(bytes, {CAMPAIGN_MAX_FILE_BYTES, 64});
+    if (!doc || !doc->is_object()) return std::nullopt;
+    const JsonValue* nodes = Json::get_array(*doc, "nodes");
+    if (!nodes || nodes->empty() || nodes->size() > CAMPAIGN_MAX_NODES) return std::nullopt;
+    std::vector<std::string> ids;
+    for (const JsonValue& node : *nodes) {
+        if (!node.is_object()) return std::nullopt;
+        std::string id = node.contains("id") ? Json::as_string(node["id"]).value_or("\x01") : "";
+        if (!Paths::is_safe_id(id)) return std::nullopt;
+        for (const std::string& earlier : ids)
+            if (earlier == id) return std::nullopt;
+        ids.push_back(std::move(id));
+        if (!Json::get_array(node, "connects_to") || !Json::get_array(node, "pos")) return std::nullopt;
+        if (node.contains("level_id")) {
+            auto level = Json::as_string(node["level_id"]);
+            if (!level || (!level->empty() && !Paths::is_safe_id(*level))) return std::nullopt;
+        }
+    }
+    return std::move(*doc);
+}
+
+// Every level the graph names is a file in the per-user or the packaged levels folder.
+bool campaign_levels_exist(const JsonValue& graph) {
+    const JsonValue* nodes = Json::get_array(graph, "nodes");
+    if (!nodes) return false;
+    for (const JsonValue& node : *nodes) {
+        std::string level = Json::get_string(node, "level_id").value_or("");
+        if (level.empty()) continue;
+        if (!Paths::is_safe_id(level)) return false;
+        const std::string name = level + ".json";
+        auto user = Paths::join_untrusted(LevelUpdater::levels_dir_user(), name);
+        auto packaged = Paths::join_untrusted(LevelLoader::levels_dir_res(), name);
+        if (!(user && Files::is_file(*user)) && !(packaged && Files::is_file(*packaged))) return false;
+    }
+    return true;
+}
+
+// The installed copy under `path` matches `hash`: readable, at most MAX_LEVEL_BYTES and of
+// that SHA-256. A larger copy is never read.
+bool installed_copy_matches(const std::string& path, const std::string& hash) {
+    auto size = Files::size(path);
+    if (!size || *size > LevelUpdater::MAX_LEVEL_BYTES) return false;
+    auto hex = Sha256::hex_of_file(path);
+    return hex && *hex == lower(hash);
+}
+
+// Writes `bytes` as `name` in the per-user levels folder through "<name>.tmp" and a rename;
+// a failure leaves the installed file as it was and no temporary file behind.
+bool mount(const std::string& name, std::string_view bytes) {
+    const std::string dir = LevelUpdater::levels_dir_user();
+    if (!Files::make_dirs(dir)) return false;
+    auto path = Paths::join_untrusted(dir, name);
+    if (!path) return false;
+    return static_cast<bool>(Files::write_atomic(*path, bytes, *path + ".tmp"));
+}
+
+void write_ledger(JsonValue ledger) {
+    const std::string dir = LevelUpdater::levels_dir_user();
+    if (!Files::make_dirs(dir)) return;
+    ledger["schema"] = LevelUpdater::LEDGER_SCHEMA;
+    if (!ledger.contains("campaign") || !ledger["campaign"].is_number()) ledger["campaign"] = -1;
+    const std::string path = Paths::join(dir, LevelUpdater::INSTALLED_LEDGER_PATH);
+    (void)Files::write_atomic(path, Json::write_compact(ledger), path + ".tmp");
+}
+
+int64_t ledger_version(const JsonValue& versions, const std::string& key) {
+    auto v = Json::get_whole(versions, key);
+    return v ? *v : -1;
+}
+
+}  // namespace
+
+struct LevelUpdater::Run {
+    std::vector<std::string> mounted;
+    std::vector<std::string> rejected;
+    JsonValue ledger;
+    std::vector<LevelEntry> levels;  // the manifest's well-formed entries, in order
+    size_t next = 0;                 // the entry to look at next
+    std::optional<JsonValue> campaign;  // the manifest's campaign entry, when an object
+    int64_t campaign_version = 0;
+    std::string campaign_hash;
+};
+
+LevelUpdater::LevelUpdater()
+    : engine::Node("LevelUpdater"),
+      _http(std::make_unique<engine::HttpClient>()),
+      _public_key_path(Paths::data_path(PUBLIC_KEY_PATH)) {}
+
+LevelUpdater::~LevelUpdater() = default;
+
+void LevelUpdater::_enter_tree() {
+    if (_http_attached) return;
+    _http->attach(*tree());
+    _http_attached = true;
+}
+
+JsonValue LevelUpdater::read_ledger() {
+    JsonValue ledger = {{"schema", LEDGER_SCHEMA}, {"levels", JsonValue::object()}, {"campaign", -1}};
+    auto doc = Json::parse_file(Paths::join(levels_dir_user(), INSTALLED_LEDGER_PATH), {MAX_LEVEL_BYTES, 64});
+    if (!doc || !doc->is_object()) return ledger;
+    if (Json::get_whole(*doc, "schema") == LEDGER_SCHEMA && Json::get_object(*doc, "levels")) return *doc;
+    // The older flat ledger: level id to version.
+    for (const auto& [id, version] : doc->items()) {
+        auto whole = Json::as_whole(version);
+        if (Paths::is_safe_id(id) && whole) ledger["levels"][id] = *whole;
+    }
+    return ledger;
+}
+
+void LevelUpdater::check_for_updates(const std::string& url) {
+    if (_busy) return;
+    _busy = true;
+    check_started.emit();
+    if (!url.empty()) _base_url = url;
+    _run = std::make_unique<Run>();
+
+    auto key = SignedManifest::load_key(_public_key_path);
+    if (!key) {
+        Log::error("LevelUpdater: no embedded public key — refusing to trust any download.");
+        return finish();
+    }
+    SignedManifest::Request request{_base_url + MANIFEST_FILE, _base_url + MANIFEST_SIG_FILE, MAX_MANIFEST_BYTES,
+                                    _request_timeout};
+    SignedManifest::fetch(*_http, this, std::move(request), std::move(key),
+                          [this](SignedManifest::Outcome outcome, std::string bytes) {
+                              switch (outcome) {
+                                  case SignedManifest::Outcome::TRUSTED:
+                                      return on_trusted_manifest(bytes);
+                                  case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
+                                      return finish();
+                                  case SignedManifest::Outcome::SIGNATURE_MISSING:
+                                      Log::error("LevelUpdater: manifest signature missing or empty — discarding manifest.");
+                                      return finish();
+                                  case SignedManifest::Outcome::SIGNATURE_INVALID:
+                                      Log::error("LevelUpdater: manifest signature verification FAILED — discarding manifest.");
+                                      return finish();
+                              }
+                          });
+}
+
+void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
+    auto doc = Json::parse(bytes, {MAX_MANIFEST_BYTES, 64});
+    if (!doc) {
+        Log::error(strfmt("LevelUpdater: manifest JSON did not parse despite a valid signature (%s) — treating as corrupt.",
+                          doc.error()));
+        return finish();
+    }
+    if (!doc->is_object() || doc->empty()) return finish();
+    if (Json::get_whole(*doc, "manifest_version").value_or(0) != MANIFEST_VERSION) {
+        Log::error("LevelUpdater: unsupported manifest version; discarding manifest.");
+        return finish();
+    }
+    _run->ledger = read_ledger();
+
+    if (auto it = doc->find("levels"); it != doc->end()) {
+        if (!it->is_array()) return finish();
+        for (const JsonValue& e : *it) {
+            auto id = Json::get_string(e, "id");
+            auto hash = Json::get_string(e, "hash");
+            auto version = Json::get_whole(e, "version");
+            if (!id || !Paths::is_safe_id(*id) || !hash || !Sha256::is_hex_digest(*hash) || !version || *version <= 0)
+                continue;
+            _run->levels.push_back({*id, lower(*hash), *version});
+        }
+    }
+    if (const JsonValue* campaign = Json::get_object(*doc, "campaign")) _run->campaign = *campaign;
+    next_level();
+}
+
+void LevelUpdater::next_level() {
+    Run& run = *_run;
+    while (run.next < run.levels.size()) {
+        const LevelEntry& entry = run.levels[run.next];
+        const int64_t have = ledger_version(run.ledger["levels"], entry.id);
+        // An installed level is never replaced by an older one, nor fetched again while intact.
+        const bool wanted =
+            entry.version > have ||
+            (entry.version == have &&
+             !installed_copy_matches(Paths::join(levels_dir_user(), entry.id + ".json"), entry.hash));
+        if (!wanted) {
+            ++run.next;
+            continue;
+        }
+        engine::HttpRequest request =
+            SignedManifest::make_request(_base_url + entry.id + ".json", MAX_LEVEL_BYTES, _request_timeout);
+        _http->get(std::move(request), this, [this](const engine::HttpResponse& r) { on_level(r); });
+        return;
+    }
+    check_campaign();
+}
+
+void LevelUpdater::on_level(const engine::HttpResponse& response) {
+    Run& run = *_run;
+    const LevelEntry entry = run.levels[run.next++];
+    if (SignedManifest::is_empty_answer(response)) {
+        run.rejected.push_back(entry.id);
+    } else if (Sha256::hex(response.body) != entry.hash) {
+        Log::error(strfmt("LevelUpdater: hash mismatch for level '%s' — discarding download.", entry.id));
+        run.rejected.push_back(entry.id);
+    } else if (!mount(entry.id + ".json", response.body)) {
+        Log::error(strfmt("LevelUpdater: could not write '%s' into place.", entry.id));
+        run.rejected.push_back(entry.id);
+    } else {
+        run.ledger["levels"][entry.id] = entry.version;
+        run.mounted.push_back(entry.id);
+    }
+    next_level();
+}
+
+void LevelUpdater::check_campaign() {
+    Run& run = *_run;
+    if (!run.campaign) return finish();
+    const JsonValue& entry = *run.campaign;
+    run.campaign_version = Json::get_whole(entry, "version").value_or(0);
+    run.campaign_hash = lower(Json::get_string(entry, "hash").value_or(""));
+    const int64_t have = ledger_version(run.ledger, "campaign");
+    const bool hash_ok = Sha256::is_hex_digest(run.campaign_hash);
+
+    bool current = false;
+    if (run.campaign_version == have && hash_ok) {
+        const std::string path = Paths::join(levels_dir_user(), CAMPAIGN_FILE);
+        if (installed_copy_matches(path, run.campaign_hash)) {
+            auto bytes = Files::read_all(path, MAX_LEVEL_BYTES);
+            auto graph = bytes ? validate_campaign_bytes(*bytes) : std::nullopt;
+            current = graph && campaign_levels_exist(*graph);
+        }
+    }
+    if (current || run.campaign_version < have || run.campaign_version <= 0 || !hash_ok) return finish();
+
+    engine::HttpRequest request =
+        SignedManifest::make_request(_base_url + CAMPAIGN_FILE, MAX_LEVEL_BYTES, _request_timeout);
+    _http->get(std::move(request), this, [this](const engine::HttpResponse& r) { on_campaign(r); });
+}
+
+void LevelUpdater::on_campaign(const engine::HttpResponse& response) {
+    Run& run = *_run;
+    if (SignedManifest::is_empty_answer(response) || Sha256::hex(response.body) != run.campaign_hash) {
+        run.rejected.push_back(CAMPAIGN_ID);
+        return finish();
+    }
+    auto graph = validate_campaign_bytes(response.body);
+    if (!graph || !campaign_levels_exist(*graph)) {
+        Log::error("LevelUpdater: invalid or incomplete campaign graph; discarding download.");
+        run.rejected.push_back(CAMPAIGN_ID);
+        return finish();
+    }
+    if (!mount(CAMPAIGN_FILE, response.body)) {
+        run.rejected.push_back(CAMPAIGN_ID);
+        return finish();
+    }
+    run.ledger["campaign"] = run.campaign_version;
+    campaign_mounted.emit();
+    run.mounted.push_back(CAMPAIGN_ID);
+    finish();
+}
+
+void LevelUpdater::finish() {
+    std::unique_ptr<Run> run = std::move(_run);
+    if (!run->mounted.empty()) write_ledger(std::move(run->ledger));
+    _busy = false;
+    check_finished.emit(run->mounted, run->rejected);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// SignedManifest: the trust rule both update clients share. A manifest is the exact body of
+// one response and its detached signature the exact body of a second one, fetched after it on
+// the same client; the manifest is trusted only when the signature verifies with the release
+// key over the SHA-256 of those bytes, and only then is it handed on (as the same bytes).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/crypto/public_key.hpp"
+#include "engine/net/http_client.hpp"
+
+class SignedManifest {
+public:
+    enum class Outcome {
+        TRUSTED,
+        MANIFEST_UNAVAILABLE,  // the manifest's answer was empty (see is_empty_answer)
+        SIGNATURE_MISSING,     // the signature's answer was empty
+        SIGNATURE_INVALID,     // the signature does not verify over the manifest
+    };
+
+    struct Request {
+        std::string manifest_url;
+        std::string signature_url;
+        uint64_t max_body_bytes = 0;  // of each of the two bodies
+        double timeout_s = 0.0;       // of each of the two requests, body included
+    };
+
+    using Done = std::function<void(Outcome, std::string manifest_bytes)>;
+
+    // Fetches the manifest, then its signature, and calls `done` once on the game thread
+    // (from the client's poll) unless `owner` has gone by then. `manifest_bytes` is set only
+    // for TRUSTED.
+    static void fetch(engine::HttpClient& http, const engine::Object* owner, Request request,
+                      std::shared_ptr<const engine::PublicKey> key, Done done);
+
+    // The release key from `path`, a public key only; null when it is missing or does not load.
+    static std::shared_ptr<const engine::PublicKey> load_key(const std::string& path);
+
+    // An answer counts as empty when the request did not complete with HTTP 200-299 (it did
+    // not start, failed, timed out or passed its body limit) or its body is empty.
+    static bool is_empty_answer(const engine::HttpResponse& response);
+
+    // The request the update clients make: the whole request and its connection bounded by
+    // `timeout_s`, the body cut off past `max_body_bytes`.
+    static engine::HttpRequest make_request(std::string url, uint64_t max_body_bytes, double timeout_s);
+
+    static bool is_https(const std::string& url) { return url.rfind("https://", 0) == 0; }
+};
