@@ -6,8 +6,8 @@
 namespace engine {
 
 Random::Random() {
-    auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    set_seed(now ^ reinterpret_cast<uintptr_t>(this));
+    static uint64_t sequence = 0;
+    set_seed(0x9E3779B97F4A7C15ULL * ++sequence);
 }
 
 Random::Random(uint64_t seed) { set_seed(seed); }
@@ -53,7 +53,8 @@ float Random::randfn(float mean, float deviation) {
 }
 
 Random& Random::global() {
-    static Random r;
+    static Random r(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                    static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return r;
 }
 

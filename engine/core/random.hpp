@@ -1,14 +1,16 @@
 #pragma once
 // Random numbers: a small PCG32 generator. A seeded generator repeats exactly from run to run
-// (drops and looks are seeded from spawn positions or fixed seeds); `Random::global()` is one
-// unseeded instance for everything else.
+// (drops and looks are seeded from spawn positions or fixed seeds). A generator made without a
+// seed takes the next seed of a fixed sequence, so a run with the same input looks the same
+// every time (particles, ambient motes); `Random::global()` is the one generator seeded from the
+// clock, for what must differ between runs (a device id, the pitch spread of sounds).
 #include <cstdint>
 
 namespace engine {
 
 class Random {
 public:
-    Random();                      // seeded from the clock and an address: differs per run
+    Random();                      // the next seed of a fixed sequence: repeats from run to run
     explicit Random(uint64_t seed);
 
     void set_seed(uint64_t seed);

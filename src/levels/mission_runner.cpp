@@ -11,6 +11,7 @@
 #include "engine/render/canvas.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/render/parallax.hpp"
+#include "engine/render/polygon_2d.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
@@ -20,6 +21,7 @@
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/fx/fx_conductor.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
@@ -32,29 +34,21 @@ using engine::Vector2;
 
 namespace {
 
-// The green crack along the seam: quads 24 px tall, each leaning by a seeded offset.
-class Fissure : public engine::Node2D {
-public:
-    Fissure(float seam_x, float height) : engine::Node2D("Fissure") {
-        engine::Random rng(7);
-        for (float y = 0.0f; y < height; y += QUAD_HEIGHT) {
-            float off = rng.randf_range(-3.0f, 3.0f);
-            _quads.push_back({Vector2{seam_x + off - 1.0f, y}, Vector2{seam_x + off + 1.0f, y},
-                              Vector2{seam_x - off + 1.0f, y + QUAD_HEIGHT}, Vector2{seam_x - off - 1.0f, y + QUAD_HEIGHT}});
-        }
+// The green crack along the seam: a holder at the origin of thin polygons 24 px tall, each
+// leaning by a seeded offset, stacked from the top of the level to its bottom.
+std::unique_ptr<engine::Node2D> make_fissure(float seam_x, float height) {
+    constexpr float QUAD_HEIGHT = 24.0f;
+    auto holder = std::make_unique<engine::Node2D>("Fissure");
+    engine::Random rng(7);
+    for (float y = 0.0f; y < height; y += QUAD_HEIGHT) {
+        const float off = rng.randf_range(-3.0f, 3.0f);
+        auto* quad = holder->make_child<engine::Polygon2D>();
+        quad->set_polygon({{seam_x + off - 1.0f, y}, {seam_x + off + 1.0f, y},
+                           {seam_x - off + 1.0f, y + QUAD_HEIGHT}, {seam_x - off - 1.0f, y + QUAD_HEIGHT}});
+        quad->set_color(UiInk::GREEN);
     }
-    static constexpr float QUAD_HEIGHT = 24.0f;
-    void _draw(engine::Canvas& canvas) override {
-        for (const auto& q : _quads) {
-            canvas.draw_triangle(q[0], q[1], q[2], UiInk::GREEN);
-            canvas.draw_triangle(q[0], q[2], q[3], UiInk::GREEN);
-        }
-    }
-    const std::vector<std::array<Vector2, 4>>& quads() const { return _quads; }
-
-private:
-    std::vector<std::array<Vector2, 4>> _quads;
-};
+    return holder;
+}
 
 std::string tr_key(const std::string& key) { return MissionRunner::translate_key(key); }
 
@@ -81,7 +75,10 @@ std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path)
     auto runner = std::make_unique<MissionRunner>();
     size_t slash = path.rfind('/');
     runner->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
-    // The scene's own elements: the labels the runner writes (the HUD draws from them).
+    // The scene's own elements, ready before the runner builds the level: the effects director
+    // (at the origin, so it hears every event the level's objects announce), then the labels the
+    // runner writes (the HUD draws from them).
+    runner->make_child<FxConductor>();
     auto* overlay = runner->make_child<engine::CanvasLayer>("Labels");
     overlay->set_layer(10);
     add_label(overlay, "ScoreLabel", {6, 4, 200, 14}, engine::HAlign::LEFT);
@@ -166,7 +163,7 @@ void MissionRunner::build_parallax() {
 }
 
 void MissionRunner::build_fissure() {
-    make_child<Fissure>(static_cast<float>(_level->seam_col * TILE), static_cast<float>(_level->height * TILE));
+    add_child(make_fissure(static_cast<float>(_level->seam_col * TILE), static_cast<float>(_level->height * TILE)));
 }
 
 void MissionRunner::build_edge_walls() {

@@ -14,6 +14,7 @@
 #include "services/service_slot.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/fx/fx_conductor.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
@@ -71,13 +72,15 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     EXPECT_EQ(runner->choose_level_id(), "mission1");
     ASSERT_TRUE(runner->is_built());
     // Parallax first, then the tile layers and the terrain, then the fissure and the walls.
-    // The scene's labels first, then the parallax, the tile layers and the terrain, the fissure.
-    EXPECT_EQ(runner->child(0)->name(), "Labels");
-    EXPECT_EQ(runner->child(1)->name(), "Parallax");
-    EXPECT_EQ(runner->child(2)->name(), "GoldTiles");
-    EXPECT_EQ(runner->child(3)->name(), "ColdTiles");
-    EXPECT_EQ(runner->child(4)->name(), "Terrain");
-    EXPECT_EQ(runner->child(5)->name(), "Fissure");
+    // The scene's own elements first (the effects director, the labels), then the parallax, the
+    // tile layers and the terrain, the fissure.
+    EXPECT_NE(dynamic_cast<FxConductor*>(runner->child(0)), nullptr);
+    EXPECT_EQ(runner->child(1)->name(), "Labels");
+    EXPECT_EQ(runner->child(2)->name(), "Parallax");
+    EXPECT_EQ(runner->child(3)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(4)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(5)->name(), "Terrain");
+    EXPECT_EQ(runner->child(6)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
     auto* feats = dynamic_cast<FeatTracker*>(runner->find_child("FeatTracker", false));
     ASSERT_NE(feats, nullptr);
@@ -93,7 +96,7 @@ TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
     MissionRunner* runner = enter("src/levels/no_such_level");
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->is_built());
-    EXPECT_EQ(runner->child_count(), 1);  // only the scene's own labels
+    EXPECT_EQ(runner->child_count(), 2);  // only the scene's own effects director and labels
     EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
     tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
 }
@@ -180,7 +183,8 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
     engine::Ref<engine::Node> first(runner);
     for (int i = 0; i < 7; ++i) {
         events->player_died.emit();
-        tree.step(0.4);  // past the 0.35 s respawn delay
+        // Past the 0.35 s respawn delay on game time, which the death's slow beat stretches.
+        for (int s = 0; s < 4; ++s) tree.step(0.25);
     }
     EXPECT_EQ(hero->revivals, 7);
     EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_ERASED_BY");  // no catalogue in this test: the key
@@ -189,7 +193,7 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
     EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_COLUMN_SPENT");
     tree.step(1.0);
     EXPECT_TRUE(first.is_valid());
-    tree.step(0.6);
+    for (int s = 0; s < 12 && first.is_valid(); ++s) tree.step(0.25);
     EXPECT_FALSE(first.is_valid());  // reloaded
     EXPECT_EQ(columns, (std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}));
     EXPECT_EQ(game_state->checkpoint_col(), 30);
