@@ -36,10 +36,16 @@ public:
     ~VorbisCursor() override { stb_vorbis_close(_decoder); }
 
     bool seek(uint64_t frame) {
-        const int ok = frame == 0 ? stb_vorbis_seek_start(_decoder) : stb_vorbis_seek(_decoder, unsigned(frame));
         _pos = frame;
         _seek_pending = false;
-        return ok != 0;
+        _frame_at = _frame_len = 0;
+        if (frame == 0) return stb_vorbis_seek_start(_decoder) != 0;
+        // The packet holding the frame comes next; it starts at the decoder's sample offset.
+        if (!stb_vorbis_seek_frame(_decoder, unsigned(frame))) return false;
+        const int packet_start = stb_vorbis_get_sample_offset(_decoder);
+        if (packet_start < 0 || uint64_t(packet_start) > frame || !next_packet()) return false;
+        _frame_at = int(frame - uint64_t(packet_start));
+        return _frame_at < _frame_len;
     }
 
     int skip(int frames) override {
@@ -58,27 +64,50 @@ public:
                 if (wrapped_empty || !seek(_loop_begin)) break;
                 wrapped_empty = true;
             }
-            const uint64_t room = _looping ? _loop_end - _pos : uint64_t(frames);
-            const int want = int(std::min<uint64_t>(uint64_t(frames - done), room));
-            float* dst = out + size_t(done) * size_t(channels);
-            const int got = stb_vorbis_get_samples_float_interleaved(_decoder, channels, dst, want * channels);
-            if (got <= 0) {
+            if (_frame_at == _frame_len && !next_packet()) {
                 // The file ended before its stated length: a looping voice wraps from here.
                 if (!_looping || wrapped_empty) break;
                 _pos = _loop_end;
                 continue;
             }
-            _pos += uint64_t(got);
-            done += got;
+            const uint64_t room = _looping ? _loop_end - _pos : uint64_t(frames);
+            const int n = int(std::min<uint64_t>(std::min(frames - done, _frame_len - _frame_at), room));
+            float* dst = out + size_t(done) * size_t(channels);
+            const float* left = _packet[0] + _frame_at;
+            if (channels == 1) {
+                std::memcpy(dst, left, size_t(n) * sizeof(float));
+            } else {
+                const float* right = _packet[1] + _frame_at;
+                for (int i = 0; i < n; ++i) {
+                    dst[2 * i] = left[i];
+                    dst[2 * i + 1] = right[i];
+                }
+            }
+            _frame_at += n;
+            _pos += uint64_t(n);
+            done += n;
             wrapped_empty = false;
         }
         return done;
     }
 
 private:
+    // Decodes the next packet; its frames are then read straight from the decoder's own
+    // channel buffers, interleaved here.
+    bool next_packet() {
+        int channels = 0;
+        const int n = stb_vorbis_get_frame_float(_decoder, &channels, &_packet);
+        _frame_at = 0;
+        _frame_len = std::max(n, 0);
+        return n > 0;
+    }
+
     stb_vorbis* _decoder;
     uint64_t _pos = 0;
     bool _seek_pending = false;  // skip() moved _pos; the decoder is still where it was
+    float** _packet = nullptr;   // per channel, the last decoded packet's frames
+    int _frame_at = 0;           // the next of them to read
+    int _frame_len = 0;          // how many it holds
 };
 
 }  // namespace

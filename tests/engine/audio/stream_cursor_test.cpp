@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include "engine/audio/audio_stream.hpp"
 #include "engine/audio/stream_cursor.hpp"
 #include "engine/audio/audio_fixtures.hpp"
@@ -25,7 +28,56 @@ std::vector<float> read_frames(StreamCursor& cursor, int frames) {
     return out;
 }
 
+// The whole file through the decoder's own interleaving reader: what a cursor must match.
+std::vector<float> decoded(const AudioStream& stream) {
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(stream.encoded().data(), int(stream.encoded().size()), &error, nullptr);
+    std::vector<float> all(stream.frame_count() * 2);
+    all.resize(size_t(stb_vorbis_get_samples_float_interleaved(v, 2, all.data(), int(all.size()))) * 2);
+    stb_vorbis_close(v);
+    return all;
+}
+
 }  // namespace
+
+// A cursor hands over the decoded frames in playback order: from where the voice starts,
+// then from the loop's start each time it wraps, with nothing lost or repeated at the seams.
+TEST(StreamCursor, ReadsTheDecodedFramesInPlaybackOrder) {
+    const auto stream = AudioStream::load_file(fixture("bench_stem.ogg")).stream;  // 176400 frames
+    ASSERT_NE(stream, nullptr);
+    const std::vector<float> all = decoded(*stream);
+    ASSERT_EQ(all.size(), stream->frame_count() * 2);
+    struct Row { const char* name; uint64_t start, loop_begin, loop_end; int chunk; };
+    const Row rows[] = {
+        {"from the start, no loop", 0, 0, 0, 1000},
+        {"from inside a packet", 44101, 0, 0, 777},
+        {"loop from the start to mid-packet", 0, 0, 12345, 1024},
+        {"loop inside the file", 30000, 3000, 20000, 333},
+        {"whole file looped", 170000, 0, 176400, 4096},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        stream->set_loop(r.loop_end ? LoopMode::FORWARD : LoopMode::NONE, r.loop_begin, r.loop_end);
+        auto cursor = StreamCursor::open(stream, r.start);
+        ASSERT_NE(cursor, nullptr);
+        uint64_t at = r.start;
+        for (int n = 0; n < 60000; n += r.chunk) {
+            const std::vector<float> got = read_frames(*cursor, r.chunk);
+            for (size_t k = 0; k < got.size() / 2; ++k) {
+                if (r.loop_end && at >= r.loop_end) at = r.loop_begin;
+                ASSERT_LT(at, stream->frame_count());
+                ASSERT_EQ(got[2 * k], all[2 * at]) << "frame " << at;
+                ASSERT_EQ(got[2 * k + 1], all[2 * at + 1]) << "frame " << at;
+                ++at;
+            }
+            if (int(got.size() / 2) < r.chunk) {
+                EXPECT_EQ(r.loop_end, 0u);  // only an unlooped stream runs out
+                EXPECT_EQ(at, stream->frame_count());
+                break;
+            }
+        }
+    }
+}
 
 // Skipping must land exactly where reading through would have: a quiet voice that skips its
 // stream and is then heard again stays in step with the stems started with it.
