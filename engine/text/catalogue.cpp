@@ -1,5 +1,7 @@
 #include "engine/text/catalogue.hpp"
 
+#include <algorithm>
+
 #include "engine/io/files.hpp"
 #include "engine/text/po_parser.hpp"
 
@@ -18,6 +20,14 @@ std::string Catalogue::locale_from_path(std::string_view path) {
 const std::string* Catalogue::find(std::string_view key) const {
     auto it = _messages.find(key);
     return it == _messages.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Catalogue::keys() const {
+    std::vector<std::string> out;
+    out.reserve(_messages.size());
+    for (const auto& [key, text] : _messages) out.push_back(key);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 Result<Catalogue> Catalogue::load(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/result.hpp"
 
@@ -37,6 +38,8 @@ public:
     void add(std::string key, std::string text) { _messages[std::move(key)] = std::move(text); }
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     size_t size() const { return _messages.size(); }
+    // Every key that has a text, sorted: for tools and tests that compare catalogues.
+    std::vector<std::string> keys() const;
 
 private:
     struct Hash {
