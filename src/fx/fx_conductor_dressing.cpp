@@ -166,7 +166,10 @@ void FxConductor::dress_seam() {
     float seam_x = fissure->position().x;
     auto* first = fissure->child_count() > 0 ? dynamic_cast<engine::Polygon2D*>(fissure->child(0)) : nullptr;
     if (first && !first->polygon().empty()) {
-        seam_x += first->polygon().front().x;
+        // A segment leans about the seam line: the mean of its corners lies on it.
+        float sum = 0.0f;
+        for (engine::Vector2 p : first->polygon()) sum += p.x;
+        seam_x += first->position().x + sum / float(first->polygon().size());
     } else if (const auto level = LevelLoader::current()) {
         // A fissure that draws its segments itself: its segments stand about the level's seam.
         seam_x += float(level->seam_col * 16);

@@ -45,7 +45,7 @@ struct Level {
     void fissure(float x) {
         auto* holder = s.root->make_child<engine::Node2D>("Fissure");
         auto* seg = holder->make_child<engine::Polygon2D>();
-        seg->set_polygon({{x, 0}, {x + 2, 0}, {x + 2, 24}, {x, 24}});
+        seg->set_polygon({{x - 1, 0}, {x + 1, 0}, {x + 1, 24}, {x - 1, 24}});  // 2 px about the seam line
     }
     LedgerStone* goal(Vector2 at) {
         auto stone = LedgerStone::create();

@@ -13,13 +13,9 @@
 
 namespace {
 
-// The mission scene as the game builds it: the director a direct child of the root, added
+// The mission scene as the game builds it: the director is a direct child of the root, added
 // before the root builds the level.
-std::unique_ptr<engine::Node> mission_with_effects(const std::string& path) {
-    auto scene = MissionRunner::make_scene(path);
-    scene->add_child(std::make_unique<FxConductor>());
-    return scene;
-}
+std::unique_ptr<engine::Node> mission_with_effects(const std::string& path) { return MissionRunner::make_scene(path); }
 
 class FxMission : public ::testing::Test {
 protected:
