@@ -8,10 +8,12 @@
 #include "engine/input/input.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/text/translation_server.hpp"
+#include "services/app_update_service.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
+#include "services/level_update_service.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
 #include "support/temp_dir.hpp"
@@ -66,6 +68,35 @@ TEST(Services, TheAudioDirectorLivesUnderTheRootUntilTheServicesEnd) {
     }
     EXPECT_EQ(AudioDirector::instance(), nullptr);
     EXPECT_EQ(tree.root()->find_child("AudioDirector", false), nullptr);
+    engine::Paths::set_user_dir(old_user_dir);
+}
+
+TEST(Services, UpdateServicesStartLastUnderTheRootAndSendNothing) {
+    test_support::TempDir user_dir;
+    const std::string old_user_dir = engine::Paths::user_dir();
+    engine::Paths::set_user_dir(user_dir.path());
+    engine::SceneTree tree;
+    {
+        Services services(&tree);
+        AppUpdateService* app = services.app_update_service();
+        LevelUpdateService* levels = services.level_update_service();
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(levels, nullptr);
+        EXPECT_EQ(AppUpdateService::instance(), app);
+        EXPECT_EQ(LevelUpdateService::instance(), levels);
+        const int director_at = services.audio_director()->index_in_parent();
+        EXPECT_EQ(app->parent(), tree.root());
+        EXPECT_EQ(app->index_in_parent(), director_at + 1);
+        EXPECT_EQ(levels->index_in_parent(), director_at + 2);
+        tree.step(1.0 / 60.0);
+        EXPECT_EQ(app->client()->http().pending_count(), 0u);
+        EXPECT_EQ(levels->updater()->http().pending_count(), 0u);
+        EXPECT_FALSE(levels->check_started());
+    }
+    EXPECT_EQ(AppUpdateService::instance(), nullptr);
+    EXPECT_EQ(LevelUpdateService::instance(), nullptr);
+    EXPECT_EQ(tree.root()->find_child("AppUpdateService", false), nullptr);
+    EXPECT_EQ(tree.root()->find_child("LevelUpdateService", false), nullptr);
     engine::Paths::set_user_dir(old_user_dir);
 }
 

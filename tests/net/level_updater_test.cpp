@@ -1,0 +1,397 @@
+#include "src/net/level_updater.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/crypto/sha256.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/paths.hpp"
+#include "services/level_update_service.hpp"
+#include "support/https_server.hpp"
+#include "support/release_signer.hpp"
+#include "support/temp_dir.hpp"
+
+using engine::Files;
+using engine::JsonValue;
+using engine::Sha256;
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+std::string level_bytes(const std::string& id, int version) {
+    return "{\"id\": \"" + id + "\", \"version\": " + std::to_string(version) + ", \"rows\": []}\n";
+}
+
+// A graph of two nodes: one on the level `first`, one on `second` ("" for no mission).
+std::string campaign_bytes(const std::string& first, const std::string& second = "") {
+    return "{\"nodes\": [{\"id\": \"susa\", \"connects_to\": [\"pasargadae\"], \"pos\": [0.1, 0.5], \"level_id\": \"" +
+           first + "\"}, {\"id\": \"pasargadae\", \"connects_to\": [], \"pos\": [0.9, 0.5], \"level_id\": \"" +
+           second + "\"}]}";
+}
+
+}  // namespace
+
+// An updater against the loopback server, trusting a test release key, with user and packaged
+// folders of its own (the packaged levels folder holds "oldroad").
+class LevelUpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::no_proxy_for_loopback();
+        ASSERT_TRUE(signer.ok());
+        server = std::make_unique<test_support::HttpsServer>(served);
+        ASSERT_TRUE(server->running()) << "the loopback HTTPS server did not start";
+        old_user_dir = engine::Paths::user_dir();
+        old_data_dir = engine::Paths::data_dir();
+        engine::Paths::set_user_dir(user.path());
+        engine::Paths::set_data_dir(data.path());
+        ASSERT_TRUE(Files::make_dirs(data.file("levels")));
+        ASSERT_TRUE(Files::write(data.file("levels/oldroad.json"), level_bytes("oldroad", 1)));
+
+        updater.http().set_ca_file(server->cert());
+        updater.set_public_key_path(signer.public_key_path());
+        updater.set_request_timeout(2.0);
+        updater.check_started.connect([this] { events.push_back("check_started"); });
+        updater.campaign_mounted.connect([this] {
+            events.push_back("campaign_mounted");
+            ledger_at_campaign_mounted = read(ledger_path());
+        });
+        updater.check_finished.connect([this](const Ids& m, const Ids& r) {
+            events.push_back("check_finished");
+            mounted = m;
+            rejected = r;
+        });
+    }
+    void TearDown() override {
+        engine::Paths::set_user_dir(old_user_dir);
+        engine::Paths::set_data_dir(old_data_dir);
+    }
+
+    // Serves `file` with `bytes` at the base address.
+    void serve(const std::string& file, const std::string& bytes) { ASSERT_TRUE(Files::write(served.file(file), bytes)); }
+    // Serves the level and lists it in `manifest` with its true hash (or `hash`).
+    void offer_level(JsonValue& manifest, const std::string& id, int version, const std::string& bytes,
+                     const std::string& hash = "") {
+        serve(id + ".json", bytes);
+        manifest["levels"].push_back({{"id", id}, {"hash", hash.empty() ? Sha256::hex(bytes) : hash}, {"version", version}});
+    }
+    void offer_campaign(JsonValue& manifest, int version, const std::string& bytes) {
+        serve("campaign.json", bytes);
+        manifest["campaign"] = {{"version", version}, {"hash", Sha256::hex(bytes)}};
+    }
+    // Serves the manifest signed with the test key.
+    void publish(const JsonValue& manifest) { publish_bytes(engine::Json::write_pretty(manifest)); }
+    void publish_bytes(const std::string& bytes) {
+        serve("manifest.json", bytes);
+        ASSERT_TRUE(signer.sign(served.file("manifest.json"), served.file("manifest.json.sig")));
+    }
+    void check() {
+        events.clear();
+        mounted = {"unset"};
+        rejected = {"unset"};
+        updater.check_for_updates(server->url("/files/"));
+        ASSERT_TRUE(test_support::poll_until(updater.http(), [this] { return !updater.is_busy(); }));
+        ASSERT_EQ(events.back(), "check_finished");
+    }
+
+    static JsonValue empty_manifest() { return {{"manifest_version", 1}, {"levels", JsonValue::array()}}; }
+    static std::string read(const std::string& path) { return Files::read_all(path, 16 << 20).value_or("<none>"); }
+    std::string installed(const std::string& name) const { return read(user.file("levels/" + name)); }
+    std::string ledger_path() const { return user.file("levels/_installed.json"); }
+    std::vector<std::string> user_level_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : Files::list_dir(user.file("levels")).value_or({})) names.push_back(e.name);
+        return names;
+    }
+
+    test_support::ReleaseSigner signer;
+    test_support::TempDir served;
+    test_support::TempDir user;
+    test_support::TempDir data;
+    std::unique_ptr<test_support::HttpsServer> server;
+    std::string old_user_dir;
+    std::string old_data_dir;
+    LevelUpdater updater;
+    std::vector<std::string> events;
+    Ids mounted;
+    Ids rejected;
+    std::string ledger_at_campaign_mounted;
+};
+
+TEST_F(LevelUpdaterTest, GoodCheckMountsLevelsThenTheGraphAndWritesTheLedger) {
+    JsonValue manifest = empty_manifest();
+    const std::string ridge = level_bytes("ridge", 2);
+    const std::string pass = level_bytes("pass", 1);
+    offer_level(manifest, "ridge", 2, ridge);
+    offer_level(manifest, "pass", 1, pass);
+    // The graph names a level mounted in this run and one that is only packaged.
+    const std::string graph = campaign_bytes("pass", "oldroad");
+    offer_campaign(manifest, 3, graph);
+    publish(manifest);
+
+    engine::LogCapture log;
+    check();
+    EXPECT_EQ(mounted, (Ids{"ridge", "pass", "campaign"}));
+    EXPECT_EQ(rejected, Ids{});
+    EXPECT_EQ(events, (Ids{"check_started", "campaign_mounted", "check_finished"}));
+    EXPECT_EQ(ledger_at_campaign_mounted, "<none>");  // the ledger is written after the event
+    EXPECT_EQ(installed("ridge.json"), ridge);
+    EXPECT_EQ(installed("pass.json"), pass);
+    EXPECT_EQ(installed("campaign.json"), graph);
+    EXPECT_EQ(read(ledger_path()), R"({"campaign":3,"levels":{"pass":1,"ridge":2},"schema":2})");
+    EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "campaign.json", "pass.json", "ridge.json"}));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(LevelLoader::installed_version("ridge"), 2);
+
+    // The same manifest again finds everything installed and intact: nothing mounted, nothing written.
+    const std::string ledger_before = read(ledger_path());
+    check();
+    EXPECT_EQ(mounted, Ids{});
+    EXPECT_EQ(rejected, Ids{});
+    EXPECT_EQ(events, (Ids{"check_started", "check_finished"}));
+    EXPECT_EQ(read(ledger_path()), ledger_before);
+}
+
+TEST_F(LevelUpdaterTest, VersionsDecideWhatIsFetchedAgain) {
+    ASSERT_TRUE(Files::make_dirs(user.file("levels")));
+    ASSERT_TRUE(Files::write(user.file("levels/newer.json"), level_bytes("newer", 5)));
+    ASSERT_TRUE(Files::write(user.file("levels/intact.json"), level_bytes("intact", 2)));
+    ASSERT_TRUE(Files::write(user.file("levels/altered.json"), "damaged"));
+    // An older flat ledger, with keys that are not level ids.
+    const std::string flat = R"({"newer": 5, "intact": 2.7, "altered": 2, "deleted": 2, "Bad Key": 9, "x": "2"})";
+    ASSERT_TRUE(Files::write(ledger_path(), flat));
+
+    JsonValue manifest = empty_manifest();
+    offer_level(manifest, "newer", 4, level_bytes("newer", 4));        // older than installed: never
+    offer_level(manifest, "intact", 2, level_bytes("intact", 2));      // same version, intact: skipped
+    offer_level(manifest, "altered", 2, level_bytes("altered", 2));    // same version, damaged: again
+    offer_level(manifest, "deleted", 2, level_bytes("deleted", 2));    // same version, gone: again
+    offer_level(manifest, "fresh", 1, level_bytes("fresh", 1));
+    publish(manifest);
+
+    check();
+    EXPECT_EQ(mounted, (Ids{"altered", "deleted", "fresh"}));
+    EXPECT_EQ(rejected, Ids{});
+    EXPECT_EQ(installed("newer.json"), level_bytes("newer", 5));
+    EXPECT_EQ(installed("altered.json"), level_bytes("altered", 2));
+    // Written in the schema-2 form: the flat ledger's level ids kept, the rest dropped.
+    EXPECT_EQ(read(ledger_path()),
+              R"({"campaign":-1,"levels":{"altered":2,"deleted":2,"fresh":1,"intact":2,"newer":5},"schema":2})");
+}
+
+TEST_F(LevelUpdaterTest, RefusedDownloadsNeverReplaceTheInstalledCopy) {
+    ASSERT_TRUE(Files::make_dirs(user.file("levels")));
+    ASSERT_TRUE(Files::write(user.file("levels/ridge.json"), level_bytes("ridge", 1)));
+    ASSERT_TRUE(Files::write(ledger_path(), R"({"ridge": 1})"));
+
+    JsonValue manifest = empty_manifest();
+    offer_level(manifest, "ridge", 2, level_bytes("ridge", 2), Sha256::hex("something else"));
+    offer_level(manifest, "absent", 1, "");
+    ASSERT_TRUE(Files::remove(served.file("absent.json")));
+    const std::string huge(LevelUpdater::MAX_LEVEL_BYTES + 1, ' ');
+    offer_level(manifest, "huge", 1, huge);
+    // Entries skipped without a report: never requested, in neither list.
+    serve("x.json", "{}");
+    manifest["levels"].push_back({{"id", "../x"}, {"hash", Sha256::hex("{}")}, {"version", 1}});
+    manifest["levels"].push_back({{"id", "Mission1"}, {"hash", Sha256::hex("{}")}, {"version", 1}});
+    manifest["levels"].push_back({{"id", "short"}, {"hash", std::string(63, 'a')}, {"version", 1}});
+    manifest["levels"].push_back({{"id", "zero"}, {"hash", Sha256::hex("{}")}, {"version", 0}});
+    manifest["levels"].push_back("not an entry");
+    publish(manifest);
+
+    engine::LogCapture log;
+    check();
+    EXPECT_EQ(mounted, Ids{});
+    EXPECT_EQ(rejected, (Ids{"ridge", "absent", "huge"}));
+    EXPECT_EQ(log.texts(), (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download."}));
+    EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 1));
+    EXPECT_EQ(read(ledger_path()), R"({"ridge": 1})");  // nothing mounted: the old ledger stays
+    EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "ridge.json"}));
+    EXPECT_FALSE(Files::exists(user.file("x.json")));
+}
+
+TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
+    test_support::ReleaseSigner stranger;
+    ASSERT_TRUE(stranger.ok());
+    JsonValue good = empty_manifest();
+    offer_level(good, "ridge", 1, level_bytes("ridge", 1));
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        Ids log;
+    };
+    const Row rows[] = {
+        {"signed by another key",
+         [&] {
+             publish(good);
+             ASSERT_TRUE(stranger.sign(served.file("manifest.json"), served.file("manifest.json.sig")));
+         },
+         {"LevelUpdater: manifest signature verification FAILED — discarding manifest."}},
+        {"signature missing",
+         [&] {
+             publish(good);
+             ASSERT_TRUE(Files::remove(served.file("manifest.json.sig")));
+         },
+         {"LevelUpdater: manifest signature missing or empty — discarding manifest."}},
+        {"manifest missing", [&] { ASSERT_TRUE(Files::remove(served.file("manifest.json"))); }, {}},
+        {"manifest over 512 KiB",
+         [&] { publish_bytes(engine::Json::write_compact(good) + std::string(LevelUpdater::MAX_MANIFEST_BYTES, ' ')); },
+         {}},
+        {"signed but not JSON", [&] { publish_bytes("{\"levels\": ["); },
+         {"LevelUpdater: manifest JSON did not parse despite a valid signature (line 1, column 13 (byte 12): "
+          "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal) — treating "
+          "as corrupt."}},
+        {"signed empty object", [&] { publish_bytes("{}"); }, {}},
+        {"manifest version 2",
+         [&] {
+             JsonValue v2 = good;
+             v2["manifest_version"] = 2;
+             publish(v2);
+         },
+         {"LevelUpdater: unsupported manifest version; discarding manifest."}},
+        {"levels not an array",
+         [&] {
+             JsonValue odd = good;
+             odd["levels"] = {{"ridge", 1}};
+             offer_campaign(odd, 1, campaign_bytes("oldroad"));
+             publish(odd);
+         },
+         {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.arrange();
+        engine::LogCapture log;
+        check();
+        EXPECT_EQ(mounted, Ids{});
+        EXPECT_EQ(rejected, Ids{});
+        EXPECT_EQ(log.texts(), r.log);
+        EXPECT_FALSE(Files::exists(user.file("levels")));
+    }
+
+    publish(good);
+    updater.set_public_key_path(user.file("missing.pem"));
+    engine::LogCapture log;
+    check();
+    EXPECT_EQ(log.texts(), (Ids{"LevelUpdater: no embedded public key — refusing to trust any download."}));
+    EXPECT_EQ(updater.http().pending_count(), 0u);
+}
+
+TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
+    const std::string bad_shape = R"({"nodes": []})";
+    struct Row {
+        const char* name;
+        std::string graph;
+        std::string hash;  // "" for the graph's own
+        Ids log;
+    };
+    const Row rows[] = {
+        {"no nodes", bad_shape, "", {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
+        {"a node without pos", R"({"nodes": [{"id": "susa", "connects_to": []}]})", "",
+         {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
+        {"a level in neither folder", campaign_bytes("oldroad", "lostcity"), "",
+         {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
+        {"larger than the campaign check takes", campaign_bytes("oldroad") + std::string(524'288, ' '), "",
+         {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
+        {"hash mismatch", campaign_bytes("oldroad"), Sha256::hex("other"), {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        JsonValue manifest = {{"manifest_version", 1}};  // no "levels" at all
+        offer_campaign(manifest, 2, r.graph);
+        if (!r.hash.empty()) manifest["campaign"]["hash"] = r.hash;
+        publish(manifest);
+        engine::LogCapture log;
+        check();
+        EXPECT_EQ(mounted, Ids{});
+        EXPECT_EQ(rejected, Ids{"campaign"});
+        EXPECT_EQ(log.texts(), r.log);
+        EXPECT_FALSE(Files::exists(user.file("levels/campaign.json")));
+        EXPECT_FALSE(Files::exists(ledger_path()));
+    }
+
+    // A manifest without "levels" still installs a newer good graph.
+    JsonValue manifest = {{"manifest_version", 1}};
+    offer_campaign(manifest, 2, campaign_bytes("oldroad"));
+    publish(manifest);
+    check();
+    EXPECT_EQ(mounted, Ids{"campaign"});
+    EXPECT_EQ(read(ledger_path()), R"({"campaign":2,"levels":{},"schema":2})");
+
+    // An older graph than the installed one is passed over without a report.
+    offer_campaign(manifest, 1, campaign_bytes("oldroad", "oldroad"));
+    publish(manifest);
+    check();
+    EXPECT_EQ(mounted, Ids{});
+    EXPECT_EQ(rejected, Ids{});
+    EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad"));
+}
+
+TEST_F(LevelUpdaterTest, InstalledLedgerReadsDamagedAndOlderForms) {
+    struct Row { const char* name; const char* file; const char* read_as; };
+    const Row rows[] = {
+        {"absent", nullptr, R"({"campaign":-1,"levels":{},"schema":2})"},
+        {"not JSON", "{\"levels\": ", R"({"campaign":-1,"levels":{},"schema":2})"},
+        {"root not an object", "[1, 2]", R"({"campaign":-1,"levels":{},"schema":2})"},
+        {"schema 2", R"({"schema": 2, "levels": {"a": 3}, "campaign": 4})", R"({"campaign":4,"levels":{"a":3},"schema":2})"},
+        {"schema 2 without levels object", R"({"schema": 2, "levels": [], "a": 1})",
+         R"({"campaign":-1,"levels":{"a":1,"schema":2},"schema":2})"},  // read as a flat ledger
+        {"flat", R"({"a": 1.9, "B": 2, "c": "3", "d-2": 4})", R"({"campaign":-1,"levels":{"a":1,"d-2":4},"schema":2})"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        (void)Files::remove(ledger_path());
+        if (r.file) {
+            ASSERT_TRUE(Files::make_dirs(user.file("levels")));
+            ASSERT_TRUE(Files::write(ledger_path(), r.file));
+        }
+        EXPECT_EQ(engine::Json::write_compact(LevelUpdater::read_ledger()), r.read_as);
+    }
+}
+
+TEST_F(LevelUpdaterTest, ServiceRunsOneCheckAndLetsTheTitleWaitForIt) {
+    engine::SceneTree tree;
+    auto* service = tree.root()->add_child(std::make_unique<LevelUpdateService>());
+    LevelUpdater* owned = service->updater();
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(owned->name(), "LevelUpdater");
+    EXPECT_EQ(owned->base_url(), LevelUpdater::DEFAULT_BASE_URL);
+    EXPECT_EQ(owned->http().pending_count(), 0u);  // nothing sent before the player asks
+    owned->http().set_ca_file(server->cert());
+    owned->set_public_key_path(signer.public_key_path());
+    owned->set_request_timeout(2.0);
+    int finished = 0;
+    owned->check_finished.connect([&](const Ids&, const Ids&) { ++finished; });
+
+    JsonValue manifest = empty_manifest();
+    offer_level(manifest, "ridge", 1, level_bytes("ridge", 1));
+    publish(manifest);
+
+    int waited = 0;
+    service->check_once([&] { ++waited; }, server->url("/files/"));
+    EXPECT_TRUE(owned->is_busy());
+    service->check_now();  // dropped while busy
+    service->check_once([&] { ++waited; });
+    EXPECT_EQ(waited, 0);
+    // The tree's frame steps deliver the answers.
+    struct FrameSteps {
+        engine::SceneTree& tree;
+        void poll() { tree.step(1.0 / 60.0); }
+    } frames{tree};
+    ASSERT_TRUE(test_support::poll_until(frames, [&] { return finished > 0; }));
+    EXPECT_EQ(waited, 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(service->check_finished());
+    EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 1));
+
+    service->check_once([&] { ++waited; });  // a finished check answers at once
+    EXPECT_EQ(waited, 3);
+    EXPECT_FALSE(owned->is_busy());
+}
