@@ -19,6 +19,7 @@
 #include "engine/io/json.hpp"
 #include "engine/text/catalogue.hpp"
 #include "engine/text/utf8.hpp"
+#include "engine/text/test_fonts.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/hit_protocol.hpp"
@@ -396,4 +397,20 @@ TEST(I18nCatalogues, PersianTextsAreWrittenInPersian) {
             EXPECT_NE(fa, *en) << key;
         }
     }
+}
+
+// The body face shows every text the display face lacks, and all Persian: a character outside it
+// would draw as an empty box.
+TEST(I18nCatalogues, TheBodyFaceHasEveryCharacter) {
+    REQUIRE_FONTS();
+    const Shipped& shipped = Shipped::get();
+    for (const char* locale : {"en", "fa"})
+        for (const std::string& key : shipped.keys(locale)) {
+            const std::string& text = *shipped.text(locale, key);
+            for (char32_t c : engine::Utf8::decode(text)) {
+                if (c == U' ' || c == 0x200C || c == 0x200D) continue;  // the joiners only steer shaping
+                EXPECT_TRUE(text_test::body_font()->has_char(c))
+                    << key << " in '" << locale << "': U+" << std::hex << static_cast<uint32_t>(c);
+            }
+        }
 }
