@@ -20,8 +20,10 @@
 #include "src/actors/player/player_outlets.hpp"
 #include "src/actors/player/pot_preview.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/actors/vehicles/chariot.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/lib/sprite_strips.hpp"
+#include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
 
@@ -34,6 +36,10 @@ constexpr float AIR_JUMP_DB = -2.0f;
 constexpr Vector2 SHIMMER_OFFSET{0.0f, -6.0f};  // px above the hero's origin
 constexpr float BLINK_PERIOD = 0.2f;             // s: invulnerability blinks at half alpha
 constexpr float BLINK_ALPHA = 0.5f;
+constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
+constexpr int EXPLOSION_FRAMES = 6;
+// The wreck's three blasts, from the hero's position.
+constexpr std::array<Vector2, 3> WRECK_BLASTS = {{{-18.0f, -12.0f}, {0.0f, -12.0f}, {18.0f, -12.0f}}};
 
 }  // namespace
 
@@ -151,7 +157,7 @@ void Player::die(std::optional<Vector2> from, Shieldable shieldable, std::string
         // The chariot takes every hit, shieldable or not.
         _invuln = CHARIOT_IFRAMES;
         velocity.x = std::max(velocity.x * CHARIOT_HIT_SLOWDOWN, 0.0f);
-        // FIXME: the chariot's absorb_hit, and its wreck on the third, once the chariot is in.
+        if (chariot()->absorb_hit()) wreck_chariot();
         return;
     }
     if (shieldable == Shieldable::YES && _weapons.shield_charges() > 0 && is_frontal(from)) {
@@ -169,6 +175,40 @@ void Player::die(std::optional<Vector2> from, Shieldable shieldable, std::string
     if (_sprite) _sprite->play("death");
     if (GameState* run = GameState::instance()) run->add_death();
     if (bus) bus->player_died.emit();
+}
+
+Chariot* Player::chariot() const { return _chariot.get(); }
+
+bool Player::is_riding() const { return _chariot.get() != nullptr; }
+
+void Player::mount_chariot() {
+    if (is_riding() || _dead) return;
+    auto made = std::make_unique<Chariot>();
+    made->set_position({0.0f, RigSpec::feet("hero") - Chariot::WHEEL_CONTACT});
+    _chariot = add_child(std::move(made));
+    _invuln = std::max(_invuln, CHARIOT_MOUNT_IFRAMES);
+    if (Events* bus = Events::instance()) bus->chariot_mounted.emit(global_position());
+}
+
+void Player::retire_chariot() {
+    if (is_riding()) wreck_chariot();
+}
+
+void Player::wreck_chariot() {
+    Chariot* ridden = chariot();
+    const Vector2 at = global_position();
+    const int hits = ridden->hits_taken;
+    ridden->wreck();
+    _chariot.reset();
+    _invuln = std::max(_invuln, CHARIOT_IFRAMES);
+    velocity = {velocity.x * CHARIOT_WRECK_SLOWDOWN, CHARIOT_WRECK_LIFT};
+    for (Vector2 offset : WRECK_BLASTS)
+        FightOutlets::one_shot(parent(), EXPLOSION_STRIP, EXPLOSION_FRAMES, CHARIOT_WRECK_FPS, position() + offset);
+    FightOutlets::play("explosion", CHARIOT_WRECK_DB);
+    if (Events* bus = Events::instance()) {
+        bus->explosion_spawned.emit(at, CHARIOT_WRECK_POWER);
+        bus->chariot_wrecked.emit(at, hits);
+    }
 }
 
 void Player::revive_as_next() {
@@ -226,8 +266,13 @@ void Player::_physics_process(double delta) {
 
     step_aim(input, dt);
 
-    // FIXME: while riding, the chariot sets the run.
-    velocity.x = axis * RUN_SPEED * _speed_bonus * (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
+    if (is_riding()) {
+        // The chariot rolls rightward only: left brakes it to a stand, anything else drives on.
+        if (axis < 0.0f) velocity.x = std::max(velocity.x - CHARIOT_BRAKE * dt, 0.0f);
+        else velocity.x = engine::move_toward(velocity.x, CHARIOT_MAX_SPEED, CHARIOT_ACCEL * dt);
+    } else {
+        velocity.x = axis * RUN_SPEED * _speed_bonus * (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
+    }
 
     if (_aim.has_facing_authority() && aim_vector.x != 0.0f) facing = aim_vector.x > 0.0f ? 1 : -1;
     else if (axis != 0.0f) facing = axis > 0.0f ? 1 : -1;
@@ -271,7 +316,7 @@ void Player::step_vertical(bool on_floor, bool jump_held, float delta) {
         return;
     }
     _coyote = std::max(0.0f, _coyote - delta);
-    _floating = !_riding && jump_held && velocity.y >= 0.0f && _float_meter > 0.0f;
+    _floating = !is_riding() && jump_held && velocity.y >= 0.0f && _float_meter > 0.0f;
     if (!_floating) {
         velocity.y += GRAVITY * delta;
         return;
@@ -290,11 +335,10 @@ void Player::step_jump(bool on_floor, bool jump_pressed, bool jump_released, flo
     const float water = is_wading() ? WATER_JUMP_FACTOR : 1.0f;
     if (_jump_buffer > 0.0f && _coyote > 0.0f) {
         PlayerOutlets::play_varied("jump", JUMP_CENTS);
-        // FIXME: while riding, the chariot's jump.
-        velocity.y = JUMP_VELOCITY * water;
+        velocity.y = is_riding() ? CHARIOT_JUMP : JUMP_VELOCITY * water;
         _jump_buffer = 0.0f;
         _coyote = 0.0f;
-    } else if (_jump_buffer > 0.0f && _air_jumps > 0 && !_riding && !on_floor) {
+    } else if (_jump_buffer > 0.0f && _air_jumps > 0 && !is_riding() && !on_floor) {
         --_air_jumps;
         _jump_buffer = 0.0f;
         velocity.y = JUMP_VELOCITY * AIR_JUMP_FACTOR * water;

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/object.hpp"
 #include "engine/physics/character_body_2d.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/player/aim_input.hpp"
@@ -27,6 +28,7 @@ namespace engine {
 class AnimatedSprite2D;
 class Input;
 }
+class Chariot;
 class PotPreview;
 
 class Player : public engine::CharacterBody2D,
@@ -34,7 +36,8 @@ class Player : public engine::CharacterBody2D,
                public GrantReceiver,
                public WaterWader,
                public MeleeWielder,
-               public ColumnFront {
+               public ColumnFront,
+               public ChariotMountable {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
@@ -62,8 +65,18 @@ public:
     static constexpr float KNOCKBACK_SPEED = 190.0f;      // px/s, along the hit, of a shield hit
     static constexpr float KNOCKBACK_LIFT = -120.0f;      // px/s
     static constexpr float HURT_ANIM_TIME = 0.35f;        // s of the hurt flash
-    static constexpr float CHARIOT_IFRAMES = 1.1f;        // s after the chariot takes a hit
+    static constexpr float CHARIOT_MAX_SPEED = 210.0f;    // px/s the chariot rolls toward
+    static constexpr float CHARIOT_ACCEL = 130.0f;        // px/s² toward it
+    static constexpr float CHARIOT_BRAKE = 95.0f;         // px/s² while left is held
+    static constexpr float CHARIOT_JUMP = -268.0f;        // px/s: a ground jump riding (apex about 36.6 px)
+    static constexpr float CHARIOT_IFRAMES = 1.1f;        // s after the chariot takes a hit or is wrecked
     static constexpr float CHARIOT_HIT_SLOWDOWN = 0.45f;  // of the run kept when the chariot is hit
+    static constexpr float CHARIOT_MOUNT_IFRAMES = 0.4f;  // s, at least, on mounting
+    static constexpr float CHARIOT_WRECK_SLOWDOWN = 0.3f; // of the run kept by a wreck
+    static constexpr float CHARIOT_WRECK_LIFT = -170.0f;  // px/s: thrown up by a wreck
+    static constexpr float CHARIOT_WRECK_POWER = 1.6f;    // explosion_spawned's power
+    static constexpr float CHARIOT_WRECK_DB = 3.0f;
+    static constexpr float CHARIOT_WRECK_FPS = 13.0f;
     static constexpr float REVIVE_IFRAMES = 2.0f;         // s after a promotion
 
     struct Strip {
@@ -144,7 +157,17 @@ public:
     float kill_y() const { return _kill_y; }
     void set_kill_y(float y) { _kill_y = y; }
     const std::string& rig() const { return _rig; }
-    bool is_riding() const { return _riding; }
+
+    // ChariotMountable: ignored while riding or dead. A new chariot at the hero's feet, at
+    // least 0.4 s of invulnerability, chariot_mounted.
+    void mount_chariot() override;
+    // A chariot is attached and still exists. While riding the hero rolls toward 210 px/s,
+    // brakes but never reverses, jumps higher, never floats nor jumps in the air nor swings.
+    bool is_riding() const;
+    Chariot* chariot() const;
+    // Wrecks a ridden chariot (the mission runner before the cold half and at the muster);
+    // nothing when not riding.
+    void retire_chariot();
 
     bool pot_preview_active() const;
     std::optional<engine::Vector2> pot_predicted_impact() const;
@@ -170,6 +193,7 @@ private:
     void step_vertical(bool on_floor, bool jump_held, float delta);
     void step_jump(bool on_floor, bool jump_pressed, bool jump_released, float delta);
     void step_animation(float axis);
+    void wreck_chariot();
 
     AimInput _aim;
     PlayerWeapons _weapons;
@@ -190,6 +214,6 @@ private:
     float _speed_bonus = 1.0f;
     float _invuln = 0.0f;
     bool _dead = false;
-    bool _riding = false;  // the chariot sets it once riding is in
+    engine::Ref<Chariot> _chariot;  // the ridden chariot; forgotten at its wreck
     float _kill_y = KILL_FLOOR_Y;
 };

@@ -11,6 +11,7 @@
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "services/events.hpp"
+#include "src/actors/allies/shepherd.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/actors/player/pot_preview.hpp"
@@ -108,7 +109,6 @@ void PlayerWeapons::announce_loadout() const {
 }
 
 void PlayerWeapons::grant(Player& hero, std::string_view kind) {
-    (void)hero;
     for (const Grant& g : WEAPON_GRANTS)
         if (g.kind == kind) {
             // The full count of the new kind, whatever was held: ammo never carries over.
@@ -124,9 +124,7 @@ void PlayerWeapons::grant(Player& hero, std::string_view kind) {
         _pots += Loadout::POTS_PER_PICKUP;
         if (bus) bus->grenades_changed.emit(_pots);
     } else if (kind == Loadout::WHISTLE) {
-        // FIXME: summon the shepherd's dog (Shepherd::summon of the hero's parent, the hero,
-        // "whistle") once the dog is in the game; until then the whistle is collected and does
-        // nothing more.
+        Shepherd::summon(hero.parent(), &hero, "whistle");
     }
 }
 

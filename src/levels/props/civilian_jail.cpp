@@ -10,6 +10,7 @@
 #include "engine/render/polygon_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "services/events.hpp"
+#include "src/actors/allies/shepherd.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/props/prop_kit.hpp"
@@ -74,10 +75,10 @@ void CivilianJail::_ready() {
 void CivilianJail::build() {
     const float baseline = RigSpec::baseline(RIG);
     if (is_kennel()) {
-        // FIXME: `paint` of Shepherd draws the dog into this holder once the shepherd's dog is in.
         _dog = make_child<engine::Node2D>("DogHolder");
         _dog->set_position(KENNEL_AT);
         _dog->set_scale({KENNEL_SCALE, KENNEL_SCALE});
+        Shepherd::paint(_dog);
     } else {
         _occupant = make_child<engine::AnimatedSprite2D>();
         _occupant->set_name("Occupant");
@@ -169,8 +170,8 @@ void CivilianJail::open() {
     Events* bus = Events::instance();
     if (is_kennel()) {
         if (bus) bus->shepherd_freed.emit(at);
-        // FIXME: `summon` of Shepherd (the jail's parent, the first of group "player", source
-        // "rescue") once the shepherd's dog is in; with no player there is no summon.
+        // Without a hero there is no summon.
+        Shepherd::summon(parent(), AllyKit::first_hero(this), "rescue");
         if (t && _dog) {
             t->parallel();
             PropKit::alpha(*t, _dog, 0.0f, KENNEL_FADE).set_delay(KENNEL_FADE_DELAY);
