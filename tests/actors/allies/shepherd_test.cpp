@@ -272,7 +272,9 @@ TEST(Shepherd, TheWhistleAndTheKennelCallTheDog) {
         s.step();
         const auto dogs = s.all<Shepherd>();
         ASSERT_EQ(dogs.size(), with_hero ? 1u : 0u);
-        if (with_hero) EXPECT_EQ(dogs[0]->source, "rescue");
+        if (with_hero) {
+            EXPECT_EQ(dogs[0]->source, "rescue");
+        }
     }
 }
 
@@ -307,7 +309,9 @@ TEST(Shepherd, UsesItsStripWhenTheImageIsPackagedElseThePaintedDog) {
         Shepherd* dog = s.call();
         EXPECT_EQ(dog->look().sprite() != nullptr, packaged);
         EXPECT_EQ(dog->look().legs().size(), packaged ? 0u : 4u);
-        if (packaged) EXPECT_EQ(dog->look().sprite()->animation(), "run");
+        if (packaged) {
+            EXPECT_EQ(dog->look().sprite()->animation(), "run");
+        }
         s.step(3);
         EXPECT_FLOAT_EQ(dog->look().visual()->scale().x, 1.0f) << "facing its run";
     }
