@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/text/label.hpp"
+#include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "hud_scene.hpp"
@@ -254,7 +255,8 @@ TEST(Hud, ComboMeterShowsForChainsOfTwoOrMore) {
 TEST(Hud, StyleBonusAndKillsRaisePopups) {
     HudScene s;
     s.bus().style_bonus.emit("sagaris", 50, engine::Vector2{100, 100});
-    EXPECT_EQ(s.hud->popups()->label(0)->text(), "+50 UI_STYLE_SAGARIS");
+    EXPECT_EQ(s.hud->popups()->label(0)->text(),
+              "+50 " + engine::TranslationServer::instance().translate("UI_STYLE_SAGARIS"));
     EXPECT_EQ(s.hud->popups()->label(0)->color(), UiInk::GOLD);
     s.bus().enemy_killed_by.emit(100, "arrow", engine::Vector2{100, 100});
     EXPECT_EQ(s.hud->popups()->label(1)->text(), "+100");
