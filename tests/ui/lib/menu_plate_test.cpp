@@ -201,7 +201,6 @@ TEST_F(MenuPlateTest, AWideHeadingWidensThePlate) {
 TEST_F(MenuPlateTest, PersianMirrorsLabelsValuesAndCaret) {
     MenuPlate* plate = make(options_rows);
     const MenuPlate::Row& music = plate->row(0);
-    const float inner = static_cast<float>(plate->plate_width() - 8);
     EXPECT_EQ(music.label->position().x, 10.0f);
     EXPECT_EQ(plate->caret()->text(), ">");
     EXPECT_EQ(plate->caret()->position().x, 6.0f);
@@ -209,6 +208,7 @@ TEST_F(MenuPlateTest, PersianMirrorsLabelsValuesAndCaret) {
     UiI18n::set_locale("fa");
     tree.step(1.0 / 60.0);  // the plate lays itself out again at the end of the frame
     EXPECT_EQ(plate->caret()->text(), "<");
+    const float inner = static_cast<float>(plate->plate_width() - 8);  // Persian texts may be wider
     EXPECT_EQ(music.label->position().x, inner - 10.0f - UiText::width(music.label));
     EXPECT_EQ(music.value_item->position().x, 5.0f);
     EXPECT_EQ(plate->caret()->position().x, plate->plate_width() - 11.0f - UiText::width(plate->caret()));
