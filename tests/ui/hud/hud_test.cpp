@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/text/label.hpp"
+#include "engine/text/text_template.hpp"
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -407,4 +408,30 @@ TEST(Hud, ColumnPlateShakesHomeOnADeath) {
     EXPECT_NE(s.hud->column_plate()->position().x, Hud::COLUMN_HOME.x);
     s.seconds(0.3);
     EXPECT_FLOAT_EQ(s.hud->column_plate()->position().x, Hud::COLUMN_HOME.x);
+}
+
+TEST(Hud, ArenaDriveCountsDownOnTheBus) {
+    HudScene s({"--qa-screen=arena"});
+    std::vector<int> heard;
+    s.bus().arena_started.connect(s.root, [&](int total) { heard.push_back(total); });
+    s.bus().arena_progress.connect(s.root, [&](int left) { heard.push_back(left); });
+    s.tree.set_paused(true);  // the drive's delays keep running while paused
+    s.seconds(2.0 + 0.1);
+    EXPECT_EQ(heard, std::vector<int>({6}));
+    s.tree.set_paused(false);
+    s.seconds(4.0);
+    EXPECT_EQ(heard, std::vector<int>({6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(s.hud->arena_text()->text(),
+              engine::fill_template(engine::TranslationServer::instance().translate("UI_ARENA_COUNTER"), {"1"}));
+}
+
+TEST(Hud, CheckpointTintsThePlatesAndBanksAPopup) {
+    HudScene s;
+    s.bus().checkpoint_reached.emit(engine::Vector2{50, 50});
+    EXPECT_EQ(s.hud->popups()->label(0)->text(),
+              engine::TranslationServer::instance().translate("UI_PROGRESS_BANKED"));
+    s.seconds(0.18);
+    EXPECT_NEAR(s.hud->score_plate()->modulate().b, UiInk::GOLD_LIGHT.b, 0.02);
+    s.seconds(0.6);
+    EXPECT_FLOAT_EQ(s.hud->score_plate()->modulate().b, 1.0f);
 }
