@@ -21,10 +21,10 @@
 #include "engine/ui/texture_rect.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
-#include "src/ui/hud/hud_art.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/hud/score_popups.hpp"
 #include "src/ui/lib/touch_env.hpp"
+#include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_haptics.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
@@ -98,13 +98,13 @@ engine::TextureRect* make_image(engine::Node* parent, const std::string& name, e
     r->set_mouse_filter(engine::MouseFilter::IGNORE);
     r->set_stretch_mode(mode);
     r->set_size({float(image.width()), float(image.height())});
-    r->set_texture(HudArt::texture(std::move(image)));
+    r->set_texture(UiIcons::texture(std::move(image)));
     return r;
 }
 
 void set_image(engine::TextureRect* r, engine::Image image) {
     r->set_size({float(image.width()), float(image.height())});
-    r->set_texture(HudArt::texture(std::move(image)));
+    r->set_texture(UiIcons::texture(std::move(image)));
 }
 
 float text_w(const engine::Label* l) { return UiText::width(l); }
@@ -163,7 +163,7 @@ void Hud::build() {
     _column_plate->set_position(COLUMN_HOME);
     for (int i = 0; i < COLUMN_CAP; ++i) {
         _portraits[size_t(i)] = make_image(_column_plate, "Portrait" + std::to_string(i),
-                                           UiInk::new_image(HudArt::PORTRAIT_SIZE.x, HudArt::PORTRAIT_SIZE.y));
+                                           UiInk::new_image(UiIcons::PORTRAIT_SIZE.x, UiIcons::PORTRAIT_SIZE.y));
         _portraits[size_t(i)]->set_position({PAD + PORTRAIT_STEP * float(i), PAD});
     }
     _count = UiText::label(_column_plate, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
@@ -171,15 +171,15 @@ void Hud::build() {
     // Loadout.
     _loadout_plate = make_plate(this, "LoadoutPlate");
     _loadout_plate->set_position({PAD, 4});
-    _weapon_icon = make_image(_loadout_plate, "WeaponIcon", HudArt::weapon_icon(Loadout::BOW));
+    _weapon_icon = make_image(_loadout_plate, "WeaponIcon", UiIcons::weapon_icon(Loadout::BOW));
     _weapon_name = UiText::label(_loadout_plate, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     _ammo = UiText::label(_loadout_plate, UiI18n::SIZE_BODY, UiInk::GOLD);
-    _endless = make_image(_loadout_plate, "Endless", HudArt::endless());
+    _endless = make_image(_loadout_plate, "Endless", UiIcons::endless());
     for (int i = 0; i < POT_ICONS_MAX; ++i)
-        _pot_icons[size_t(i)] = make_image(_loadout_plate, "Pot" + std::to_string(i), HudArt::pot_icon());
+        _pot_icons[size_t(i)] = make_image(_loadout_plate, "Pot" + std::to_string(i), UiIcons::pot_icon());
     _extra_pots = UiText::label(_loadout_plate, UiI18n::SIZE_BODY, UiInk::GOLD);
     for (int i = 0; i < SHIELD_PIPS; ++i)
-        _pips[size_t(i)] = make_image(_loadout_plate, "Pip" + std::to_string(i), HudArt::shield_pip(false));
+        _pips[size_t(i)] = make_image(_loadout_plate, "Pip" + std::to_string(i), UiIcons::shield_pip(false));
 
     // Score.
     _score_plate = make_plate(this, "ScorePlate");
@@ -209,7 +209,7 @@ void Hud::build() {
     _phase_box->set_mouse_filter(engine::MouseFilter::IGNORE);
     _phase = UiText::label(_phase_box, UiI18n::SIZE_BODY, UiInk::BONE);
     _phase_box->hide();
-    _warden_bar = make_image(_warden_plate, "PipBar", HudArt::boss_pip_bar(WARDEN_PIPS, WARDEN_PIPS));
+    _warden_bar = make_image(_warden_plate, "PipBar", UiIcons::boss_pip_bar(WARDEN_PIPS, WARDEN_PIPS));
     _warden_plate->hide();
 
     // Boss card: a plate with the art inset by the pad.
@@ -234,13 +234,13 @@ void Hud::build() {
     _promo->hide();
 
     // Reticle.
-    _reticle = make_image(this, "Reticle", HudArt::reticle({1, 0}));
+    _reticle = make_image(this, "Reticle", UiIcons::reticle({1, 0}));
     _reticle->hide();
 
     // Hit edges: 0 left, 1 right (mirrored), 2 top, 3 bottom (mirrored); strongest at the screen edge.
     for (int i = 0; i < 4; ++i) {
         bool horizontal = i < 2;
-        engine::Image strip = HudArt::edge_gradient(HIT_EDGE_DEPTH, horizontal, UiInk::CRIMSON);
+        engine::Image strip = UiIcons::edge_gradient(HIT_EDGE_DEPTH, horizontal, UiInk::CRIMSON);
         if (i == 1 || i == 3) {
             engine::Image flipped = UiInk::new_image(strip.width(), strip.height());
             for (int y = 0; y < strip.height(); ++y)
@@ -355,7 +355,7 @@ std::shared_ptr<engine::Texture> Hud::portrait_texture(const std::string& id, co
     auto key = std::make_tuple(id, rig, alive);
     auto it = _portrait_cache.find(key);
     if (it != _portrait_cache.end()) return it->second;
-    auto tex = HudArt::texture(HudArt::column_portrait(id, rig, alive));
+    auto tex = UiIcons::texture(UiIcons::column_portrait(id, rig, alive));
     _portrait_cache.emplace(key, tex);
     return tex;
 }
@@ -373,7 +373,7 @@ void Hud::rebuild_column() {
 
     float old_width = _column_plate->size().x;
     float width = std::max(2 * PAD + PORTRAIT_STEP * COLUMN_CAP - 1, text_w(_count) + 2 * PAD);
-    float count_y = PAD + float(HudArt::PORTRAIT_SIZE.y);
+    float count_y = PAD + float(UiIcons::PORTRAIT_SIZE.y);
     float ch = text_h(_count);
     put_text(_count, PAD, width - PAD, count_y, ch);
     _column_plate->set_size({width, count_y + ch + LEAD});
@@ -451,9 +451,9 @@ void Hud::layout_loadout() {
     _endless->set_position({ammo_x, std::round(y1 + (h1 - _endless->size().y) / 2)});
 
     float y2 = LEAD + h1 + LEAD;
-    float h2 = std::max(float(HudArt::POT_SIZE.y), _extra_pots->is_visible() ? float(UiInk::row_height(UiI18n::SIZE_BODY)) : 0.0f);
+    float h2 = std::max(float(UiIcons::POT_SIZE.y), _extra_pots->is_visible() ? float(UiInk::row_height(UiI18n::SIZE_BODY)) : 0.0f);
     for (int i = 0; i < POT_ICONS_MAX; ++i)
-        _pot_icons[size_t(i)]->set_position({PAD + 8.0f * float(i), std::round(y2 + (h2 - HudArt::POT_SIZE.y) / 2)});
+        _pot_icons[size_t(i)]->set_position({PAD + 8.0f * float(i), std::round(y2 + (h2 - UiIcons::POT_SIZE.y) / 2)});
     float pen = PAD + 8.0f * float(std::min(_pots, POT_ICONS_MAX));
     if (_extra_pots->is_visible()) {
         _extra_pots->set_position({pen, y2});
@@ -463,7 +463,7 @@ void Hud::layout_loadout() {
     if (_shield > 0) {
         pen += 6;
         for (int i = 0; i < SHIELD_PIPS; ++i)
-            _pips[size_t(i)]->set_position({pen + 6.0f * float(i), std::round(y2 + (h2 - HudArt::PIP_SIZE.y) / 2)});
+            _pips[size_t(i)]->set_position({pen + 6.0f * float(i), std::round(y2 + (h2 - _pips[size_t(i)]->size().y) / 2)});
         pen += 17;
     }
     _loadout_plate->set_size({std::max(w1, pen + PAD), y2 + h2 + LEAD});
@@ -471,7 +471,7 @@ void Hud::layout_loadout() {
 }
 
 void Hud::on_weapon(const std::string& kind, int ammo) {
-    set_image(_weapon_icon, HudArt::weapon_icon(kind));
+    set_image(_weapon_icon, UiIcons::weapon_icon(kind));
     UiText::key(_weapon_name, Loadout::display_key(kind));
     _ammo_endless = ammo < 0;
     _endless->set_visible(_ammo_endless);
@@ -483,7 +483,7 @@ void Hud::on_weapon(const std::string& kind, int ammo) {
 void Hud::on_shield(int charges) {
     _shield = charges;
     for (int i = 0; i < SHIELD_PIPS; ++i) {
-        set_image(_pips[size_t(i)], HudArt::shield_pip(i < charges));
+        set_image(_pips[size_t(i)], UiIcons::shield_pip(i < charges));
         _pips[size_t(i)]->set_visible(charges > 0);
     }
     layout_loadout();
@@ -614,7 +614,7 @@ void Hud::on_warden_spawned() {
 void Hud::on_warden_damaged(int hp, int max_hp) {
     _warden_total = std::clamp(max_hp, 1, WARDEN_PIPS);
     _warden_lit = warden_lit(hp, max_hp, _warden_total);
-    set_image(_warden_bar, HudArt::boss_pip_bar(_warden_lit, _warden_total));
+    set_image(_warden_bar, UiIcons::boss_pip_bar(_warden_lit, _warden_total));
     layout_warden();
     if (!_warden_plate->is_visible()) return;
     engine::Tween* t = create_tween();
@@ -826,14 +826,14 @@ void Hud::popup(const std::string& text, Vector2 pos, Color colour) {
 std::shared_ptr<engine::Texture> Hud::reticle_texture(int sector) {
     auto it = _reticle_cache.find(sector);
     if (it != _reticle_cache.end()) return it->second;
-    auto tex = HudArt::texture(HudArt::reticle(HudArt::sector_dir(sector)));
+    auto tex = UiIcons::texture(UiIcons::reticle(UiIcons::sector_dir(sector)));
     _reticle_cache.emplace(sector, tex);
     return tex;
 }
 
 void Hud::on_aim(Vector2 direction) {
     _aim_dir = direction;
-    int sector = HudArt::sector_of(direction);
+    int sector = UiIcons::sector_of(direction);
     if (sector != _aim_sector) {
         _aim_sector = sector;
         _reticle->set_texture(reticle_texture(sector));
@@ -868,7 +868,7 @@ void Hud::update_reticle(double delta) {
     }
     Vector2 world = hero->global_position() + _aim_dir * RETICLE_RADIUS;
     Vector2 centre = tree()->ext<engine::Viewport>().canvas_transform().xform(world);
-    float half = float(HudArt::RETICLE_SIZE) / 2.0f;
+    float half = float(RETICLE_SIZE) / 2.0f;
     _reticle->set_position({std::round(centre.x - half), std::round(centre.y - half)});
     set_alpha(_reticle, float(std::min(_reticle_live / RETICLE_FADE, 1.0)));
     _reticle->show();

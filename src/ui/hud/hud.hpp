@@ -47,6 +47,7 @@ public:
     static constexpr float PROMO_LEFT = 5.0f;
     static constexpr int HIT_EDGE_DEPTH = 56;             // px
     static constexpr float PHASE_LANE = 14.0f;            // px
+    static constexpr int RETICLE_SIZE = 17;              // px, the reticle image
     static constexpr float TOUCH_MARGIN = 22.0f;          // px right of the score plate with touch controls
 
     static constexpr double SCORE_ROLL_RATE = 5.0;        // of the gap per second
