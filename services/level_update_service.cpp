@@ -3,14 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "src/ui/map/campaign_data.hpp"
+
 LevelUpdateService::LevelUpdateService() : engine::Node("LevelUpdateService") {
     LevelUpdater* updater = add_child(std::make_unique<LevelUpdater>());
     _updater = updater;
     updater->check_finished.connect(this, [this](const std::vector<std::string>&, const std::vector<std::string>&) {
         on_check_finished();
     });
-    // FIXME: connect campaign_mounted to CampaignData::invalidate_cache once the campaign
-    // graph model is in the game, so that the next use of the graph reads the mounted copy.
+    // The next use of the campaign graph reads the copy just mounted.
+    updater->campaign_mounted.connect(this, [] { CampaignData::invalidate_cache(); });
 }
 
 void LevelUpdateService::check_now(const std::string& base_url) {

@@ -7,6 +7,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "src/net/signed_manifest.hpp"
+#include "src/ui/map/campaign_graph_validator.hpp"
 
 using engine::Files;
 using engine::Log;
@@ -20,42 +21,10 @@ namespace {
 
 constexpr int MANIFEST_VERSION = 1;
 
-// The largest campaign graph the campaign check accepts, and how many nodes it may hold.
-constexpr uint64_t CAMPAIGN_MAX_FILE_BYTES = 524'288;
-constexpr size_t CAMPAIGN_MAX_NODES = 256;
-
 std::string lower(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
-}
-
-// FIXME: the campaign graph's own check (CampaignGraphValidator::validate_bytes) belongs to
-// the campaign map and is not in the game yet; until it is, a downloaded or installed graph
-// is held to the shape this updater relies on: at most 512 KiB of JSON whose "nodes" holds 1
-// to 256 objects, each with a unique safe "id", "connects_to" and "pos" arrays and a "level_id"
-// that is "" or a safe id. Replace this function's body with a call to validate_bytes.
-std::optional<JsonValue> validate_campaign_bytes(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > CAMPAIGN_MAX_FILE_BYTES) return std::nullopt;
-    auto doc = Json::parse(bytes, {CAMPAIGN_MAX_FILE_BYTES, 64});
-    if (!doc || !doc->is_object()) return std::nullopt;
-    const JsonValue* nodes = Json::get_array(*doc, "nodes");
-    if (!nodes || nodes->empty() || nodes->size() > CAMPAIGN_MAX_NODES) return std::nullopt;
-    std::vector<std::string> ids;
-    for (const JsonValue& node : *nodes) {
-        if (!node.is_object()) return std::nullopt;
-        std::string id = node.contains("id") ? Json::as_string(node["id"]).value_or("\x01") : "";
-        if (!Paths::is_safe_id(id)) return std::nullopt;
-        for (const std::string& earlier : ids)
-            if (earlier == id) return std::nullopt;
-        ids.push_back(std::move(id));
-        if (!Json::get_array(node, "connects_to") || !Json::get_array(node, "pos")) return std::nullopt;
-        if (node.contains("level_id")) {
-            auto level = Json::as_string(node["level_id"]);
-            if (!level || (!level->empty() && !Paths::is_safe_id(*level))) return std::nullopt;
-        }
-    }
-    return std::move(*doc);
 }
 
 // Every level the graph names is a file in the per-user or the packaged levels folder.
@@ -260,7 +229,7 @@ void LevelUpdater::check_campaign() {
         const std::string path = Paths::join(levels_dir_user(), CAMPAIGN_FILE);
         if (installed_copy_matches(path, run.campaign_hash)) {
             auto bytes = Files::read_all(path, MAX_LEVEL_BYTES);
-            auto graph = bytes ? validate_campaign_bytes(*bytes) : std::nullopt;
+            auto graph = bytes ? CampaignGraphValidator::validate_bytes(*bytes) : std::nullopt;
             current = graph && campaign_levels_exist(*graph);
         }
     }
@@ -277,7 +246,7 @@ void LevelUpdater::on_campaign(const engine::HttpResponse& response) {
         run.rejected.push_back(CAMPAIGN_ID);
         return finish();
     }
-    auto graph = validate_campaign_bytes(response.body);
+    auto graph = CampaignGraphValidator::validate_bytes(response.body);
     if (!graph || !campaign_levels_exist(*graph)) {
         Log::error("LevelUpdater: invalid or incomplete campaign graph; discarding download.");
         run.rejected.push_back(CAMPAIGN_ID);

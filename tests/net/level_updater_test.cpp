@@ -14,6 +14,7 @@
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "services/level_update_service.hpp"
+#include "src/ui/map/campaign_data.hpp"
 #include "support/https_server.hpp"
 #include "support/release_signer.hpp"
 #include "support/temp_dir.hpp"
@@ -296,6 +297,8 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
         {"no nodes", bad_shape, "", {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
         {"a node without pos", R"({"nodes": [{"id": "susa", "connects_to": []}]})", "",
          {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
+        {"a cycle", R"({"nodes": [{"id": "susa", "connects_to": ["susa"], "pos": [0.5, 0.5]}]})", "",
+         {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
         {"a level in neither folder", campaign_bytes("oldroad", "lostcity"), "",
          {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
         {"larger than the campaign check takes", campaign_bytes("oldroad") + std::string(524'288, ' '), "",
@@ -394,4 +397,29 @@ TEST_F(LevelUpdaterTest, ServiceRunsOneCheckAndLetsTheTitleWaitForIt) {
     service->check_once([&] { ++waited; });  // a finished check answers at once
     EXPECT_EQ(waited, 3);
     EXPECT_FALSE(owned->is_busy());
+}
+
+TEST_F(LevelUpdaterTest, ServiceMakesTheCampaignDataReadAMountedGraph) {
+    ASSERT_TRUE(Files::write(data.file("levels/campaign.json"),
+                             R"({"nodes": [{"id": "shipped", "connects_to": [], "pos": [0.5, 0.5]}]})"));
+    CampaignData::invalidate_cache();
+    ASSERT_EQ(CampaignData::node_ids(), Ids{"shipped"});
+
+    engine::SceneTree tree;
+    auto* service = tree.root()->add_child(std::make_unique<LevelUpdateService>());
+    LevelUpdater* owned = service->updater();
+    owned->http().set_ca_file(server->cert());
+    owned->set_public_key_path(signer.public_key_path());
+    owned->set_request_timeout(2.0);
+    JsonValue manifest = empty_manifest();
+    offer_campaign(manifest, 2, campaign_bytes("oldroad"));
+    publish(manifest);
+    service->check_now(server->url("/files/"));
+    struct FrameSteps {
+        engine::SceneTree& tree;
+        void poll() { tree.step(1.0 / 60.0); }
+    } frames{tree};
+    ASSERT_TRUE(test_support::poll_until(frames, [&] { return service->check_finished(); }));
+    EXPECT_EQ(CampaignData::node_ids(), (Ids{"susa", "pasargadae"}));
+    CampaignData::invalidate_cache();
 }
