@@ -10,17 +10,18 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/render/render_module.hpp"
-#include "engine/text/font.hpp"
-#include "engine/text/label.hpp"
 #include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
 #include "src/actors/player/player.hpp"
+#include "src/actors/allies/ally_scenes.hpp"
 #include "src/actors/enemies/acolyte.hpp"
 #include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/enemies/clergy_casters.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_settings.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/green_bolt.hpp"
 
@@ -42,21 +43,15 @@ int main(int argc, char** argv) {
         app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
         app.add_module(std::make_unique<engine::AudioModule>());
-        // The display face, falling back to the body face for Persian letters. (The UI kit
-        // takes over choosing fonts per locale once the front screens exist.)
-        auto display = engine::Font::load(engine::Paths::data_path("assets/fonts/Silkscreen-Bold.ttf"));
-        auto body = engine::Font::load(engine::Paths::data_path("assets/fonts/Vazirmatn-Medium.ttf"));
-        if (!display) engine::Log::warn(display.error());
-        if (!body) engine::Log::warn(body.error());
-        if (display && body) (*display)->add_fallback(*body);
-        if (display) engine::Label::set_default_font(*display);
-        else if (body) engine::Label::set_default_font(*body);
-        engine::Label::set_default_font_size(8.0f);
+        // The player's options, the languages, the fonts and the locale, before the first screen.
+        UiSettings::ensure_loaded();
+        UiI18n::boot();
         MissionRunner::register_scenes();
         Player::register_scene();
         LedgerStone::register_scenes();
         Acolyte::register_scenes();
         BossScenes::register_scenes();
+        AllyScenes::register_scenes();
         ClergyCasters::register_scenes();
         Arrow::register_scene();
         GreenBolt::register_scene();

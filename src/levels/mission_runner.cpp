@@ -21,7 +21,10 @@
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/player/player.hpp"
 #include "src/fx/fx_conductor.hpp"
+#include "src/ui/hud/hud.hpp"
+#include "src/ui/pause/pause_menu.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
@@ -85,6 +88,8 @@ std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path)
     add_label(overlay, "ColumnLabel", {274, 4, 200, 14}, engine::HAlign::RIGHT);
     add_label(overlay, "LoadoutLabel", {6, 252, 468, 14}, engine::HAlign::LEFT);
     add_label(overlay, "Banner", {0, 56, 480, 16}, engine::HAlign::CENTER);
+    overlay->add_child(std::make_unique<Hud>());  // after the labels: it reads them when it opens
+    runner->make_child<PauseMenu>();
     return runner;
 }
 
@@ -405,6 +410,11 @@ void MissionRunner::_process(double delta) {
     if (!_won) _run_time += delta;
     if (engine::Node2D* h = _hero.get(); h && _level) {
         const float x = h->global_position().x;
+        auto* player = dynamic_cast<Player*>(h);
+        if (player && player->is_riding() && x > static_cast<float>(_chariot_retire_col * TILE)) {
+            player->retire_chariot();
+            show_banner("GAMEPLAY_BANNER_CHARIOT_RETIRED");
+        }
         std::string amb = x >= static_cast<float>(_level->seam_col * TILE) ? "cold_ash" : "gold_wind";
         if (amb != _ambience) {
             _ambience = amb;

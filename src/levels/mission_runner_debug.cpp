@@ -6,6 +6,7 @@
 #include "engine/physics/area_2d.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/allies/zhiyan.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/mission_runner.hpp"
@@ -25,6 +26,10 @@ void MissionRunner::run_debug_hooks() {
     if (DebugArgs::qa_warden())
         call_deferred([this] {
             if (_hero.get()) enter_shrine();
+        });
+    if (DebugArgs::qa_zhiyan())
+        call_deferred([this] {
+            if (engine::Node2D* hero = _hero.get()) Zhiyan::summon(this, hero, "relief");
         });
     if (DebugArgs::qa_muster())
         call_deferred([this] {

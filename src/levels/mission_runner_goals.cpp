@@ -12,6 +12,7 @@
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/enemies/warden.hpp"
+#include "src/actors/player/player.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
@@ -164,6 +165,7 @@ void MissionRunner::build_muster() {
 void MissionRunner::enter_muster() {
     if (_muster_live || _muster_done) return;
     _muster_live = true;
+    if (auto* player = dynamic_cast<Player*>(_hero.get())) player->retire_chariot();
     for (auto& ref : _muster_barriers)
         if (ArenaGate* g = ref.get()) g->raise_gate();
     if (MusterEvent* m = _muster.get())

@@ -9,6 +9,8 @@
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/tile_layer.hpp"
 #include "engine/text/label.hpp"
+#include "engine/text/text_template.hpp"
+#include "engine/text/translation_server.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
@@ -24,6 +26,9 @@
 #include "support/temp_dir.hpp"
 
 namespace {
+
+// What the player reads for a key: the catalogues may or may not be loaded in this process.
+std::string tr(const std::string& key) { return engine::TranslationServer::instance().translate(key); }
 
 // The hero as the runner sees it: revivals are counted, the killer line is fixed.
 class FakeHero : public engine::Node2D, public ColumnFront {
@@ -76,11 +81,12 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     // tile layers and the terrain, the fissure.
     EXPECT_NE(dynamic_cast<FxConductor*>(runner->child(0)), nullptr);
     EXPECT_EQ(runner->child(1)->name(), "Labels");
-    EXPECT_EQ(runner->child(2)->name(), "Parallax");
-    EXPECT_EQ(runner->child(3)->name(), "GoldTiles");
-    EXPECT_EQ(runner->child(4)->name(), "ColdTiles");
-    EXPECT_EQ(runner->child(5)->name(), "Terrain");
-    EXPECT_EQ(runner->child(6)->name(), "Fissure");
+    EXPECT_EQ(runner->child(2)->name(), "PauseMenu");
+    EXPECT_EQ(runner->child(3)->name(), "Parallax");
+    EXPECT_EQ(runner->child(4)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(5)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(6)->name(), "Terrain");
+    EXPECT_EQ(runner->child(7)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
     auto* feats = dynamic_cast<FeatTracker*>(runner->find_child("FeatTracker", false));
     ASSERT_NE(feats, nullptr);
@@ -96,7 +102,7 @@ TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
     MissionRunner* runner = enter("src/levels/no_such_level");
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->is_built());
-    EXPECT_EQ(runner->child_count(), 2);  // only the scene's own effects director and labels
+    EXPECT_EQ(runner->child_count(), 3);  // only the scene's own effects director, labels and pause menu
     EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
     tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
 }
@@ -160,9 +166,9 @@ TEST_F(RunnerTest, LoadoutAndScoreLabels) {
     events->weapon_changed.emit("naphtha", 12);
     events->shield_changed.emit(3);
     events->grenades_changed.emit(2);
-    EXPECT_EQ(runner->loadout_text(), "GAMEPLAY_WEAPON_NAPHTHA 12   POTS 2   SPARA |||");
+    EXPECT_EQ(runner->loadout_text(), tr("GAMEPLAY_WEAPON_NAPHTHA") + " 12   POTS 2   SPARA |||");
     events->weapon_changed.emit("bow", -1);
-    EXPECT_EQ(runner->loadout_text().substr(0, 20), "GAMEPLAY_WEAPON_BOW ");
+    EXPECT_EQ(runner->loadout_text(), tr("GAMEPLAY_WEAPON_BOW") + "   POTS 2   SPARA |||");  // the endless bow shows no count
     runner->score_keeper()->award(1234567);
     EXPECT_EQ(runner->score_text(), "SCORE 1234567");
     // The scene's labels hold what the runner wrote.
@@ -187,10 +193,10 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
         for (int s = 0; s < 4; ++s) tree.step(0.25);
     }
     EXPECT_EQ(hero->revivals, 7);
-    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_ERASED_BY");  // no catalogue in this test: the key
+    EXPECT_EQ(runner->banner_text(), engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_SCRIBE")}));
     tree.set_paused(true);  // the reload waits on game time, paused or not
     events->player_died.emit();
-    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_COLUMN_SPENT");
+    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_COLUMN_SPENT"));
     tree.step(1.0);
     EXPECT_TRUE(first.is_valid());
     for (int s = 0; s < 12 && first.is_valid(); ++s) tree.step(0.25);
@@ -207,7 +213,7 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
 TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
     MissionRunner* runner = enter("src/levels/mission1");
     events->captive_freed.emit({});
-    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_RANK_FULL");
+    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_RANK_FULL"));
     EXPECT_EQ(runner->captives(), 0);
     events->hollowed_joined.emit({});
     EXPECT_EQ(runner->hollowed_freed(), 1);  // counted even with a full column
@@ -270,7 +276,7 @@ TEST_F(RunnerTest, TheWinPaysItsAwardsAndSendsTheTallyFirst) {
     EXPECT_EQ(sent["souls_freed"].get<int>(), 6);
     EXPECT_EQ(sent.size(), 16u + 11u);  // the runner's fields and the feat tracker's
     EXPECT_TRUE(sent.contains("muster_ran"));
-    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_LEDGER_BROKEN");
+    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_LEDGER_BROKEN"));
     tree.step(5.0);
     EXPECT_TRUE(runner->is_banner_visible());  // held for good after the win
 }
@@ -287,7 +293,7 @@ TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
     EXPECT_TRUE(gold->has_cell({220, 14}));
     EXPECT_TRUE(cold->has_cell({260, 14}));  // outside the span
     EXPECT_EQ(runner->score_keeper()->total(), 1500 + 400);  // the court holds one flag (218); 254 is past it
-    EXPECT_EQ(runner->banner_text(), "GAMEPLAY_BANNER_LEDGER_AMENDED");
+    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_LEDGER_AMENDED"));
 }
 
 TEST_F(RunnerTest, DebugHooksActOnlyInADebugBuild) {
