@@ -299,11 +299,12 @@ void MissionRunner::show_banner(const std::string& key, const std::vector<std::s
     write_label("Banner", _banner_text);
 }
 
-namespace {
-std::string upper(std::string s) {
+std::string MissionRunner::upper_case(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
+
+namespace {
 // Mission delays run on game time and keep running while the game is paused.
 constexpr engine::TimerFlags MISSION_DELAY{true, false};
 }  // namespace
@@ -316,7 +317,7 @@ void MissionRunner::on_player_died() {
     if (h) {
         std::string killer = "daftar";
         if (auto* front = answers<ColumnFront>(h)) killer = front->last_killer();
-        show_banner("GAMEPLAY_BANNER_ERASED_BY", {tr_key("GAMEPLAY_KILLER_" + upper(killer))});
+        show_banner("GAMEPLAY_BANNER_ERASED_BY", {tr_key("GAMEPLAY_KILLER_" + upper_case(killer))});
     }
     engine::SceneTree* t = tree();
     if (!t) return;

@@ -101,6 +101,8 @@ public:
     bool is_won() const { return _won; }
     LedgerStone* ledger_stone() const;
     static std::string translate_key(const std::string& key);
+    // The stem of a patterned key ("GAMEPLAY_KILLER_%s") from an id: ASCII upper case.
+    static std::string upper_case(std::string id);
     int souls_total() const { return _souls_total; }
     size_t arena_count() const { return _arenas.size(); }
     bool has_shrine() const { return _has_shrine; }

@@ -249,9 +249,7 @@ void MissionRunner::on_beat_restored(int from, int to) {
 void MissionRunner::on_civilian_freed(const std::string& kind) {
     _souls_freed += 1;
     award(750);
-    std::string upper_kind = kind;
-    for (char& c : upper_kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    show_banner("GAMEPLAY_BANNER_SOUL_FREED", {translate_key("GAMEPLAY_CIVILIAN_" + upper_kind)});
+    show_banner("GAMEPLAY_BANNER_SOUL_FREED", {translate_key("GAMEPLAY_CIVILIAN_" + upper_case(kind))});
     if (_souls_total > 0 && _souls_freed >= _souls_total) {
         if (Events* ev = Events::instance()) ev->all_civilians_freed.emit(_souls_freed);
         show_banner("GAMEPLAY_BANNER_ALL_SOULS");

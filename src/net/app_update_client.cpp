@@ -19,12 +19,6 @@ namespace {
 
 constexpr int MANIFEST_SCHEMA = 1;
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string trim(std::string_view text) {
     const char* space = " \t\n\r\f\v";
     size_t first = text.find_first_not_of(space);
@@ -61,7 +55,7 @@ std::string normalise_fingerprint(const std::string& text) {
     std::string out;
     for (char c : text)
         if (c != ':' && c != ' ') out.push_back(c);
-    return lower(std::move(out));
+    return ascii_lower(std::move(out));
 }
 
 std::string text_or_empty(const JsonValue& object, std::string_view key) {
@@ -169,7 +163,7 @@ UpdateResult AppUpdateClient::parse_manifest(std::string_view bytes, const std::
     ReleaseRecord release;
     release.version = text_or_empty(*entry, "version");
     release.url = text_or_empty(*entry, "url");
-    release.sha256 = lower(text_or_empty(*entry, "sha256"));
+    release.sha256 = ascii_lower(text_or_empty(*entry, "sha256"));
     release.size = Json::get_whole(*entry, "size").value_or(0);
     release.notes = text_or_empty(*entry, "notes");
     const bool android = key == "android";

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int MANIFEST_VERSION = 1;
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // Every level the graph names is a file in the per-user or the packaged levels folder.
 bool campaign_levels_exist(const JsonValue& graph) {
     const JsonValue* nodes = Json::get_array(graph, "nodes");
@@ -49,7 +43,7 @@ bool installed_copy_matches(const std::string& path, const std::string& hash) {
     auto size = Files::size(path);
     if (!size || *size > LevelUpdater::MAX_LEVEL_BYTES) return false;
     auto hex = Sha256::hex_of_file(path);
-    return hex && *hex == lower(hash);
+    return hex && *hex == ascii_lower(hash);
 }
 
 // Writes `bytes` as `name` in the per-user levels folder through "<name>.tmp" and a rename;
@@ -168,7 +162,7 @@ void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
             auto version = Json::get_whole(e, "version");
             if (!id || !Paths::is_safe_id(*id) || !hash || !Sha256::is_hex_digest(*hash) || !version || *version <= 0)
                 continue;
-            _run->levels.push_back({*id, lower(*hash), *version});
+            _run->levels.push_back({*id, ascii_lower(*hash), *version});
         }
     }
     if (const JsonValue* campaign = Json::get_object(*doc, "campaign")) _run->campaign = *campaign;
@@ -220,7 +214,7 @@ void LevelUpdater::check_campaign() {
     if (!run.campaign) return finish();
     const JsonValue& entry = *run.campaign;
     run.campaign_version = Json::get_whole(entry, "version").value_or(0);
-    run.campaign_hash = lower(Json::get_string(entry, "hash").value_or(""));
+    run.campaign_hash = ascii_lower(Json::get_string(entry, "hash").value_or(""));
     const int64_t have = ledger_version(run.ledger, "campaign");
     const bool hash_ok = Sha256::is_hex_digest(run.campaign_hash);
 

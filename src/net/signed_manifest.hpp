@@ -11,6 +11,13 @@
 #include "engine/crypto/public_key.hpp"
 #include "engine/net/http_client.hpp"
 
+// ASCII lower case: hex digests and ids in a manifest compare without regard to case.
+inline std::string ascii_lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 class SignedManifest {
 public:
     enum class Outcome {
