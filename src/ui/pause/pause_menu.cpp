@@ -14,6 +14,7 @@
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
+#include "src/ui/results/results_menu.hpp"
 
 namespace {
 
@@ -185,9 +186,8 @@ void PauseMenu::leave(Leave how) {
     _root->hide();
     engine::SceneTree* t = tree();
     t->set_paused(false);
-    // FIXME: a defeat waiting to be shown must be cleared here (clear_pending_defeat of the
-    // results screen) so the next mission scene does not open on the defeat plate; add the
-    // call when the results screen exists.
+    // A defeat noted in the moments before the player left must not greet the next scene.
+    ResultsMenu::clear_pending_defeat();
     GameState* state = GameState::instance();
     if (how == Leave::RESTART) {
         if (state) state->reset_run();

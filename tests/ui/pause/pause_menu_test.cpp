@@ -10,6 +10,7 @@
 #include "services/game_state.hpp"
 #include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/ui_text.hpp"
+#include "src/ui/results/results_menu.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
 
 using engine::Scancode;
@@ -184,6 +185,22 @@ TEST_F(PauseMenuTest, QuitStartsANewRunAndGoesToTheTitle) {
     frame();
     EXPECT_EQ(tree().current_scene_path(), PauseMenu::TITLE_SCENE);
     EXPECT_FALSE(tree().is_paused());
+}
+
+TEST_F(PauseMenuTest, RestartAndQuitDropADefeatNotedJustBefore) {
+    for (int action : {2, 3}) {  // restart, quit
+        SCOPED_TRACE(action == 2 ? "restart" : "quit");
+        ResultsMenu::reset_run_clock();
+        tree().current_scene()->add_child(std::make_unique<ResultsMenu>());
+        sound.events->column_changed.emit(0);  // the last hero fell a moment ago
+        ASSERT_TRUE(ResultsMenu::has_pending_defeat());
+        menu()->open();
+        menu()->main_plate()->select(action);
+        menu()->main_plate()->press("ui_accept");
+        EXPECT_FALSE(ResultsMenu::has_pending_defeat()) << "the next scene must not open on the defeat plate";
+        frame();
+    }
+    ResultsMenu::reset_run_clock();
 }
 
 TEST_F(PauseMenuTest, OptionsWriteTheSettingsAndDriveTheBuses) {
