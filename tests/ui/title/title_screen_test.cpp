@@ -1,0 +1,409 @@
+#include "src/ui/title/title_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/clock.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/input_injector.hpp"
+#include "engine/text/label.hpp"
+#include "engine/ui/panel.hpp"
+#include "services/game_input.hpp"
+#include "services/game_state.hpp"
+#include "services/save_service.hpp"
+#include "src/ui/front_road.hpp"
+#include "src/ui/map/campaign_data.hpp"
+#include "ui/lib/ui_kit_fixture.hpp"
+
+using engine::Scancode;
+using UpdateState = TitleScreen::UpdateState;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// Records what the title asked of the update services and answers as told.
+struct LinkLog {
+    int release_checks = 0;
+    int content_checks = 0;
+    int downloads = 0;
+    std::vector<std::function<void()>> waiting;
+    bool plugin = false;
+    std::string platform = "Linux";
+    UpdateResult open_result = UpdateResult::success("browser_opened");
+    UpdateResult install_result = UpdateResult::success("installer_opened");
+};
+
+class RecordingLink : public TitleUpdateLink {
+public:
+    explicit RecordingLink(LinkLog& log) : _log(log) {}
+    void start_release_check() override { ++_log.release_checks; }
+    void start_content_check() override { ++_log.content_checks; }
+    void when_content_checked(std::function<void()> done) override { _log.waiting.push_back(std::move(done)); }
+    void download_available() override { ++_log.downloads; }
+    UpdateResult open_verified_download() override { return _log.open_result; }
+    UpdateResult request_android_install() override { return _log.install_result; }
+    bool installer_plugin_present() const override { return _log.plugin; }
+    std::string platform_name() const override { return _log.platform; }
+
+private:
+    LinkLog& _log;
+};
+
+std::unique_ptr<engine::Node> stub_scene(const std::string&) { return std::make_unique<engine::Node>(); }
+
+void register_road(bool with_map) {
+    engine::SceneRegistry::clear();
+    FrontRoad::register_scenes();
+    engine::SceneRegistry::register_scene(FrontRoad::FIRST_MISSION_SCENE, stub_scene);
+    if (with_map) engine::SceneRegistry::register_scene(FrontRoad::MAP_SCENE, stub_scene);
+}
+
+class TitleScreenTest : public testing::Test {
+public:
+    void SetUp() override {
+        register_road(true);
+        CampaignData::invalidate_cache();
+        TitleScreen::set_update_link(std::make_unique<RecordingLink>(links));
+        GameInput::register_actions(engine::Input::of(tree()).map());
+    }
+    void TearDown() override {
+        TitleScreen::set_update_link(nullptr);
+        CampaignData::invalidate_cache();
+        engine::SceneRegistry::clear();
+    }
+
+    void open() {
+        tree().change_scene(FrontRoad::TITLE_SCENE);
+        frame();
+        ASSERT_NE(title(), nullptr);
+    }
+    engine::SceneTree& tree() { return sound.tree; }
+    TitleScreen* title() { return dynamic_cast<TitleScreen*>(tree().current_scene()); }
+    const std::string& scene() { return tree().current_scene_path(); }
+    void frame() { tree().step(FRAME); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void key(Scancode k) {
+        engine::InputInjector inject(tree());
+        inject.key(k, true);
+        frame();
+        inject.key(k, false);
+        frame();
+    }
+    void tap(engine::Vector2 canvas) {
+        engine::InputInjector inject(tree());
+        inject.finger_down(0, inject.canvas_point(canvas));
+        frame();
+        inject.finger_up(0, inject.canvas_point(canvas));
+        frame();
+    }
+    void pad(engine::PadButton button) {
+        engine::InputInjector inject(tree());
+        inject.pad_button(button, true);
+        frame();
+        inject.pad_button(button, false);
+        frame();
+    }
+    // Past the flash, to the scene change.
+    void settle() { frames(40); }
+
+    engine::FakeClock clock;
+    engine::ClockScope clock_scope{&clock};
+    ui_kit_test::Kit kit;
+    ui_kit_test::Sound sound;
+    ScopedService<GameState> game_state;
+    ScopedService<SaveService> save;
+    LinkLog links;
+};
+
+}  // namespace
+
+TEST_F(TitleScreenTest, HeroChoiceAndStartBeginARunWithThatHero) {
+    struct Row {
+        const char* name;
+        int hero_before;
+        std::function<void(TitleScreenTest&)> act;
+        int front_member;
+    };
+    const Row rows[] = {
+        {"Enter starts with the preselected first hero", 0, [](TitleScreenTest& t) { t.key(Scancode::RETURN); }, 0},
+        {"a run whose front was not 0 preselects the second hero", 3,
+         [](TitleScreenTest& t) { t.key(Scancode::SPACE); }, 5},
+        {"right then a key", 0,
+         [](TitleScreenTest& t) {
+             t.key(Scancode::RIGHT);
+             t.key(Scancode::RETURN);
+         },
+         5},
+        {"left wraps across the two", 0,
+         [](TitleScreenTest& t) {
+             t.key(Scancode::LEFT);
+             t.key(Scancode::LEFT);
+             t.key(Scancode::LEFT);
+             t.key(Scancode::RETURN);
+         },
+         5},
+        {"a tap in the right third, then the middle", 0,
+         [](TitleScreenTest& t) {
+             t.tap({400, 150});
+             t.tap({240, 150});
+         },
+         5},
+        {"a tap in the left third with the first hero chosen changes nothing", 0,
+         [](TitleScreenTest& t) {
+             t.tap({60, 150});
+             t.tap({240, 150});
+         },
+         0},
+        {"a pad button after the quiet window", 0,
+         [](TitleScreenTest& t) {
+             t.clock.advance_msec(TitleScreen::GAMEPAD_QUIET_MS);
+             t.pad(engine::PadButton::A);
+         },
+         0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        game_state->set_hero_index(r.hero_before);
+        open();
+        r.act(*this);
+        ASSERT_TRUE(title()->is_started());
+        EXPECT_EQ(game_state->hero_index(), r.front_member);
+        EXPECT_EQ(game_state->deaths(), 0);
+        settle();
+        EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+    }
+}
+
+TEST_F(TitleScreenTest, StartedTitleShowsFallInAndTakesNoMoreInput) {
+    open();
+    key(Scancode::RETURN);
+    ASSERT_TRUE(title()->is_started());
+    EXPECT_EQ(title()->prompt()->key(), "UI_FALL_IN");
+    key(Scancode::RIGHT);
+    EXPECT_EQ(title()->choice(), 0);
+    EXPECT_EQ(game_state->hero_index(), 0);
+}
+
+TEST_F(TitleScreenTest, GamepadButtonsStartNothingInTheQuietWindow) {
+    open();
+    engine::InputInjector inject(tree());
+    inject.pad_connection(0, true);
+    clock.advance_msec(TitleScreen::GAMEPAD_QUIET_MS - 1);
+    pad(engine::PadButton::A);
+    EXPECT_FALSE(title()->is_started());
+    // A (dis)connection opens the window again.
+    clock.advance_msec(TitleScreen::GAMEPAD_QUIET_MS);
+    inject.pad_connection(0, false);
+    inject.pad_connection(0, true);
+    clock.advance_msec(TitleScreen::GAMEPAD_QUIET_MS / 2);
+    pad(engine::PadButton::A);
+    EXPECT_FALSE(title()->is_started());
+    clock.advance_msec(TitleScreen::GAMEPAD_QUIET_MS);
+    pad(engine::PadButton::A);
+    EXPECT_TRUE(title()->is_started());
+}
+
+TEST_F(TitleScreenTest, StartGoesToTheMapOnlyWithCampaignProgress) {
+    CampaignData::load_graph();
+    ASSERT_FALSE(CampaignData::node_ids().empty());
+    const std::string first = CampaignData::node_ids().front();
+    struct Row {
+        const char* name;
+        std::function<void(SaveService&)> progress;
+        bool map_scene_exists;
+        const char* destination;
+    };
+    const Row rows[] = {
+        {"an empty save goes to the first mission", [](SaveService&) {}, true, FrontRoad::FIRST_MISSION_SCENE},
+        {"a current node without a cleared one goes to the map",
+         [&](SaveService& s) { s.set_current_node(first); }, true, FrontRoad::MAP_SCENE},
+        {"a cleared node goes to the map", [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_CLEARED); },
+         true, FrontRoad::MAP_SCENE},
+        {"an available node is no progress",
+         [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_AVAILABLE); }, true,
+         FrontRoad::FIRST_MISSION_SCENE},
+        {"progress without a map scene plays the first mission", [&](SaveService& s) { s.set_current_node(first); },
+         false, FrontRoad::FIRST_MISSION_SCENE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ScopedService<SaveService> fresh;
+        r.progress(*fresh);
+        register_road(r.map_scene_exists);
+        open();
+        title()->start();
+        settle();
+        EXPECT_EQ(scene(), r.destination);
+    }
+}
+
+TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
+    using Step = std::function<void(TitleScreen&, LinkLog&)>;
+    const Step activate = [](TitleScreen& t, LinkLog&) { t.activate_update_plate(); };
+    auto release = [](const char* status) {
+        return Step([status](TitleScreen& t, LinkLog&) { t.on_release_checked(UpdateResult::success(status)); });
+    };
+    auto content = [](bool mounted) {
+        return Step([mounted](TitleScreen& t, LinkLog&) {
+            t.on_content_checked(mounted ? std::vector<std::string>{"mission9"} : std::vector<std::string>{}, {});
+        });
+    };
+    auto download = [](UpdateResult r) { return Step([r](TitleScreen& t, LinkLog&) { t.on_download_finished(r); }); };
+    auto install_answers = [](UpdateResult r) {
+        return Step([r](TitleScreen& t, LinkLog& l) {
+            l.install_result = r;
+            t.activate_update_plate();
+        });
+    };
+    const Step with_plugin = [](TitleScreen&, LinkLog& l) { l.plugin = true; };
+    const Step downloaded = download(UpdateResult::success("downloaded"));
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        UpdateState state;
+    };
+    const Row rows[] = {
+        {"opens on check", {}, UpdateState::CHECK},
+        {"activation checks", {activate}, UpdateState::CHECKING},
+        {"release current before content stays checking", {activate, release("current")}, UpdateState::CHECKING},
+        {"then the content result decides", {activate, release("current"), content(false)}, UpdateState::CURRENT},
+        {"content first, then release current", {activate, content(false), release("current")}, UpdateState::CURRENT},
+        {"mounted content", {activate, release("current"), content(true)}, UpdateState::CONTENT},
+        {"available without the plugin opens in the browser", {activate, release("available")}, UpdateState::OPEN},
+        {"available with the plugin downloads", {with_plugin, activate, release("available")}, UpdateState::DOWNLOAD},
+        {"mounted content does not replace download", {with_plugin, activate, release("available"), content(true)},
+         UpdateState::DOWNLOAD},
+        {"mounted content replaces open", {activate, release("available"), content(true)}, UpdateState::CONTENT},
+        {"a failed release check", {activate, release("manifest_unavailable")}, UpdateState::FAILED},
+        {"download activation", {with_plugin, activate, release("available"), content(false), activate},
+         UpdateState::DOWNLOADING},
+        {"mounted content replaces downloading", {with_plugin, activate, release("available"), activate, content(true)},
+         UpdateState::CONTENT},
+        {"a later download result moves it on",
+         {with_plugin, activate, release("available"), activate, content(true), downloaded}, UpdateState::INSTALL},
+        {"download opened in the browser",
+         {with_plugin, activate, release("available"), activate, download(UpdateResult::success("download_opened"))},
+         UpdateState::PLUGIN},
+        {"a failed download",
+         {with_plugin, activate, release("available"), activate, download(UpdateResult::failure("hash_mismatch"))},
+         UpdateState::FAILED},
+        {"install hands to the browser",
+         {with_plugin, activate, release("available"), activate, downloaded,
+          install_answers(UpdateResult::success("browser_opened"))},
+         UpdateState::PLUGIN},
+        {"install opens the installer", {with_plugin, activate, release("available"), activate, downloaded, activate},
+         UpdateState::CURRENT},
+        {"install refused",
+         {with_plugin, activate, release("available"), activate, downloaded,
+          install_answers(UpdateResult::failure("installer_plugin_unavailable"))},
+         UpdateState::FAILED},
+        {"open verified download", {activate, release("available"), activate}, UpdateState::PLUGIN},
+        {"open refused",
+         {activate, release("available"),
+          [](TitleScreen& t, LinkLog& l) {
+              l.open_result = UpdateResult::failure("no_verified_package");
+              t.activate_update_plate();
+          }},
+         UpdateState::FAILED},
+        {"a content result that arrives unasked changes check to content", {content(true)}, UpdateState::CONTENT},
+        {"an unasked empty content result leaves check", {content(false)}, UpdateState::CHECK},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        links = LinkLog{};
+        open();
+        for (const Step& step : r.steps) step(*title(), links);
+        EXPECT_EQ(title()->update_state(), r.state);
+        const auto* label =
+            dynamic_cast<const engine::Label*>(title()->update_plate()->find_child("UpdateLabel", false));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->key(), TitleScreen::state_key(r.state));
+    }
+}
+
+TEST_F(TitleScreenTest, ActivationStartsChecksOnlyFromRestingStates) {
+    struct Row {
+        const char* platform;
+        int release_checks;
+    };
+    for (const Row& r : {Row{"Linux", 1}, Row{"Android", 1}, Row{"macOS", 1}, Row{"Windows", 1}, Row{"iOS", 0},
+                         Row{"Web", 0}}) {
+        SCOPED_TRACE(r.platform);
+        links = LinkLog{};
+        links.platform = r.platform;
+        open();
+        title()->activate_update_plate();
+        EXPECT_EQ(links.release_checks, r.release_checks);
+        EXPECT_EQ(links.content_checks, 1);
+        EXPECT_FALSE(title()->is_content_check_done());
+        // Checking: a second activation does nothing.
+        title()->activate_update_plate();
+        EXPECT_EQ(links.content_checks, 1);
+        // Only the content check ran on an unlisted platform: its result alone ends the check.
+        if (r.release_checks > 0) title()->on_release_checked(UpdateResult::success("current"));
+        title()->on_content_checked({}, {});
+        EXPECT_EQ(title()->update_state(), UpdateState::CURRENT);
+        title()->activate_update_plate();
+        EXPECT_EQ(links.content_checks, 2);
+    }
+}
+
+TEST_F(TitleScreenTest, KeysAndTapsReachThePlates) {
+    open();
+    key(Scancode::U);
+    EXPECT_EQ(title()->update_state(), UpdateState::CHECKING);
+    EXPECT_FALSE(title()->is_started());
+    EXPECT_EQ(UiI18n::locale(), "en");
+    key(Scancode::L);
+    EXPECT_EQ(UiI18n::locale(), "fa");
+    EXPECT_FALSE(title()->is_started());
+    // In Persian the update plate moves to the right edge; a tap just outside it still hits.
+    title()->on_release_checked(UpdateResult::success("current"));
+    title()->on_content_checked({}, {});
+    ASSERT_EQ(title()->update_state(), UpdateState::CURRENT);
+    const engine::Rect2 plate = title()->update_plate()->rect();
+    EXPECT_GT(plate.position.x, 240.0f);
+    tap({plate.position.x - 6.0f, plate.position.y + 2.0f});
+    EXPECT_EQ(title()->update_state(), UpdateState::CHECKING);
+    const engine::Rect2 language = title()->language_plate()->rect();
+    tap(language.position + language.size * 0.5f);
+    EXPECT_EQ(UiI18n::locale(), "en");
+    EXPECT_FALSE(title()->is_started());
+}
+
+TEST_F(TitleScreenTest, StartWaitsOnlyForAContentCheckThePlateBegan) {
+    open();
+    title()->start();
+    settle();
+    EXPECT_TRUE(links.waiting.empty());
+    EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+
+    links = LinkLog{};
+    open();
+    title()->activate_update_plate();
+    title()->start();
+    settle();
+    ASSERT_EQ(links.waiting.size(), 1u);
+    EXPECT_EQ(scene(), FrontRoad::TITLE_SCENE);
+    links.waiting.front()();
+    frame();
+    EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+}
+
+TEST_F(TitleScreenTest, ALateContentAnswerAfterTheTitleWasLeftIsHarmless) {
+    open();
+    title()->activate_update_plate();
+    title()->start();
+    settle();
+    ASSERT_EQ(links.waiting.size(), 1u);
+    tree().change_scene(FrontRoad::MAP_SCENE);
+    frame();
+    links.waiting.front()();
+    frame();
+    EXPECT_EQ(scene(), FrontRoad::MAP_SCENE);
+}
