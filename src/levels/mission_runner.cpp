@@ -25,6 +25,7 @@
 #include "src/fx/fx_conductor.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/pause/pause_menu.hpp"
+#include "src/ui/results/results_menu.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
@@ -89,6 +90,7 @@ std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path)
     add_label(overlay, "LoadoutLabel", {6, 252, 468, 14}, engine::HAlign::LEFT);
     add_label(overlay, "Banner", {0, 56, 480, 16}, engine::HAlign::CENTER);
     overlay->add_child(std::make_unique<Hud>());  // after the labels: it reads them when it opens
+    runner->make_child<ResultsMenu>();
     runner->make_child<PauseMenu>();
     return runner;
 }

@@ -13,6 +13,7 @@
 #include "engine/text/translation_server.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "services/save_service.hpp"
 #include "services/service_slot.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
@@ -45,12 +46,15 @@ protected:
     RunnerTest() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
+        save = std::make_unique<ScopedService<SaveService>>();  // on this test's own folder
         engine::SceneRegistry::clear();
         MissionRunner::register_scenes();
         engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
                                               [](const std::string&) { return std::make_unique<FakeHero>(); });
     }
     ~RunnerTest() override {
+        tree.set_current_scene(nullptr);
+        save.reset();
         engine::SceneRegistry::clear();
         engine::Paths::set_data_dir(_old_data);
         engine::Paths::set_user_dir(_old_user);
@@ -66,6 +70,7 @@ protected:
     std::string _old_data, _old_user;
     ScopedService<Events> events;
     ScopedService<GameState> game_state;
+    std::unique_ptr<ScopedService<SaveService>> save;  // the results screen settles a won mission on it
     engine::SceneTree tree;
 };
 
@@ -81,12 +86,13 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     // tile layers and the terrain, the fissure.
     EXPECT_NE(dynamic_cast<FxConductor*>(runner->child(0)), nullptr);
     EXPECT_EQ(runner->child(1)->name(), "Labels");
-    EXPECT_EQ(runner->child(2)->name(), "PauseMenu");
-    EXPECT_EQ(runner->child(3)->name(), "Parallax");
-    EXPECT_EQ(runner->child(4)->name(), "GoldTiles");
-    EXPECT_EQ(runner->child(5)->name(), "ColdTiles");
-    EXPECT_EQ(runner->child(6)->name(), "Terrain");
-    EXPECT_EQ(runner->child(7)->name(), "Fissure");
+    EXPECT_EQ(runner->child(2)->name(), "ResultsMenu");
+    EXPECT_EQ(runner->child(3)->name(), "PauseMenu");
+    EXPECT_EQ(runner->child(4)->name(), "Parallax");
+    EXPECT_EQ(runner->child(5)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(6)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(7)->name(), "Terrain");
+    EXPECT_EQ(runner->child(8)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
     auto* feats = dynamic_cast<FeatTracker*>(runner->find_child("FeatTracker", false));
     ASSERT_NE(feats, nullptr);
@@ -102,7 +108,7 @@ TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
     MissionRunner* runner = enter("src/levels/no_such_level");
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->is_built());
-    EXPECT_EQ(runner->child_count(), 3);  // only the scene's own effects director, labels and pause menu
+    EXPECT_EQ(runner->child_count(), 4);  // only the scene's own effects director, labels, results and pause menu
     EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
     tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
 }
