@@ -1,15 +1,19 @@
 // MissionRunner, the tester's hooks of a debug build: the hero's choice, a start at the shrine
-// or the muster, and the clearance audit of the level's headroom and data. Every switch is off
-// in a release build (DebugArgs), so none of this runs for players.
+// or the muster, the play bot, the reachability probe and the clearance audit of the level's
+// headroom and data. Every switch is off in a release build (DebugArgs), so none of this runs
+// for players.
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/allies/zhiyan.hpp"
+#include "src/actors/player/autopilot.hpp"
+#include "src/actors/player/player.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/debug_args.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/levels/reach_probe.hpp"
 
 void MissionRunner::apply_qa_hero() {
     const std::string rig = DebugArgs::qa_hero();
@@ -36,6 +40,9 @@ void MissionRunner::run_debug_hooks() {
             if (auto* grant = answers<GrantReceiver>(_hero.get()))
                 for (const char* kind : {"rain", "spara", "pots"}) grant->grant(kind);
         });
+    if (Autopilot::requested()) Autopilot::attach(this, dynamic_cast<Player*>(_hero.get()));
+    if (const std::string probe = ReachProbe::requested(); !probe.empty())
+        ReachProbe::attach(this, dynamic_cast<Player*>(_hero.get()), probe);
     if (DebugArgs::has_flag("--qa-clearance")) clearance_audit();
 }
 
