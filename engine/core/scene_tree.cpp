@@ -46,6 +46,8 @@ void SceneRegistry::register_prefix(const std::string& prefix, SceneFactory fact
 
 bool SceneRegistry::has(const std::string& path) { return find_factory(path) != nullptr; }
 
+void SceneRegistry::unregister(const std::string& path) { registry().exact.erase(path); }
+
 std::unique_ptr<Node> SceneRegistry::instantiate(const std::string& path) {
     const SceneFactory* f = find_factory(path);
     if (!f) return nullptr;

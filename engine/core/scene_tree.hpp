@@ -53,6 +53,8 @@ public:
     static void register_scene(const std::string& path, SceneFactory factory);
     static void register_prefix(const std::string& prefix, SceneFactory factory);
     static bool has(const std::string& path);
+    // Forgets an exact path (tests that stand a scene in for a while).
+    static void unregister(const std::string& path);
     // The built scene (its root named after the path's last part), or null for an unknown path.
     static std::unique_ptr<Node> instantiate(const std::string& path);
     static void clear();

@@ -1,0 +1,30 @@
+#include "src/ui/interlude/interlude_scenes.hpp"
+
+#include <memory>
+
+#include "engine/core/scene_tree.hpp"
+#include "src/ui/interlude/muster.hpp"
+
+namespace {
+
+template <typename Screen>
+void register_screen(const char* path) {
+    engine::SceneRegistry::register_scene(path, [](const std::string&) { return std::make_unique<Screen>(); });
+}
+
+}  // namespace
+
+void InterludeScenes::register_scenes() {
+    register_screen<Muster>(Muster::SCENE);
+}
+
+std::string InterludeScenes::map_scene() {
+    if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;
+    if (engine::SceneRegistry::has(TITLE_SCENE)) return TITLE_SCENE;
+    return {};
+}
+
+void InterludeScenes::leave_to_map(engine::SceneTree& tree) {
+    const std::string scene = map_scene();
+    if (!scene.empty()) tree.change_scene(scene);
+}

@@ -1,0 +1,276 @@
+#include "src/ui/interlude/muster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/input/keys.hpp"
+#include "engine/ui/panel.hpp"
+#include "src/ui/interlude/campaign_flow.hpp"
+#include "src/ui/interlude/interlude_context.hpp"
+#include "src/ui/interlude/interlude_ink.hpp"
+#include "ui/interlude/interlude_fixture.hpp"
+
+using engine::JsonValue;
+using engine::Scancode;
+using test_support::graph_node;
+using test_support::graph_of;
+
+namespace {
+
+constexpr const char* MAP = "src/ui/map/campaign_map";
+constexpr const char* TITLE = "src/ui/title/title";
+constexpr const char* MISSION = "src/levels/muster_lvl";
+
+//   susa (level "muster_lvl", two beats) -> camp (no level)
+JsonValue muster_graph() {
+    return graph_of({
+        graph_node("susa", {"camp"},
+                   {{"level_id", "muster_lvl"},
+                    {"city", {{"en", "Susa"}}},
+                    {"province", {{"en", "Elam"}}},
+                    {"beats", {"ambush", "rescue"}},
+                    {"reward", {{"captives", 3}, {"stones", 1}, {"daric_low", 40}, {"daric_high", 90}}}}),
+        graph_node("camp", {}, {{"city", {{"en", "Camp"}}}}),
+    });
+}
+
+class MusterScreenTest : public InterludeFixture {
+protected:
+    void SetUp() override {
+        InterludeFixture::SetUp();
+        put_packaged_graph(muster_graph());
+        stand_in(MAP);
+        stand_in(MISSION);
+        for (const Muster::Nav& nav : Muster::NAV_KEYS) stand_in(std::string(nav.scene));
+    }
+
+public:
+    Muster* muster() const { return screen<Muster>(); }
+    void open_muster(const std::string& node = "susa") {
+        InterludeContext::embark_node_id = node;
+        open(Muster::SCENE);
+        ASSERT_NE(muster(), nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(MusterScreenTest, OpensOnTheSavedHeroAndSavesTheChoiceOnce) {
+    struct Row {
+        const char* name;
+        std::string saved;
+        int hero_index;  // of GameState before opening
+        int chosen;
+        int front;  // hero_index after opening
+        const char* hero_key;
+    };
+    const Row rows[] = {
+        {"arda saved", "arda", 0, 1, 5, "UI_HERO_ARDA"},
+        {"gordafarid saved", "gordafarid", 5, 0, 0, "UI_HERO_GORDAFARID"},
+        {"a fresh save falls back to the front member, clamped", "", 5, 1, 5, "UI_HERO_ARDA"},
+        {"an unknown hero falls back to the front member", "rostam", 0, 0, 0, "UI_HERO_GORDAFARID"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().set_hero_selected(r.saved);
+        game_state->set_hero_index(r.hero_index);
+        marks.clear();
+        open_muster();
+        EXPECT_EQ(muster()->chosen_hero(), r.chosen);
+        EXPECT_EQ(game_state->hero_index(), r.front);
+        EXPECT_EQ(muster()->hero_name_key(), r.hero_key);
+        EXPECT_EQ(save().hero_selected(), GameState::HEROES[static_cast<size_t>(r.chosen)]);
+        EXPECT_EQ(std::count(marks.begin(), marks.end(), SaveService::HERO), 1);
+        tree.set_current_scene(nullptr);
+    }
+}
+
+TEST_F(MusterScreenTest, ArdaLightsTheColumnFromHerPlaceAndEmbarksAtIt) {
+    save().set_hero_selected("arda");
+    game_state->set_hero_index(5);
+    game_state->add_death();
+    open_muster();
+    for (int m = 0; m < GameState::COLUMN_SIZE; ++m) EXPECT_EQ(muster()->portrait_lit(m), m >= 5) << m;
+    EXPECT_TRUE(muster()->can_embark());
+    EXPECT_EQ(muster()->focused_bottom(), Muster::Bottom::EMBARK);
+    tap(Scancode::RETURN);
+    EXPECT_EQ(scene_path(), MISSION);
+    EXPECT_EQ(game_state->hero_index(), 5);
+    EXPECT_EQ(game_state->deaths(), 0);
+    EXPECT_EQ(game_state->checkpoint_col(), GameState::NO_CHECKPOINT);
+}
+
+TEST_F(MusterScreenTest, EmbarkStartsANewRunWithTheChosenHero) {
+    struct Row {
+        const char* name;
+        std::function<void(MusterScreenTest&)> embark;
+        int front;
+    };
+    const Row rows[] = {
+        {"gordafarid by the Embark button", [](MusterScreenTest& t) { t.click(t.muster()->embark_button()); }, 0},
+        {"arda chosen by keys, then accept on Embark",
+         [](MusterScreenTest& t) {
+             t.tap(Scancode::DOWN);   // to the hero cards
+             t.tap(Scancode::RIGHT);  // arda
+             t.tap(Scancode::UP);     // back to Back and Embark
+             t.tap(Scancode::SPACE);
+         },
+         5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().set_hero_selected("gordafarid");
+        game_state->set_checkpoint_col(12);
+        open_muster();
+        r.embark(*this);
+        EXPECT_EQ(scene_path(), MISSION);
+        EXPECT_EQ(game_state->hero_index(), r.front);
+        EXPECT_EQ(game_state->checkpoint_col(), GameState::NO_CHECKPOINT);
+        tree.set_current_scene(nullptr);
+    }
+}
+
+TEST_F(MusterScreenTest, ANodeWithoutALevelCannotEmbark) {
+    open_muster("camp");
+    EXPECT_FALSE(muster()->can_embark());
+    EXPECT_EQ(muster()->focused_bottom(), Muster::Bottom::BACK);
+    EXPECT_EQ(muster()->embark_button()->style(), InterludeInk::button_primary(false, false));
+    EXPECT_EQ(muster()->back_button()->style(), InterludeInk::button(true));
+    click(muster()->embark_button());
+    EXPECT_EQ(scene_path(), Muster::SCENE);
+    tap(Scancode::RIGHT);  // focus Embark
+    EXPECT_EQ(muster()->focused_bottom(), Muster::Bottom::EMBARK);
+    tap(Scancode::RETURN);
+    EXPECT_EQ(scene_path(), Muster::SCENE);
+    EXPECT_EQ(muster()->embark_button()->style(), InterludeInk::button_primary(true, false));
+}
+
+TEST_F(MusterScreenTest, NavigationButtonsOpenTheMetaScreens) {
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        open_muster();
+        click(muster()->nav_button(n));
+        EXPECT_EQ(scene_path(), Muster::NAV_KEYS[static_cast<size_t>(n)].scene);
+    }
+    // By keys: up from Back and Embark reaches the buttons; right three times reaches the robes.
+    open_muster();
+    tap(Scancode::UP);
+    EXPECT_EQ(muster()->focus_row(), Muster::Row::NAV);
+    for (int i = 0; i < 3; ++i) tap(Scancode::RIGHT);
+    EXPECT_EQ(muster()->nav_button(3)->style(), InterludeInk::button(true));
+    tap(Scancode::RETURN);
+    EXPECT_EQ(scene_path(), Muster::NAV_KEYS[3].scene);
+}
+
+TEST_F(MusterScreenTest, FocusWrapsOverTheButtonsAndTheRows) {
+    open_muster();
+    tap(Scancode::UP);
+    for (int i = 0; i < 4; ++i) tap(Scancode::RIGHT);
+    EXPECT_EQ(muster()->focused_nav(), 0);
+    tap(Scancode::LEFT);
+    EXPECT_EQ(muster()->focused_nav(), 3);
+    tap(Scancode::UP);  // from the buttons up to the hero cards
+    EXPECT_EQ(muster()->focus_row(), Muster::Row::HEROES);
+    tap(Scancode::DOWN);
+    EXPECT_EQ(muster()->focus_row(), Muster::Row::NAV);
+    // Left and right on the cards choose, wrapping, and save at once.
+    tap(Scancode::UP);
+    tap(Scancode::LEFT);
+    EXPECT_EQ(muster()->chosen_hero(), 1);
+    EXPECT_EQ(save().hero_selected(), "arda");
+    tap(Scancode::LEFT);
+    EXPECT_EQ(muster()->chosen_hero(), 0);
+    EXPECT_EQ(game_state->hero_index(), 0);
+}
+
+TEST_F(MusterScreenTest, BackLeadsToTheMapElseTheTitle) {
+    struct Row {
+        const char* name;
+        std::function<void(MusterScreenTest&)> leave;
+    };
+    const Row rows[] = {
+        {"the Back button", [](MusterScreenTest& t) { t.click(t.muster()->back_button()); }},
+        {"cancel", [](MusterScreenTest& t) { t.tap(Scancode::ESCAPE); }},
+        {"accept on Back", [](MusterScreenTest& t) {
+             t.tap(Scancode::LEFT);
+             t.tap(Scancode::RETURN);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open_muster();
+        r.leave(*this);
+        EXPECT_EQ(scene_path(), MAP);
+    }
+    // A build without the map goes to the title, and without either stays.
+    engine::SceneRegistry::unregister(MAP);
+    open_muster();
+    tap(Scancode::ESCAPE);
+    EXPECT_EQ(scene_path(), Muster::SCENE);
+    stand_in(TITLE);
+    tap(Scancode::ESCAPE);
+    EXPECT_EQ(scene_path(), TITLE);
+}
+
+TEST_F(MusterScreenTest, PickingACardChoosesThatHero) {
+    open_muster();
+    click(muster()->hero_card(1));
+    EXPECT_EQ(muster()->focus_row(), Muster::Row::HEROES);
+    EXPECT_EQ(muster()->chosen_hero(), 1);
+    EXPECT_EQ(muster()->hero_name_key(), "UI_HERO_ARDA");
+    EXPECT_EQ(scene_path(), Muster::SCENE);
+}
+
+TEST_F(MusterScreenTest, ShowsThePurseTheWornPerksAndTheOrders) {
+    data->put("data/perks.json", JsonValue{{"perks", {{{"id", "hawk"}, {"name_key", "PERK_HAWK"}}}}});
+    save().unlock_perk("hawk");
+    save().set_perk_slots(2);
+    save().set_equipped_perks({"hawk"});
+    open_muster();
+    EXPECT_EQ(muster()->perk_line(), "PERK_HAWK \u00B7 UI_PERK_SLOT_EMPTY");
+    EXPECT_EQ(muster()->purse_text(), "0 UI_DARIC_UNIT  |  0 UI_PAGES_UNIT");
+    EXPECT_EQ(muster()->orders_text(),
+              "Elam\nUI_ROUTE_BEAT_AMBUSH / UI_ROUTE_BEAT_RESCUE\nUI_ROUTE_CAPTIVES 3\nUI_ROUTE_STONES 1\n~40-90 UI_DARIC_UNIT");
+}
+
+TEST_F(MusterScreenTest, SettlesTheNodeWhenNoneIsHandedOver) {
+    struct Row {
+        const char* name;
+        std::string current;
+        bool graph;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"the save's current node", "camp", true, "camp"},
+        {"else the graph's first node", "", true, "susa"},
+        {"else none at all", "", false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().set_current_node(r.current);
+        if (!r.graph) put_downloaded_text("{");
+        if (!r.graph) data->put("levels/campaign.json", JsonValue::object());
+        CampaignData::invalidate_cache();
+        open_muster("");
+        EXPECT_EQ(muster()->node_id(), r.shown);
+        EXPECT_EQ(InterludeContext::embark_node_id, r.shown);
+        if (!r.graph) {
+            EXPECT_FALSE(muster()->can_embark());
+            EXPECT_EQ(muster()->orders_text(),
+                      "\n\nUI_ROUTE_CAPTIVES 0\nUI_ROUTE_STONES 0\n~0-0 UI_DARIC_UNIT");
+            tap(Scancode::ESCAPE);
+            EXPECT_EQ(scene_path(), MAP);
+        }
+        tree.set_current_scene(nullptr);
+    }
+}
+
+TEST_F(MusterScreenTest, ReturningFromAMetaScreenShowsTheSameNode) {
+    open_muster("camp");
+    click(muster()->nav_button(0));
+    ASSERT_NE(scene_path(), Muster::SCENE);
+    save().set_current_node("susa");
+    open(Muster::SCENE);
+    EXPECT_EQ(muster()->node_id(), "camp");
+}
