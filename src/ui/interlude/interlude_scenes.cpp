@@ -18,6 +18,8 @@ void InterludeScenes::register_scenes() {
     register_screen<Muster>(Muster::SCENE);
 }
 
+std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE}; }
+
 std::string InterludeScenes::map_scene() {
     if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;
     if (engine::SceneRegistry::has(TITLE_SCENE)) return TITLE_SCENE;

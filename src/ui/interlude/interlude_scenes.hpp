@@ -3,6 +3,7 @@
 // (the muster, the freed-civilian reveal, and the meta screens as they exist), registered by
 // path, and the one way out to the campaign map. Static.
 #include <string>
+#include <vector>
 
 namespace engine {
 class SceneTree;
@@ -14,6 +15,8 @@ public:
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
 
     static void register_scenes();
+    // The paths register_scenes fills.
+    static std::vector<std::string> scene_paths();
     // The campaign map while a build has it, else the title while it has that, else "" (stay).
     static std::string map_scene();
     // Changes to map_scene(); nothing when there is none.

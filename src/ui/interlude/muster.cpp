@@ -26,6 +26,7 @@
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/map/campaign_data.hpp"
+#include "src/ui/map/map_background.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
@@ -159,7 +160,7 @@ void Muster::build() {
     _backdrop = add_child(std::make_unique<engine::TextureRect>("Backdrop"));
     _backdrop->set_mouse_filter(engine::MouseFilter::IGNORE);
     _backdrop->set_stretch_mode(engine::StretchMode::COVER);
-    _backdrop->set_texture(UiIcons::texture(UiInk::plate_image(MAP_WORLD.x, MAP_WORLD.y, UiInk::MUDBRICK, UiInk::ENV_DAWN)));
+    _backdrop->set_texture(MapBackground::build(MAP_WORLD).texture);
     _backdrop->set_tint(BACKDROP_TINT);
     engine::Color wash = UiInk::ENV_PREDAWN;
     wash.a = WASH_OPACITY;

@@ -2,7 +2,8 @@
 // The world of an interlude or meta screen test: the campaign world (a fresh save, packaged
 // data of the test's own, the graph cache and hand-over record forgotten), a translation
 // server that shows every key as itself, the run state, a scene tree with the game's input
-// actions, and stand-in scenes for wherever the screens lead, taken away again at the end.
+// actions, the screens' own scenes and stand-in scenes for wherever they lead, all taken away
+// again at the end (so a later test of the same process finds the registry as it was).
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ protected:
         ui_kit_test::forget_kit();
         GameInput::register_actions(engine::Input::of(tree).map());
         InterludeScenes::register_scenes();
+        for (const std::string& path : InterludeScenes::scene_paths()) _stand_ins.push_back(path);
     }
     void TearDown() override {
         tree.set_current_scene(nullptr);
