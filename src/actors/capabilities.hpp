@@ -83,6 +83,18 @@ public:
     virtual void revive_as_next() = 0;
 };
 
+// What the touch controls drive on the hero besides the input actions: the touch aim (a zero
+// vector lets go), the drag of a pot being charged (a zero direction clears it; strength 0..1),
+// the cancel of that charge, and the pots held.
+class TouchDrivable {
+public:
+    virtual ~TouchDrivable() = default;
+    virtual void set_aim_input(engine::Vector2 v) = 0;
+    virtual void set_pot_drag(engine::Vector2 direction, float strength) = 0;
+    virtual void cancel_pot_charge() = 0;
+    virtual int grenades() const = 0;
+};
+
 // Asks whether `node` answers a capability: the capability, or null (also for a null node).
 template <typename Capability>
 Capability* answers(engine::Node* node) {

@@ -37,7 +37,8 @@ class Player : public engine::CharacterBody2D,
                public WaterWader,
                public MeleeWielder,
                public ColumnFront,
-               public ChariotMountable {
+               public ChariotMountable,
+               public TouchDrivable {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
@@ -129,12 +130,12 @@ public:
     void grant(std::string_view kind) override { _weapons.grant(*this, kind); }
     // MeleeWielder: the kit's melee tag, "dagger" or "sagaris".
     std::string_view melee_kind() const override { return _weapons.kit().melee_tag; }
-    int grenades() const { return _weapons.grenades(); }
+    int grenades() const override { return _weapons.grenades(); }
     const std::string& weapon_kind() const { return _weapons.weapon_kind(); }
     int shield_charges() const { return _weapons.shield_charges(); }
     // Touch: the pot drag (a zero direction clears it) and the cancel of a charge.
-    void set_pot_drag(engine::Vector2 direction, float strength) { _weapons.set_pot_drag(direction, strength); }
-    void cancel_pot_charge() { _weapons.cancel_pot_charge(*this); }
+    void set_pot_drag(engine::Vector2 direction, float strength) override { _weapons.set_pot_drag(direction, strength); }
+    void cancel_pot_charge() override { _weapons.cancel_pot_charge(*this); }
     const PlayerWeapons& weapons() const { return _weapons; }
 
     // WaterWader: the zones the body is in; it wades while in at least one.
@@ -143,7 +144,7 @@ public:
     bool is_wading() const { return _wading > 0; }
 
     // The touch controls' aim: zero clears it, anything else is a fresh touch vector.
-    void set_aim_input(engine::Vector2 v);
+    void set_aim_input(engine::Vector2 v) override;
 
     float float_meter() const { return _float_meter; }  // s left, 0..2
     float float_meter_max() const { return FLOAT_METER_MAX; }
