@@ -19,7 +19,10 @@
 #include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/enemies/clergy_casters.hpp"
 #include "src/levels/ledger_stone.hpp"
+#include "src/levels/debug_args.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/ui/front_road.hpp"
+#include "src/ui/map/campaign_map.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/weapons/arrow.hpp"
@@ -55,8 +58,12 @@ int main(int argc, char** argv) {
         ClergyCasters::register_scenes();
         Arrow::register_scene();
         GreenBolt::register_scene();
-        // The first screen: the first mission (a debug build's --level= picks another level).
-        tree.change_scene("src/levels/mission1");
+        FrontRoad::register_scenes();
+        CampaignMap::register_scenes();
+        // The first screen: the start-up notice; a debug build's --level= goes straight into
+        // that level instead.
+        const std::string level = DebugArgs::level_override();
+        tree.change_scene(level.empty() ? std::string(FrontRoad::WARNING_SCENE) : "src/levels/" + level);
         exit_code = app.run(tree);
         // However the loop ended (a quit button, --quit-after), a change still waiting for its
         // write is written now rather than lost with the process.
