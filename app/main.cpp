@@ -23,6 +23,7 @@
 #include "src/levels/mission_runner.hpp"
 #include "src/ui/front_road.hpp"
 #include "src/ui/map/campaign_map.hpp"
+#include "src/ui/touch/touch_controls.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/weapons/arrow.hpp"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         GreenBolt::register_scene();
         FrontRoad::register_scenes();
         CampaignMap::register_scenes();
+        TouchControls::register_scene();
         // The first screen: the start-up notice; a debug build's --level= goes straight into
         // that level instead.
         const std::string level = DebugArgs::level_override();
