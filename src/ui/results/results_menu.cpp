@@ -199,6 +199,12 @@ void ResultsMenu::_ready() {
         place_overlays();
     });
     _screen->hide();
+    // The plate fits itself to the new language at the end of the frame; the seal, the payout
+    // lines and the toasts follow once it has.
+    engine::TranslationServer::instance().locale_changed.connect(this, [this] {
+        if (!is_inside_tree()) return;
+        call_deferred([this] { call_deferred([this] { place_overlays(); }); });
+    });
     listen();
     if (run().standing.empty())
         if (GameState* state = GameState::instance()) run().standing = GameState::name_key(state->current_member());
@@ -300,8 +306,7 @@ std::optional<CampaignFlow::Settlement> ResultsMenu::settle() {
 // ---- Plates ----
 
 void ResultsMenu::clear_plate() {
-    if (MenuPlate* old = _plate.get()) old->queue_free();
-    if (engine::Sprite2D* seal = _seal.get()) seal->queue_free();
+    if (MenuPlate* old = _plate.get()) old->queue_free();  // with its seal and payout lines
     for (auto& toast : _toasts)
         if (engine::Control* t = toast.get()) t->queue_free();
     _plate = {};
@@ -398,7 +403,10 @@ void ResultsMenu::reveal() {
 }
 
 void ResultsMenu::stamp_seal(const std::string& grade) {
-    auto* seal = _screen->make_child<engine::Sprite2D>("RankSeal");
+    MenuPlate* plate = _plate.get();
+    if (!plate || !plate->panel()) return;
+    // On the plate itself, so it follows the plate wherever the window puts it.
+    auto* seal = plate->panel()->make_child<engine::Sprite2D>("RankSeal");
     seal->set_texture(UiIcons::texture(UiIcons::rank_seal(grade)));
     seal->set_scale({SEAL_START_SCALE, SEAL_START_SCALE});
     set_alpha(seal, 0.0f);
@@ -523,11 +531,10 @@ void ResultsMenu::place_overlays() {
     MenuPlate* plate = _plate.get();
     if (!plate || !plate->is_built() || !_screen) return;
     const bool rtl = UiI18n::is_rtl();
-    const engine::Vector2 corner = plate->position() + plate->panel()->position();
     const float w = static_cast<float>(plate->plate_width());
     const float h = static_cast<float>(plate->plate_height());
     if (engine::Sprite2D* seal = _seal.get())
-        seal->set_position(corner + engine::Vector2{rtl ? SEAL_IN_X : w - SEAL_IN_X, h - SEAL_UP_Y});
+        seal->set_position({rtl ? SEAL_IN_X : w - SEAL_IN_X, h - SEAL_UP_Y});
     const float band_top = h - static_cast<float>(SEAL_BAND + PAYOUT_ROW_H * static_cast<int>(_payout.size()));
     for (size_t r = 0; r < _payout.size(); ++r) {
         engine::Control* holder = _payout[r].holder.get();

@@ -16,6 +16,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/panel.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -23,6 +24,7 @@
 #include "src/ui/interlude/interlude_context.hpp"
 #include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/pixel_font.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
 #include "ui/map/campaign_fixture.hpp"
@@ -269,6 +271,10 @@ TEST_F(ResultsMenuTest, AWinShowsTheTallyWithoutPausingAndSettlesOnce) {
     EXPECT_EQ(value_of(plate, "UI_ERASED"), "31");
     EXPECT_EQ(value_of(plate, "UI_TIME"), "2:05") << "the tally's own time, not the run clock";
     EXPECT_EQ(value_of(plate, "UI_THE_FALLEN"), "1");
+    EXPECT_EQ(engine::Control::control_at(tree->root(), {3.0f, 3.0f}), nullptr) << "the pointer passes beside the plate";
+    const MenuPlate::Row& fall_out = plate.row(plate.find_row(ResultsMenu::FALL_OUT));
+    const engine::Vector2 on_row = fall_out.box->global_transform().xform(fall_out.box->size() / 2.0f);
+    EXPECT_EQ(engine::Control::control_at(tree->root(), on_row), fall_out.box);
     ASSERT_NE(results->rank_seal(), nullptr);
     EXPECT_EQ(results->rank_seal()->name(), "RankSeal");
 
@@ -422,6 +428,40 @@ TEST_F(ResultsMenuTest, PayoutLinesAndFeatToasts) {
         EXPECT_NEAR(results->rank_seal()->rotation(), -4.0f * 3.14159265f / 180.0f, 1e-4);
         seconds(3.0);  // each toast stays 2.6 s, then fades out
         for (engine::Control* toast : toasts) EXPECT_EQ(toast->modulate().a, 0.0f);
+    }
+}
+
+TEST_F(ResultsMenuTest, InPersianTheSealAndPayoutMirrorAndDigitsArePersian) {
+    struct Row {
+        const char* locale;
+        bool rtl;
+    };
+    for (const Row& r : {Row{"en", false}, Row{"fa", true}}) {
+        SCOPED_TRACE(r.locale);
+        ResultsMenu::reset_run_clock();
+        ResultsMenu::hold_settlement_for_tests({0, 2, false, {}});
+        open_mission();
+        UiI18n::set_locale(r.locale);
+        frame();
+        win({{"score", 100}, {"kills", 12}});
+        ResultsMenu* results = menu();
+        MenuPlate* plate = results->plate();
+        const float w = static_cast<float>(plate->plate_width());
+        const float h = static_cast<float>(plate->plate_height());
+        EXPECT_EQ(results->rank_seal()->parent(), static_cast<engine::Node*>(plate->panel()));
+        EXPECT_FLOAT_EQ(results->rank_seal()->position().x, r.rtl ? ResultsMenu::SEAL_IN_X : w - ResultsMenu::SEAL_IN_X);
+        EXPECT_FLOAT_EQ(results->rank_seal()->position().y, h - ResultsMenu::SEAL_UP_Y);
+        engine::Label* pages = results->payout_lines().at(0);
+        auto* holder = dynamic_cast<engine::Control*>(pages->parent());
+        const float start_x = r.rtl ? w - ResultsMenu::PAYOUT_INSET - holder->size().x : ResultsMenu::PAYOUT_INSET;
+        EXPECT_FLOAT_EQ(holder->position().x, start_x);
+        // Shifted towards the end of the reading direction until it slides in.
+        EXPECT_FLOAT_EQ(pages->position().x, r.rtl ? -ResultsMenu::PAGES_SHIFT : ResultsMenu::PAGES_SHIFT);
+        const auto* erased = dynamic_cast<const engine::Label*>(plate->row(0).value_item);
+        ASSERT_NE(erased, nullptr);
+        EXPECT_EQ(erased->text(), r.rtl ? "\u06F1\u06F2" : "12");
+        UiI18n::set_locale("en");
+        frame();
     }
 }
 
