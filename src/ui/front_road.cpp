@@ -7,8 +7,12 @@
 #include "engine/io/paths.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/panel.hpp"
+#include "engine/ui/texture_rect.hpp"
+#include "src/ui/lib/pixel_font.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_settings.hpp"
+#include "src/ui/intro/intro_screen.hpp"
 #include "src/ui/intro/language_picker.hpp"
 #include "src/ui/title/title_screen.hpp"
 #include "src/ui/warning/warning_screen.hpp"
@@ -21,6 +25,9 @@ void FrontRoad::register_scenes() {
     });
     engine::SceneRegistry::register_scene(PICKER_SCENE, [](const std::string&) {
         return std::unique_ptr<engine::Node>(std::make_unique<LanguagePicker>());
+    });
+    engine::SceneRegistry::register_scene(INTRO_SCENE, [](const std::string&) {
+        return std::unique_ptr<engine::Node>(std::make_unique<IntroScreen>());
     });
     engine::SceneRegistry::register_scene(TITLE_SCENE, [](const std::string&) {
         return std::unique_ptr<engine::Node>(TitleScreen::make_scene());
@@ -75,6 +82,21 @@ engine::Panel* FrontRoad::plate(engine::Node* parent, const std::string& name, e
     p->set_mouse_filter(engine::MouseFilter::IGNORE);
     UiLayout::pin(p);
     return p;
+}
+
+void FrontRoad::show_wordmark(engine::TextureRect* image) {
+    constexpr int ZOOM = 4;  // the drawn wordmark's canvas px per letter pixel
+    image->set_stretch_mode(engine::StretchMode::SCALE);
+    auto texture = optional_texture(UiI18n::is_rtl() ? WORDMARK_FA : WORDMARK);
+    engine::Vector2 size;
+    if (texture) {
+        size = texture->size();
+    } else {
+        texture = PixelFont::render("IMMORTALS", UiInk::GOLD, UiInk::OXBLOOD);
+        size = texture ? texture->size() * float(ZOOM) : engine::Vector2{};
+    }
+    image->set_texture(texture);
+    image->set_size(size);
 }
 
 bool FrontRoad::blink_on(double seconds, double period) {

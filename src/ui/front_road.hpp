@@ -13,6 +13,7 @@ class InputEvent;
 class Node;
 class Panel;
 class Texture;
+class TextureRect;
 }  // namespace engine
 
 class FrontRoad {
@@ -23,6 +24,8 @@ public:
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
     static constexpr const char* MAP_SCENE = "src/ui/map/campaign_map";
     static constexpr const char* FIRST_MISSION_SCENE = "src/levels/mission1";
+    static constexpr const char* WORDMARK = "assets/ui/wordmark.png";
+    static constexpr const char* WORDMARK_FA = "assets/ui/wordmark_fa.png";
 
     // Registers the four front screens with the scene registry.
     static void register_scenes();
@@ -45,6 +48,9 @@ public:
     // A bordered plate of the kit's style under `parent` that lets the pointer through.
     static engine::Panel* plate(engine::Node* parent, const std::string& name, engine::Color border = UiInk::GOLD,
                                 engine::Color fill = UiInk::INK);
+    // Shows the packaged wordmark ("assets/ui/wordmark_fa.png" in Persian) at its own size, or,
+    // without one, the game's name in the kit's pixel letters, enlarged.
+    static void show_wordmark(engine::TextureRect* image);
     // Visible during the first 65 % of every `period` seconds.
     static bool blink_on(double seconds, double period);
 };

@@ -25,7 +25,6 @@
 #include "services/save_service.hpp"
 #include "src/net/android_installer.hpp"
 #include "src/ui/front_road.hpp"
-#include "src/ui/lib/pixel_font.hpp"
 #include "src/ui/lib/touch_env.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
@@ -50,7 +49,6 @@ constexpr float EDGE = 6.0f;          // px between the corner elements and the 
 constexpr float CARD_TOP = 84.0f;     // px
 constexpr float CARD_SPREAD = 80.0f;  // px from the screen's centre to each card's centre
 constexpr float WORDMARK_TOP = 10.0f;
-constexpr int WORDMARK_ZOOM = 4;      // the code-drawn wordmark's pixels per font pixel
 constexpr int FLASH_Z = 100;          // above everything the screen builds
 
 struct StateRow {
@@ -297,18 +295,8 @@ void TitleScreen::relayout() {
     const float cx = UiLayout::centre_x(this);
 
     if (auto* wordmark = dynamic_cast<engine::TextureRect*>(find_child("Wordmark", false))) {
-        auto texture = FrontRoad::optional_texture(UiI18n::is_rtl() ? WORDMARK_FA : WORDMARK);
-        Vector2 size;
-        if (texture) {
-            size = texture->size();
-        } else {
-            // No packaged wordmark: the game's name in the kit's pixel letters, enlarged.
-            texture = PixelFont::render("IMMORTALS", UiInk::GOLD, UiInk::OXBLOOD);
-            size = texture ? texture->size() * float(WORDMARK_ZOOM) : Vector2{};
-        }
-        wordmark->set_texture(texture);
-        wordmark->set_size(size);
-        wordmark->set_position({std::round(cx - size.x * 0.5f), WORDMARK_TOP});
+        FrontRoad::show_wordmark(wordmark);
+        wordmark->set_position({std::round(cx - wordmark->size().x * 0.5f), WORDMARK_TOP});
     }
 
     const engine::Vector2i card = UiIcons::card_size();

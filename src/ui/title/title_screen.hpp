@@ -59,8 +59,6 @@ public:
     static constexpr float ZONE = 0.33f;                // the share of the width of each hero's tap zone
     static constexpr float UPDATE_PLATE_SLOP = 8.0f;    // px around the update plate that still hits it
     static constexpr const char* LANGUAGE_TOGGLE_TEXT = "EN  |  \u0641\u0627";
-    static constexpr const char* WORDMARK = "assets/ui/wordmark.png";
-    static constexpr const char* WORDMARK_FA = "assets/ui/wordmark_fa.png";
     static constexpr const char* PUB_MARK = "assets/ui/pub_mark.png";
     static constexpr const char* PUB_MARK_FA = "assets/ui/pub_mark_fa.png";
     static constexpr const char* DESKTOP_PLATFORMS[] = {"Android", "Linux", "Windows", "macOS"};
