@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/scene_tree.hpp"
+#include "src/ui/interlude/freed_reveal.hpp"
 #include "src/ui/interlude/muster.hpp"
 
 namespace {
@@ -16,9 +17,10 @@ void register_screen(const char* path) {
 
 void InterludeScenes::register_scenes() {
     register_screen<Muster>(Muster::SCENE);
+    register_screen<FreedReveal>(FreedReveal::SCENE);
 }
 
-std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE}; }
+std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE, FreedReveal::SCENE}; }
 
 std::string InterludeScenes::map_scene() {
     if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;
