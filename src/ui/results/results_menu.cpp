@@ -17,6 +17,7 @@
 #include "engine/ui/panel.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/player/autopilot.hpp"
 #include "src/meta/perks.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/lib/menu_plate.hpp"
@@ -50,11 +51,6 @@ struct RunState {
 RunState& run() {
     static RunState state;
     return state;
-}
-
-std::function<bool()>& pilot_probe() {
-    static std::function<bool()> probe;
-    return probe;
 }
 
 std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
@@ -118,9 +114,7 @@ void ResultsMenu::hold_settlement_for_tests(CampaignFlow::Settlement settlement)
     run().settlement = std::move(settlement);
 }
 
-void ResultsMenu::set_pilot_probe(std::function<bool()> probe) { pilot_probe() = std::move(probe); }
-
-bool ResultsMenu::is_pilot_run() { return pilot_probe() && pilot_probe()() && UiQa::screen().empty(); }
+bool ResultsMenu::is_pilot_run() { return Autopilot::requested() && UiQa::screen().empty(); }
 
 // ---- The grade ----
 

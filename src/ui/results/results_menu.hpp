@@ -11,7 +11,6 @@
 // and lets the pointer through everywhere but on a plate's action rows. Make it as a child of
 // the mission scene when the scene is made, so it starts listening before the mission root
 // adds its feat tracker and hears mission_won first.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,9 +151,7 @@ public:
     // FALLEN_LINE_WIDTH px of the pixel font.
     static Ids fallen_lines(const Ids& name_keys);
 
-    // Whether the play bot drives this run (and no QA screen is requested). The play bot's
-    // switch is asked through the probe; without one no run is a pilot run.
-    static void set_pilot_probe(std::function<bool()> probe);
+    // Whether the play bot drives this run and no QA screen is requested.
     static bool is_pilot_run();
 
     ResultsMenu();

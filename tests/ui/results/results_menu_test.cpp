@@ -59,7 +59,6 @@ protected:
         CampaignFixture::SetUp();
         put_packaged_graph(graph_of({graph_node("n1", {"n2"}), graph_node("n2")}));
         ResultsMenu::reset_run_clock();
-        ResultsMenu::set_pilot_probe({});
         engine::SceneRegistry::clear();
         engine::SceneRegistry::register_scene(MISSION, mission_scene);
         Events::instance()->node_cleared.connect([this](std::string id, bool) { cleared.push_back(id); });
@@ -70,7 +69,6 @@ protected:
         tree.reset();  // the scene's listeners go before the bus does
         engine::SceneRegistry::clear();
         ResultsMenu::reset_run_clock();
-        ResultsMenu::set_pilot_probe({});
         CampaignFixture::TearDown();
     }
 
@@ -578,7 +576,9 @@ TEST_F(ResultsMenuTest, TryAgainThenAWinCountsBothAttempts) {
 
 TEST_F(ResultsMenuTest, APilotRunSettlesNothingAndLeavesForTheTitle) {
     engine::SceneRegistry::register_scene(TITLE, empty_scene);
-    ResultsMenu::set_pilot_probe([] { return true; });
+    engine::Os::set_debug_build_override(true);
+    engine::Os::set_user_args({"--autoplay"});
+    ASSERT_TRUE(ResultsMenu::is_pilot_run());
     open_mission();
     // The pilot never meets the defeat plate: the reloaded mission plays on at once.
     spend_column();
@@ -600,9 +600,9 @@ TEST_F(ResultsMenuTest, APilotRunSettlesNothingAndLeavesForTheTitle) {
 
 TEST_F(ResultsMenuTest, QaResultsScreenWinsWithTheSampleTally) {
     engine::Os::set_debug_build_override(true);
-    engine::Os::set_user_args({"--qa-screen=results"});
+    engine::Os::set_user_args({"--qa-screen=results", "--autoplay"});
     UiQa::reset_for_tests();
-    ResultsMenu::set_pilot_probe([] { return true; });  // with a QA screen no run is a pilot run
+    EXPECT_FALSE(ResultsMenu::is_pilot_run()) << "with a QA screen no run is a pilot run";
     open_mission();
     EXPECT_EQ(save().feat_progress(ResultsMenu::QA_FEAT), ResultsMenu::QA_FEAT_BUMP);
     seconds(1.9);
