@@ -18,6 +18,7 @@
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/touch/touch_button.hpp"
+#include "src/ui/touch/touch_gesture_qa.hpp"
 
 using engine::Vector2;
 
@@ -136,6 +137,7 @@ void TouchControls::_ready() {
     TouchDrivable* h = hero();
     on_grenades(h ? h->grenades() : 0);
     _qa_sweep = UiQa::wants(UiQa::AIM);
+    if (TouchEnv::scripted()) make_child<TouchGestureQa>();
     if (!g_ghosts_shown) {
         g_ghosts_shown = true;
         _ghost_time = GHOST_SECONDS;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/render/sprite_2d.hpp"
 #include "src/ui/touch/touch_button.hpp"
@@ -571,4 +572,24 @@ TEST(TouchControls, GhostsShowOnTheFirstLayerOfTheProcessOnly) {
     TouchControls* again = s.root->add_child(std::move(second));
     s.frames(1);
     EXPECT_DOUBLE_EQ(again->ghost_time(), 0.0);
+}
+
+TEST(TouchControls, AimSweepWalksTheSectorsAndGivesWayToThePause) {
+    TouchScene s({"--fake-touch", "--qa-screen=aim"});
+    s.seconds(1.4);
+    EXPECT_EQ(s.layer->finger(TouchControls::Slot::AIM), -1) << "nothing for the first 1.5 s";
+    s.seconds(0.2);
+    EXPECT_EQ(s.layer->finger(TouchControls::Slot::AIM), TouchControls::QA_FINGER);
+    std::set<int> seen;
+    for (int i = 0; i < 240; ++i) {
+        s.frames(1);
+        seen.insert(s.layer->held_sector());
+    }
+    EXPECT_EQ(seen.size(), 8u) << "one turn in 4 s walks all 8 sectors";
+    EXPECT_NEAR(s.layer->raw_aim().length(), 1.0f, 1e-4);
+    s.pause(true);
+    EXPECT_EQ(s.layer->finger(TouchControls::Slot::AIM), -1);
+    s.pause(false);
+    s.frames(1);
+    EXPECT_EQ(s.layer->finger(TouchControls::Slot::AIM), TouchControls::QA_FINGER);
 }
