@@ -22,6 +22,7 @@
 #include "src/levels/debug_args.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/ui/front_road.hpp"
+#include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/map/campaign_map.hpp"
 #include "src/ui/touch/touch_controls.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         FrontRoad::register_scenes();
         CampaignMap::register_scenes();
         TouchControls::register_scene();
+        InterludeScenes::register_scenes();
         // The first screen: the start-up notice; a debug build's --level= goes straight into
         // that level instead.
         const std::string level = DebugArgs::level_override();
