@@ -347,6 +347,42 @@ TEST_F(CampaignMapTest, APendingPennantClimbsInNineSteps) {
     EXPECT_EQ(texture_size(map()->mark("a")), Vector2(22.0f, 23.0f));
 }
 
+TEST_F(CampaignMapTest, AShortDragStillTapsAndALongerOneDoesNot) {
+    seed_progress();
+    ASSERT_NE(open_map(), nullptr);
+    struct Row {
+        const char* name;
+        float drag;  // px, straight down from the node
+        bool opens;
+    };
+    const Row rows[] = {{"5 px: a tap", 5.0f, true}, {"7 px: a drag", 7.0f, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        map()->card()->close();
+        const Vector2 at = map()->screen_of("c");
+        engine::InputInjector inject(tree);
+        inject.mouse_motion(at);
+        inject.mouse_button(engine::MouseButton::LEFT, true, at);
+        inject.mouse_motion(at + Vector2(0.0f, r.drag));
+        inject.mouse_button(engine::MouseButton::LEFT, false, at + Vector2(0.0f, r.drag));
+        frame();
+        EXPECT_EQ(map()->card()->is_open(), r.opens);
+    }
+}
+
+TEST_F(CampaignMapTest, HoverMovesTheCursorWithoutOpeningACard) {
+    seed_progress();
+    ASSERT_NE(open_map(), nullptr);
+    engine::InputInjector inject(tree);
+    inject.mouse_motion(map()->screen_of("a") + Vector2(10.0f, 0.0f));
+    frame();
+    EXPECT_EQ(map()->cursor_node(), "a");
+    EXPECT_FALSE(map()->card()->is_open());
+    inject.mouse_motion(map()->screen_of("d"));  // not selectable: the cursor stays
+    frame();
+    EXPECT_EQ(map()->cursor_node(), "a");
+}
+
 // Last: once the muster screen is registered it stays registered for this process.
 TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
     engine::SceneRegistry::register_scene(CampaignMap::MUSTER_SCENE, [](const std::string&) {

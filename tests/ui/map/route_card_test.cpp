@@ -155,3 +155,16 @@ TEST_F(RouteCardTest, ANodeOutsideTheGraphShowsItsIdAndNoEmbark) {
     EXPECT_EQ(card->header_label()->text(), "n05");
     EXPECT_FALSE(card->embark_enabled());
 }
+
+TEST_F(RouteCardTest, PersianMirrorsTheRowsAndPutsEmbarkLeft) {
+    UiI18n::set_locale("fa");
+    card->open("north", 100.0f);
+    EXPECT_LT(card->embark_button()->position().x, card->back_button()->position().x);
+    // The header text ends at the inner end edge.
+    const engine::Label* header = card->header_label();
+    EXPECT_FLOAT_EQ(header->position().x + header->size().x, float(RouteCard::WIDTH - RouteCard::PAD));
+    UiI18n::set_locale("en");
+    card->open("north", 100.0f);
+    EXPECT_LT(card->back_button()->position().x, card->embark_button()->position().x);
+    EXPECT_FLOAT_EQ(card->back_button()->position().x, float(RouteCard::PAD));
+}
