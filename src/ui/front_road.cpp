@@ -6,6 +6,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "src/ui/lib/pixel_font.hpp"
@@ -73,6 +74,14 @@ bool FrontRoad::pointer_press(const engine::InputEvent& event, engine::Vector2& 
 std::shared_ptr<engine::Texture> FrontRoad::optional_texture(const std::string& path) {
     if (!engine::Files::exists(engine::Paths::data_path(path))) return nullptr;
     return engine::Texture::load(path);
+}
+
+engine::ColorRect* FrontRoad::backdrop(engine::Node* parent) {
+    auto* ground = parent->make_child<engine::ColorRect>(UiInk::VOID);
+    ground->set_name("Backdrop");
+    ground->set_fill_screen(true);
+    ground->set_mouse_filter(engine::MouseFilter::IGNORE);
+    return ground;
 }
 
 engine::Panel* FrontRoad::plate(engine::Node* parent, const std::string& name, engine::Color border,

@@ -10,6 +10,7 @@
 
 namespace engine {
 class InputEvent;
+class ColorRect;
 class Node;
 class Panel;
 class Texture;
@@ -45,6 +46,8 @@ public:
     // The packaged picture at `path`, or null when the file is not there (quietly: the front
     // screens leave a missing picture out).
     static std::shared_ptr<engine::Texture> optional_texture(const std::string& path);
+    // The dark full-screen ground every front screen stands on, named "Backdrop".
+    static engine::ColorRect* backdrop(engine::Node* parent);
     // A bordered plate of the kit's style under `parent` that lets the pointer through.
     static engine::Panel* plate(engine::Node* parent, const std::string& name, engine::Color border = UiInk::GOLD,
                                 engine::Color fill = UiInk::INK);

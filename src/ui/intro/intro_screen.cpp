@@ -118,10 +118,7 @@ void IntroScreen::_ready() {
 }
 
 void IntroScreen::build() {
-    auto* backdrop = make_child<engine::ColorRect>(UiInk::VOID);
-    backdrop->set_name("Backdrop");
-    backdrop->set_fill_screen(true);
-    backdrop->set_mouse_filter(engine::MouseFilter::IGNORE);
+    FrontRoad::backdrop(this);
 
     _stage = make_child<engine::Node2D>("Stage");
     const char* layer_names[] = {"PlateA", "PlateB", "PlateC"};

@@ -40,10 +40,7 @@ void LanguagePicker::_ready() {
 }
 
 void LanguagePicker::build() {
-    auto* backdrop = make_child<engine::ColorRect>(UiInk::VOID);
-    backdrop->set_name("Backdrop");
-    backdrop->set_fill_screen(true);
-    backdrop->set_mouse_filter(engine::MouseFilter::IGNORE);
+    FrontRoad::backdrop(this);
     for (int i = 0; i < 2; ++i) {
         _plates[i] = FrontRoad::plate(this, i == ENGLISH ? "EnglishPlate" : "PersianPlate");
         _plates[i]->set_size({PLATE_W, PLATE_H});

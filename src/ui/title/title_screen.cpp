@@ -46,9 +46,10 @@ static_assert(std::size(HERO_NAME_KEYS) == GameState::HEROES.size());
 static_assert(std::size(HERO_TRAIT_KEYS) == GameState::HEROES.size());
 
 constexpr float EDGE = 6.0f;          // px between the corner elements and the screen's edges
-constexpr float CARD_TOP = 84.0f;     // px
-constexpr float CARD_SPREAD = 80.0f;  // px from the screen's centre to each card's centre
+constexpr float CARD_TOP = 50.0f;     // px, under the wordmark
+constexpr float CARD_SPREAD = 72.0f;  // px from the screen's centre to each card's centre
 constexpr float WORDMARK_TOP = 10.0f;
+constexpr float UPDATE_PLATE_GAP = 3.0f;  // px under the language toggle
 constexpr int FLASH_Z = 100;          // above everything the screen builds
 
 struct StateRow {
@@ -151,10 +152,7 @@ TitleScreen::TitleScreen() : engine::Control("title") { set_mouse_filter(engine:
 
 std::unique_ptr<TitleScreen> TitleScreen::make_scene() {
     auto screen = std::make_unique<TitleScreen>();
-    auto* backdrop = screen->make_child<engine::ColorRect>(UiInk::VOID);
-    backdrop->set_name("Backdrop");
-    backdrop->set_fill_screen(true);
-    backdrop->set_mouse_filter(engine::MouseFilter::IGNORE);
+    FrontRoad::backdrop(screen.get());
     auto* wordmark = screen->make_child<engine::TextureRect>("Wordmark");
     wordmark->set_mouse_filter(engine::MouseFilter::IGNORE);
     wordmark->set_stretch_mode(engine::StretchMode::SCALE);
@@ -328,7 +326,10 @@ void TitleScreen::relayout() {
 
     const Vector2 update = plate_size_for(_update_label);
     const float update_x = UiI18n::is_rtl() ? screen.x - EDGE - update.x : EDGE;
-    wrap_plate(_update_plate, _update_label, {update_x, std::round(screen.y / 3.0f)});
+    // The hero cards at twice their size, their names and the prompt fill the height of the
+    // canvas, so the update plate stands at the side edge just under the language toggle, in
+    // the cards' empty top margin, where it covers no hero.
+    wrap_plate(_update_plate, _update_label, {update_x, _language_plate->rect().end().y + UPDATE_PLATE_GAP});
 
     float right_top = EDGE;
     auto mark = FrontRoad::optional_texture(UiI18n::is_rtl() ? PUB_MARK_FA : PUB_MARK);

@@ -89,10 +89,7 @@ void WarningScreen::_ready() {
 }
 
 void WarningScreen::build() {
-    auto* backdrop = make_child<engine::ColorRect>(UiInk::VOID);
-    backdrop->set_name("Backdrop");
-    backdrop->set_fill_screen(true);
-    backdrop->set_mouse_filter(engine::MouseFilter::IGNORE);
+    FrontRoad::backdrop(this);
     auto add_text = [this](const TextRow& row) {
         engine::Label* label = UiText::label(this, row.size, row.colour);
         label->set_name(std::string(row.language == PERSIAN ? "Fa_" : "En_") + row.key);
