@@ -383,6 +383,28 @@ TEST_F(CampaignMapTest, HoverMovesTheCursorWithoutOpeningACard) {
     EXPECT_EQ(map()->cursor_node(), "a");
 }
 
+TEST_F(CampaignMapTest, APinchZoomsAboutItsMidpointAndOneFromAPointNever) {
+    ASSERT_NE(open_map(), nullptr);
+    engine::InputInjector inject(tree);
+    // Both fingers land on one point: the pinch never begins.
+    inject.finger_down(0, {200.0f, 100.0f});
+    inject.finger_down(1, {200.0f, 100.0f});
+    inject.finger_drag(1, {260.0f, 100.0f});
+    frame();
+    EXPECT_FLOAT_EQ(map()->zoom(), 1.0f);
+    inject.finger_up(1, {260.0f, 100.0f});
+    inject.finger_up(0, {200.0f, 100.0f});
+    // 40 px apart, spread to 60: zoom 1.5.
+    inject.finger_down(0, {200.0f, 100.0f});
+    inject.finger_down(1, {240.0f, 100.0f});
+    inject.finger_drag(1, {260.0f, 100.0f});
+    frame();
+    EXPECT_FLOAT_EQ(map()->zoom(), 1.5f);
+    inject.finger_drag(1, {400.0f, 100.0f});  // far past the ceiling
+    frame();
+    EXPECT_FLOAT_EQ(map()->zoom(), CampaignMap::ZOOM_MAX);
+}
+
 // Last: once the muster screen is registered it stays registered for this process.
 TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
     engine::SceneRegistry::register_scene(CampaignMap::MUSTER_SCENE, [](const std::string&) {
