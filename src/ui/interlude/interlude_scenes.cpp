@@ -5,6 +5,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "src/ui/interlude/freed_reveal.hpp"
 #include "src/ui/interlude/muster.hpp"
+#include "src/ui/meta/perk_screen.hpp"
 #include "src/ui/meta/tree_screen.hpp"
 
 namespace {
@@ -20,9 +21,10 @@ void InterludeScenes::register_scenes() {
     register_screen<Muster>(Muster::SCENE);
     register_screen<FreedReveal>(FreedReveal::SCENE);
     register_screen<TreeScreen>(TreeScreen::SCENE);
+    register_screen<PerkScreen>(PerkScreen::SCENE);
 }
 
-std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE, FreedReveal::SCENE, TreeScreen::SCENE}; }
+std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE, FreedReveal::SCENE, TreeScreen::SCENE, PerkScreen::SCENE}; }
 
 std::string InterludeScenes::map_scene() {
     if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;
