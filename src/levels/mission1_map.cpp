@@ -49,11 +49,12 @@ void muster_stretch(Grid& g) {
 void ford_stretch(Grid& g) {
     g.fill(FLOOR, 34, 56, '~');
     g.fill(14, 35, 38, '~');
-    g.fill_rect(12, 13, 40, 43, 'm');
-    g.write(11, 41, "J");
-    g.write(11, 43, "a");
-    g.fill_rect(12, 13, 48, 51, 'm');
-    g.write(11, 50, "2");
+    // The islands rise one cell out of the water: a wading hero's weaker jump still clears them.
+    g.fill(FLOOR, 40, 43, 'm');
+    g.write(12, 41, "J");
+    g.write(12, 43, "a");
+    g.fill(FLOOR, 48, 51, 'm');
+    g.write(12, 50, "2");
     g.write(FLOOR, 53, "ee");
     g.write(FLOOR, 58, "b");
     g.write(FLOOR, 60, "b");

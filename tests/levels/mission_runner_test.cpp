@@ -234,8 +234,8 @@ TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
 TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
     MissionRunner* runner = enter("src/levels/mission1");
     const float lift = RigSpec::spawn_lift("hero");
-    // Fallen at column 50 (a mud island of the ford): 20 px back is column 49, mud topped at row 12.
-    EXPECT_EQ(runner->respawn_point(50 * 16 + 8), (engine::Vector2{49 * 16 + 8, 12 * 16 - lift}));
+    // Fallen at column 50 (a mud island of the ford): 20 px back is column 49, mud topped at row 13.
+    EXPECT_EQ(runner->respawn_point(50 * 16 + 8), (engine::Vector2{49 * 16 + 8, 13 * 16 - lift}));
     // Never west of the start.
     EXPECT_EQ(runner->respawn_point(0).x, runner->hero_spawn().x);
     // Into the cistern pit: columns 112 to 126 have only three short platforms.
