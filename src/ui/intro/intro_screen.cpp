@@ -135,7 +135,7 @@ void IntroScreen::build() {
 
     _tally_layer = make_child<engine::Control>("TallyLayer");
     _tally_layer->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _tally = UiText::label(_tally_layer, UiI18n::SIZE_DISPLAY, UiInk::BONE, true, true);
+    _tally = UiText::label(_tally_layer, UiI18n::SIZE_DISPLAY, UiInk::BONE, false, true);
     _tally->set_name("Tally");
     _tally->hide();
     _strike = _tally_layer->make_child<engine::ColorRect>(UiInk::VIOLET);
@@ -415,7 +415,11 @@ void IntroScreen::update_tally(double t) {
     const float w = std::ceil(UiText::width(_tally));
     const float h = std::ceil(UiText::text_height(_tally));
     _tally->set_size({w, h});
-    _tally->set_position({UiLayout::centred_x(this, w), std::round(UiLayout::centre_y(this) + TALLY_BELOW_CENTRE)});
+    // 40 px below the centre, unless the caption plate's top is nearer: our fonts' line boxes
+    // are taller than the layout assumed, and the caption would cut the count in half.
+    float top = UiLayout::centre_y(this) + TALLY_BELOW_CENTRE;
+    if (_caption_plate->is_visible()) top = std::min(top, _caption_plate->position().y - h);
+    _tally->set_position({UiLayout::centred_x(this, w), std::round(top)});
     if (t >= TALLY_STRIKE_AT) {
         _strike->set_position({_tally->position().x - STRIKE_OVERHANG, std::round(_tally->position().y + h * 0.5f - 1.0f)});
         _strike->set_size({w + 2.0f * STRIKE_OVERHANG, STRIKE_H});
