@@ -14,6 +14,7 @@
 #include "engine/render/texture.hpp"
 #include "src/ui/interlude/interlude_context.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/interlude/interlude_kit.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
@@ -22,17 +23,6 @@
 #include "src/ui/meta/meta_icons.hpp"
 
 using engine::Vector2;
-
-namespace {
-
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-}  // namespace
 
 FreedReveal::FreedReveal() : engine::Control("FreedReveal") { set_mouse_filter(engine::MouseFilter::STOP); }
 
@@ -46,10 +36,10 @@ std::string FreedReveal::kind_of(const std::string& rescue_id) {
 std::string FreedReveal::payout_line() {
     std::string line;
     if (InterludeContext::payout_darics > 0)
-        line = "+" + std::to_string(InterludeContext::payout_darics) + " " + tr("UI_DARIC_UNIT");
+        line = "+" + std::to_string(InterludeContext::payout_darics) + " " + InterludeKit::tr("UI_DARIC_UNIT");
     if (InterludeContext::payout_pages > 0) {
         if (!line.empty()) line += PAYOUT_JOIN;
-        line += "+" + std::to_string(InterludeContext::payout_pages) + " " + tr("UI_PAGES_UNIT");
+        line += "+" + std::to_string(InterludeContext::payout_pages) + " " + InterludeKit::tr("UI_PAGES_UNIT");
     }
     return line;
 }
@@ -115,7 +105,7 @@ void FreedReveal::next_card() {
         return;
     }
     const std::string kind = kind_of(_cards[static_cast<size_t>(_index)]);
-    UiText::key(_kind, "GAMEPLAY_CIVILIAN_" + upper(kind));
+    UiText::key(_kind, "GAMEPLAY_CIVILIAN_" + InterludeKit::upper(kind));
     UiText::raw(_count, std::to_string(_index + 1) + " / " + std::to_string(_cards.size()));
     _picture->set_texture(MetaIcons::civilian_texture(kind));
     _hold = HOLD_TIME;

@@ -18,6 +18,7 @@
 #include "src/ui/interlude/campaign_flow.hpp"
 #include "src/ui/interlude/interlude_context.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/interlude/interlude_kit.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
@@ -33,15 +34,6 @@ using engine::Vector2;
 
 namespace {
 
-constexpr std::string_view ACTIONS[] = {"ui_left", "ui_right", "ui_up", "ui_down", "ui_accept", "ui_cancel"};
-
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string number(const engine::JsonValue& record, const char* key) {
     const engine::JsonValue* value = record.is_object() && record.contains(key) ? &record.at(key) : nullptr;
@@ -71,7 +63,7 @@ Muster::Muster() : engine::Control("Muster") { set_mouse_filter(engine::MouseFil
 std::string Muster::hero_name_key() const {
     const GameState* state = GameState::instance();
     const std::string hero = state ? state->current_hero() : std::string(GameState::HEROES[0]);
-    return "UI_HERO_" + upper(hero);
+    return "UI_HERO_" + InterludeKit::upper(hero);
 }
 
 void Muster::_ready() {
@@ -115,8 +107,8 @@ std::string Muster::purse_for_save() {
     const SaveService* save = SaveService::instance();
     const int64_t darics = save ? save->daric_balance() : 0;
     const int64_t pages = save ? save->pages() : 0;
-    return std::to_string(darics) + " " + tr("UI_DARIC_UNIT") + "  |  " + std::to_string(pages) + " " +
-           tr("UI_PAGES_UNIT");
+    return std::to_string(darics) + " " + InterludeKit::tr("UI_DARIC_UNIT") + "  |  " + std::to_string(pages) + " " +
+           InterludeKit::tr("UI_PAGES_UNIT");
 }
 
 std::string Muster::perk_line_for_save() {
@@ -129,11 +121,11 @@ std::string Muster::perk_line_for_save() {
         const std::string key = record.is_object() && record.contains("name_key") && record["name_key"].is_string()
                                     ? record["name_key"].get<std::string>()
                                     : std::string();
-        parts.push_back(tr(key));
+        parts.push_back(InterludeKit::tr(key));
         used += Perks::slot_cost(id);
     }
     // The free slots, each shown by the empty-slot text.
-    for (int64_t slot = used; slot < save->perk_slots(); ++slot) parts.push_back(tr("UI_PERK_SLOT_EMPTY"));
+    for (int64_t slot = used; slot < save->perk_slots(); ++slot) parts.push_back(InterludeKit::tr("UI_PERK_SLOT_EMPTY"));
     std::string line;
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? PERK_SEPARATOR : "") + parts[i];
     return line;
@@ -143,11 +135,11 @@ std::string Muster::orders_for(const std::string& node_id) {
     const std::string province = node_id.empty() ? std::string() : CampaignData::province_name(node_id);
     std::string beats;
     for (const std::string& beat : node_id.empty() ? CampaignData::Ids{} : CampaignData::beats(node_id))
-        beats += (beats.empty() ? "" : " / ") + tr("UI_ROUTE_BEAT_" + upper(beat));
+        beats += (beats.empty() ? "" : " / ") + InterludeKit::tr("UI_ROUTE_BEAT_" + InterludeKit::upper(beat));
     const engine::JsonValue reward = node_id.empty() ? engine::JsonValue::object() : CampaignData::reward(node_id);
-    return province + "\n" + beats + "\n" + tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") + "\n" +
-           tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" + number(reward, "daric_low") + "-" +
-           number(reward, "daric_high") + " " + tr("UI_DARIC_UNIT");
+    return province + "\n" + beats + "\n" + InterludeKit::tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") + "\n" +
+           InterludeKit::tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" + number(reward, "daric_low") + "-" +
+           number(reward, "daric_high") + " " + InterludeKit::tr("UI_DARIC_UNIT");
 }
 
 std::string Muster::purse_text() const { return _purse ? _purse->text() : std::string(); }
@@ -413,11 +405,7 @@ bool Muster::press(std::string_view action) {
 
 void Muster::_input(engine::InputEvent& event) {
     engine::Control::_input(event);
-    if (event.is_handled() || !tree()) return;
-    const engine::InputMap& map = engine::Input::of(*tree()).map();
-    for (std::string_view action : ACTIONS)
-        if (map.is_event_action_pressed(event, action)) {
-            if (press(action)) event.set_handled();
-            return;
-        }
+    if (event.is_handled()) return;
+    const std::string_view action = InterludeKit::ui_action(*this, event);
+    if (!action.empty() && press(action)) event.set_handled();
 }

@@ -17,6 +17,7 @@
 #include "services/save_service.hpp"
 #include "src/meta/perks.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/interlude/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_layout.hpp"
@@ -29,7 +30,6 @@ using engine::Vector2;
 
 namespace {
 
-constexpr std::string_view ACTIONS[] = {"ui_left", "ui_right", "ui_up", "ui_down", "ui_accept", "ui_cancel"};
 constexpr float TOP = 4.0f;        // px, the title's top
 constexpr float GRID_TOP = 26.0f;  // px, below the title
 constexpr float DETAIL_GAP = 4.0f; // px below the eighth row
@@ -37,17 +37,6 @@ constexpr float BACK_FOOT = 6.0f;  // px above the bottom
 constexpr float MIN_DETAIL_H = 24.0f;
 constexpr float ACTION_FOOT = 4.0f;
 constexpr float TEXT_NARROWING = 98.0f;  // px the detail text gives up beside the action button
-
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string text_of(const JsonValue& record, const char* key) {
-    return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
-}
 
 struct Requirement {
     std::string feat;
@@ -60,7 +49,7 @@ std::vector<Requirement> requirements_of(const JsonValue& record) {
     for (const JsonValue& entry : record["requires"]) {
         if (!entry.is_object()) continue;
         Requirement r;
-        r.feat = text_of(entry, "feat_id");
+        r.feat = InterludeKit::text_of(entry, "feat_id");
         if (entry.contains("threshold") && entry["threshold"].is_number_integer()) r.threshold = entry["threshold"].get<int64_t>();
         out.push_back(std::move(r));
     }
@@ -124,7 +113,7 @@ void PerkScreen::build() {
         engine::Panel* plate = panel(this, "Row", InterludeInk::button(false));
         RowLabels labels;
         labels.name = UiText::label(plate, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
-        UiText::key(labels.name, text_of(Perks::perk(_order[i]), "name_key"));
+        UiText::key(labels.name, InterludeKit::text_of(Perks::perk(_order[i]), "name_key"));
         labels.value = UiText::label(plate, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
         const int index = static_cast<int>(i);
         plate->pressed.connect(this, [this, index](const engine::PointerPress& p) {
@@ -213,7 +202,7 @@ std::string PerkScreen::locked_detail(const std::string& perk_id) const {
     std::string text;
     for (const Requirement& r : requirements_of(Perks::perk(perk_id))) {
         if (!text.empty()) text += JOIN;
-        text += engine::fill_template(tr("UI_FEAT_PROGRESS"), {tr("UI_FEAT_" + upper(r.feat)),
+        text += engine::fill_template(InterludeKit::tr("UI_FEAT_PROGRESS"), {InterludeKit::tr("UI_FEAT_" + InterludeKit::upper(r.feat)),
                                                              std::to_string(Perks::feat_progress(r.feat)),
                                                              std::to_string(r.threshold)});
     }
@@ -224,7 +213,7 @@ void PerkScreen::repaint() {
     const SaveService* save = SaveService::instance();
     const int64_t used = used_slots();
     const int64_t available = save ? save->perk_slots() : 1;
-    UiText::raw(_slots, engine::fill_template("%s %s/%s", {tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
+    UiText::raw(_slots, engine::fill_template("%s %s/%s", {InterludeKit::tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
     _pips->set_texture(UiIcons::texture(UiIcons::pip_bar(static_cast<int>(used), static_cast<int>(std::max<int64_t>(available, 1)),
                                                          UiInk::GOLD, UiInk::ASH_DEEP, PIP_CELL)));
     for (size_t i = 0; i < _rows.size(); ++i) {
@@ -266,7 +255,7 @@ void PerkScreen::refresh_detail() {
         UiText::tint(_detail_text, UiInk::ASH_LIGHT);
         _action->hide();
     } else {
-        UiText::key(_detail_text, text_of(Perks::perk(id), "desc_key"));
+        UiText::key(_detail_text, InterludeKit::text_of(Perks::perk(id), "desc_key"));
         UiText::tint(_detail_text, UiInk::PARCHMENT);
         UiText::key(_action_label, state == PerkState::EQUIPPED ? "UI_UNEQUIP" : "UI_EQUIP");
         _action->show();
@@ -323,11 +312,7 @@ bool PerkScreen::press(std::string_view action) {
 
 void PerkScreen::_input(engine::InputEvent& event) {
     engine::Control::_input(event);
-    if (event.is_handled() || !tree()) return;
-    const engine::InputMap& map = engine::Input::of(*tree()).map();
-    for (std::string_view action : ACTIONS)
-        if (map.is_event_action_pressed(event, action)) {
-            if (press(action)) event.set_handled();
-            return;
-        }
+    if (event.is_handled()) return;
+    const std::string_view action = InterludeKit::ui_action(*this, event);
+    if (!action.empty() && press(action)) event.set_handled();
 }

@@ -19,6 +19,7 @@
 #include "services/save_service.hpp"
 #include "src/meta/economy.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/interlude/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
@@ -32,7 +33,6 @@ using engine::Vector2;
 
 namespace {
 
-constexpr std::string_view ACTIONS[] = {"ui_left", "ui_right", "ui_up", "ui_down", "ui_accept", "ui_cancel"};
 constexpr float MARGIN = 8.0f;      // px, the screen's edge
 constexpr float TITLE_H = 18.0f;    // px, the first header line
 constexpr float SECOND_Y = 22.0f;   // px, the second header line's top
@@ -45,18 +45,6 @@ constexpr float DASH = 3.0f;        // px
 constexpr float ARROW_SHORT = 9.0f; // px, the arrow's tip before the slot centre
 constexpr float ARROW_BACK = 4.0f;
 constexpr float ARROW_SIDE = 2.5f;
-
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string text_of(const engine::JsonValue& record, const char* key) {
-    return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
-}
 
 std::vector<std::string> prereqs_of(const engine::JsonValue& record) {
     std::vector<std::string> out;
@@ -181,7 +169,7 @@ TreeScreen::SlotState TreeScreen::slot_state(int slot) const {
     const engine::JsonValue record = Economy::upgrade_node(id);
     for (const std::string& pre : prereqs_of(record))
         if (!owns(_hero, pre)) return SlotState::LOCKED_PREREQ;
-    if (!gate_open(text_of(record, "tier_gate"))) return SlotState::LOCKED_TIER;
+    if (!gate_open(InterludeKit::text_of(record, "tier_gate"))) return SlotState::LOCKED_TIER;
     if (Economy::can_buy(_hero, id)) return SlotState::AFFORDABLE;
     return SlotState::OPEN;
 }
@@ -216,7 +204,7 @@ void TreeScreen::build() {
     for (size_t i = 0; i < _tabs.size(); ++i) {
         _tabs[i] = panel(this, "Tab", InterludeInk::button(false));
         _tab_labels[i] = UiText::label(_tabs[i], UiI18n::SIZE_BODY, UiInk::PARCHMENT);
-        UiText::key(_tab_labels[i], "UI_HERO_" + upper(HEROES[i]));
+        UiText::key(_tab_labels[i], "UI_HERO_" + InterludeKit::upper(HEROES[i]));
         _tabs[i]->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) show_hero(std::string(HEROES[i]));
         });
@@ -275,8 +263,8 @@ void TreeScreen::lay_out() {
     _title->set_position({at(MARGIN, _title->size().x), 2.0f});
     _title->set_size({_title->size().x, TITLE_H});
     const SaveService* save = SaveService::instance();
-    UiText::raw(_purse, engine::fill_template("%s %s  %s %s", {std::to_string(save ? save->daric_balance() : 0), tr("UI_DARIC_UNIT"),
-                                                               std::to_string(save ? save->pages() : 0), tr("UI_PAGES_UNIT")}));
+    UiText::raw(_purse, engine::fill_template("%s %s  %s %s", {std::to_string(save ? save->daric_balance() : 0), InterludeKit::tr("UI_DARIC_UNIT"),
+                                                               std::to_string(save ? save->pages() : 0), InterludeKit::tr("UI_PAGES_UNIT")}));
     _purse->set_position({at(screen.x - MARGIN - _purse->size().x, _purse->size().x), SECOND_Y});
     _purse->set_size({_purse->size().x, TAB.y});
     const float tabs_x = std::round((screen.x - 2.0f * TAB.x - TAB_GAP) / 2.0f);
@@ -323,7 +311,7 @@ void TreeScreen::show_hero(const std::string& hero) {
     _hero = std::find(HEROES.begin(), HEROES.end(), hero) != HEROES.end() ? hero : std::string(HEROES[0]);
     _selected = 1;
     _armed = false;
-    UiText::key(_title, engine::strfmt("UI_TREE_NAME_%s", upper(_hero)));
+    UiText::key(_title, engine::strfmt("UI_TREE_NAME_%s", InterludeKit::upper(_hero)));
     const bool first = _hero == HEROES[0];
     _silhouette->set_texture(UiInk::texture(first ? MetaIcons::quiver_silhouette(GRAPH_SIZE) : MetaIcons::blade_rack_silhouette(GRAPH_SIZE)));
     _silhouette->set_rect({{}, {static_cast<float>(GRAPH_SIZE.x), static_cast<float>(GRAPH_SIZE.y)}});
@@ -365,26 +353,26 @@ void TreeScreen::refresh_detail() {
     const std::string id = node_in(_selected);
     const engine::JsonValue record = Economy::upgrade_node(id);
     const SlotState state = slot_state(_selected);
-    UiText::key(_name, text_of(record, "name_key"));
-    UiText::key(_desc, text_of(record, "desc_key"));
+    UiText::key(_name, InterludeKit::text_of(record, "name_key"));
+    UiText::key(_desc, InterludeKit::text_of(record, "desc_key"));
     std::string line;
     engine::Color colour = UiInk::ASH_LIGHT;
     if (state == SlotState::OWNED) {
-        line = tr("UI_OWNED");
+        line = InterludeKit::tr("UI_OWNED");
         colour = UiInk::GOLD;
     } else if (state == SlotState::LOCKED_PREREQ) {
         std::string missing;
         for (const std::string& pre : prereqs_of(record))
-            if (!owns(_hero, pre)) missing += (missing.empty() ? "" : ", ") + tr(text_of(Economy::upgrade_node(pre), "name_key"));
-        line = engine::fill_template(tr("UI_TREE_LOCKED_PREREQ"), {missing});
+            if (!owns(_hero, pre)) missing += (missing.empty() ? "" : ", ") + InterludeKit::tr(InterludeKit::text_of(Economy::upgrade_node(pre), "name_key"));
+        line = engine::fill_template(InterludeKit::tr("UI_TREE_LOCKED_PREREQ"), {missing});
     } else if (state == SlotState::LOCKED_TIER) {
-        line = tr(text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1" : "UI_TREE_LOCKED_TIER_ACT3");
+        line = InterludeKit::tr(InterludeKit::text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1" : "UI_TREE_LOCKED_TIER_ACT3");
     }
     _state->set_text(line);
     UiText::tint(_state, colour);
     const Economy::Price price = Economy::price_of(id);
-    std::string cost = engine::fill_template("%s %s", {std::to_string(price.darics), tr("UI_DARIC_UNIT")});
-    if (price.pages > 0) cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), tr("UI_PAGES_UNIT")});
+    std::string cost = engine::fill_template("%s %s", {std::to_string(price.darics), InterludeKit::tr("UI_DARIC_UNIT")});
+    if (price.pages > 0) cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), InterludeKit::tr("UI_PAGES_UNIT")});
     UiText::raw(_cost, cost);
     _cost->set_visible(state != SlotState::OWNED);
     const bool buyable = state == SlotState::AFFORDABLE || state == SlotState::OPEN;
@@ -446,11 +434,7 @@ bool TreeScreen::press(std::string_view action) {
 
 void TreeScreen::_input(engine::InputEvent& event) {
     engine::Control::_input(event);
-    if (event.is_handled() || !tree()) return;
-    const engine::InputMap& map = engine::Input::of(*tree()).map();
-    for (std::string_view action : ACTIONS)
-        if (map.is_event_action_pressed(event, action)) {
-            if (press(action)) event.set_handled();
-            return;
-        }
+    if (event.is_handled()) return;
+    const std::string_view action = InterludeKit::ui_action(*this, event);
+    if (!action.empty() && press(action)) event.set_handled();
 }

@@ -1,0 +1,36 @@
+#include "src/ui/interlude/interlude_kit.hpp"
+
+#include <array>
+#include <cctype>
+
+#include "engine/core/input_event.hpp"
+#include "engine/core/node.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input.hpp"
+#include "engine/text/translation_server.hpp"
+
+namespace {
+
+constexpr std::array<std::string_view, 6> ACTIONS = {"ui_left", "ui_right", "ui_up", "ui_down", "ui_accept", "ui_cancel"};
+
+}  // namespace
+
+std::string_view InterludeKit::ui_action(const engine::Node& screen, const engine::InputEvent& event) {
+    if (!screen.tree()) return {};
+    const engine::InputMap& map = engine::Input::of(*screen.tree()).map();
+    for (std::string_view action : ACTIONS)
+        if (map.is_event_action_pressed(event, action)) return action;
+    return {};
+}
+
+std::string InterludeKit::tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
+
+std::string InterludeKit::upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string InterludeKit::text_of(const engine::JsonValue& record, const char* key) {
+    return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
+}
