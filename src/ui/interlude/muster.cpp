@@ -15,7 +15,6 @@
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "src/meta/perks.hpp"
-#include "src/ui/interlude/campaign_flow.hpp"
 #include "src/ui/interlude/interlude_context.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
 #include "src/ui/interlude/interlude_kit.hpp"
@@ -28,6 +27,7 @@
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/map/campaign_data.hpp"
 #include "src/ui/map/map_background.hpp"
+#include "src/ui/results/results_menu.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
@@ -364,8 +364,8 @@ void Muster::embark() {
         state->start_new_run();
         state->set_hero_index(GameState::column_index_for_hero(GameState::HEROES[static_cast<size_t>(_hero)]));
     }
-    // A new run: its win settles anew.
-    CampaignFlow::forget_settlement();
+    // A new run: the run clock starts again and its win settles anew.
+    ResultsMenu::reset_run_clock();
     tree()->change_scene(LEVELS_PREFIX + level);
 }
 

@@ -9,6 +9,7 @@
 #include "src/ui/interlude/campaign_flow.hpp"
 #include "src/ui/interlude/interlude_context.hpp"
 #include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/results/results_menu.hpp"
 #include "ui/interlude/interlude_fixture.hpp"
 
 using engine::JsonValue;
@@ -122,11 +123,13 @@ TEST_F(MusterScreenTest, EmbarkStartsANewRunWithTheChosenHero) {
         SCOPED_TRACE(r.name);
         save().set_hero_selected("gordafarid");
         game_state->set_checkpoint_col(12);
+        ResultsMenu::run_seconds = 75.0;
         open_muster();
         r.embark(*this);
         EXPECT_EQ(scene_path(), MISSION);
         EXPECT_EQ(game_state->hero_index(), r.front);
         EXPECT_EQ(game_state->checkpoint_col(), GameState::NO_CHECKPOINT);
+        EXPECT_EQ(ResultsMenu::run_seconds, 0.0);
         tree.set_current_scene(nullptr);
     }
 }
