@@ -1,5 +1,7 @@
 #include "src/ui/title/title_screen.hpp"
 
+#include "src/ui/results/results_menu.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -498,8 +500,7 @@ void TitleScreen::start() {
         state->start_new_run();
         state->set_hero_index(GameState::column_index_for_hero(GameState::HEROES[size_t(_choice)]));
     }
-    // FIXME: the run clock of the results screen is reset here (reset_run_clock) once that
-    // screen exists; until then a run's clock starts with the mission.
+    ResultsMenu::reset_run_clock();  // a new run's clock starts here
     if (_prompt) {
         UiText::key(_prompt, "UI_FALL_IN");
         UiText::tint(_prompt, UiInk::GOLD_LIGHT);
