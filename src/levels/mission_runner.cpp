@@ -207,9 +207,7 @@ void MissionRunner::connect_events() {
     });
     add_child(std::make_unique<ScoreKeeper>());
     auto* feats = make_child<FeatTracker>();
-    int secrets = 0;
-    for (const std::string& row : _rows) secrets += static_cast<int>(std::count(row.begin(), row.end(), 'F'));
-    feats->set_secrets_total(secrets);
+    feats->set_secrets_total(count_in_rows('F'));
     ev->score_changed.connect(this, [this](int) { refresh_labels(); });
     ev->captive_freed.connect(this, [this](engine::Vector2) { on_captive_freed(); });
     ev->hollowed_joined.connect(this, [this](engine::Vector2) { on_hollowed_joined(); });
@@ -261,19 +259,7 @@ void MissionRunner::place_hero() {
     int col = start_column();
     if (col >= 0) {
         col = std::clamp(col, 0, _level->width - 1);
-        for (int d = 0; d <= START_SEARCH_DISTANCE; ++d) {
-            bool found = false;
-            for (int c : {col + d, col - d}) {
-                float top = floor_top(c);
-                if (top >= 0.0f) {
-                    _spawn = {static_cast<float>(c * TILE + TILE / 2), top - RigSpec::spawn_lift("hero")};
-                    found = true;
-                    break;
-                }
-                if (d == 0) break;
-            }
-            if (found) break;
-        }
+        if (auto at = stand_near(col, START_SEARCH_DISTANCE, [](int) { return true; })) _spawn = *at;
     }
     if (!engine::SceneRegistry::has(PLAYER_SCENE)) return;
     std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(PLAYER_SCENE);
@@ -344,17 +330,28 @@ engine::Vector2 MissionRunner::respawn_point(float fallen_x) const {
     auto [west, east] = respawn_window();
     const float start_x = std::clamp(fallen_x - 20.0f, west, std::max(west, east));
     const int start_col = static_cast<int>(start_x / TILE);
-    for (int d = 0; d <= RESPAWN_SEARCH_DISTANCE; ++d) {
-        for (int c : {start_col + d, start_col - d}) {
-            const float x = static_cast<float>(c * TILE);
-            if (x >= west - TILE && x <= east + TILE) {
-                float top = floor_top(c);
-                if (top >= 0.0f) return {x + TILE / 2, top - RigSpec::spawn_lift("hero")};
-            }
+    auto inside = [west = west, east = east](int c) {
+        const float x = static_cast<float>(c * TILE);
+        return x >= west - TILE && x <= east + TILE;
+    };
+    return stand_near(start_col, RESPAWN_SEARCH_DISTANCE, inside).value_or(_spawn);
+}
+
+std::optional<Vector2> MissionRunner::stand_near(int column, int distance, const std::function<bool(int)>& allowed) const {
+    for (int d = 0; d <= distance; ++d)
+        for (int c : {column + d, column - d}) {
+            if (allowed(c))
+                if (float top = floor_top(c); top >= 0.0f)
+                    return Vector2{static_cast<float>(c * TILE + TILE / 2), top - RigSpec::spawn_lift("hero")};
             if (d == 0) break;
         }
-    }
-    return _spawn;
+    return std::nullopt;
+}
+
+int MissionRunner::count_in_rows(char c) const {
+    int n = 0;
+    for (const std::string& row : _rows) n += static_cast<int>(std::count(row.begin(), row.end(), c));
+    return n;
 }
 
 void MissionRunner::respawn() {

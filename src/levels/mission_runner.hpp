@@ -6,6 +6,7 @@
 // labels (score, column, loadout, banner), the run time and the ambience.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
 
     // The top of the floor in a column (px), or a negative value when it has none.
     float floor_top(int column) const;
+    // How many cells of the runner's rows hold `c`.
+    int count_in_rows(char c) const;
     static bool is_solid_char(char c) { return LevelBuilder::is_solid(c); }
     // Muster court flattening on rows: ground rows and below become "#", solids above "w".
     static void flatten_columns(std::vector<std::string>& rows, int ground_row, int first, int last);
@@ -218,6 +221,9 @@ private:
     int _ledgers_restored = 0;
     int _secrets = 0;
 
+    // Where a hero stands in the nearest column with a floor: distance 0 to `distance` from
+    // `column`, east before west; `allowed` may pass over a column. Empty when none has one.
+    std::optional<engine::Vector2> stand_near(int column, int distance, const std::function<bool(int)>& allowed) const;
     void respawn();
     void reload_after_spent_column();
 

@@ -82,13 +82,7 @@ void MissionRunner::clearance_audit() const {
         }
     engine::Log::info(engine::strfmt(
         "[clearance] %d walkable surface(s) too low for the current rig size, %d against the map's top edge", tight, top_edge));
-    int jails = 0, flags = 0, stones = 0;
-    for (const std::string& row : _rows)
-        for (char ch : row) {
-            jails += ch == 'J';
-            flags += ch == 'N';
-            stones += ch == 'l';
-        }
+    const int jails = count_in_rows('J'), flags = count_in_rows('N'), stones = count_in_rows('l');
     if (!_level->jails.empty() && static_cast<int>(_level->jails.size()) != jails)
         engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)",
                                          static_cast<int>(_level->jails.size()), jails));

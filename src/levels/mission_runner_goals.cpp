@@ -139,12 +139,7 @@ void MissionRunner::raise_nearest_flag(engine::Vector2i cols, float x) {
 }
 
 void MissionRunner::build_shrine() {
-    bool has_w = false, has_y = false;
-    for (const std::string& row : _rows) {
-        has_w |= row.find('W') != std::string::npos;
-        has_y |= row.find('Y') != std::string::npos;
-    }
-    if (!has_w || !has_y) return;
+    if (count_in_rows('W') == 0 || count_in_rows('Y') == 0) return;
     _has_shrine = true;
     const Vector2 y_marker = _spawns.point("shrine_trigger");
     add_trigger_zone(y_marker.x, static_cast<float>(_level->shrine_col.y * TILE), 128.0f, [this] { enter_shrine(); });

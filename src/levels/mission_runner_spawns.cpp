@@ -175,9 +175,7 @@ void MissionRunner::place_ledger_stone() {
     _ledger = engine::Ref<LedgerStone>(raw);
     raw->broken.connect(this, [this] { on_ledger_broken(); });
     // A shrine boss seals the goal until it falls.
-    bool has_warden = false;
-    for (const std::string& row : _rows) has_warden |= row.find('W') != std::string::npos;
-    if (has_warden) raw->seal();
+    if (count_in_rows('W') > 0) raw->seal();
 }
 
 void MissionRunner::place_props() {
