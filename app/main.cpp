@@ -9,26 +9,15 @@
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/sdl_input.hpp"
-#include "engine/render/render_module.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/render/render_module.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
-#include "src/actors/player/player.hpp"
-#include "src/actors/allies/ally_scenes.hpp"
-#include "src/actors/enemies/acolyte.hpp"
-#include "src/actors/enemies/boss_scenes.hpp"
-#include "src/actors/enemies/clergy_casters.hpp"
-#include "src/levels/ledger_stone.hpp"
-#include "src/levels/debug_args.hpp"
-#include "src/levels/mission_runner.hpp"
+#include "src/game_scenes.hpp"
+#include "src/lib/debug_args.hpp"
 #include "src/ui/front_road.hpp"
-#include "src/ui/interlude/interlude_scenes.hpp"
-#include "src/ui/map/campaign_map.hpp"
-#include "src/ui/touch/touch_controls.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
-#include "src/weapons/arrow.hpp"
-#include "src/weapons/green_bolt.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
@@ -51,19 +40,7 @@ int main(int argc, char** argv) {
         // The player's options, the languages, the fonts and the locale, before the first screen.
         UiSettings::ensure_loaded();
         UiI18n::boot();
-        MissionRunner::register_scenes();
-        Player::register_scene();
-        LedgerStone::register_scenes();
-        Acolyte::register_scenes();
-        BossScenes::register_scenes();
-        AllyScenes::register_scenes();
-        ClergyCasters::register_scenes();
-        Arrow::register_scene();
-        GreenBolt::register_scene();
-        FrontRoad::register_scenes();
-        CampaignMap::register_scenes();
-        TouchControls::register_scene();
-        InterludeScenes::register_scenes();
+        GameScenes::register_all();
         // The first screen: the start-up notice; a debug build's --level= goes straight into
         // that level instead.
         const std::string level = DebugArgs::level_override();

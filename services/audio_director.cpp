@@ -12,7 +12,7 @@
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/sound_conductor.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 using engine::AudioPlayer;
 using engine::Log;
@@ -511,8 +511,8 @@ void AudioDirector::stop_every_music_player() {
     for (auto& p : _ambience) p->stop();
 }
 
-void AudioDirector::begin_run() {
-    if (SoundConductor* c = conductor()) c->begin_run();
+void AudioDirector::begin_run(float seam_x) {
+    if (SoundConductor* c = conductor()) c->begin_run(seam_x);
     _last_let_through.clear();
     _music_key.clear();
     _level_music_key = "theme";

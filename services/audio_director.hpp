@@ -16,6 +16,7 @@
 // SoundConductor turns events of the bus into cues and music changes. Levels are in dB,
 // pitches are factors (1.0 = as recorded), times in seconds. Game thread only.
 #include <array>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -212,7 +213,8 @@ public:
     void stop_music(double fade_out = 1.0);
     // At each mission attempt, before play_level_music: the conductor's begin_run, the
     // retrigger record cleared, the music key forgotten, a muster released, pitch back to 1.
-    void begin_run();
+    // `seam_x` is the level's seam in world pixels, for the conductor's cold-zone watch.
+    void begin_run(float seam_x = std::numeric_limits<float>::infinity());
     void set_intensity(float value, double ramp = 1.2);  // 0..1
     void set_zone_cold(bool cold, double ramp = 2.0);
     void set_ambient(std::string_view state, double ramp = 2.5);  // `gold`, `cold` or ""

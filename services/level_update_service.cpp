@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "src/ui/map/campaign_data.hpp"
+#include "src/campaign/campaign_data.hpp"
 
 LevelUpdateService::LevelUpdateService() : engine::Node("LevelUpdateService") {
     LevelUpdater* updater = add_child(std::make_unique<LevelUpdater>());

@@ -13,7 +13,7 @@
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
-#include "src/ui/lib/ui_qa.hpp"
+#include "src/lib/qa_screen.hpp"
 
 using engine::Files;
 using engine::JsonValue;
@@ -500,7 +500,7 @@ void SaveService::on_timer() {
 
 void SaveService::write_now() {
     // QA screens change progress in memory only; the change stays pending.
-    if (!UiQa::screen().empty()) return;
+    if (!QaScreen::name().empty()) return;
 
     _data["updated_at"] = now_unix();
     _data["checksum"] = checksum_of(_data["data"]);

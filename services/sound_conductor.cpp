@@ -7,9 +7,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
-#include "src/levels/level_builder.hpp"
-#include "src/levels/level_loader.hpp"
-#include "src/weapons/loadout.hpp"
+#include "src/lib/weapon_kinds.hpp"
 
 using engine::Vector2;
 
@@ -40,7 +38,7 @@ void SoundConductor::connect_events() {
     events->player_died.connect(this, [&d]() { d.play("player_death"); });
     events->pickup_collected.connect(this, [&d](const std::string& kind, Vector2 at) {
         d.play_at("pickup", at);
-        if (kind == Loadout::NAPHTHA || kind == Loadout::RAIN) d.play_at("powerup_naphtha", at, -3.0f);
+        if (kind == WeaponKinds::NAPHTHA || kind == WeaponKinds::RAIN) d.play_at("powerup_naphtha", at, -3.0f);
     });
     events->amphora_broken.connect(this, [&d](Vector2 at) { d.play_at("amphora_break", at); });
     events->column_telegraphed.connect(this, [&d](Vector2 at) { d.play_at("land", at, 1.0f, 0.5f); });
@@ -98,7 +96,7 @@ void SoundConductor::connect_events() {
     });
     events->weapon_changed.connect(this, [this, &d](const std::string& kind, int ammo) {
         // Back to the endless bow from anything else: the weapon ran dry.
-        if (!_weapon.empty() && kind != _weapon && kind == Loadout::BOW && ammo < 0) d.play("combo_break", -2.0f, 0.85f);
+        if (!_weapon.empty() && kind != _weapon && kind == WeaponKinds::BOW && ammo < 0) d.play("combo_break", -2.0f, 0.85f);
         _weapon = kind;
     });
     events->shield_changed.connect(this, [this, &d](int charges) {
@@ -107,7 +105,8 @@ void SoundConductor::connect_events() {
     });
 }
 
-void SoundConductor::begin_run() {
+void SoundConductor::begin_run(float seam_x) {
+    _seam_x = seam_x;
     _run_end = RunEnd::NONE;
     _lost = false;
     _intensity_base = INTENSITY_CALM;
@@ -205,10 +204,8 @@ void SoundConductor::watch_zone(double delta) {
     if (_zone_countdown > 0.0) return;
     _zone_countdown = ZONE_POLL;
     auto* hero = dynamic_cast<engine::Node2D*>(tree()->first_in_group("player"));
-    std::shared_ptr<const LevelData> level = LevelLoader::current();
-    if (!hero || !level) return;
-    const float seam = float(level->seam_col * LevelBuilder::TILE);
-    const float edge = _zone_cold ? seam - ZONE_HYSTERESIS : seam + ZONE_HYSTERESIS;
+    if (!hero || !std::isfinite(_seam_x)) return;
+    const float edge = _zone_cold ? _seam_x - ZONE_HYSTERESIS : _seam_x + ZONE_HYSTERESIS;
     const bool cold = hero->global_position().x > edge;
     if (cold == _zone_cold) return;
     _zone_cold = cold;

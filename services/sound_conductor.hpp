@@ -10,6 +10,7 @@
 // hears is announced and its watches find no hero, so it is idle. begin_run() (forwarded by
 // the director at each mission attempt) resets what it remembers of the run.
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,10 @@ public:
     // Connects to the installed Events at once (when there is one).
     explicit SoundConductor(AudioDirector& director);
 
-    void begin_run();
+    // A new mission attempt: forgets the run. `seam_x` is the level's seam in world pixels
+    // (handed in by the mission); with none the hero never stands in the cold.
+    static constexpr float NO_SEAM = std::numeric_limits<float>::infinity();
+    void begin_run(float seam_x = NO_SEAM);
 
     RunEnd run_end() const { return _run_end; }
     bool is_fire_active() const { return _fire_active; }
@@ -85,5 +89,6 @@ private:
     bool _fire_active = false;
     double _fire_countdown = 0.0;
     bool _zone_cold = false;
+    float _seam_x = NO_SEAM;
     double _zone_countdown = 0.0;
 };

@@ -8,7 +8,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
-#include "src/fx/juice.hpp"
+#include "src/fx/kit/juice.hpp"
 
 class ActorDust : public engine::Node {
 public:

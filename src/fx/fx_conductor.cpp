@@ -20,7 +20,7 @@
 #include "src/fx/glow_light.hpp"
 #include "src/fx/muster_drain.hpp"
 #include "src/fx/zone_light.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 using engine::Color;
 using engine::Vector2;
@@ -221,11 +221,11 @@ void FxConductor::light_warden(engine::Node2D* warden) {
     engine::Node* visual = warden ? warden->find_child("Visual", false) : nullptr;
     if (!visual) return;
     _warden_sprite = dynamic_cast<engine::AnimatedSprite2D*>(warden->find_child("Sprite", true));
-    GlowLight* orb = glow(WARDEN_ORB_OFFSET, ORB_RADIUS, UiInk::GREEN, 0.62f, false, visual);
+    GlowLight* orb = glow(WARDEN_ORB_OFFSET, ORB_RADIUS, Palette::GREEN, 0.62f, false, visual);
     orb->flicker = 0.3f;
     orb->flicker_rate = 6.4f;
     _warden_orb = orb;
-    GlowLight* halo = glow({0.0f, -8.0f}, 52.0f, UiInk::VIOLET, 0.11f, false, visual);
+    GlowLight* halo = glow({0.0f, -8.0f}, 52.0f, Palette::VIOLET, 0.11f, false, visual);
     halo->flicker = 0.1f;
     halo->flicker_rate = 1.9f;
 }

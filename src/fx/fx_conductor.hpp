@@ -29,8 +29,8 @@
 #include "engine/core/object.hpp"
 #include "engine/core/random.hpp"
 #include "src/fx/camera_juice.hpp"
-#include "src/fx/juice.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/fx/kit/juice.hpp"
+#include "src/lib/palette.hpp"
 
 namespace engine {
 class AnimatedSprite2D;
@@ -116,7 +116,7 @@ public:
     static constexpr float MUSTER_FLASH_STRENGTH = 0.85f;
     static constexpr double MUSTER_FLASH_TIME = 0.05;
     static constexpr float MUSTER_SHAKE = 0.7f;
-    static constexpr engine::Color MUSTER_EXHALE = UiInk::GOLD;
+    static constexpr engine::Color MUSTER_EXHALE = Palette::GOLD;
     static constexpr float MUSTER_EXHALE_STRENGTH = 0.3f;
     static constexpr double MUSTER_EXHALE_TIME = 1.1;
 

@@ -13,8 +13,8 @@
 #include "services/events.hpp"
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
-#include "src/fx/fx_materials.hpp"
 #include "src/fx/glow_light.hpp"
+#include "src/fx/kit/fx_materials.hpp"
 #include "src/fx/muster_drain.hpp"
 
 using engine::Color;
@@ -43,8 +43,8 @@ Burst curtain() {
     b.gravity = {0.0f, -30.0f};
     b.z = 40;
     b.additive = true;
-    b.ramp = {Color(1, 1, 1, 0.9f), UiInk::GOLD_LIGHT.with_alpha(0.8f), UiInk::SAFFRON.with_alpha(0.4f),
-              UiInk::SAFFRON.with_alpha(0.0f)};
+    b.ramp = {Color(1, 1, 1, 0.9f), Palette::GOLD_LIGHT.with_alpha(0.8f), Palette::SAFFRON.with_alpha(0.4f),
+              Palette::SAFFRON.with_alpha(0.0f)};
     return b;
 }
 
@@ -59,7 +59,7 @@ void FxConductor::connect_bosses() {
     ev.slowmo_started.connect(this, [this](float) { _juice->yield_time_scale(true); });
     ev.slowmo_ended.connect(this, [this] { _juice->yield_time_scale(false); });
     ev.ledger_unlocked.connect(this, [this] {
-        _juice->flash(UiInk::GREEN, 0.17f, 0.5);
+        _juice->flash(Palette::GREEN, 0.17f, 0.5);
         _juice->add_trauma(MEDIUM);
     });
     ev.beat_restored.connect(this, [this](int from_col, int to_col, Vector2 pos) { on_beat_restored(from_col, to_col, pos); });
@@ -76,36 +76,36 @@ void FxConductor::on_warden_spawned(Vector2 pos) {
     _juice->add_trauma(MEDIUM);
     _juice->sustain(0.24f, 0.9);
     _juice->drain(0.6f, 0.7);
-    _juice->flash(UiInk::VIOLET, 0.26f, 0.55);
-    bloom(pos, UiInk::VIOLET, 40.0f, 210.0f, 0.9f, 0.6);
+    _juice->flash(Palette::VIOLET, 0.26f, 0.55);
+    bloom(pos, Palette::VIOLET, 40.0f, 210.0f, 0.9f, 0.6);
 }
 
 void FxConductor::on_warden_phase(int phase, Vector2 pos) {
     switch (phase) {
         case WARDEN_BLINK:
             play(P::UNWRITE_BURST, pos, with_power(1.0f));
-            _juice->flash(UiInk::VIOLET, 0.13f, 0.18);
-            pulse_orb(UiInk::VIOLET, 0.7f, 0.3);
-            spawn_afterimages(3, 0.05, UiInk::VIOLET, 0.45);
+            _juice->flash(Palette::VIOLET, 0.13f, 0.18);
+            pulse_orb(Palette::VIOLET, 0.7f, 0.3);
+            spawn_afterimages(3, 0.05, Palette::VIOLET, 0.45);
             break;
         case WARDEN_FAN:
             play(P::GREEN_CAST_MOTES, pos + Vector2{0.0f, -18.0f});
             _juice->add_trauma(SMALL * 0.6f);
-            pulse_orb(UiInk::GREEN, 1.0f, 0.45);
+            pulse_orb(Palette::GREEN, 1.0f, 0.45);
             break;
         case WARDEN_SUMMON:
             // Where the two summoned acolytes appear.
             play(P::GREEN_CAST_MOTES, pos + Vector2{-44.0f, -18.0f});
             play(P::GREEN_CAST_MOTES, pos + Vector2{44.0f, -18.0f});
             _juice->sustain(0.18f, 0.3);
-            pulse_orb(UiInk::GREEN, 0.9f, 0.6);
+            pulse_orb(Palette::GREEN, 0.9f, 0.6);
             break;
         case WARDEN_DASH: {
             play(P::GREEN_CAST_MOTES, pos);
             _juice->sustain(0.34f, 0.6);
-            pulse_orb(UiInk::GREEN, 1.2f, 0.65);
-            spawn_afterimages(6, 0.055, UiInk::GREEN, 0.62);
-            GlowLight* charge = glow(pos, 24.0f, UiInk::GREEN, 0.55f, false);
+            pulse_orb(Palette::GREEN, 1.2f, 0.65);
+            spawn_afterimages(6, 0.055, Palette::GREEN, 0.62);
+            GlowLight* charge = glow(pos, 24.0f, Palette::GREEN, 0.55f, false);
             charge->flicker = 0.45f;
             charge->flicker_rate = 18.0f;
             engine::Tween* t = charge->create_tween();
@@ -132,8 +132,8 @@ void FxConductor::on_warden_died(Vector2 pos) {
     play(P::LEDGER_PAGES, pos + Vector2{0.0f, -20.0f});
     _juice->add_trauma(1.0f);
     _juice->sustain(0.55f, 1.1);
-    _juice->flash(UiInk::BONE, 0.45f, 0.8);
-    bloom(pos, UiInk::GOLD_LIGHT, 46.0f, 150.0f, 0.6f, 1.0);
+    _juice->flash(Palette::BONE, 0.45f, 0.8);
+    bloom(pos, Palette::GOLD_LIGHT, 46.0f, 150.0f, 0.6f, 1.0);
 }
 
 void FxConductor::pulse_orb(Color tint, float gain, double hold) {
@@ -188,7 +188,7 @@ void FxConductor::stamp_ghost(Color tint, double fade) {
 }
 
 GlowLight* FxConductor::wave_glow(Vector2 at, float strength, float radius, float stretch_y) {
-    GlowLight* wave = glow(at, radius, UiInk::GOLD_LIGHT, strength, true);
+    GlowLight* wave = glow(at, radius, Palette::GOLD_LIGHT, strength, true);
     wave->stretch = {1.0f, stretch_y};
     wave->flicker = 0.12f;
     wave->flicker_rate = 9.0f;
@@ -236,14 +236,14 @@ void FxConductor::on_beat_restored(int from_col, int to_col, Vector2 pos) {
     });
     restoration_sparks(start, far, time, 26.0f);
 
-    _juice->flash(UiInk::GOLD_LIGHT, 0.26f, 0.8);
+    _juice->flash(Palette::GOLD_LIGHT, 0.26f, 0.8);
     _juice->add_trauma(MEDIUM);
     _juice->sustain(0.2f, 0.5);
 }
 
 void FxConductor::on_mission_won() {
     if (engine::Node2D* hero = player()) play(P::GOLD_SPARKLE, hero->global_position());
-    _juice->flash(UiInk::GOLD_LIGHT, 0.24f, 1.2);
+    _juice->flash(Palette::GOLD_LIGHT, 0.24f, 1.2);
     _juice->add_trauma(MEDIUM);
     restoration_wave();
 }

@@ -10,8 +10,8 @@
 #include "services/events.hpp"
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
-#include "src/fx/fx_materials.hpp"
 #include "src/fx/glow_light.hpp"
+#include "src/fx/kit/fx_materials.hpp"
 #include "src/lib/sprite_strips.hpp"
 
 using engine::Color;
@@ -32,7 +32,7 @@ void FxConductor::connect_combat() {
     ev.shield_absorbed.connect(this, [this](Vector2 pos) {
         play(P::IMPACT_SPARKS, pos);
         _juice->add_trauma(SMALL);
-        _juice->flash(UiInk::LAPIS, 0.18f, 0.15);
+        _juice->flash(Palette::LAPIS, 0.18f, 0.15);
     });
     ev.explosion_spawned.connect(this, [this](Vector2 pos, float power) { on_explosion_spawned(pos, power); });
     ev.naphtha_ignited.connect(this, [this](Vector2 pos) { on_naphtha_ignited(pos); });
@@ -58,7 +58,7 @@ void FxConductor::connect_combat() {
     ev.beam_fired.connect(this, [this](Vector2 from, Vector2 to) {
         play(P::IMPACT_SPARKS, to);
         _juice->add_trauma(SMALL);
-        _juice->flash(UiInk::GREEN, 0.14f, 0.2);
+        _juice->flash(Palette::GREEN, 0.14f, 0.2);
         lay_beam(from, to, 1.0f, 0.28);
     });
     ev.ambush_incoming.connect(this, [this](Vector2 from_dir, Vector2 pos) { on_ambush_incoming(from_dir, pos); });
@@ -66,7 +66,7 @@ void FxConductor::connect_combat() {
         play(P::DUST_LAND, pos + Vector2{0.0f, 14.0f});
         play(P::GOLD_SPARKLE, pos);
         _juice->add_trauma(MEDIUM);
-        _juice->flash(UiInk::GOLD_LIGHT, 0.16f, 0.3);
+        _juice->flash(Palette::GOLD_LIGHT, 0.16f, 0.3);
     });
     ev.chariot_wrecked.connect(this, [this](Vector2 pos, int) {
         play(P::EXPLOSION_DEBRIS, pos + Vector2{0.0f, -10.0f}, with_power(1.1f));
@@ -74,7 +74,7 @@ void FxConductor::connect_combat() {
         _juice->add_trauma(BIG);
         _juice->sustain(0.3f, 0.5);
         _juice->hit_stop(0.08);
-        _juice->flash(UiInk::ENV_DAWN, 0.2f, 0.35);
+        _juice->flash(Palette::ENV_DAWN, 0.2f, 0.35);
     });
     ev.chariot_trample_kill.connect(this, [this](Vector2 pos) {
         play(P::TRAMPLE_BURST, pos);
@@ -97,7 +97,7 @@ void FxConductor::on_combo_changed(int count, int mult) {
     if (mult > _combo_mult && count > 0) {
         play(P::COMBO_RING, _last_kill_pos, with_mult(mult));
         _juice->add_trauma(0.088f * float(mult));
-        bloom(_last_kill_pos, UiInk::GOLD_LIGHT, 22.0f, 60.0f + 14.0f * float(mult), 0.7f, 0.3);
+        bloom(_last_kill_pos, Palette::GOLD_LIGHT, 22.0f, 60.0f + 14.0f * float(mult), 0.7f, 0.3);
     }
     _combo_mult = mult;
 }
@@ -133,9 +133,9 @@ void FxConductor::on_player_died() {
     _juice->hit_stop(0.1);
     _juice->slow_mo(0.35, 0.42);
     _juice->drain(0.85f, 0.9);
-    _juice->flash(UiInk::CRIMSON, 0.34f, 0.26);
+    _juice->flash(Palette::CRIMSON, 0.34f, 0.26);
     // The farr leaving the fallen hero.
-    bloom(at, UiInk::GOLD_LIGHT, 30.0f, 84.0f, 0.85f, 0.75, 34.0f);
+    bloom(at, Palette::GOLD_LIGHT, 30.0f, 84.0f, 0.85f, 0.75, 34.0f);
 }
 
 void FxConductor::on_explosion_spawned(Vector2 pos, float power) {
@@ -146,16 +146,16 @@ void FxConductor::on_explosion_spawned(Vector2 pos, float power) {
     const bool chained = _clock - _last_blast_at < BLAST_COALESCE;
     _last_blast_at = _clock;
     if (chained) {
-        _juice->flash(UiInk::SAFFRON, 0.06f * power, 0.12);
+        _juice->flash(Palette::SAFFRON, 0.06f * power, 0.12);
         return;
     }
-    _juice->flash(UiInk::SAFFRON, 0.2f * power, 0.2);
-    bloom(pos, UiInk::SAFFRON, 120.0f, 190.0f, 0.75f, 0.35);
+    _juice->flash(Palette::SAFFRON, 0.2f * power, 0.2);
+    bloom(pos, Palette::SAFFRON, 120.0f, 190.0f, 0.75f, 0.35);
 }
 
 void FxConductor::on_naphtha_ignited(Vector2 pos) {
     play(P::FIRE_EMBERS, pos, with_width(10.0f));
-    GlowLight* g = glow(pos + Vector2{0.0f, -4.0f}, 40.0f, UiInk::FLAME, 0.3f, false);
+    GlowLight* g = glow(pos + Vector2{0.0f, -4.0f}, 40.0f, Palette::FLAME, 0.3f, false);
     g->flicker = 0.3f;
     g->flicker_rate = 9.0f;
     _pool_glows.emplace_back(g, pos);
@@ -185,7 +185,7 @@ void FxConductor::on_ambush_incoming(Vector2 from_dir, Vector2 pos) {
     play(P::UNWRITE_BURST, edge, with_power(0.9f));
     for (int i = 0; i <= 4; ++i) play(P::GREEN_CAST_MOTES, pos + (edge - pos) * (float(i) / 4.0f));
     _juice->sustain(SMALL, 0.6);
-    _juice->flash(UiInk::VIOLET, 0.12f, 0.4);
+    _juice->flash(Palette::VIOLET, 0.12f, 0.4);
 }
 
 void FxConductor::lay_beam(Vector2 from, Vector2 to, float strength, double life) {

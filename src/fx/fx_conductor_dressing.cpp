@@ -112,13 +112,13 @@ void FxConductor::place_altar_glows(engine::TileLayer* layer) {
         const Vector2i atlas = layer->cell_atlas_coords(cell);
         if (atlas != ALTAR_FLAME_CELLS[0] && atlas != ALTAR_FLAME_CELLS[1]) continue;
         const Vector2 p{16.0f * float(cell.x) + 8.0f, 16.0f * float(cell.y) + 9.0f};
-        GlowLight* g = glow(p, 46.0f, cold ? UiInk::GREEN : UiInk::SAFFRON, 0.38f, false);
+        GlowLight* g = glow(p, 46.0f, cold ? Palette::GREEN : Palette::SAFFRON, 0.38f, false);
         g->flicker = 0.24f;
         g->flicker_rate = 6.4f;
-        std::vector<Color> ramp = cold ? std::vector<Color>{UiInk::GREEN.with_alpha(0.9f), UiInk::VIOLET.with_alpha(0.6f),
-                                                            UiInk::VIOLET.with_alpha(0.0f)}
-                                       : std::vector<Color>{Color(1, 1, 1, 0.95f), UiInk::GOLD_LIGHT.with_alpha(0.8f),
-                                                            UiInk::FLAME.with_alpha(0.45f), UiInk::FLAME.with_alpha(0.0f)};
+        std::vector<Color> ramp = cold ? std::vector<Color>{Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.6f),
+                                                            Palette::VIOLET.with_alpha(0.0f)}
+                                       : std::vector<Color>{Color(1, 1, 1, 0.95f), Palette::GOLD_LIGHT.with_alpha(0.8f),
+                                                            Palette::FLAME.with_alpha(0.45f), Palette::FLAME.with_alpha(0.0f)};
         dress_emitter(_bursts, p + Vector2{0.0f, 2.0f}, ALTAR_FIRE, std::move(ramp));
     }
 }
@@ -155,8 +155,8 @@ void FxConductor::dress_water() {
         const EmitterLook glints{"chip_drop", std::max(4, strips), 2.2f, 0.7f, 2.0f, {size.x / 2.0f, 1.0f}, UP, 20, 2, 9,
                                  {0, -3}, 0, 0, 1, 1, 7, true};
         dress_emitter(_bursts, {left + size.x / 2.0f, top - 1.0f}, glints,
-                      {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.7f),
-                       UiInk::TURQUOISE.with_alpha(0.0f)});
+                      {Palette::GOLD_LIGHT.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.7f),
+                       Palette::TURQUOISE.with_alpha(0.0f)});
     }
 }
 
@@ -181,13 +181,13 @@ void FxConductor::dress_seam() {
             lay_strip(fissure, crackle, SEAM_CRACKLE, {seam_x - 7.0f + float((k % 3) - 1), float(-8 + 24 * k)}, k % 2, 9);
     }
     _seam_x = seam_x;
-    GlowLight* g = glow({seam_x, WAVE_Y}, 44.0f, UiInk::GREEN, 0.3f, false);
+    GlowLight* g = glow({seam_x, WAVE_Y}, 44.0f, Palette::GREEN, 0.3f, false);
     g->stretch = {1.0f, 3.4f};
     g->flicker = 0.34f;
     g->flicker_rate = 5.1f;
     dress_emitter(_bursts, {seam_x, WAVE_Y}, SEAM_MOTES,
-                  {UiInk::GREEN.with_alpha(0.0f), UiInk::GREEN.with_alpha(0.85f), UiInk::VIOLET.with_alpha(0.45f),
-                   UiInk::VIOLET.with_alpha(0.0f)});
+                  {Palette::GREEN.with_alpha(0.0f), Palette::GREEN.with_alpha(0.85f), Palette::VIOLET.with_alpha(0.45f),
+                   Palette::VIOLET.with_alpha(0.0f)});
 }
 
 void FxConductor::dress_objective() {
@@ -196,11 +196,11 @@ void FxConductor::dress_objective() {
         if (!stone) continue;
         // The root adds the goal before any beat stone.
         _stone_at = stone->position();
-        GlowLight* g = glow({}, 64.0f, UiInk::GREEN, 0.46f, false, stone);
+        GlowLight* g = glow({}, 64.0f, Palette::GREEN, 0.46f, false, stone);
         g->flicker = 0.28f;
         g->flicker_rate = 3.1f;
         dress_emitter(stone, {}, GOAL_MOTES,
-                      {UiInk::GREEN.with_alpha(0.9f), UiInk::VIOLET.with_alpha(0.5f), UiInk::VIOLET.with_alpha(0.0f)});
+                      {Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.5f), Palette::VIOLET.with_alpha(0.0f)});
         return;
     }
 }
@@ -244,7 +244,7 @@ void FxConductor::dress_tunnels(engine::TileLayer* layer) {
         const int torches = std::max(2, int(std::floor((right - left) / TORCH_SPACING)));
         for (int k = 0; k < torches; ++k) {
             const Vector2 at{left + (right - left) * (float(k) + 0.5f) / float(torches), ceiling + 10.0f};
-            GlowLight* torch = glow(at, 52.0f, UiInk::SAFFRON, 0.5f, false);
+            GlowLight* torch = glow(at, 52.0f, Palette::SAFFRON, 0.5f, false);
             torch->flicker = 0.3f;
             torch->flicker_rate = 7.4f;
         }

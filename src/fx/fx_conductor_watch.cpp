@@ -10,9 +10,9 @@
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/polygon_2d.hpp"
 #include "engine/render/sprite_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "services/game_state.hpp"
-#include "engine/render/sprite_frames.hpp"
 #include "src/actors/enemies/caster.hpp"
 #include "src/actors/enemies/hollowed.hpp"
 #include "src/actors/enemies/warden.hpp"
@@ -207,7 +207,7 @@ void FxConductor::reskin_cage(CaptiveCage* cage) {
     if (!art) return;
     bars->add_child(region_sprite("CageArt", art, {{0.0f, 0.0f}, {float(CAGE_W), float(CAGE_H)}}, false,
                                   {-float(CAGE_W) / 2.0f, -float(CAGE_H)}, 2));
-    GlowLight* gloom = glow({0.0f, -20.0f}, 26.0f, UiInk::VIOLET, 0.22f, false, bars);
+    GlowLight* gloom = glow({0.0f, -20.0f}, 26.0f, Palette::VIOLET, 0.22f, false, bars);
     gloom->flicker = 0.1f;
     gloom->flicker_rate = 1.4f;
 }
@@ -235,7 +235,7 @@ void FxConductor::reskin_hollowed(Hollowed* hollowed) {
         made->set_z_index(3);
         visual->add_child(std::move(made));
     }
-    GlowLight* haze = glow({0.0f, -14.0f}, 22.0f, UiInk::GREEN, 0.16f, false, visual);
+    GlowLight* haze = glow({0.0f, -14.0f}, 22.0f, Palette::GREEN, 0.16f, false, visual);
     haze->flicker = 0.18f;
     haze->flicker_rate = 2.2f;
     _hollowed.emplace_back(hollowed);

@@ -3,17 +3,17 @@
 // heroes won back and the next hero of the column taking the front.
 #include <cmath>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/particles_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "services/events.hpp"
+#include "src/actors/enemies/hollowed.hpp"
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
 #include "src/fx/glow_light.hpp"
-#include "engine/core/log.hpp"
-#include "src/actors/enemies/hollowed.hpp"
 #include "src/levels/props/chapar_station.hpp"
 #include "src/lib/sprite_strips.hpp"
 
@@ -25,7 +25,7 @@ void FxConductor::connect_world() {
     Events& ev = *Events::instance();
     ev.pickup_collected.connect(this, [this](const std::string&, Vector2 pos) {
         play(P::GOLD_SPARKLE, pos);
-        _juice->flash(UiInk::GOLD_LIGHT, 0.08f, 0.12);
+        _juice->flash(Palette::GOLD_LIGHT, 0.08f, 0.12);
     });
     ev.amphora_broken.connect(this, [this](Vector2 pos) {
         play(P::AMPHORA_SHARDS, pos + Vector2{0.0f, -10.0f});
@@ -39,7 +39,7 @@ void FxConductor::connect_world() {
         play(P::IMPACT_PLUME, pos);
         _juice->add_trauma(BIG);
         _juice->hit_stop(0.06);
-        _juice->flash(UiInk::ENV_DAWN, 0.13f, 0.2);
+        _juice->flash(Palette::ENV_DAWN, 0.13f, 0.2);
     });
     ev.banner_torn.connect(this, [this](Vector2 pos) { play(P::CLOTH_TATTERS, pos + Vector2{0.0f, 14.0f}); });
     const auto splash = [this](Vector2 pos) { play(P::WATER_SPLASH, pos + Vector2{0.0f, 14.0f}); };
@@ -51,19 +51,19 @@ void FxConductor::connect_world() {
     });
     ev.arena_cleared.connect(this, [this] {
         _juice->add_trauma(MEDIUM * 0.6f);
-        _juice->flash(UiInk::GOLD, 0.15f, 0.4);
+        _juice->flash(Palette::GOLD, 0.15f, 0.4);
     });
     ev.checkpoint_reached.connect(this, [this](Vector2 pos) { on_checkpoint_reached(pos); });
     ev.secret_found.connect(this, [this](Vector2 pos) {
         play(P::AMPHORA_SHARDS, pos);
         play(P::GOLD_SPARKLE, pos);
-        _juice->flash(UiInk::GOLD_LIGHT, 0.14f, 0.4);
+        _juice->flash(Palette::GOLD_LIGHT, 0.14f, 0.4);
         _juice->add_trauma(SMALL);
     });
     ev.flag_raised.connect(this, [this](Vector2 pos) { on_flag_raised(pos); });
     ev.captive_type.connect(this, [this](const std::string&, Vector2 pos) {
         // The jail's lamp burns for the rest of the mission, opened or not.
-        GlowLight* lamp = glow(pos + Vector2{0.0f, -16.0f}, 22.0f, UiInk::SAFFRON, 0.32f, false);
+        GlowLight* lamp = glow(pos + Vector2{0.0f, -16.0f}, 22.0f, Palette::SAFFRON, 0.32f, false);
         lamp->flicker = 0.14f;
         lamp->flicker_rate = 3.2f;
     });
@@ -73,7 +73,7 @@ void FxConductor::connect_world() {
         play(P::CAGE_SHARDS, at);
         play(P::CLOTH_TATTERS, at);
         play(P::GOLD_SPARKLE, at);
-        _juice->flash(UiInk::GOLD_LIGHT, 0.16f, 0.34);
+        _juice->flash(Palette::GOLD_LIGHT, 0.16f, 0.34);
         _juice->add_trauma(SMALL);
     });
     ev.civilian_performed.connect(this, [this](const std::string& kind, Vector2 pos) { on_civilian_performed(kind, pos); });
@@ -81,7 +81,7 @@ void FxConductor::connect_world() {
     ev.shepherd_freed.connect(this, [this](Vector2 pos) {
         play(P::CAGE_SHARDS, pos + Vector2{0.0f, -12.0f});
         play(P::SUMMON_FLASH, pos + Vector2{0.0f, -8.0f});
-        _juice->flash(UiInk::GOLD_LIGHT, 0.28f, 0.6);
+        _juice->flash(Palette::GOLD_LIGHT, 0.28f, 0.6);
         _juice->add_trauma(MEDIUM);
     });
     ev.shepherd_summoned.connect(this, [this](const std::string& source, Vector2 pos) { on_shepherd_summoned(source, pos); });
@@ -99,7 +99,7 @@ void FxConductor::connect_world() {
     ev.hollowed_joined.connect(this, [this](Vector2 pos) {
         play(P::SOUL_MOTES, pos);
         play(P::COMBO_RING, pos, with_mult(2));
-        _juice->flash(UiInk::GOLD_LIGHT, 0.12f, 0.35);
+        _juice->flash(Palette::GOLD_LIGHT, 0.12f, 0.35);
     });
     ev.promoted.connect(this, [this](const std::string&, const std::string&, const std::string&) { on_promoted(); });
 }
@@ -115,7 +115,7 @@ void FxConductor::on_checkpoint_reached(Vector2 pos) {
     const Vector2 at = pos + Vector2{0.0f, -44.0f};
     play(P::GOLD_SPARKLE, at);
     play(P::FIRE_EMBERS, at, with_width(5.0f));
-    _juice->flash(UiInk::SAFFRON, 0.14f, 0.5);
+    _juice->flash(Palette::SAFFRON, 0.14f, 0.5);
     _juice->add_trauma(SMALL);
 }
 
@@ -123,7 +123,7 @@ void FxConductor::light_chapar_fire(engine::Node2D* station) {
     if (!station || station->is_in_group("fx_lit")) return;
     station->add_to_group("fx_lit");
     const Vector2 bowl{0.0f, -44.0f};
-    GlowLight* g = glow(bowl, 44.0f, UiInk::SAFFRON, 0.4f, false, station);
+    GlowLight* g = glow(bowl, 44.0f, Palette::SAFFRON, 0.4f, false, station);
     g->flicker = 0.26f;
     g->flicker_rate = 6.8f;
     Burst fire;
@@ -138,8 +138,8 @@ void FxConductor::light_chapar_fire(engine::Node2D* station) {
     fire.speed_max = 48.0f;
     fire.gravity = {-6.0f, -22.0f};
     fire.z = 3;
-    fire.ramp = {Color(1, 1, 1, 0.95f), UiInk::GOLD_LIGHT.with_alpha(0.8f), UiInk::FLAME.with_alpha(0.45f),
-                 UiInk::FLAME.with_alpha(0.0f)};
+    fire.ramp = {Color(1, 1, 1, 0.95f), Palette::GOLD_LIGHT.with_alpha(0.8f), Palette::FLAME.with_alpha(0.45f),
+                 Palette::FLAME.with_alpha(0.0f)};
     fire.additive = true;
     engine::Particles2D* emitter = station->add_child(Juice::looping_emitter(fire, 0.0f));
     emitter->set_damping_range(0.6f, 1.4f);
@@ -148,7 +148,7 @@ void FxConductor::light_chapar_fire(engine::Node2D* station) {
 
 void FxConductor::beam_glow(Vector2 at, float r0, float r1, float s0, Vector2 stretch, float flicker, float rate,
                             double hold, double fade) {
-    GlowLight* g = glow(at, r0, UiInk::GOLD_LIGHT, s0, true);
+    GlowLight* g = glow(at, r0, Palette::GOLD_LIGHT, s0, true);
     g->stretch = stretch;
     g->flicker = flicker;
     g->flicker_rate = rate;
@@ -172,9 +172,9 @@ void FxConductor::on_captive_freed(Vector2 pos) {
     play(P::GOLD_SPARKLE, at);
     play(P::SOUL_MOTES, pos + Vector2{0.0f, -18.0f});
     play(P::CAGE_SHARDS, at);
-    _juice->flash(UiInk::GOLD_LIGHT, 0.2f, 0.4);
+    _juice->flash(Palette::GOLD_LIGHT, 0.2f, 0.4);
     _juice->add_trauma(SMALL);
-    bloom(at, UiInk::GOLD_LIGHT, 26.0f, 78.0f, 0.85f, 0.6);
+    bloom(at, Palette::GOLD_LIGHT, 26.0f, 78.0f, 0.85f, 0.6);
 }
 
 void FxConductor::on_civilian_performed(const std::string& kind, Vector2 pos) {
@@ -182,7 +182,7 @@ void FxConductor::on_civilian_performed(const std::string& kind, Vector2 pos) {
     play(P::GOLD_SPARKLE, at);
     play(kind == "poet" || kind == "painter" ? P::LEDGER_PAGES : P::SOUL_MOTES, at);
     // The celebration lamp: up in 0.18 s, held, down in 0.32 s; 1.15 s in all.
-    GlowLight* lamp = glow(at, 20.0f, UiInk::GOLD_LIGHT, 0.0f, true);
+    GlowLight* lamp = glow(at, 20.0f, Palette::GOLD_LIGHT, 0.0f, true);
     lamp->flicker = 0.08f;
     lamp->flicker_rate = 5.0f;
     engine::Tween* t = lamp->create_tween();
@@ -199,7 +199,7 @@ void FxConductor::on_all_civilians_freed() {
     const Vector2 at = hero ? hero->global_position() : Vector2{};
     play(P::GOLD_SPARKLE, at + Vector2{0.0f, -20.0f});
     play(P::SOUL_MOTES, at + Vector2{0.0f, -16.0f});
-    _juice->flash(UiInk::GOLD_LIGHT, 0.34f, 0.9);
+    _juice->flash(Palette::GOLD_LIGHT, 0.34f, 0.9);
     _juice->add_trauma(MEDIUM);
 }
 
@@ -209,14 +209,14 @@ void FxConductor::on_shepherd_summoned(const std::string& source, Vector2 pos) {
     if (whistle) play(P::SUMMON_FLASH, pos + Vector2{0.0f, -8.0f});
     play(P::PAW_TRAIL, pos, with_facing(1));
     if (whistle) {
-        _juice->flash(UiInk::GOLD_LIGHT, 0.2f, 0.5);
+        _juice->flash(Palette::GOLD_LIGHT, 0.2f, 0.5);
         _juice->add_trauma(SMALL);
     }
     shepherd_lamp(pos + Vector2{0.0f, -8.0f});
 }
 
 void FxConductor::shepherd_lamp(Vector2 at) {
-    GlowLight* lamp = glow(at, 26.0f, UiInk::GOLD_LIGHT, 0.0f, true);
+    GlowLight* lamp = glow(at, 26.0f, Palette::GOLD_LIGHT, 0.0f, true);
     lamp->flicker = 0.1f;
     lamp->flicker_rate = 6.0f;
     // It runs with the dog, and goes with it when the dog leaves early.
@@ -285,9 +285,9 @@ void FxConductor::on_hollowed_freed(Vector2 pos) {
     play(P::WAX_CHIPS, pos + Vector2{0.0f, -15.0f});
     play(P::SOUL_MOTES, pos + Vector2{0.0f, -18.0f});
     play(P::GOLD_SPARKLE, pos + Vector2{0.0f, -16.0f});
-    _juice->flash(UiInk::GOLD_LIGHT, 0.18f, 0.45);
+    _juice->flash(Palette::GOLD_LIGHT, 0.18f, 0.45);
     _juice->add_trauma(SMALL);
-    bloom(pos + Vector2{0.0f, -16.0f}, UiInk::GOLD_LIGHT, 24.0f, 84.0f, 0.9f, 0.55);
+    bloom(pos + Vector2{0.0f, -16.0f}, Palette::GOLD_LIGHT, 24.0f, 84.0f, 0.9f, 0.55);
 }
 
 void FxConductor::on_promoted() {
@@ -296,6 +296,6 @@ void FxConductor::on_promoted() {
     const Vector2 at = hero->global_position();
     play(P::SOUL_MOTES, at);
     play(P::GOLD_SPARKLE, at + Vector2{0.0f, -14.0f});
-    _juice->flash(UiInk::GOLD_LIGHT, 0.2f, 0.6);
+    _juice->flash(Palette::GOLD_LIGHT, 0.2f, 0.6);
     beam_glow(at, 26.0f, 54.0f, 0.85f, {1.0f, 4.2f}, 0.1f, 7.0f, 0.35, 0.5);
 }

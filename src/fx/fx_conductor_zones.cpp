@@ -44,10 +44,10 @@ constexpr FxConductor::EmitterLook ROT{"chip_green", 7, 4.4f, 0.6f, 4.4f, {300, 
 }  // namespace
 
 void FxConductor::make_ambient() {
-    _ambient->add_child(looping(MOTES, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.75f),
-                                    UiInk::SAFFRON.with_alpha(0.55f), UiInk::SAFFRON.with_alpha(0.0f)}));
-    _ambient->add_child(looping(EMBERS, {UiInk::SAFFRON.with_alpha(0.0f), Color(1, 1, 1, 1), UiInk::GOLD_LIGHT.with_alpha(0.9f),
-                                     UiInk::FLAME.with_alpha(0.55f), UiInk::FLAME.with_alpha(0.0f)}));
+    _ambient->add_child(looping(MOTES, {Palette::GOLD_LIGHT.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.75f),
+                                    Palette::SAFFRON.with_alpha(0.55f), Palette::SAFFRON.with_alpha(0.0f)}));
+    _ambient->add_child(looping(EMBERS, {Palette::SAFFRON.with_alpha(0.0f), Color(1, 1, 1, 1), Palette::GOLD_LIGHT.with_alpha(0.9f),
+                                     Palette::FLAME.with_alpha(0.55f), Palette::FLAME.with_alpha(0.0f)}));
 }
 
 void FxConductor::park_ambient() {
@@ -125,14 +125,14 @@ void FxConductor::on_ambient_state(const std::string& kind) {
     auto* weather = make_child<engine::Node2D>("Weather");
     weather->set_z_index(WEATHER_Z);
     if (cold) {
-        weather->add_child(looping(ASH_FALL, {UiInk::ASH_LIGHT.with_alpha(0.0f), UiInk::ASH_LIGHT.with_alpha(0.4f),
-                                          UiInk::ASH.with_alpha(0.28f), UiInk::ASH_DEEP.with_alpha(0.0f)}));
-        weather->add_child(looping(ROT, {UiInk::GREEN.with_alpha(0.0f), UiInk::GREEN.with_alpha(0.5f), UiInk::VIOLET.with_alpha(0.0f)}));
+        weather->add_child(looping(ASH_FALL, {Palette::ASH_LIGHT.with_alpha(0.0f), Palette::ASH_LIGHT.with_alpha(0.4f),
+                                          Palette::ASH.with_alpha(0.28f), Palette::ASH_DEEP.with_alpha(0.0f)}));
+        weather->add_child(looping(ROT, {Palette::GREEN.with_alpha(0.0f), Palette::GREEN.with_alpha(0.5f), Palette::VIOLET.with_alpha(0.0f)}));
     } else {
-        weather->add_child(looping(GUST, {UiInk::ENV_DAWN.with_alpha(0.0f), UiInk::ENV_DAWN.with_alpha(0.38f),
-                                      UiInk::MUDBRICK.with_alpha(0.22f), UiInk::LEATHER.with_alpha(0.0f)}));
-        weather->add_child(looping(STREAK, {UiInk::GOLD_LIGHT.with_alpha(0.0f), UiInk::GOLD_LIGHT.with_alpha(0.5f),
-                                        UiInk::SAFFRON.with_alpha(0.0f)}));
+        weather->add_child(looping(GUST, {Palette::ENV_DAWN.with_alpha(0.0f), Palette::ENV_DAWN.with_alpha(0.38f),
+                                      Palette::MUDBRICK.with_alpha(0.22f), Palette::LEATHER.with_alpha(0.0f)}));
+        weather->add_child(looping(STREAK, {Palette::GOLD_LIGHT.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.5f),
+                                        Palette::SAFFRON.with_alpha(0.0f)}));
     }
     _weather = weather;
     grade_zone(kind);
@@ -160,15 +160,15 @@ void FxConductor::crossing_beat(bool into_cold) {
     const Vector2 at = hero->global_position();
     if (into_cold) {
         play(P::UNWRITE_BURST, at, with_power(1.3f));
-        _juice->flash(UiInk::VIOLET, 0.16f, 0.5);
+        _juice->flash(Palette::VIOLET, 0.16f, 0.5);
         _juice->drain(0.4f, 0.55);
     } else {
         play(P::GOLD_SPARKLE, at);
         play(P::SOUL_MOTES, at);
-        _juice->flash(UiInk::GOLD_LIGHT, 0.16f, 0.5);
+        _juice->flash(Palette::GOLD_LIGHT, 0.16f, 0.5);
     }
     _juice->add_trauma(SMALL);
-    bloom(at, into_cold ? UiInk::GREEN : UiInk::GOLD_LIGHT, 30.0f, 170.0f, 0.5f, 0.5);
+    bloom(at, into_cold ? Palette::GREEN : Palette::GOLD_LIGHT, 30.0f, 170.0f, 0.5f, 0.5);
 }
 
 void FxConductor::tick_tunnel(double delta) {

@@ -7,7 +7,7 @@
 #include "engine/render/gradient.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/texture.hpp"
-#include "src/fx/fx_materials.hpp"
+#include "src/fx/kit/fx_materials.hpp"
 
 std::unique_ptr<GlowLight> GlowLight::make(engine::Vector2 at, float glow_radius, engine::Color color, float power,
                                            bool over) {

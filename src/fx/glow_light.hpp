@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/render/sprite_2d.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 namespace engine {
 class Texture;
@@ -23,7 +23,7 @@ public:
     float radius = 40.0f;                  // px, before flicker
     engine::Vector2 stretch{1.0f, 1.0f};   // extra scale per axis (tall beams: (1, 2.6) to (1, 4.2))
     bool above_actors = false;             // true: over the actors; false: an ambient glow
-    engine::Color tint = UiInk::SAFFRON;
+    engine::Color tint = Palette::SAFFRON;
     float strength = 0.55f;                // opacity before flicker; 0 hides it
     float flicker = 0.22f;                 // depth; 0 gives a steady glow
     float flicker_rate = 7.0f;             // rad/s

@@ -6,7 +6,7 @@
 #include "services/events.hpp"
 #include "services/save_service.hpp"
 #include "src/actors/capabilities.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 #include "src/meta/perks.hpp"
 
 FeatTracker::FeatTracker() : engine::Node("FeatTracker") {}

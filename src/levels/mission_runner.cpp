@@ -22,16 +22,12 @@
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/player/player.hpp"
-#include "src/fx/fx_conductor.hpp"
-#include "src/ui/hud/hud.hpp"
-#include "src/ui/pause/pause_menu.hpp"
-#include "src/ui/results/results_menu.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/score_keeper.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/debug_args.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
@@ -49,21 +45,12 @@ std::unique_ptr<engine::Node2D> make_fissure(float seam_x, float height) {
         auto* quad = holder->make_child<engine::Polygon2D>();
         quad->set_polygon({{seam_x + off - 1.0f, y}, {seam_x + off + 1.0f, y},
                            {seam_x - off + 1.0f, y + QUAD_HEIGHT}, {seam_x - off - 1.0f, y + QUAD_HEIGHT}});
-        quad->set_color(UiInk::GREEN);
+        quad->set_color(Palette::GREEN);
     }
     return holder;
 }
 
 std::string tr_key(const std::string& key) { return MissionRunner::translate_key(key); }
-
-// One of the four labels a mission scene holds for its runner to write.
-void add_label(engine::Node* parent, const char* name, engine::Rect2 rect, engine::HAlign align) {
-    auto* label = parent->make_child<engine::Label>(name);
-    label->set_rect(rect);
-    label->set_horizontal_alignment(align);
-    label->set_color(UiInk::PARCHMENT);
-    label->set_outline(2.0f, UiInk::INK);
-}
 
 }  // namespace
 
@@ -71,28 +58,6 @@ MissionRunner::MissionRunner() : engine::Node2D("MissionRunner") {}
 
 std::string MissionRunner::translate_key(const std::string& key) {
     return engine::TranslationServer::instance().translate(key);
-}
-
-void MissionRunner::register_scenes() { engine::SceneRegistry::register_prefix("src/levels/", make_scene); }
-
-std::unique_ptr<engine::Node> MissionRunner::make_scene(const std::string& path) {
-    auto runner = std::make_unique<MissionRunner>();
-    size_t slash = path.rfind('/');
-    runner->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
-    // The scene's own elements, ready before the runner builds the level: the effects director
-    // (at the origin, so it hears every event the level's objects announce), then the labels the
-    // runner writes (the HUD draws from them).
-    runner->make_child<FxConductor>();
-    auto* overlay = runner->make_child<engine::CanvasLayer>("Labels");
-    overlay->set_layer(10);
-    add_label(overlay, "ScoreLabel", {6, 4, 200, 14}, engine::HAlign::LEFT);
-    add_label(overlay, "ColumnLabel", {274, 4, 200, 14}, engine::HAlign::RIGHT);
-    add_label(overlay, "LoadoutLabel", {6, 252, 468, 14}, engine::HAlign::LEFT);
-    add_label(overlay, "Banner", {0, 56, 480, 16}, engine::HAlign::CENTER);
-    overlay->add_child(std::make_unique<Hud>());  // after the labels: it reads them when it opens
-    runner->make_child<ResultsMenu>();
-    runner->make_child<PauseMenu>();
-    return runner;
 }
 
 std::string MissionRunner::choose_level_id() const {
@@ -142,7 +107,7 @@ void MissionRunner::_ready() {
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
     if (AudioDirector* audio = AudioDirector::instance()) {
-        audio->begin_run();
+        audio->begin_run(float(_level->seam_col * LevelBuilder::TILE));
         audio->play_level_music(_level_id, 1.5);
     }
     _built = true;

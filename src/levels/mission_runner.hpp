@@ -47,10 +47,7 @@ public:
 
     MissionRunner();
 
-    // Registers the one factory that builds every "src/levels/<id>" scene.
-    static void register_scenes();
-    // A whole mission scene: the runner at its root and the four labels it writes.
-    static std::unique_ptr<engine::Node> make_scene(const std::string& path);
+    // (The whole mission scene around the runner is put together by MissionScene.)
 
     // The level id this scene plays: "--level=" in a debug build, else the scene's name, else
     // "mission1".

@@ -6,14 +6,14 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "services/game_state.hpp"
-#include "src/actors/capabilities.hpp"
 #include "src/actors/allies/zhiyan.hpp"
+#include "src/actors/capabilities.hpp"
 #include "src/actors/player/autopilot.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/levels/debug_args.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/reach_probe.hpp"
+#include "src/lib/debug_args.hpp"
 
 void MissionRunner::apply_qa_hero() {
     const std::string rig = DebugArgs::qa_hero();

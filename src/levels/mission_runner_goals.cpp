@@ -13,14 +13,14 @@
 #include "services/game_state.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/player/player.hpp"
-#include "src/levels/debug_args.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
-#include "src/levels/muster_event.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/levels/muster_event.hpp"
 #include "src/levels/props/arena_gate.hpp"
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
+#include "src/lib/debug_args.hpp"
 
 using engine::Vector2;
 

@@ -12,7 +12,6 @@
 #include "src/actors/enemies/hollowed.hpp"
 #include "src/actors/enemies/sealbearer.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/levels/debug_args.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/props/ambush_den.hpp"
@@ -26,6 +25,7 @@
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/props/moving_platform.hpp"
 #include "src/levels/props/water_zone.hpp"
+#include "src/lib/debug_args.hpp"
 
 using engine::Vector2;
 

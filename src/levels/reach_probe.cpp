@@ -12,7 +12,7 @@
 #include "engine/physics/collision_shape_2d.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/player/player.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 namespace {
 

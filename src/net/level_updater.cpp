@@ -6,8 +6,8 @@
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
+#include "src/campaign/campaign_graph_validator.hpp"
 #include "src/net/signed_manifest.hpp"
-#include "src/ui/map/campaign_graph_validator.hpp"
 
 using engine::Files;
 using engine::Log;

@@ -13,27 +13,8 @@
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_settings.hpp"
-#include "src/ui/intro/intro_screen.hpp"
-#include "src/ui/intro/language_picker.hpp"
-#include "src/ui/title/title_screen.hpp"
-#include "src/ui/warning/warning_screen.hpp"
 
 #include <cmath>
-
-void FrontRoad::register_scenes() {
-    engine::SceneRegistry::register_scene(WARNING_SCENE, [](const std::string&) {
-        return std::unique_ptr<engine::Node>(std::make_unique<WarningScreen>());
-    });
-    engine::SceneRegistry::register_scene(PICKER_SCENE, [](const std::string&) {
-        return std::unique_ptr<engine::Node>(std::make_unique<LanguagePicker>());
-    });
-    engine::SceneRegistry::register_scene(INTRO_SCENE, [](const std::string&) {
-        return std::unique_ptr<engine::Node>(std::make_unique<IntroScreen>());
-    });
-    engine::SceneRegistry::register_scene(TITLE_SCENE, [](const std::string&) {
-        return std::unique_ptr<engine::Node>(TitleScreen::make_scene());
-    });
-}
 
 std::string FrontRoad::after_warning() {
     if (UiSettings::is_first_boot()) return PICKER_SCENE;

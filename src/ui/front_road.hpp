@@ -28,8 +28,7 @@ public:
     static constexpr const char* WORDMARK = "assets/ui/wordmark.png";
     static constexpr const char* WORDMARK_FA = "assets/ui/wordmark_fa.png";
 
-    // Registers the four front screens with the scene registry.
-    static void register_scenes();
+    // (FrontScenes registers the four front screens under these paths.)
 
     // Where the notice continues: the language choice while no settings file exists, else the
     // intro while it has not been seen, else the title.

@@ -3,7 +3,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 namespace {
@@ -66,8 +66,8 @@ void Arrow::spend() {
 }
 
 void Arrow::_draw(engine::Canvas& canvas) {
-    canvas.draw_line({-6.0f, 0.0f}, {3.0f, 0.0f}, UiInk::LEATHER, 1.0f);
-    canvas.draw_triangle({6.0f, 0.0f}, {2.0f, -2.0f}, {2.0f, 2.0f}, UiInk::BONE);
-    canvas.draw_line({-7.0f, -1.5f}, {-5.0f, 0.0f}, UiInk::GOLD_LIGHT, 1.0f);
-    canvas.draw_line({-7.0f, 1.5f}, {-5.0f, 0.0f}, UiInk::GOLD_LIGHT, 1.0f);
+    canvas.draw_line({-6.0f, 0.0f}, {3.0f, 0.0f}, Palette::LEATHER, 1.0f);
+    canvas.draw_triangle({6.0f, 0.0f}, {2.0f, -2.0f}, {2.0f, 2.0f}, Palette::BONE);
+    canvas.draw_line({-7.0f, -1.5f}, {-5.0f, 0.0f}, Palette::GOLD_LIGHT, 1.0f);
+    canvas.draw_line({-7.0f, 1.5f}, {-5.0f, 0.0f}, Palette::GOLD_LIGHT, 1.0f);
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "services/audio_director.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 
 namespace {
 FightOutlets::CueListener& cue_listener() {

@@ -6,7 +6,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -82,6 +82,6 @@ void Glandes::spend() {
 }
 
 void Glandes::_draw(engine::Canvas& canvas) {
-    canvas.draw_polygon({{-4, -2}, {0, -4}, {4, -2}, {4, 2}, {0, 4}, {-4, 2}}, {UiInk::BONE});
-    canvas.draw_rect(engine::Rect2{{-4.0f, -1.0f}, {8.0f, 2.0f}}, UiInk::LEATHER);
+    canvas.draw_polygon({{-4, -2}, {0, -4}, {4, -2}, {4, 2}, {0, 4}, {-4, 2}}, {Palette::BONE});
+    canvas.draw_rect(engine::Rect2{{-4.0f, -1.0f}, {8.0f, 2.0f}}, Palette::LEATHER);
 }

@@ -7,19 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "src/lib/weapon_kinds.hpp"
+
 namespace engine { class Random; }
 
-class Loadout {
+class Loadout : public WeaponKinds {
 public:
-    static constexpr std::string_view BOW = "bow";                 // the endless default; never a pickup
-    static constexpr std::string_view NAPHTHA = "naphtha";         // flame spray
-    static constexpr std::string_view RAIN = "rain";               // two-arrow spread
-    static constexpr std::string_view SPARA = "spara";             // frontal shield charges
-    static constexpr std::string_view POTS = "pots";               // throwing naphtha pots
-    static constexpr std::string_view WATERHAMMER = "waterhammer"; // water blast that shoves
-    static constexpr std::string_view GLANDES = "glandes";         // sling stones that ricochet
-    static constexpr std::string_view WHISTLE = "whistle";         // calls the shepherd's dog
-
     // What one pickup gives.
     static constexpr int NAPHTHA_AMMO = 200;      // shots
     static constexpr int RAIN_AMMO = 300;         // shots

@@ -6,7 +6,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/naphtha_pool.hpp"
 
 using engine::Vector2;
@@ -38,7 +38,7 @@ void NaphthaFlame::_physics_process(double delta) {
 // Saffron to flame, 0.7 to 1.8 times its size, fading to half.
 void NaphthaFlame::dress() {
     const float t = std::clamp(_age / LIFE, 0.0f, 1.0f);
-    engine::Color c = UiInk::SAFFRON.lerp(UiInk::FLAME, t);
+    engine::Color c = Palette::SAFFRON.lerp(Palette::FLAME, t);
     c.a = 1.0f - 0.5f * t;
     set_modulate(c);
     const float s = 0.7f + 1.1f * t;

@@ -9,7 +9,7 @@
 #include "services/events.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/lib/deferred_add.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/naphtha_pool.hpp"
 
@@ -80,7 +80,7 @@ void NaphthaPot::burst() {
 }
 
 void NaphthaPot::_draw(engine::Canvas& canvas) {
-    canvas.draw_polygon({{-3, -4}, {3, -4}, {4, 2}, {0, 5}, {-4, 2}}, {UiInk::LEATHER});
-    canvas.draw_rect(engine::Rect2{{-2.0f, -6.0f}, {4.0f, 2.0f}}, UiInk::OXBLOOD);
-    canvas.draw_rect(engine::Rect2{{-1.0f, -8.0f}, {2.0f, 2.0f}}, UiInk::SAFFRON);
+    canvas.draw_polygon({{-3, -4}, {3, -4}, {4, 2}, {0, 5}, {-4, 2}}, {Palette::LEATHER});
+    canvas.draw_rect(engine::Rect2{{-2.0f, -6.0f}, {4.0f, 2.0f}}, Palette::OXBLOOD);
+    canvas.draw_rect(engine::Rect2{{-1.0f, -8.0f}, {2.0f, 2.0f}}, Palette::SAFFRON);
 }

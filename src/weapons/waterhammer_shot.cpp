@@ -5,7 +5,7 @@
 
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -66,6 +66,6 @@ void WaterhammerShot::spend() {
 }
 
 void WaterhammerShot::_draw(engine::Canvas& canvas) {
-    canvas.draw_polygon({{-8, -6}, {8, -3}, {8, 3}, {-8, 6}}, {UiInk::LAPIS});
-    canvas.draw_polygon({{-5, -3}, {6, -1.5f}, {6, 1.5f}, {-5, 3}}, {UiInk::TURQUOISE});
+    canvas.draw_polygon({{-8, -6}, {8, -3}, {8, 3}, {-8, 6}}, {Palette::LAPIS});
+    canvas.draw_polygon({{-5, -3}, {6, -1.5f}, {6, 1.5f}, {-5, 3}}, {Palette::TURQUOISE});
 }

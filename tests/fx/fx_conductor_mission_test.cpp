@@ -9,13 +9,14 @@
 #include "src/fx/fx_conductor.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/mission_scene.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 // The mission scene as the game builds it: the director is a direct child of the root, added
 // before the root builds the level.
-std::unique_ptr<engine::Node> mission_with_effects(const std::string& path) { return MissionRunner::make_scene(path); }
+std::unique_ptr<engine::Node> mission_with_effects(const std::string& path) { return MissionScene::make_scene(path); }
 
 class FxMission : public ::testing::Test {
 protected:

@@ -5,8 +5,9 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/texture.hpp"
-#include "src/fx/fx_materials.hpp"
 #include "src/fx/glow_light.hpp"
+#include "src/fx/kit/fx_materials.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Color;
 using engine::Node2D;
@@ -31,8 +32,8 @@ struct GlowScene {
 
 TEST(GlowLight, SharesOneFalloffTextureAndOneAdditiveMaterial) {
     GlowScene s;
-    GlowLight* a = s.add(GlowLight::make({10, 10}, 40, UiInk::SAFFRON));
-    GlowLight* b = s.add(GlowLight::make({90, 30}, 12, UiInk::GREEN, 0.3f, true));
+    GlowLight* a = s.add(GlowLight::make({10, 10}, 40, Palette::SAFFRON));
+    GlowLight* b = s.add(GlowLight::make({90, 30}, 12, Palette::GREEN, 0.3f, true));
 
     EXPECT_EQ(a->texture(), b->texture());
     EXPECT_EQ(a->texture(), GlowLight::falloff_texture());
@@ -71,15 +72,15 @@ TEST(GlowLight, FalloffIsWhiteWithTheRadialAlphaStops) {
 TEST(GlowLight, DrawOrderAboveActorsOrBehindEverything) {
     GlowScene s;
     s.world->set_z_index(30);
-    GlowLight* ambient = s.add(GlowLight::make({0, 0}, 40, UiInk::SAFFRON));
-    GlowLight* over = s.add(GlowLight::make({0, 0}, 40, UiInk::SAFFRON, 0.55f, true));
+    GlowLight* ambient = s.add(GlowLight::make({0, 0}, 40, Palette::SAFFRON));
+    GlowLight* over = s.add(GlowLight::make({0, 0}, 40, Palette::SAFFRON, 0.55f, true));
     EXPECT_EQ(ambient->effective_z_index(), GlowLight::AMBIENT_Z) << "a parent at z 30 does not lift an ambient glow";
     EXPECT_EQ(over->effective_z_index(), 30 + GlowLight::ABOVE_Z);
 }
 
 TEST(GlowLight, SteadyGlowKeepsItsSizeAndStrength) {
     GlowScene s;
-    auto made = GlowLight::make({7, 3}, 20, UiInk::GOLD, 0.4f);
+    auto made = GlowLight::make({7, 3}, 20, Palette::GOLD, 0.4f);
     made->flicker = 0;
     made->stretch = {1, 2.6f};
     GlowLight* g = s.add(std::move(made));
@@ -87,7 +88,7 @@ TEST(GlowLight, SteadyGlowKeepsItsSizeAndStrength) {
     // 2 × 20 px across: the 32 px texture at 40 / 32.
     EXPECT_FLOAT_EQ(g->scale().x, 40.0f / 32.0f);
     EXPECT_FLOAT_EQ(g->scale().y, 40.0f / 32.0f * 2.6f);
-    EXPECT_EQ(g->self_modulate(), UiInk::GOLD.with_alpha(0.4f));
+    EXPECT_EQ(g->self_modulate(), Palette::GOLD.with_alpha(0.4f));
     EXPECT_EQ(g->position(), Vector2(7, 3));
 
     g->radius = 32;
@@ -99,7 +100,7 @@ TEST(GlowLight, SteadyGlowKeepsItsSizeAndStrength) {
 
 TEST(GlowLight, FullStrengthFlickerClampsAtOpaque) {
     GlowScene s;
-    auto made = GlowLight::make({50, 80}, 32, UiInk::FLAME, 1.0f);
+    auto made = GlowLight::make({50, 80}, 32, Palette::FLAME, 1.0f);
     made->flicker = 0.3f;
     GlowLight* g = s.add(std::move(made));
     bool swelled = false;
@@ -121,9 +122,9 @@ TEST(GlowLight, FullStrengthFlickerClampsAtOpaque) {
 
 TEST(GlowLight, GlowsAtOnePlaceFlickerInStepAndStopWhilePaused) {
     GlowScene s;
-    GlowLight* a = s.add(GlowLight::make({120, 40}, 30, UiInk::SAFFRON));
-    GlowLight* b = s.add(GlowLight::make({120, 40}, 30, UiInk::SAFFRON));
-    GlowLight* elsewhere = s.add(GlowLight::make({300, 40}, 30, UiInk::SAFFRON));
+    GlowLight* a = s.add(GlowLight::make({120, 40}, 30, Palette::SAFFRON));
+    GlowLight* b = s.add(GlowLight::make({120, 40}, 30, Palette::SAFFRON));
+    GlowLight* elsewhere = s.add(GlowLight::make({300, 40}, 30, Palette::SAFFRON));
     s.run(0.25);
     EXPECT_EQ(a->scale(), b->scale());
     EXPECT_EQ(a->self_modulate(), b->self_modulate());

@@ -5,7 +5,7 @@
 #include "engine/physics/area_2d.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "props/prop_fixture.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/ledger_stone.hpp"
 
 using namespace prop_test;

@@ -7,9 +7,9 @@
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/io/paths.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/platform_input.hpp"
+#include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -22,6 +22,7 @@
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/mission_scene.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/green_bolt.hpp"
 #include "support/temp_dir.hpp"
@@ -37,7 +38,7 @@ TEST(MissionAutoplay, BotTakesTheHeroEastThroughMission1) {
     engine::Os::set_user_args({"--autoplay"});
     engine::PlatformInput::set_touchscreen_probe([] { return false; });
     engine::SceneRegistry::clear();
-    MissionRunner::register_scenes();
+    MissionScene::register_scenes();
     Player::register_scene();
     LedgerStone::register_scenes();
     Acolyte::register_scenes();

@@ -21,9 +21,10 @@
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
-#include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
+#include "src/mission_scene.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -48,7 +49,7 @@ protected:
         engine::Paths::set_user_dir(_user.path());
         save = std::make_unique<ScopedService<SaveService>>();  // on this test's own folder
         engine::SceneRegistry::clear();
-        MissionRunner::register_scenes();
+        MissionScene::register_scenes();
         engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
                                               [](const std::string&) { return std::make_unique<FakeHero>(); });
     }

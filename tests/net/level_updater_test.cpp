@@ -14,7 +14,7 @@
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "services/level_update_service.hpp"
-#include "src/ui/map/campaign_data.hpp"
+#include "src/campaign/campaign_data.hpp"
 #include "support/https_server.hpp"
 #include "support/release_signer.hpp"
 #include "support/temp_dir.hpp"

@@ -10,7 +10,6 @@
 #include "services/audio_director.hpp"
 #include "services/audio_rig.hpp"
 #include "services/sound_conductor.hpp"
-#include "src/levels/level_loader.hpp"
 
 using audio_rig::Rig;
 using audio_rig::UserArgs;
@@ -54,17 +53,6 @@ struct ConductorRig {
         ADD_FAILURE() << "no voice sounds " << cue;
         return 0.0f;
     }
-};
-
-// The current level for one scope.
-class LevelScope {
-public:
-    explicit LevelScope(int seam_col) {
-        auto level = std::make_shared<LevelData>();
-        level->seam_col = seam_col;
-        LevelLoader::set_current(level);
-    }
-    ~LevelScope() { LevelLoader::set_current(nullptr); }
 };
 
 }  // namespace
@@ -292,8 +280,8 @@ TEST(SoundConductor, TheFireLoopFollowsThePools) {
 }
 
 TEST(SoundConductor, TheZoneTurnsColdPastTheSeamWithHysteresis) {
-    LevelScope level(20);  // the seam at x = 320 px
     ConductorRig c;
+    c.director().begin_run(320.0f);  // the seam of a level whose seam column is 20
     auto* hero = c.rig.tree.root()->make_child<engine::Node2D>("Hero");
     hero->add_to_group("player");
     struct Row { const char* name; float x; bool cold; };

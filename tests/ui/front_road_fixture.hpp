@@ -13,6 +13,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/input_injector.hpp"
 #include "services/game_input.hpp"
+#include "src/front_scenes.hpp"
 #include "src/ui/front_road.hpp"
 #include "src/ui/intro/intro_qa.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
@@ -24,7 +25,7 @@ inline std::unique_ptr<engine::Node> stub_scene(const std::string&) { return std
 // Every front screen, with stand-ins for the scenes given (they replace the real ones).
 inline void register_road(const std::vector<std::string>& stand_ins) {
     engine::SceneRegistry::clear();
-    FrontRoad::register_scenes();
+    FrontScenes::register_scenes();
     for (const std::string& path : stand_ins) engine::SceneRegistry::register_scene(path, stub_scene);
 }
 

@@ -11,7 +11,7 @@
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
@@ -29,20 +29,20 @@ engine::Ref<Shepherd>& on_its_way() {
 const std::vector<Part>& painted_dog() {
     static const std::vector<Part> parts = [] {
         std::vector<Part> p = {
-            {"Body", UiInk::LEATHER, AllyKit::box(-14, -15, 13, -6)},
-            {"Saddle", UiInk::INK, AllyKit::box(-9, -15, 5, -9)},
-            {"Head", UiInk::SKIN_SHADE, AllyKit::box(9, -18, 20, -10)},
-            {"Ear", UiInk::INK, {{10, -17}, {12, -24}, {14, -17}}},
-            {"Ear", UiInk::INK, {{13, -17}, {16, -23}, {17, -17}}},
-            {"Muzzle", UiInk::INK, AllyKit::box(17, -14, 22, -11)},
-            {"Eye", UiInk::GOLD, AllyKit::box(14, -16, 16, -14)},
-            {"Tail", UiInk::LEATHER, {{-12, -9}, {-23, -13}, {-21, -10}, {-12, -6}}},
+            {"Body", Palette::LEATHER, AllyKit::box(-14, -15, 13, -6)},
+            {"Saddle", Palette::INK, AllyKit::box(-9, -15, 5, -9)},
+            {"Head", Palette::SKIN_SHADE, AllyKit::box(9, -18, 20, -10)},
+            {"Ear", Palette::INK, {{10, -17}, {12, -24}, {14, -17}}},
+            {"Ear", Palette::INK, {{13, -17}, {16, -23}, {17, -17}}},
+            {"Muzzle", Palette::INK, AllyKit::box(17, -14, 22, -11)},
+            {"Eye", Palette::GOLD, AllyKit::box(14, -16, 16, -14)},
+            {"Tail", Palette::LEATHER, {{-12, -9}, {-23, -13}, {-21, -10}, {-12, -6}}},
         };
         for (int i = 0; i < 4; ++i) {
             const float x = -8.0f + 5.5f * static_cast<float>(i);
-            p.push_back({"Leg", i % 2 == 0 ? UiInk::SKIN_SHADE : UiInk::LEATHER, AllyKit::box(x, -8, x + 3, 0)});
+            p.push_back({"Leg", i % 2 == 0 ? Palette::SKIN_SHADE : Palette::LEATHER, AllyKit::box(x, -8, x + 3, 0)});
         }
-        p.push_back({"Collar", UiInk::BONE, AllyKit::box(8, -15, 10, -7)});
+        p.push_back({"Collar", Palette::BONE, AllyKit::box(8, -15, 10, -7)});
         return p;
     }();
     return parts;

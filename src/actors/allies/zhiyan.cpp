@@ -12,7 +12,7 @@
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
@@ -32,17 +32,17 @@ engine::Ref<Zhiyan>& on_its_way() {
 const std::vector<Part>& painted_lion() {
     static const std::vector<Part> parts = [] {
         std::vector<Part> p = {
-            {"Body", UiInk::GOLD, AllyKit::box(-17, -16, 15, -5)},
-            {"Mane", UiInk::OXBLOOD, {{6, -18}, {10, -22}, {19, -22}, {23, -17}, {23, -11}, {18, -8}, {9, -8}, {6, -12}}},
-            {"Head", UiInk::GOLD_LIGHT, AllyKit::box(12, -19, 24, -10)},
-            {"Muzzle", UiInk::LEATHER, AllyKit::box(20, -14, 26, -10)},
-            {"Eye", UiInk::INK, AllyKit::box(17, -16, 19, -14)},
-            {"Tail", UiInk::GOLD, {{-15, -13}, {-15, -11}, {-25, -1}, {-27, -3}}},
-            {"Tuft", UiInk::OXBLOOD, {{-29, -3}, {-25, -3}, {-27, 1}}},
+            {"Body", Palette::GOLD, AllyKit::box(-17, -16, 15, -5)},
+            {"Mane", Palette::OXBLOOD, {{6, -18}, {10, -22}, {19, -22}, {23, -17}, {23, -11}, {18, -8}, {9, -8}, {6, -12}}},
+            {"Head", Palette::GOLD_LIGHT, AllyKit::box(12, -19, 24, -10)},
+            {"Muzzle", Palette::LEATHER, AllyKit::box(20, -14, 26, -10)},
+            {"Eye", Palette::INK, AllyKit::box(17, -16, 19, -14)},
+            {"Tail", Palette::GOLD, {{-15, -13}, {-15, -11}, {-25, -1}, {-27, -3}}},
+            {"Tuft", Palette::OXBLOOD, {{-29, -3}, {-25, -3}, {-27, 1}}},
         };
         for (int i = 0; i < 4; ++i) {
             const float x = -10.0f + 7.0f * static_cast<float>(i);
-            p.push_back({"Leg", i % 2 == 0 ? UiInk::LEATHER : UiInk::GOLD, AllyKit::box(x, -9, x + 4, 0)});
+            p.push_back({"Leg", i % 2 == 0 ? Palette::LEATHER : Palette::GOLD, AllyKit::box(x, -9, x + 4, 0)});
         }
         return p;
     }();

@@ -8,7 +8,7 @@
 #include "src/actors/allies/ally_kit.hpp"
 #include "src/actors/allies/zhiyan.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
@@ -29,9 +29,9 @@ void ZhiyanRelief::build() {
     const float w = WIDTH * 0.5f;
     AllyKit::part(this, {"Slab", STONE, AllyKit::box(-w, -HEIGHT, w, 0)});
     // The carved head: mane, brow and jaw of a lion in profile, looking east.
-    _head = AllyKit::part(this, {"Head", UiInk::ASH,
+    _head = AllyKit::part(this, {"Head", Palette::ASH,
                                  {{-9, -22}, {-5, -28}, {3, -28}, {9, -23}, {9, -14}, {5, -6}, {-3, -6}, {-9, -12}}});
-    AllyKit::part(this, {"Eye", UiInk::GOLD, AllyKit::box(3, -24, 5, -22)});
+    AllyKit::part(this, {"Eye", Palette::GOLD, AllyKit::box(3, -24, 5, -22)});
 
     _hitbox = make_child<engine::Area2D>("Hitbox");
     _hitbox->set_collision_layer(CollisionLayers::HITBOX);

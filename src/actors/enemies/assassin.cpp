@@ -10,7 +10,7 @@
 #include "engine/physics/collision_shape_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "src/actors/rig_spec.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
@@ -167,7 +167,7 @@ void Assassin::_physics_process(double delta) {
     } else if (_lunge.retell() <= 0.0f && std::fabs(d.x) < LUNGE_RANGE && std::fabs(d.y) < TELL_HEIGHT) {
         _lunge.begin_tell(TELL_FRAMES);
         if (_sprite) _sprite->play("cast", 0);
-        if (_skinned) tint(UiInk::GREEN);
+        if (_skinned) tint(Palette::GREEN);
     } else {
         velocity = {engine::sign(d.x) * DRIFT_SPEED, 0.0f};
         _base_y = engine::move_toward(_base_y, target.y, VERTICAL_TRACK * dt);

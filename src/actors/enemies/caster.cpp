@@ -11,7 +11,7 @@
 #include "services/events.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/green_bolt.hpp"
@@ -80,7 +80,7 @@ void Caster::_ready() {
     _line->set_top_level(true);  // its points are world points
     _line->set_z_index(1);
     _line->set_width(LINE_WIDTH);
-    _line->set_default_color(UiInk::GREEN.with_alpha(0.0f));
+    _line->set_default_color(Palette::GREEN.with_alpha(0.0f));
 }
 
 void Caster::join_choir() {
@@ -197,7 +197,7 @@ void Caster::hover(float dt) {
 void Caster::beam_step(engine::Node2D& hero, float dt) {
     if (_flash > 0.0f) {
         const bool over = ClergyKit::count_down(_flash, dt);
-        _line->set_default_color(UiInk::BONE.with_alpha(_flash / BEAM_FLASH));
+        _line->set_default_color(Palette::BONE.with_alpha(_flash / BEAM_FLASH));
         _line->set_width(FLASH_WIDTH);
         if (over) _line->clear_points();
         return;
@@ -205,7 +205,7 @@ void Caster::beam_step(engine::Node2D& hero, float dt) {
     if (_telegraph > 0.0f) {
         const bool over = ClergyKit::count_down(_telegraph, dt);
         const float charge = 1.0f - _telegraph / BEAM_TELL;
-        _line->set_default_color(UiInk::GREEN.with_alpha(LINE_OPACITY + LINE_CHARGE_OPACITY * charge));
+        _line->set_default_color(Palette::GREEN.with_alpha(LINE_OPACITY + LINE_CHARGE_OPACITY * charge));
         _line->set_width(LINE_WIDTH + LINE_CHARGE_WIDTH * charge);
         if (over) fire_beam(hero);
         return;

@@ -7,7 +7,7 @@
 #include "engine/core/log.hpp"
 #include "src/actors/enemies/caster.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 namespace {
 constexpr float CELL = 16.0f;  // px, one grid column

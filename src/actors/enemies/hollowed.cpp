@@ -9,7 +9,7 @@
 #include "engine/render/polygon_2d.hpp"
 #include "services/events.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -53,10 +53,10 @@ void Hollowed::_ready() {
     if (_visual) {
         _mask = _visual->make_child<engine::Polygon2D>("Mask");
         _mask->set_polygon({{-4.0f, -20.0f}, {4.0f, -20.0f}, {4.0f, -12.0f}, {-4.0f, -12.0f}});
-        _mask->set_color(UiInk::BONE);
+        _mask->set_color(Palette::BONE);
         auto* stroke = _visual->make_child<engine::Polygon2D>("MaskStroke");
         stroke->set_polygon({{-4.0f, -17.0f}, {4.0f, -16.0f}, {4.0f, -15.0f}, {-4.0f, -16.0f}});
-        stroke->set_color(UiInk::VIOLET);
+        stroke->set_color(Palette::VIOLET);
     }
 }
 

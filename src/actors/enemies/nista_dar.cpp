@@ -16,8 +16,8 @@
 #include "src/actors/enemies/nista_dar_jamb.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/levels/props/falling_column.hpp"
+#include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
-#include "src/ui/lib/ui_ink.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Color;
@@ -127,7 +127,7 @@ void NistaDar::_ready() {
     auto beam = std::make_unique<engine::Line2D>("Beam");
     beam->set_z_index(1);
     beam->set_width(BEAM_START_WIDTH);
-    beam->set_default_color(UiInk::GREEN.with_alpha(0.0f));
+    beam->set_default_color(Palette::GREEN.with_alpha(0.0f));
     _beam = add_child(std::move(beam));
 
     build_deck();
@@ -237,13 +237,13 @@ void NistaDar::run_flare(float dt) {
         clear_glow_both();
         return;
     }
-    glow_both(std::fmod(_flare, FLARE_BLINK_PERIOD) > FLARE_BLINK_PERIOD / 2.0f ? UiInk::BONE : UiInk::GREEN);
+    glow_both(std::fmod(_flare, FLARE_BLINK_PERIOD) > FLARE_BLINK_PERIOD / 2.0f ? Palette::BONE : Palette::GREEN);
 }
 
 void NistaDar::run_summon_tell() {
     if (_tell > 0) {
         --_tell;
-        glow_both((_tell / TELL_PULSE_STEPS) % 2 == 0 ? UiInk::GREEN : UiInk::BONE);
+        glow_both((_tell / TELL_PULSE_STEPS) % 2 == 0 ? Palette::GREEN : Palette::BONE);
         return;
     }
     clear_glow_both();
@@ -281,14 +281,14 @@ void NistaDar::run_beam(float dt) {
     if (_charge > 0.0f) {
         _charge -= dt;
         const float charge = 1.0f - std::max(_charge, 0.0f) / BEAM_TELL;
-        _beam->set_default_color(UiInk::GREEN.with_alpha(BEAM_START_OPACITY + BEAM_CHARGE_OPACITY * charge));
+        _beam->set_default_color(Palette::GREEN.with_alpha(BEAM_START_OPACITY + BEAM_CHARGE_OPACITY * charge));
         _beam->set_width(BEAM_START_WIDTH + BEAM_CHARGE_WIDTH * charge);
         if (_charge <= 0.0f) fire_beam();
         return;
     }
     _flash -= dt;
     _beam->set_width(BEAM_FLASH_WIDTH);
-    _beam->set_default_color(UiInk::BONE.with_alpha(std::max(_flash, 0.0f) / BEAM_FLASH));
+    _beam->set_default_color(Palette::BONE.with_alpha(std::max(_flash, 0.0f) / BEAM_FLASH));
     if (_flash > 0.0f) return;
     _flash = 0.0f;
     _beam->clear_points();

@@ -10,7 +10,7 @@
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/levels/props/shard.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/loadout.hpp"
 
@@ -125,7 +125,7 @@ void Sealbearer::_physics_process(double delta) {
     if (_tell > 0) {
         --_tell;
         velocity.x = 0.0f;
-        if (_sprite) _sprite->set_modulate((_tell / TELL_BLINK) % 2 == 0 ? UiInk::GREEN : engine::Color{});
+        if (_sprite) _sprite->set_modulate((_tell / TELL_BLINK) % 2 == 0 ? Palette::GREEN : engine::Color{});
         if (_tell == 0) {
             if (_sprite) _sprite->set_modulate(engine::Color{});
             bash(*hero);
@@ -187,7 +187,7 @@ void Sealbearer::die() {
     FightOutlets::one_shot(parent(), EXPLOSION_STRIP, EXPLOSION_FRAMES, EXPLOSION_FPS, at);
     FightOutlets::play("enemy_die_caster", DEATH_DB, DEATH_PITCH);
     // The burst always takes the same draws, so the drop depends on the spawn x alone.
-    Shard::burst(parent(), at, UiInk::ASH_DEEP, SHARDS, _random);
+    Shard::burst(parent(), at, Palette::ASH_DEEP, SHARDS, _random);
     if (_random.randf() < DROP_CHANCE) {
         const auto kind = Loadout::DROPS[_random.randi() % Loadout::DROPS.size()];
         Pickup::drop(parent(), at + DROP_LIFT, kind, DROP_TOSS);

@@ -16,8 +16,8 @@
 #include "src/actors/enemies/boss_scenes.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
-#include "src/ui/lib/ui_ink.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/green_bolt.hpp"
 #include "src/weapons/loadout.hpp"
@@ -216,11 +216,11 @@ void Warden::run_flare(float dt) {
         tint(WHITE);
         return;
     }
-    tint(std::fmod(_flare, FLARE_BLINK_PERIOD) > FLARE_BLINK_PERIOD / 2.0f ? UiInk::BONE : UiInk::VIOLET);
+    tint(std::fmod(_flare, FLARE_BLINK_PERIOD) > FLARE_BLINK_PERIOD / 2.0f ? Palette::BONE : Palette::VIOLET);
 }
 
 void Warden::pulse(int remaining) {
-    tint((remaining / TELL_PULSE_STEPS) % 2 == 0 ? UiInk::GREEN : UiInk::BONE);
+    tint((remaining / TELL_PULSE_STEPS) % 2 == 0 ? Palette::GREEN : Palette::BONE);
 }
 
 void Warden::tint(Color c) { _sprite->set_modulate(c); }
@@ -256,7 +256,7 @@ void Warden::run_dash_tell(float hero_x, float dt) {
     _dash_dir = static_cast<int>(side);
     _dash = DASH_TIME;
     _sweep->set_monitoring(true);
-    tint(UiInk::GREEN);
+    tint(Palette::GREEN);
     FightOutlets::play("warden_sweep", DASH_SWEEP_DB);
 }
 
@@ -319,7 +319,7 @@ void Warden::start_blink() {
     _tell = 0;
     _dash = 0.0f;
     _sweep->set_monitoring(false);
-    tint(UiInk::VIOLET);
+    tint(Palette::VIOLET);
     _sprite->play("idle");
     FightOutlets::play("warden_blink");
     if (Events* bus = Events::instance()) bus->warden_phase.emit(static_cast<int>(Phase::REPOSITION), global_position());

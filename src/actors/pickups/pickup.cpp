@@ -11,7 +11,7 @@
 #include "src/actors/capabilities.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/lib/deferred_add.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -21,13 +21,13 @@ const std::vector<Vector2> DEFAULT_GLYPH = {{-1, -5}, {1, -5}, {4, 0}, {2, 4}, {
 
 const std::vector<PickupBadge::Look>& looks() {
     static const std::vector<PickupBadge::Look> rows = {
-        {"naphtha", UiInk::OXBLOOD, UiInk::FLAME, {{0, -4}, {3, 0}, {2, 4}, {-2, 4}, {-3, 0}}},
-        {"rain", UiInk::LEATHER, UiInk::GOLD, {{-4, -4}, {0, 0}, {4, -4}, {4, -1}, {0, 4}, {-4, -1}}},
-        {"spara", UiInk::LAPIS, UiInk::GOLD_LIGHT, {{-4, -4}, {4, -4}, {4, 1}, {0, 5}, {-4, 1}}},
-        {"pots", UiInk::LEATHER, UiInk::SAFFRON, DEFAULT_GLYPH},
-        {"waterhammer", UiInk::LAPIS, UiInk::TURQUOISE, {{-5, -4}, {2, -2}, {5, 0}, {2, 2}, {-5, 4}, {-2, 0}}},
-        {"glandes", UiInk::LEATHER, UiInk::GOLD_LIGHT, {{-3, -2}, {0, -5}, {3, -2}, {3, 2}, {0, 5}, {-3, 2}}},
-        {"", UiInk::LEATHER, UiInk::GOLD, DEFAULT_GLYPH},  // "whistle" and any other kind
+        {"naphtha", Palette::OXBLOOD, Palette::FLAME, {{0, -4}, {3, 0}, {2, 4}, {-2, 4}, {-3, 0}}},
+        {"rain", Palette::LEATHER, Palette::GOLD, {{-4, -4}, {0, 0}, {4, -4}, {4, -1}, {0, 4}, {-4, -1}}},
+        {"spara", Palette::LAPIS, Palette::GOLD_LIGHT, {{-4, -4}, {4, -4}, {4, 1}, {0, 5}, {-4, 1}}},
+        {"pots", Palette::LEATHER, Palette::SAFFRON, DEFAULT_GLYPH},
+        {"waterhammer", Palette::LAPIS, Palette::TURQUOISE, {{-5, -4}, {2, -2}, {5, 0}, {2, 2}, {-5, 4}, {-2, 0}}},
+        {"glandes", Palette::LEATHER, Palette::GOLD_LIGHT, {{-3, -2}, {0, -5}, {3, -2}, {3, 2}, {0, 5}, {-3, 2}}},
+        {"", Palette::LEATHER, Palette::GOLD, DEFAULT_GLYPH},  // "whistle" and any other kind
     };
     return rows;
 }
@@ -43,7 +43,7 @@ const PickupBadge::Look& PickupBadge::look_for(std::string_view kind) {
 PickupBadge::PickupBadge(std::string_view kind) : engine::Node2D("Picture"), _look(look_for(kind)) {}
 
 void PickupBadge::_draw(engine::Canvas& canvas) {
-    canvas.draw_polygon({{-7, -7}, {7, -7}, {7, 7}, {-7, 7}}, {UiInk::INK});
+    canvas.draw_polygon({{-7, -7}, {7, -7}, {7, 7}, {-7, 7}}, {Palette::INK});
     canvas.draw_polygon({{-6, -6}, {6, -6}, {6, 6}, {-6, 6}}, {_look.body});
     canvas.draw_polygon(_look.glyph, {_look.mark});
 }

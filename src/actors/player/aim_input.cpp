@@ -4,7 +4,7 @@
 
 #include "engine/input/input.hpp"
 #include "engine/input/input_map.hpp"
-#include "src/ui/lib/touch_env.hpp"
+#include "src/lib/touch_env.hpp"
 
 using engine::InputBinding;
 using engine::Vector2;

@@ -17,9 +17,9 @@
 #include "src/actors/enemies/sealbearer.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/player/player.hpp"
-#include "src/levels/debug_args.hpp"
 #include "src/levels/props/captive_cage.hpp"
 #include "src/levels/props/civilian_jail.hpp"
+#include "src/lib/debug_args.hpp"
 #include "src/weapons/green_bolt.hpp"
 #include "src/weapons/naphtha_pool.hpp"
 

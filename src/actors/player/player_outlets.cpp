@@ -1,7 +1,7 @@
 #include "src/actors/player/player_outlets.hpp"
 
 #include "services/audio_director.hpp"
-#include "src/fx/juice.hpp"
+#include "src/fx/kit/juice.hpp"
 
 namespace {
 PlayerOutlets::CueListener& cue_listener() {

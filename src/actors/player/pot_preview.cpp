@@ -7,7 +7,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 PotPreview::PotPreview() : engine::Node2D("PotPreview") {
     set_top_level(true);
@@ -60,17 +60,17 @@ std::vector<PotPreview::DrawOp> PotPreview::draw_ops() const {
     const float count = static_cast<float>(std::max<size_t>(_points.size(), 1));
     for (size_t i = 0; i < _points.size(); i += DOT_EVERY) {
         const float fade = 1.0f - 0.45f * static_cast<float>(i) / count;
-        ops.push_back({DrawOp::Kind::DISC, _points[i], {}, DOT_SHADOW, 1.0f, 0, UiInk::INK.with_alpha(0.7f * fade)});
-        ops.push_back({DrawOp::Kind::DISC, _points[i], {}, DOT_RADIUS, 1.0f, 0, UiInk::PARCHMENT.with_alpha(fade)});
+        ops.push_back({DrawOp::Kind::DISC, _points[i], {}, DOT_SHADOW, 1.0f, 0, Palette::INK.with_alpha(0.7f * fade)});
+        ops.push_back({DrawOp::Kind::DISC, _points[i], {}, DOT_RADIUS, 1.0f, 0, Palette::PARCHMENT.with_alpha(fade)});
     }
     if (_impact) {
         const Vector2 at = *_impact;
-        ops.push_back({DrawOp::Kind::DISC, at, {}, 5.5f, 1.0f, 0, UiInk::INK.with_alpha(0.6f)});
-        ops.push_back({DrawOp::Kind::DISC, at, {}, 2.0f, 1.0f, 0, UiInk::GOLD});
-        ops.push_back({DrawOp::Kind::RING, at, {}, MARKER_RADIUS, 1.0f, 14, UiInk::GOLD});
+        ops.push_back({DrawOp::Kind::DISC, at, {}, 5.5f, 1.0f, 0, Palette::INK.with_alpha(0.6f)});
+        ops.push_back({DrawOp::Kind::DISC, at, {}, 2.0f, 1.0f, 0, Palette::GOLD});
+        ops.push_back({DrawOp::Kind::RING, at, {}, MARKER_RADIUS, 1.0f, 14, Palette::GOLD});
         if (_grounded)
             ops.push_back({DrawOp::Kind::LINE, at - Vector2{7, 0}, at + Vector2{7, 0}, 0.0f, 1.0f, 0,
-                           UiInk::GOLD.with_alpha(0.5f)});
+                           Palette::GOLD.with_alpha(0.5f)});
     }
     return ops;
 }

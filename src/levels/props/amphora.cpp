@@ -9,7 +9,7 @@
 #include "src/actors/hit_protocol.hpp"
 #include "src/levels/props/prop_kit.hpp"
 #include "src/levels/props/shard.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
@@ -48,8 +48,8 @@ void Amphora::shatter() {
     if (_visual) _visual->hide();
     const Vector2 at = position();
     auto chips = engine::Texture::load(SHARD_STRIP);
-    Shard::burst(parent(), at + Vector2{0, -10}, UiInk::MUDBRICK, SHARD_COUNT, _random, chips);
-    Shard::burst(parent(), at + Vector2{0, -6}, UiInk::LEATHER, RIM_SHARDS, _random, chips);
+    Shard::burst(parent(), at + Vector2{0, -10}, Palette::MUDBRICK, SHARD_COUNT, _random, chips);
+    Shard::burst(parent(), at + Vector2{0, -6}, Palette::LEATHER, RIM_SHARDS, _random, chips);
     if (Events* bus = Events::instance()) bus->amphora_broken.emit(global_position());
     if (_random.randf() < DROP_CHANCE) {
         _dropped = std::string(Loadout::drop_for(_random.randi()));

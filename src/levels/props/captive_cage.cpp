@@ -10,7 +10,7 @@
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/props/prop_kit.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -29,13 +29,13 @@ void CaptiveCage::build() {
     _captive->play("idle");
 
     _bars = make_child<engine::Node2D>("Bars");
-    PropKit::rect(_bars, "Frame", {-13, -40}, {13, 0}, UiInk::INK);
-    PropKit::rect(_bars, "Panel", {-12, -39}, {12, -1}, UiInk::ASH);
+    PropKit::rect(_bars, "Frame", {-13, -40}, {13, 0}, Palette::INK);
+    PropKit::rect(_bars, "Panel", {-12, -39}, {12, -1}, Palette::ASH);
     for (float x : {-10.0f, -5.0f, 0.0f, 5.0f, 10.0f})
-        PropKit::rect(_bars, "Bar", {x, -38}, {x + 1.5f, -2}, UiInk::ASH_LIGHT);
-    PropKit::rect(_bars, "Lock", {-4, -22}, {4, -14}, UiInk::LEATHER);
+        PropKit::rect(_bars, "Bar", {x, -38}, {x + 1.5f, -2}, Palette::ASH_LIGHT);
+    PropKit::rect(_bars, "Lock", {-4, -22}, {4, -14}, Palette::LEATHER);
     _lock_tell = PropKit::line(_bars, "SagarisLockTell", {{-2, -21}, {2, -17}, {-1, -14}, {2, -17}, {4, -19}}, 1.5f,
-                               UiInk::GOLD);
+                               Palette::GOLD);
 
     const Vector2 hurt = RigSpec::hurt(RIG);
     _hitbox = PropKit::area(this, "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT, hurt,

@@ -14,8 +14,8 @@
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/props/prop_kit.hpp"
+#include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
-#include "src/ui/lib/ui_ink.hpp"
 
 using engine::Vector2;
 
@@ -43,12 +43,12 @@ constexpr double FLEE_FADE = 0.6;            // s
 
 using Token = CivilianJail::Token;
 const std::array<Token, 6> TOKENS = {{
-    {"dancer", UiInk::CRIMSON, {{{0, -4}, {4, -2}, {1, 1}, {5, 4}, {0, 3}, {-1, -1}}}, 6},
-    {"musician", UiInk::LEATHER, {{{-1, -6}, {1, -6}, {1, 0}, {3, 2}, {2, 5}, {-2, 5}, {-3, 2}, {-1, 0}}}, 8},
-    {"poet", UiInk::GOLD_LIGHT, {{{-3, -3}, {4, -4}, {4, 3}, {-3, 4}, {-2, 0.5f}}}, 5},
-    {"painter", UiInk::TURQUOISE, {{{-1, -6}, {1, -6}, {1, 2}, {3, 5}, {-3, 5}, {-1, 2}}}, 6},
-    {"singer", UiInk::LAPIS, {{{-2, -5}, {2, -5}, {3, -1}, {1, 4}, {-2, 4}, {-3, -1}}}, 6},
-    {"", UiInk::GOLD, {{{-4, -1}, {-1, -4}, {3, -4}, {5, -1}, {3, 3}, {-1, 3}, {-3, 2}}}, 7},  // acrobat and any other
+    {"dancer", Palette::CRIMSON, {{{0, -4}, {4, -2}, {1, 1}, {5, 4}, {0, 3}, {-1, -1}}}, 6},
+    {"musician", Palette::LEATHER, {{{-1, -6}, {1, -6}, {1, 0}, {3, 2}, {2, 5}, {-2, 5}, {-3, 2}, {-1, 0}}}, 8},
+    {"poet", Palette::GOLD_LIGHT, {{{-3, -3}, {4, -4}, {4, 3}, {-3, 4}, {-2, 0.5f}}}, 5},
+    {"painter", Palette::TURQUOISE, {{{-1, -6}, {1, -6}, {1, 2}, {3, 5}, {-3, 5}, {-1, 2}}}, 6},
+    {"singer", Palette::LAPIS, {{{-2, -5}, {2, -5}, {3, -1}, {1, 4}, {-2, 4}, {-3, -1}}}, 6},
+    {"", Palette::GOLD, {{{-4, -1}, {-1, -4}, {3, -4}, {5, -1}, {3, 3}, {-1, 3}, {-3, 2}}}, 7},  // acrobat and any other
 }};
 
 bool spins(std::string_view craft) { return craft == "dancer" || craft == "acrobat"; }
@@ -107,15 +107,15 @@ void CivilianJail::build() {
     }
 
     _bars = make_child<engine::Node2D>("Bars");
-    PropKit::rect(_bars, "Post", {-14, -42}, {-10, 0}, UiInk::LEATHER);
-    PropKit::rect(_bars, "Post", {10, -42}, {14, 0}, UiInk::LEATHER);
-    PropKit::rect(_bars, "Lintel", {-15, -44}, {15, -40}, UiInk::INK);
-    for (float x : {-8.0f, -2.5f, 3.0f, 8.5f}) PropKit::rect(_bars, "Stave", {x, -40}, {x + 2, -2}, UiInk::SKIN_SHADE);
-    for (float y : {-30.0f, -12.0f}) PropKit::rect(_bars, "Lashing", {-12, y}, {12, y + 2.5f}, UiInk::ASH);
+    PropKit::rect(_bars, "Post", {-14, -42}, {-10, 0}, Palette::LEATHER);
+    PropKit::rect(_bars, "Post", {10, -42}, {14, 0}, Palette::LEATHER);
+    PropKit::rect(_bars, "Lintel", {-15, -44}, {15, -40}, Palette::INK);
+    for (float x : {-8.0f, -2.5f, 3.0f, 8.5f}) PropKit::rect(_bars, "Stave", {x, -40}, {x + 2, -2}, Palette::SKIN_SHADE);
+    for (float y : {-30.0f, -12.0f}) PropKit::rect(_bars, "Lashing", {-12, y}, {12, y + 2.5f}, Palette::ASH);
     const float marks[ARROWS_TO_BREAK] = {-6.0f, 0.0f, 6.0f};
     for (int i = 0; i < ARROWS_TO_BREAK; ++i)
         _tally[size_t(i)] = PropKit::line(_bars, engine::strfmt("ArrowTally%d", i + 1),
-                                          {{marks[i] - 2, -43}, {marks[i] + 2, -39}}, 1.5f, UiInk::ASH);
+                                          {{marks[i] - 2, -43}, {marks[i] + 2, -39}}, 1.5f, Palette::ASH);
 
     const Vector2 hurt = RigSpec::hurt(RIG);
     _hitbox = PropKit::area(this, "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT, hurt,
@@ -136,7 +136,7 @@ bool CivilianJail::take_hit_ex(int, Vector2, HitKind hit) {
 void CivilianJail::count_arrow() {
     ++_arrows;
     if (engine::Line2D* mark = tally(_arrows)) {
-        mark->set_default_color(UiInk::GOLD);
+        mark->set_default_color(Palette::GOLD);
         mark->set_scale({TALLY_POP, TALLY_POP});
         if (is_inside_tree())
             PropKit::scale(*create_tween(), mark, {1, 1}, TALLY_BACK)

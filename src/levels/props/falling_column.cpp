@@ -12,10 +12,10 @@
 #include "engine/render/sprite_2d.hpp"
 #include "services/events.hpp"
 #include "src/actors/hit_protocol.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/props/prop_kit.hpp"
 #include "src/levels/props/shard.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -91,9 +91,9 @@ engine::Node2D* FallingColumn::build_visual(bool slab) {
     const float half = TILE * 0.5f;
     if (!atlas) {
         if (slab)
-            PropKit::rect(v, "Stone", {-24, 0}, {24, 16}, UiInk::INK);
+            PropKit::rect(v, "Stone", {-24, 0}, {24, 16}, Palette::INK);
         else
-            PropKit::rect(v, "Stone", {-7, 0}, {7, 48}, UiInk::INK);
+            PropKit::rect(v, "Stone", {-7, 0}, {7, 48}, Palette::INK);
         return v;
     }
     if (slab) {

@@ -5,7 +5,7 @@
 #include "src/actors/hit_protocol.hpp"
 #include "src/levels/props/prop_kit.hpp"
 #include "src/levels/props/shard.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -44,7 +44,7 @@ void FalseWall::take_hit(int damage) {
     set_collision_layer(0);
     if (_hitbox) _hitbox->set_monitorable(false);
     if (_visual) _visual->hide();
-    Shard::burst(parent(), mid, UiInk::MUDBRICK, DUST_CHIPS, _random);
+    Shard::burst(parent(), mid, Palette::MUDBRICK, DUST_CHIPS, _random);
     PropKit::play("amphora_break", BREAK_DB, BREAK_PITCH);
     if (Events* bus = Events::instance()) bus->secret_found.emit(global_position());
     queue_free();

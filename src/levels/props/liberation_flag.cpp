@@ -8,7 +8,7 @@
 #include "services/events.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/levels/props/prop_kit.hpp"
-#include "src/ui/lib/ui_ink.hpp"
+#include "src/lib/palette.hpp"
 
 using engine::Vector2;
 
@@ -22,17 +22,17 @@ enum class Banner { CRAB, LION };
 // The drawn cloth: hoist, three bands, and the banner's emblem within its extents.
 void draw_cloth(engine::Node2D* holder, Banner banner) {
     const float w = LiberationFlag::CLOTH_W;
-    PropKit::rect(holder, "Hoist", {0, 0}, {w, LiberationFlag::CLOTH_H}, UiInk::INK);
+    PropKit::rect(holder, "Hoist", {0, 0}, {w, LiberationFlag::CLOTH_H}, Palette::INK);
     const float band = 13.0f / 3.0f;
-    const engine::Color bands[3] = {UiInk::GREEN, UiInk::BONE, UiInk::CRIMSON};
+    const engine::Color bands[3] = {Palette::GREEN, Palette::BONE, Palette::CRIMSON};
     for (int i = 0; i < 3; ++i) PropKit::rect(holder, "Band", {0, 1 + band * i}, {w, 1 + band * (i + 1)}, bands[i]);
     if (banner == Banner::CRAB) {
         // A crab about 9 by 6.5 px about (11, 7.5), a claw over it.
         PropKit::polygon(holder, "Crab",
                          {{6.5f, 6.5f}, {8.5f, 4.25f}, {13.5f, 4.25f}, {15.5f, 6.5f}, {15.5f, 8.5f}, {13.5f, 10.75f},
                           {8.5f, 10.75f}, {6.5f, 8.5f}},
-                         UiInk::VOID);
-        PropKit::polygon(holder, "Claw", {{13.0f, 3.5f}, {16.0f, 4.5f}, {14.0f, 6.0f}}, UiInk::OXBLOOD);
+                         Palette::VOID);
+        PropKit::polygon(holder, "Claw", {{13.0f, 3.5f}, {16.0f, 4.5f}, {14.0f, 6.0f}}, Palette::OXBLOOD);
         return;
     }
     std::vector<Vector2> sun;
@@ -40,17 +40,17 @@ void draw_cloth(engine::Node2D* holder, Banner banner) {
         const float a = engine::TAU * static_cast<float>(i) / 8.0f;
         sun.push_back({12.5f + 4.0f * std::cos(a), 6.5f + 4.0f * std::sin(a)});
     }
-    PropKit::polygon(holder, "Sun", std::move(sun), UiInk::SAFFRON);
+    PropKit::polygon(holder, "Sun", std::move(sun), Palette::SAFFRON);
     // A lion about 9 by 8 px about (11, 7.5): body, head and raised tail.
     PropKit::polygon(holder, "Lion",
                      {{6.5f, 11.5f}, {6.5f, 7.5f}, {9.0f, 5.5f}, {12.0f, 5.5f}, {13.0f, 3.5f}, {15.5f, 4.0f},
                       {15.5f, 7.0f}, {14.0f, 8.0f}, {14.0f, 11.5f}},
-                     UiInk::GOLD);
+                     Palette::GOLD);
     // A crown about 5 by 4.5 px about (12.5, 2.5).
     PropKit::polygon(holder, "Crown",
                      {{10.0f, 4.75f}, {10.0f, 0.25f}, {11.25f, 1.75f}, {12.5f, 0.25f}, {13.75f, 1.75f}, {15.0f, 0.25f},
                       {15.0f, 4.75f}},
-                     UiInk::GOLD);
+                     Palette::GOLD);
 }
 
 engine::Node2D* make_banner(engine::Node* flag, const char* name, Vector2 at, const char* strip, int frames,
@@ -76,8 +76,8 @@ void LiberationFlag::_ready() {
 }
 
 void LiberationFlag::build() {
-    PropKit::rect(this, "Pole", {-1.5f, -POLE_HEIGHT}, {1.5f, 0}, UiInk::LEATHER);
-    PropKit::polygon(this, "Finial", {{0, -50}, {2.5f, -46}, {0, -44}, {-2.5f, -46}}, UiInk::ASH_LIGHT);
+    PropKit::rect(this, "Pole", {-1.5f, -POLE_HEIGHT}, {1.5f, 0}, Palette::LEATHER);
+    PropKit::polygon(this, "Finial", {{0, -50}, {2.5f, -46}, {0, -44}, {-2.5f, -46}}, Palette::ASH_LIGHT);
     _crab = make_banner(this, "CrabBanner", {0, FLY_Y}, CRAB_STRIP, 2, Banner::CRAB);
     _lion = make_banner(this, "LionBanner", {0, BASE_Y}, LION_STRIP, 3, Banner::LION);
     _lion->set_modulate(engine::Color{}.with_alpha(0.0f));

@@ -11,7 +11,7 @@
 #include "engine/render/texture.hpp"
 #include "services/audio_director.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/level_builder.hpp"
 #include "src/lib/sprite_strips.hpp"
 

@@ -10,6 +10,7 @@
 #include "engine/text/font.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
+#include "src/lib/game_locale.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
@@ -102,9 +103,7 @@ std::shared_ptr<engine::Font> UiI18n::display_face() {
 
 void UiI18n::refresh_theme() { UiText::reface_display(); }
 
-std::string UiI18n::locale() {
-    return engine::TranslationServer::instance().locale().starts_with("fa") ? "fa" : "en";
-}
+std::string UiI18n::locale() { return GameLocale::code(); }
 
 bool UiI18n::is_locale(std::string_view code) {
     return std::find(LOCALES.begin(), LOCALES.end(), code) != LOCALES.end();

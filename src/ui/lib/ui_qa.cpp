@@ -16,8 +16,6 @@
 
 namespace {
 
-std::optional<std::string> g_screen;  // read once per process
-
 // The first "--qa-boxes" argument: nullopt when none, else what follows it ("" when bare,
 // "=..." otherwise).
 std::optional<std::string_view> boxes_arg(const std::vector<std::string>& args) {
@@ -67,34 +65,6 @@ void dump_after(engine::SceneTree& tree, const std::string& label, engine::Ref<e
 
 }  // namespace
 
-std::string UiQa::requested_screen(const std::vector<std::string>& args) {
-    std::string name;
-    for (const std::string& a : args) {
-        std::string_view v = a;
-        if (v.substr(0, SCREEN_ARG.size()) == SCREEN_ARG) {
-            name = std::string(v.substr(SCREEN_ARG.size()));
-            continue;
-        }
-        for (const OwnSwitch& s : OWN_SWITCHES)
-            if (v == s.flag) name = std::string(s.screen);
-    }
-    return name;
-}
-
-const std::string& UiQa::screen() {
-    if (!g_screen) {
-        std::string name = requested_screen(engine::Os::user_args());
-        if (!name.empty() && !engine::Os::is_debug_build()) {
-            engine::Log::warn(engine::strfmt(
-                "UiQa: QA screen '%s' ignored in a release build; the save and settings files are written as usual.",
-                name));
-            name.clear();
-        }
-        g_screen = std::move(name);
-    }
-    return *g_screen;
-}
-
 bool UiQa::boxes() { return boxes_arg(engine::Os::user_args()).has_value(); }
 
 double UiQa::boxes_period() { return boxes_period_of(engine::Os::user_args()); }
@@ -115,7 +85,7 @@ bool UiQa::wide() {
     return false;
 }
 
-void UiQa::reset_for_tests() { g_screen.reset(); }
+void UiQa::reset_for_tests() { QaScreen::reset_for_tests(); }
 
 void UiQa::mute_joypad() {
     if (screen().empty()) return;

@@ -11,37 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "src/lib/qa_screen.hpp"
+
 namespace engine {
 class InputMap;
 class Node;
 }  // namespace engine
 
-class UiQa {
+class UiQa : public QaScreen {
 public:
-    // QA screen names; each is requested with "--qa-screen=<name>", some also by a switch of
-    // their own (OWN_SWITCHES).
-    static constexpr std::string_view PAUSE = "pause";
-    static constexpr std::string_view SETTINGS = "settings";
-    static constexpr std::string_view RESULTS = "results";
-    static constexpr std::string_view DEFEAT = "defeat";
-    static constexpr std::string_view AIM = "aim";
-    static constexpr std::string_view ARENA = "arena";
-    static constexpr std::string_view PROMO = "promo";
-    static constexpr std::string_view MAP = "map";
-    static constexpr std::string_view TREE = "tree";
-    static constexpr std::string_view PERKS = "perks";
-    static constexpr std::string_view FREED = "freed";
-    static constexpr std::string_view KHALAT = "khalat";
-
-    static constexpr std::string_view SCREEN_ARG = "--qa-screen=";
-    struct OwnSwitch {
-        std::string_view flag;
-        std::string_view screen;
-    };
-    static constexpr OwnSwitch OWN_SWITCHES[] = {
-        {"--qa-pause", PAUSE}, {"--qc-pause", PAUSE}, {"--qa-map", MAP},     {"--qa-tree", TREE},
-        {"--qa-perks", PERKS}, {"--qa-freed", FREED}, {"--qa-khalat", KHALAT},
-    };
     static constexpr std::string_view BOXES_ARG = "--qa-boxes";
     static constexpr std::string_view WIDE_ARG = "--qa-wide";
 
@@ -51,10 +29,8 @@ public:
     static constexpr int WIDE_WIDTH = 1200;            // px, the window of "--qa-wide"
     static constexpr int WIDE_HEIGHT = 540;            // px
 
-    // The requested QA screen, "" for none. The first call reads the user arguments in order,
-    // each switch setting the name (the last one wins; "--qa-screen=" with nothing after it
-    // requests none); later calls answer the same. Always "" in a release build.
-    static const std::string& screen();
+    // The requested QA screen, "" for none (QaScreen::name: debug builds only, read once).
+    static const std::string& screen() { return QaScreen::name(); }
     static bool wants(std::string_view name) { return screen() == name; }
 
     // "--qa-boxes" is given, alone or as "--qa-boxes=<seconds>".
@@ -80,7 +56,7 @@ public:
     static std::vector<std::string> dump_lines(const std::string& label, const engine::Node* screen);
 
     // The rule on a given argument list, whatever the build: the name the switches request.
-    static std::string requested_screen(const std::vector<std::string>& args);
+    static std::string requested_screen(const std::vector<std::string>& args) { return QaScreen::requested(args); }
     static double boxes_period_of(const std::vector<std::string>& args);
 
     // Forgets what was read, so the next screen() reads the arguments again (tests).

@@ -6,9 +6,9 @@
 #include "engine/core/os.hpp"
 #include "engine/io/json.hpp"
 #include "services/save_service.hpp"
-#include "src/ui/interlude/campaign_flow.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign/campaign_flow.hpp"
 #include "src/ui/lib/ui_qa.hpp"
-#include "src/ui/map/campaign_data.hpp"
 
 namespace {
 

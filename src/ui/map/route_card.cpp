@@ -15,10 +15,10 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "services/save_service.hpp"
-#include "src/ui/interlude/interlude_ink.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_text.hpp"
-#include "src/ui/map/campaign_data.hpp"
 #include "src/ui/map/map_icons.hpp"
 
 namespace {

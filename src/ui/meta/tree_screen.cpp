@@ -17,15 +17,15 @@
 #include "engine/ui/texture_rect.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
+#include "src/campaign/campaign_data.hpp"
 #include "src/meta/economy.hpp"
-#include "src/ui/interlude/interlude_ink.hpp"
-#include "src/ui/interlude/interlude_kit.hpp"
+#include "src/ui/lib/interlude_ink.hpp"
+#include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
-#include "src/ui/map/campaign_data.hpp"
 #include "src/ui/meta/meta_icons.hpp"
 
 using engine::Image;

@@ -19,7 +19,7 @@
 #include "engine/core/object.hpp"
 #include "engine/io/json.hpp"
 #include "engine/render/canvas_layer.hpp"
-#include "src/ui/interlude/campaign_flow.hpp"
+#include "src/campaign/campaign_flow.hpp"
 
 namespace engine {
 class Control;

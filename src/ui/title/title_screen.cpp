@@ -25,16 +25,16 @@
 #include "services/game_state.hpp"
 #include "services/level_update_service.hpp"
 #include "services/save_service.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/lib/touch_env.hpp"
 #include "src/net/android_installer.hpp"
 #include "src/ui/front_road.hpp"
-#include "src/ui/lib/touch_env.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
-#include "src/ui/map/campaign_data.hpp"
 
 namespace {
 

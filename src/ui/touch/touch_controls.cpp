@@ -11,7 +11,7 @@
 #include "engine/text/label.hpp"
 #include "services/events.hpp"
 #include "src/actors/capabilities.hpp"
-#include "src/ui/lib/touch_env.hpp"
+#include "src/lib/touch_env.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/ui/lib/ui_layout.hpp"

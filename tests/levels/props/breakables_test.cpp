@@ -7,7 +7,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "prop_fixture.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/props/amphora.hpp"
 #include "src/levels/props/false_wall.hpp"
 #include "src/levels/props/hanging_banner.hpp"

@@ -7,7 +7,7 @@
 #include "engine/render/polygon_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "prop_fixture.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/props/captive_cage.hpp"
 
 using namespace prop_test;

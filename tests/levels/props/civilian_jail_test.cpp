@@ -8,7 +8,7 @@
 #include "engine/render/polygon_2d.hpp"
 #include "prop_fixture.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/props/civilian_jail.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 

@@ -3,7 +3,7 @@
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/static_body_2d.hpp"
 #include "prop_fixture.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 #include "src/levels/props/amphora.hpp"
 #include "src/levels/props/captive_cage.hpp"
 #include "src/levels/props/falling_column.hpp"

@@ -5,7 +5,7 @@
 #include "engine/input/keys.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/texture_rect.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "ui/interlude/interlude_fixture.hpp"
 
 using engine::Scancode;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_injector.hpp"
@@ -17,7 +18,6 @@
 #include "services/service_slot.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 class InterludeFixture : public CampaignFixture {
 protected:

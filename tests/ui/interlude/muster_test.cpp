@@ -6,9 +6,9 @@
 
 #include "engine/input/keys.hpp"
 #include "engine/ui/panel.hpp"
-#include "src/ui/interlude/campaign_flow.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
-#include "src/ui/interlude/interlude_ink.hpp"
+#include "src/campaign/campaign_flow.hpp"
+#include "src/campaign/interlude_context.hpp"
+#include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/results/results_menu.hpp"
 #include "ui/interlude/interlude_fixture.hpp"
 

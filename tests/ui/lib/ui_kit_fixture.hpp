@@ -15,7 +15,7 @@
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/service_slot.hpp"
-#include "src/ui/lib/touch_env.hpp"
+#include "src/lib/touch_env.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"

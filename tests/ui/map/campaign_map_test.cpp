@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_injector.hpp"
@@ -14,12 +15,11 @@
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
 #include "services/game_input.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "src/ui/lib/ui_ink.hpp"
-#include "src/ui/map/campaign_data.hpp"
 #include "src/ui/map/route_card.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::JsonValue;
 using engine::Scancode;

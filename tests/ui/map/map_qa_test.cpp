@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/os.hpp"
+#include "src/campaign/campaign_data.hpp"
 #include "src/ui/lib/ui_qa.hpp"
-#include "src/ui/map/campaign_data.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using test_support::graph_node;
 using test_support::graph_of;

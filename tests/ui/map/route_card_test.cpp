@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_events.hpp"
@@ -13,9 +14,8 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "services/game_input.hpp"
-#include "src/ui/map/campaign_data.hpp"
+#include "src/campaign/campaign_data.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::JsonValue;
 using test_support::graph_node;

@@ -13,6 +13,7 @@
 #include "src/actors/capabilities.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/mission_scene.hpp"
 #include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_qa.hpp"
@@ -35,7 +36,7 @@ protected:
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
         engine::SceneRegistry::clear();
-        MissionRunner::register_scenes();
+        MissionScene::register_scenes();
         engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
                                               [](const std::string&) { return std::make_unique<StandInHero>(); });
         ResultsMenu::reset_run_clock();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -21,13 +22,12 @@
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/pixel_font.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::JsonValue;
 using test_support::graph_node;

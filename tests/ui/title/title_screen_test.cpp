@@ -13,8 +13,9 @@
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/front_scenes.hpp"
 #include "src/ui/front_road.hpp"
-#include "src/ui/map/campaign_data.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
 
 using engine::Scancode;
@@ -56,7 +57,7 @@ std::unique_ptr<engine::Node> stub_scene(const std::string&) { return std::make_
 
 void register_road(bool with_map) {
     engine::SceneRegistry::clear();
-    FrontRoad::register_scenes();
+    FrontScenes::register_scenes();
     engine::SceneRegistry::register_scene(FrontRoad::FIRST_MISSION_SCENE, stub_scene);
     if (with_map) engine::SceneRegistry::register_scene(FrontRoad::MAP_SCENE, stub_scene);
 }

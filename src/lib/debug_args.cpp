@@ -1,4 +1,4 @@
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "src/ui/interlude/campaign_flow.hpp"
+#include "src/campaign/campaign_flow.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include "engine/core/log.hpp"
 #include "services/events.hpp"
 #include "services/save_service.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/meta/economy.hpp"
 #include "src/meta/khalat.hpp"
 #include "src/meta/perks.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
-#include "src/ui/map/campaign_data.hpp"
 
 using engine::Json;
 using engine::JsonValue;

@@ -1,4 +1,4 @@
-#include "src/ui/interlude/interlude_context.hpp"
+#include "src/campaign/interlude_context.hpp"
 
 void InterludeContext::clear_payout() {
     payout_darics = 0;

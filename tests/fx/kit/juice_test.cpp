@@ -11,8 +11,8 @@
 #include "engine/render/particles_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
-#include "src/fx/fx_materials.hpp"
-#include "src/fx/juice.hpp"
+#include "src/fx/kit/fx_materials.hpp"
+#include "src/fx/kit/juice.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
 using engine::Color;

@@ -17,7 +17,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/io/json.hpp"
-#include "src/ui/map/campaign_graph_validator.hpp"
+#include "src/campaign/campaign_graph_validator.hpp"
 
 class CampaignData {
 public:

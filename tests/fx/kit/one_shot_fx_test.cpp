@@ -5,7 +5,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 
 using engine::Node2D;
 using engine::SceneTree;

@@ -1,4 +1,4 @@
-#include "src/fx/juice.hpp"
+#include "src/fx/kit/juice.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "engine/render/particles_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
-#include "src/fx/fx_materials.hpp"
+#include "src/fx/kit/fx_materials.hpp"
+#include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
-#include "src/ui/lib/ui_ink.hpp"
 
 using engine::Color;
 using engine::Vector2;
@@ -24,21 +24,21 @@ namespace {
 // The process-wide count of bursts alive; bumped by emit, dropped when a burst leaves the tree.
 int g_live_bursts = 0;
 
-constexpr Color FLASH = UiInk::FLASH;
-constexpr Color GOLD_LIGHT = UiInk::GOLD_LIGHT;
-constexpr Color GOLD = UiInk::GOLD;
-constexpr Color SAFFRON = UiInk::SAFFRON;
-constexpr Color FLAME = UiInk::FLAME;
-constexpr Color CRIMSON = UiInk::CRIMSON;
-constexpr Color OXBLOOD = UiInk::OXBLOOD;
-constexpr Color LEATHER = UiInk::LEATHER;
-constexpr Color MUDBRICK = UiInk::MUDBRICK;
-constexpr Color ENV_DAWN = UiInk::ENV_DAWN;
-constexpr Color BONE = UiInk::BONE;
-constexpr Color VIOLET = UiInk::VIOLET;
-constexpr Color GREEN = UiInk::GREEN;
-constexpr Color TURQUOISE = UiInk::TURQUOISE;
-constexpr Color LAPIS = UiInk::LAPIS;
+constexpr Color FLASH = Palette::FLASH;
+constexpr Color GOLD_LIGHT = Palette::GOLD_LIGHT;
+constexpr Color GOLD = Palette::GOLD;
+constexpr Color SAFFRON = Palette::SAFFRON;
+constexpr Color FLAME = Palette::FLAME;
+constexpr Color CRIMSON = Palette::CRIMSON;
+constexpr Color OXBLOOD = Palette::OXBLOOD;
+constexpr Color LEATHER = Palette::LEATHER;
+constexpr Color MUDBRICK = Palette::MUDBRICK;
+constexpr Color ENV_DAWN = Palette::ENV_DAWN;
+constexpr Color BONE = Palette::BONE;
+constexpr Color VIOLET = Palette::VIOLET;
+constexpr Color GREEN = Palette::GREEN;
+constexpr Color TURQUOISE = Palette::TURQUOISE;
+constexpr Color LAPIS = Palette::LAPIS;
 
 // A palette colour with its alpha replaced.
 constexpr Color at(Color c, float alpha) { return c.with_alpha(alpha); }

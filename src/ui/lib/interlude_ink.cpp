@@ -1,4 +1,4 @@
-#include "src/ui/interlude/interlude_ink.hpp"
+#include "src/ui/lib/interlude_ink.hpp"
 
 #include "src/ui/lib/ui_ink.hpp"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/input/platform_input.hpp"
-#include "src/ui/lib/touch_env.hpp"
 #include "engine/core/os.hpp"
+#include "engine/input/platform_input.hpp"
+#include "src/lib/touch_env.hpp"
 
 TEST(TouchEnv, FakeTouchArguments) {
     struct Row {

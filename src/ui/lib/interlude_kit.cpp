@@ -1,4 +1,4 @@
-#include "src/ui/interlude/interlude_kit.hpp"
+#include "src/ui/lib/interlude_kit.hpp"
 
 #include <array>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "src/fx/fx_materials.hpp"
+#include "src/fx/kit/fx_materials.hpp"
 
 #include "engine/render/material.hpp"
 

@@ -1,4 +1,4 @@
-#include "src/ui/map/campaign_data.hpp"
+#include "src/campaign/campaign_data.hpp"
 
 #include <map>
 #include <utility>
@@ -7,8 +7,8 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
+#include "src/lib/game_locale.hpp"
 #include "src/meta/economy.hpp"
-#include "src/ui/lib/ui_i18n.hpp"
 
 using engine::Json;
 using engine::JsonValue;
@@ -83,7 +83,7 @@ std::string text_field(const JsonValue& node, const char* key, const char* fallb
 std::string localized(const JsonValue& node, const char* key, const std::string& fallback) {
     const JsonValue* names = Json::get_object(node, key);
     if (!names) return fallback;
-    if (auto text = Json::get_string(*names, UiI18n::locale())) return *text;
+    if (auto text = Json::get_string(*names, GameLocale::code())) return *text;
     return Json::get_string(*names, "en").value_or(fallback);
 }
 

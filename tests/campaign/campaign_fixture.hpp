@@ -11,10 +11,10 @@
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "meta/meta_fixture.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign/campaign_flow.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "src/levels/level_loader.hpp"
-#include "src/ui/interlude/campaign_flow.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
-#include "src/ui/map/campaign_data.hpp"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "src/fx/one_shot_fx.hpp"
+#include "src/fx/kit/one_shot_fx.hpp"
 
 #include <memory>
 

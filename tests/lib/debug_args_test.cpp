@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/os.hpp"
-#include "src/levels/debug_args.hpp"
+#include "src/lib/debug_args.hpp"
 
 namespace {
 

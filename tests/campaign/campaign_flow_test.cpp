@@ -1,4 +1,4 @@
-#include "src/ui/interlude/campaign_flow.hpp"
+#include "src/campaign/campaign_flow.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "services/events.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign/interlude_context.hpp"
 #include "src/levels/level_data.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/meta/perks.hpp"
-#include "src/ui/interlude/interlude_context.hpp"
-#include "src/ui/map/campaign_data.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::JsonValue;
 using engine::LogCapture;

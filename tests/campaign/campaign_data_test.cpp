@@ -1,13 +1,13 @@
-#include "src/ui/map/campaign_data.hpp"
+#include "src/campaign/campaign_data.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/files.hpp"
 #include "engine/text/translation_server.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::JsonValue;
 using engine::LogCapture;

@@ -1,13 +1,13 @@
-#include "src/ui/map/campaign_graph_validator.hpp"
+#include "src/campaign/campaign_graph_validator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "campaign/campaign_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/json.hpp"
-#include "ui/map/campaign_fixture.hpp"
 
 using engine::Json;
 using engine::JsonValue;

@@ -1,4 +1,4 @@
-#include "src/ui/map/campaign_graph_validator.hpp"
+#include "src/campaign/campaign_graph_validator.hpp"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "src/ui/lib/touch_env.hpp"
+#include "src/lib/touch_env.hpp"
 
 #include <optional>
 

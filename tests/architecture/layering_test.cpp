@@ -1,0 +1,173 @@
+// The house's floors: no file includes a floor above its own. The floors are read from the
+// table in docs/ARCHITECTURE.md, so the page and the rule cannot drift apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Floor {
+    std::string prefix;
+    int number;
+};
+
+// The fenced block tagged "floors": one floor a line, its number, then its path prefixes.
+std::vector<Floor> parse_floors(const std::string& page) {
+    std::vector<Floor> floors;
+    std::istringstream in(page);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!inside) {
+            inside = line == "```floors";
+            continue;
+        }
+        if (line.starts_with("```")) break;
+        std::istringstream words(line);
+        int number = 0;
+        if (!(words >> number)) continue;
+        for (std::string prefix; words >> prefix;) floors.push_back({prefix, number});
+    }
+    return floors;
+}
+
+// The floor of a path: that of the longest prefix it starts with.
+std::optional<int> floor_of(const std::vector<Floor>& floors, const std::string& path) {
+    const Floor* best = nullptr;
+    for (const Floor& f : floors)
+        if (path.starts_with(f.prefix) && (!best || f.prefix.size() > best->prefix.size())) best = &f;
+    if (!best) return std::nullopt;
+    return best->number;
+}
+
+// Every rule broken by the files (path relative to the checkout → text): "<file>:<line> ..." for
+// an include of a higher floor, and for a file or an include that stands on no floor.
+std::vector<std::string> violations(const std::vector<Floor>& floors, const std::map<std::string, std::string>& files) {
+    static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    std::vector<std::string> out;
+    for (const auto& [path, text] : files) {
+        const std::optional<int> own = floor_of(floors, path);
+        if (!own) {
+            out.push_back(path + " stands on no floor");
+            continue;
+        }
+        std::istringstream in(text);
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const std::string target = m[1].str();
+            const std::optional<int> theirs = floor_of(floors, target);
+            if (!theirs)
+                out.push_back(path + ":" + std::to_string(n) + " includes " + target + ", which stands on no floor");
+            else if (*theirs > *own)
+                out.push_back(path + ":" + std::to_string(n) + " (floor " + std::to_string(*own) + ") includes " + target +
+                              " (floor " + std::to_string(*theirs) + ")");
+        }
+    }
+    return out;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The game's sources: every .hpp and .cpp under the folders that make the program.
+std::map<std::string, std::string> game_sources() {
+    const fs::path root = engine::build_paths::source_dir();
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"engine", "services", "src", "app"})
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
+            files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
+        }
+    return files;
+}
+
+const std::vector<Floor>& documented_floors() {
+    static const std::vector<Floor> floors =
+        parse_floors(read_file(fs::path(engine::build_paths::source_dir()) / "docs/ARCHITECTURE.md"));
+    return floors;
+}
+
+}  // namespace
+
+// A small house of three floors: each kind of break is found, and what is allowed passes.
+TEST(Layering, TheCheckFindsEveryKindOfBreak) {
+    const std::vector<Floor> floors = parse_floors(
+        "text before\n```floors\n0  engine/\n5  src/levels/\n10 src/ui/\n11 src/mission_scene. app/\n```\n9 src/late/\n");
+    ASSERT_EQ(floors.size(), 5u);  // the line after the block is not a floor
+    struct Row {
+        const char* name;
+        const char* path;
+        const char* text;
+        std::vector<std::string> broken;
+    };
+    const Row rows[] = {
+        {"the runner including the HUD", "src/levels/mission_runner.cpp",
+         "#include \"src/levels/mission_runner.hpp\"\n#include \"engine/core/log.hpp\"\n#include \"src/ui/hud/hud.hpp\"\n",
+         {"src/levels/mission_runner.cpp:3 (floor 5) includes src/ui/hud/hud.hpp (floor 10)"}},
+        {"an indented include with spaces after the hash", "src/levels/props/amphora.cpp",
+         "#if 1\n  #  include \"src/ui/lib/ui_ink.hpp\"\n#endif\n",
+         {"src/levels/props/amphora.cpp:2 (floor 5) includes src/ui/lib/ui_ink.hpp (floor 10)"}},
+        {"the composition room including everything", "src/mission_scene.cpp",
+         "#include \"src/ui/hud/hud.hpp\"\n#include \"src/levels/mission_runner.hpp\"\n", {}},
+        {"the same floor and the standard library", "src/ui/title/title.cpp",
+         "#include <vector>\n#include \"src/ui/lib/ui_ink.hpp\"\n", {}},
+        {"a file on no floor", "src/newfolder/thing.cpp", "", {"src/newfolder/thing.cpp stands on no floor"}},
+        {"an include of no floor", "app/main.cpp", "#include \"thirdparty/x.hpp\"\n",
+         {"app/main.cpp:1 includes thirdparty/x.hpp, which stands on no floor"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(violations(floors, {{r.path, r.text}}), r.broken);
+    }
+}
+
+TEST(Layering, NoFileIncludesAFloorAboveItsOwn) {
+    const std::vector<Floor>& floors = documented_floors();
+    // The page must hold the table, and the scan must see the code, or this proves nothing.
+    ASSERT_GE(floors.size(), 10u) << "docs/ARCHITECTURE.md has no ```floors block";
+    const std::map<std::string, std::string> files = game_sources();
+    ASSERT_TRUE(files.count("src/levels/mission_runner.cpp"));
+    ASSERT_TRUE(files.count("app/main.cpp"));
+    ASSERT_GT(files.size(), 300u);
+    ASSERT_NE(files.at("src/mission_scene.cpp").find("#include \"src/ui/hud/hud.hpp\""), std::string::npos);
+    for (const std::string& v : violations(floors, files)) ADD_FAILURE() << v;
+}
+
+// The floors are ordered as the page explains them: the engine at the bottom, the composition
+// rooms on top, the world between the services and the screens.
+TEST(Layering, TheFloorsStandInTheirOrder) {
+    const std::vector<Floor>& floors = documented_floors();
+    auto at = [&](const char* path) { return floor_of(floors, path).value_or(-1); };
+    EXPECT_EQ(at("engine/core/node.hpp"), 0);
+    EXPECT_LT(at("engine/core/node.hpp"), at("src/lib/palette.hpp"));
+    EXPECT_LT(at("src/lib/palette.hpp"), at("services/save_service.hpp"));
+    EXPECT_LT(at("services/save_service.hpp"), at("src/meta/economy.hpp"));
+    EXPECT_LT(at("src/fx/kit/juice.hpp"), at("src/actors/player/player.hpp"));
+    EXPECT_EQ(at("src/actors/player/player.hpp"), at("src/levels/mission_runner.hpp"));
+    EXPECT_LT(at("src/levels/mission_runner.hpp"), at("src/fx/fx_conductor.hpp"));
+    EXPECT_LT(at("src/levels/level_loader.hpp"), at("src/campaign/campaign_flow.hpp"));
+    EXPECT_LT(at("src/campaign/campaign_data.hpp"), at("services/level_update_service.hpp"));
+    EXPECT_LT(at("services/level_update_service.hpp"), at("src/ui/lib/ui_ink.hpp"));
+    EXPECT_LT(at("src/ui/lib/ui_ink.hpp"), at("src/ui/hud/hud.hpp"));
+    EXPECT_LT(at("src/ui/hud/hud.hpp"), at("src/mission_scene.cpp"));
+    EXPECT_EQ(at("src/mission_scene.cpp"), at("app/main.cpp"));
+}
