@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/build_paths.hpp"
+#include "support/source_scan.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,23 +80,15 @@ std::vector<std::string> violations(const std::vector<Floor>& floors, const std:
     return out;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using source_scan::read_file;
 
 // The game's sources: every .hpp and .cpp under the folders that make the program.
 std::map<std::string, std::string> game_sources() {
     const fs::path root = engine::build_paths::source_dir();
     std::map<std::string, std::string> files;
     for (const char* folder : {"engine", "services", "src", "app"})
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) continue;
-            files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
-        }
+        for (const fs::path& file : source_scan::source_files(folder))
+            files[fs::relative(file, root).generic_string()] = read_file(file);
     return files;
 }
 

@@ -27,6 +27,7 @@
 #include "src/meta/khalat.hpp"
 #include "src/meta/perks.hpp"
 #include "src/weapons/loadout.hpp"
+#include "support/source_scan.hpp"
 
 using engine::Catalogue;
 using engine::Json;
@@ -177,22 +178,8 @@ std::string family_of(const std::string& literal) {
     return literal + "%s";
 }
 
-std::vector<fs::path> source_files(const char* folder) {
-    std::vector<fs::path> out;
-    for (const auto& entry : fs::recursive_directory_iterator(source_path(folder))) {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".hpp")) out.push_back(entry.path());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using source_scan::read_file;
+using source_scan::source_files;
 
 // Every key the game names: quoted in src/ and services/ (a family literal expanded from its
 // table), every family of the tables above (the screens form them from those ids), and every

@@ -1,0 +1,34 @@
+#pragma once
+// For tests that read the game's own sources (translation keys named in code, the floors of
+// the includes): the checkout's C++ files under a folder, and a whole file's text.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+
+namespace source_scan {
+
+// Every .cpp and .hpp under `folder` (relative to the checkout), sorted.
+inline std::vector<std::filesystem::path> source_files(const char* folder) {
+    std::vector<std::filesystem::path> out;
+    const std::filesystem::path root = std::filesystem::path(engine::build_paths::source_dir()) / folder;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && (ext == ".cpp" || ext == ".hpp")) out.push_back(entry.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace source_scan
