@@ -25,6 +25,13 @@ inline constexpr int SHEPHERD_W = 38, SHEPHERD_H = 26;
 inline constexpr int ZHIYAN_W = 44, ZHIYAN_H = 30;
 inline constexpr int CHARIOT_W = 96, CHARIOT_H = 44;
 inline constexpr int PLATE_W = 480, PLATE_H = 270;  // background plates repeat every 480 px
+// The intro's striding heroes: half again life size, soles 2 px above the frame's centre, so a
+// hero placed at y 190 stands on the hall's floor (y 186 of the title's wall), clear of the
+// caption under it.
+inline constexpr int STEP_W = 64, STEP_H = 128;
+// The wordmarks: 312 px wide (the intro shows them from x 84 on the canvas), low enough to stand
+// over the title's toggles.
+inline constexpr int WORDMARK_W = 312, WORDMARK_H = 28;
 
 #define ART_HERO(rig)                                                   \
     ArtStrip{"assets/sprites/heroes/" rig "_idle_4.png", 4, HERO_W, HERO_H},  \
@@ -155,6 +162,35 @@ inline constexpr auto ART_STRIPS = std::to_array<ArtStrip>({
     ART_PLATES("yazd_plateau"),
     ART_PLATES("achaemenid_stone"),
     ART_PLATES("zagros_highland"),
+
+    // The intro: its plates (centred on the canvas; the drifting ones wider, the panned one
+    // taller) and the strips it scatters over them, placed by the centre of their frames.
+    {"assets/ui/intro/plates/b2_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/ui/intro/plates/b2_far.png", 1, 540, PLATE_H},
+    {"assets/ui/intro/plates/b2_mid.png", 1, 600, PLATE_H},
+    {"assets/ui/intro/plates/b4_earth.png", 1, PLATE_W, 600},
+    {"assets/ui/intro/plates/b5_ranks.png", 1, PLATE_W, PLATE_H},
+    {"assets/ui/intro/plates/b6_cold.png", 1, PLATE_W, PLATE_H},
+    {"assets/ui/intro/plates/b6_gold.png", 1, PLATE_W, PLATE_H},
+    {"assets/ui/intro/strips/candle_flame.png", 3, 7, 14},
+    {"assets/ui/intro/strips/crowd_row.png", 1, 960, 32},
+    {"assets/ui/intro/strips/clergy_sil.png", 2, 48, 96},
+    {"assets/ui/intro/strips/eye_ignite.png", 2, 7, 3},
+    {"assets/ui/intro/strips/farr_glint.png", 3, 7, 7},
+    {"assets/ui/intro/strips/seam_crack.png", 6, 24, 540},
+    {"assets/ui/intro/strips/hero_step_gordafarid.png", 4, STEP_W, STEP_H},
+    {"assets/ui/intro/strips/hero_step_arda.png", 4, STEP_W, STEP_H},
+
+    // The front screens, the HUD's warden card and the campaign map's plate (twice the map's
+    // 420 by 210 world).
+    {"assets/ui/title_bg.png", 1, PLATE_W, PLATE_H},
+    {"assets/ui/wordmark.png", 1, WORDMARK_W, WORDMARK_H},
+    {"assets/ui/wordmark_fa.png", 1, WORDMARK_W, WORDMARK_H},
+    {"assets/ui/pub_mark.png", 1, 64, 16},
+    {"assets/ui/pub_mark_fa.png", 1, 64, 16},
+    {"assets/ui/pub_domain.png", 1, 22, 22},
+    {"assets/ui/card_warden.png", 1, 56, 64},
+    {"assets/ui/campaign_map_plate.png", 1, 840, 420},
 });
 
 #undef ART_HERO

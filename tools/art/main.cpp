@@ -34,7 +34,7 @@ Image plate_preview(const Image& sky, const Image* far, const Image* mid) {
 // The sheet: every strip at 2x in table order, rows wrapped at the sheet's width; the plates of
 // each zone as one half-size picture at the end.
 Image contact_sheet(const std::vector<std::pair<art::ArtStrip, Image>>& made) {
-    constexpr int SCALE = 2, PAD = 6, SHEET_W = 2048;
+    constexpr int SCALE = 2, PAD = 6, SHEET_W = 2048, LARGE = 200;
     std::vector<std::pair<Image, int>> items;  // image, scale
     std::vector<Image> previews;
     auto find = [&](const std::string& path) -> const Image* {
@@ -51,7 +51,9 @@ Image contact_sheet(const std::vector<std::pair<art::ArtStrip, Image>>& made) {
             }
             continue;
         }
-        items.emplace_back(img, img.width() * SCALE + 2 * PAD > SHEET_W ? 1 : SCALE);
+        // Plates and other large pictures at their own size, the rest doubled.
+        const bool large = img.width() >= LARGE || img.height() >= LARGE;
+        items.emplace_back(img, large || img.width() * SCALE + 2 * PAD > SHEET_W ? 1 : SCALE);
     }
     for (Image& p : previews) items.emplace_back(std::move(p), 1);
 
@@ -88,12 +90,7 @@ Image contact_sheet(const std::vector<std::pair<art::ArtStrip, Image>>& made) {
 int main(int argc, char** argv) {
     fs::path root = argc > 1 ? fs::path(argv[1]) : fs::current_path();
     art::Registry registry;
-    art::register_heroes(registry);
-    art::register_clergy(registry);
-    art::register_creatures(registry);
-    art::register_fx(registry);
-    art::register_props(registry);
-    art::register_world(registry);
+    art::register_all(registry);
 
     int missing = 0;
     std::vector<std::pair<art::ArtStrip, Image>> made;
@@ -104,12 +101,7 @@ int main(int argc, char** argv) {
             ++missing;
             continue;
         }
-        Image out(strip.frames * strip.frame_w, strip.frame_h);
-        for (int i = 0; i < strip.frames; ++i) {
-            Image frame(strip.frame_w, strip.frame_h);
-            (*painter)(frame, i);
-            out.blit(frame, i * strip.frame_w, 0);
-        }
+        Image out = art::draw(strip, *painter);
         fs::path path = root / std::string(strip.path);
         fs::create_directories(path.parent_path());
         if (!out.save_png(path.string())) {

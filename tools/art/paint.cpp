@@ -10,6 +10,7 @@ bool Mask::empty() const {
 }
 Mask& Mask::operator|=(const Mask& o) {
     for (size_t i = 0; i < _bits.size() && i < o._bits.size(); ++i) _bits[i] |= o._bits[i];
+    _x0 = std::min(_x0, o._x0), _y0 = std::min(_y0, o._y0), _x1 = std::max(_x1, std::min(o._x1, _w)), _y1 = std::max(_y1, std::min(o._y1, _h));
     return *this;
 }
 Mask& Mask::operator-=(const Mask& o) {
@@ -44,6 +45,18 @@ uint32_t Rng::next() {
 float Rng::unit() { return float(next() >> 8) / float(1u << 24); }
 float Rng::range(float lo, float hi) { return lo + (hi - lo) * unit(); }
 int Rng::irange(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
+
+float bayer(int x, int y) {
+    static const int M[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    return (float(M[y & 3][x & 3]) + 0.5f) / 16.0f;
+}
+
+Color dither(const std::vector<Color>& ramp, float t, int x, int y) {
+    t = std::clamp(t, 0.0f, 1.0f) * float(ramp.size() - 1);
+    int i = std::min(int(t), int(ramp.size()) - 2);
+    float f = t - float(i);
+    return f > bayer(x, y) ? ramp[size_t(i + 1)] : ramp[size_t(i)];
+}
 
 float hash01(int x, int y, uint32_t seed) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
@@ -83,9 +96,14 @@ Mask Sketch::capsule(V a, V b, float ra, float rb) const {
 Mask Sketch::poly(const std::vector<V>& pts) const {
     Mask m = none();
     if (pts.size() < 3) return m;
-    for (int y = 0; y < h(); ++y) {
+    // Only the points' bounding box can be inside.
+    float lo_x = pts[0].x, hi_x = pts[0].x, lo_y = pts[0].y, hi_y = pts[0].y;
+    for (const V& p : pts) lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+    const int x0 = std::max(0, int(std::floor(lo_x)) - 1), x1 = std::min(w(), int(std::ceil(hi_x)) + 1);
+    const int y0 = std::max(0, int(std::floor(lo_y)) - 1), y1 = std::min(h(), int(std::ceil(hi_y)) + 1);
+    for (int y = y0; y < y1; ++y) {
         float py = y + 0.5f;
-        for (int x = 0; x < w(); ++x) {
+        for (int x = x0; x < x1; ++x) {
             float px = x + 0.5f;
             bool in = false;
             for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
@@ -127,8 +145,8 @@ Mask Sketch::opaque() const {
 }
 
 void Sketch::fill(const Mask& m, const Color& c) {
-    for (int y = 0; y < h(); ++y)
-        for (int x = 0; x < w(); ++x)
+    for (int y = m.y0(); y < m.y1(); ++y)
+        for (int x = m.x0(); x < m.x1(); ++x)
             if (m.at(x, y)) px(x, y, c);
 }
 
@@ -137,8 +155,8 @@ void Sketch::pxa(int x, int y, const Color& c, float alpha) { px(x, y, c.with_al
 void Sketch::fill_alpha(const Mask& m, const Color& c, float alpha) { fill(m, c.with_alpha(alpha)); }
 
 void Sketch::shade(const Mask& m, const Ramp& r, int deep_from) {
-    for (int y = 0; y < h(); ++y) {
-        for (int x = 0; x < w(); ++x) {
+    for (int y = m.y0(); y < m.y1(); ++y) {
+        for (int x = m.x0(); x < m.x1(); ++x) {
             if (!m.at(x, y)) continue;
             bool lit = !m.at(x - 1, y) || !m.at(x, y - 1);
             bool shadowed = !m.at(x + 1, y) || !m.at(x, y + 1);
@@ -159,8 +177,8 @@ void Sketch::shade(const Mask& m, const Ramp& r, int deep_from) {
 void Sketch::seam(const Mask& m, const Color& c) {
     Mask painted = opaque();
     std::vector<std::pair<int, int>> rim;
-    for (int y = 0; y < h(); ++y) {
-        for (int x = 0; x < w(); ++x) {
+    for (int y = m.y0(); y < m.y1(); ++y) {
+        for (int x = m.x0(); x < m.x1(); ++x) {
             if (!m.at(x, y)) continue;
             const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             for (auto& dd : d) {

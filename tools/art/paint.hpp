@@ -1,6 +1,7 @@
 #pragma once
 // Drawing kit of the art tool: masks of shapes in a frame, painted with a ramp of palette
 // shades lit from the upper left, then outlined. Every colour comes from UiInk.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -23,13 +24,21 @@ struct Ramp {
 // The pixels of a frame that a shape covers (pixel (x, y) is inside when its centre is).
 class Mask {
 public:
-    Mask(int w, int h) : _w(w), _h(h), _bits(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), 0) {}
+    Mask(int w, int h) : _w(w), _h(h), _x0(w), _y0(h), _bits(size_t(w > 0 ? w : 0) * size_t(h > 0 ? h : 0), 0) {}
     int w() const { return _w; }
     int h() const { return _h; }
     bool at(int x, int y) const { return x >= 0 && y >= 0 && x < _w && y < _h && _bits[size_t(y) * _w + x]; }
     void set(int x, int y, bool on = true) {
-        if (x >= 0 && y >= 0 && x < _w && y < _h) _bits[size_t(y) * _w + x] = on;
+        if (x < 0 || y < 0 || x >= _w || y >= _h) return;
+        _bits[size_t(y) * _w + x] = on;
+        if (on) _x0 = std::min(_x0, x), _y0 = std::min(_y0, y), _x1 = std::max(_x1, x + 1), _y1 = std::max(_y1, y + 1);
     }
+    // A box holding every pixel ever set (it may be larger than the pixels still set): painting
+    // walks only this box.
+    int x0() const { return _x0; }
+    int y0() const { return _y0; }
+    int x1() const { return _x1; }
+    int y1() const { return _y1; }
     bool empty() const;
     Mask& operator|=(const Mask& o);
     Mask& operator-=(const Mask& o);
@@ -42,6 +51,7 @@ public:
 
 private:
     int _w, _h;
+    int _x0 = 0, _y0 = 0, _x1 = 0, _y1 = 0;
     std::vector<uint8_t> _bits;
 };
 
@@ -57,6 +67,11 @@ public:
 private:
     uint64_t _s;
 };
+
+// The 4 by 4 ordered-dither threshold at a pixel, in (0, 1).
+float bayer(int x, int y);
+// A colour from a ramp of palette colours at t in [0, 1], dithered between neighbours.
+Color dither(const std::vector<Color>& ramp, float t, int x, int y);
 
 // Integer hash noise, and smooth value noise that repeats every `period` along x.
 float hash01(int x, int y, uint32_t seed);

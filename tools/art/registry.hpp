@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/render/image.hpp"
+#include "tools/art/art_paths.hpp"
 
 namespace art {
 
@@ -31,5 +32,11 @@ void register_creatures(Registry& r);  // allies, civilians, the chariot
 void register_fx(Registry& r);
 void register_props(Registry& r);
 void register_world(Registry& r);      // tile atlases and background plates
+void register_intro(Registry& r);      // the intro's plates and strips, the title's wall
+void register_interface(Registry& r);  // wordmarks, marks, the warden's card, the map's plate
+void register_all(Registry& r);
+
+// The strip drawn frame by frame, side by side.
+engine::Image draw(const ArtStrip& strip, const Painter& painter);
 
 }  // namespace art

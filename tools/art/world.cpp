@@ -17,20 +17,6 @@ namespace {
 
 constexpr float PI = engine::PI;
 
-// The 4 by 4 ordered-dither threshold at a pixel, in (0, 1).
-float bayer(int x, int y) {
-    static const int M[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    return (float(M[y & 3][x & 3]) + 0.5f) / 16.0f;
-}
-
-// A colour from a ramp of palette colours at t in [0, 1], dithered between neighbours.
-Color dither(const std::vector<Color>& ramp, float t, int x, int y) {
-    t = std::clamp(t, 0.0f, 1.0f) * float(ramp.size() - 1);
-    int i = std::min(int(t), int(ramp.size()) - 2);
-    float f = t - float(i);
-    return f > bayer(x, y) ? ramp[size_t(i + 1)] : ramp[size_t(i)];
-}
-
 // ---- Tiles ------------------------------------------------------------------------------
 
 struct Cell {
@@ -495,6 +481,8 @@ void dead_trees(Image& img, int ground, const Ramp& r, int count, uint32_t seed)
     }
 }
 
+}  // namespace
+
 void paint_plate(Image& img, const PlateTheme& t, int band) {
     if (band == 0) {
         sky(img, t);
@@ -517,7 +505,6 @@ void paint_plate(Image& img, const PlateTheme& t, int band) {
         }
 }
 
-}  // namespace
 
 Theme theme(bool cold) {
     Theme t;

@@ -38,4 +38,8 @@ struct PlateTheme {
 };
 const std::vector<PlateTheme>& plate_themes();
 
+// One band of a zone's plates: 0 the sky, 1 the far band, 2 the near band (transparent above
+// its skyline). Any width; the bands repeat every PLATE_W px.
+void paint_plate(Image& img, const PlateTheme& t, int band);
+
 }  // namespace art
