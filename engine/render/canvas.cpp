@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/material.hpp"
 #include "engine/render/texture.hpp"
 
 namespace engine {
@@ -50,13 +51,52 @@ void Canvas::hold(const std::shared_ptr<Texture>& texture) {
     if (_recording && texture) _list.keep_alive(texture);
 }
 
+bool Canvas::is_invisible(float alpha) const {
+    // A recording is shown later under whatever material the item has then: it keeps all.
+    return alpha == 0.0f && !_recording && !(_state.material && _state.material->shader());
+}
+
+namespace {
+// Exact at both ends: t = 0 gives a, t = 1 gives b.
+Vector2 mix2(Vector2 a, Vector2 b, float t) { return a * (1.0f - t) + b * t; }
+}  // namespace
+
+bool Canvas::clip_quad(Vector2 p[4], Vector2 uv[4]) const {
+    const bool aligned = p[0].y == p[1].y && p[3].y == p[2].y && p[0].x == p[3].x && p[1].x == p[2].x;
+    if (!aligned) return true;
+    const Vector2 lo = _clip->first, hi = _clip->second;
+    // Along x (corner 0 to 1, and 3 to 2), then along y (0 to 3, and 1 to 2). An edge inside
+    // the rectangle keeps its exact position and texture coordinate.
+    auto trim = [&](int a, int b, int c, int d, float Vector2::*axis, float from, float to) {
+        const float pa = p[a].*axis, pb = p[b].*axis;
+        const float low = std::min(pa, pb), high = std::max(pa, pb);
+        const float new_low = std::max(low, from), new_high = std::min(high, to);
+        if (!(new_low < new_high)) return false;
+        if (new_low == low && new_high == high) return true;
+        auto at = [&](float v) { return v == pa ? 0.0f : v == pb ? 1.0f : (v - pa) / (pb - pa); };
+        const float ta = at(pa == low ? new_low : new_high), tb = at(pb == low ? new_low : new_high);
+        const Vector2 pad = p[d], pbc = p[c], uad = uv[d], ubc = uv[c];
+        const Vector2 p0 = p[a], p1 = p[b], u0 = uv[a], u1 = uv[b];
+        p[a] = mix2(p0, p1, ta), uv[a] = mix2(u0, u1, ta);
+        p[b] = mix2(p0, p1, tb), uv[b] = mix2(u0, u1, tb);
+        p[d] = mix2(pad, pbc, ta), uv[d] = mix2(uad, ubc, ta);
+        p[c] = mix2(pad, pbc, tb), uv[c] = mix2(uad, ubc, tb);
+        return true;
+    };
+    return trim(0, 1, 2, 3, &Vector2::x, lo.x, hi.x) && trim(0, 3, 2, 1, &Vector2::y, lo.y, hi.y);
+}
+
 void Canvas::add_quad(const Texture* texture, const Vector2 corners[4], const Vector2 uvs[4], const Color& color,
                       bool repeat) {
+    const Color shown = color * _modulate;
+    if (is_invisible(shown.a)) return;
     DrawState s = _state;
     s.texture = texture;
     s.repeat = s.repeat || repeat;
     Vector2 p[4];
     for (int i = 0; i < 4; ++i) p[i] = _xform.xform(corners[i]);
+    Vector2 uv[4] = {uvs[0], uvs[1], uvs[2], uvs[3]};
+    if (_clip && !clip_quad(p, uv)) return;
     if (_cull) {
         // Unrolled: this runs for every sprite, tile and particle.
         Vector2 lo{std::min(std::min(p[0].x, p[1].x), std::min(p[2].x, p[3].x)),
@@ -65,12 +105,15 @@ void Canvas::add_quad(const Texture* texture, const Vector2 corners[4], const Ve
                    std::max(std::max(p[0].y, p[1].y), std::max(p[2].y, p[3].y))};
         if (is_outside_cull(lo, hi)) return;
     }
-    _list.add_quad(s, p, uvs, color * _modulate);
+    _list.add_quad(s, p, uv, shown);
 }
 
 void Canvas::add_triangles(const Texture* texture, const std::vector<Vector2>& points, const std::vector<Color>& colors,
                            const std::vector<Vector2>& uvs, const std::vector<uint32_t>& indices) {
     if (points.empty() || indices.empty() || colors.empty()) return;
+    if (is_invisible(_modulate.a) ||
+        std::all_of(colors.begin(), colors.end(), [&](const Color& c) { return is_invisible(c.a * _modulate.a); }))
+        return;
     if (_cull) {
         Vector2 lo = _xform.xform(points[0]), hi = lo;
         for (const Vector2& point : points) {

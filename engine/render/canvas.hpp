@@ -5,6 +5,7 @@
 // Angles in radians, sizes in canvas pixels.
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -30,6 +31,12 @@ public:
     // coordinates, a little larger than what the view shows) cannot show, so quads and
     // triangles there are left out of the list.
     void set_cull_rect(const Rect2& rect) { _cull = rect; }
+    // Drawing one copy of a repeating picture (a mirrored parallax band): axis-aligned quads
+    // are trimmed to a rectangle (view coordinates) together with their texture coordinates, so
+    // copies side by side each fill only their own slot, and a plate wider than the repeat is
+    // not drawn again under its neighbour. Other shapes draw whole. `lo` and `hi` are the
+    // corners; infinite ones leave that side open.
+    void set_clip(Vector2 lo, Vector2 hi) { _clip = std::pair{lo, hi}; }
     // The part of the item's own coordinates (under the current transform) that can show, as
     // a rectangle around it: an item with many pieces (a tile layer) draws only those inside.
     // Empty when nothing is culled: then everything may show.
@@ -80,6 +87,11 @@ private:
     // True when bounds from `lo` to `hi` (view coordinates) lie wholly outside the cull rectangle.
     bool is_outside_cull(Vector2 lo, Vector2 hi) const;
     void segment(Vector2 a, Vector2 b, const Color& color, float width);
+    // A final alpha of 0 leaves the target as it was (mix and add both), unless a shader makes
+    // its own colour: such geometry is not drawn.
+    bool is_invisible(float alpha) const;
+    // Trims an axis-aligned quad (view coordinates) to the clip rectangle; false when none of it is left.
+    bool clip_quad(Vector2 p[4], Vector2 uv[4]) const;
 
     DrawList& _list;
     DrawState _state;
@@ -88,6 +100,7 @@ private:
     Color _modulate;
     bool _recording;
     std::optional<Rect2> _cull;
+    std::optional<std::pair<Vector2, Vector2>> _clip;
 };
 
 }  // namespace engine

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas.hpp"
 #include "engine/render/canvas_layer.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/parallax.hpp"
 #include "engine/render/viewport.hpp"
 
@@ -47,6 +49,7 @@ void CanvasRenderer::build(DrawList& out) {
     out.clear();
     _items.clear();
     _keys.clear();
+    _clips.clear();
     _layer_seq = 0;
     Viewport& vp = _tree.ext<Viewport>();
     Context world;
@@ -92,6 +95,8 @@ void CanvasRenderer::build(DrawList& out) {
 
 void CanvasRenderer::draw_item(const Item& it, DrawList& out) {
     CanvasItem* item = it.item;
+    // Nothing it draws could show; what it would record waits until it does.
+    if (it.modulate.a == 0.0f && !(item->material() && item->material()->shader())) return;
     DrawState state;
     state.material = item->material().get();
     state.blend = item->blend_mode();
@@ -99,6 +104,7 @@ void CanvasRenderer::draw_item(const Item& it, DrawList& out) {
     state.view = it.view;
     Canvas canvas(out, state, it.xform, it.modulate, false);
     if (const std::optional<Rect2>& cull = _cull_rects[size_t(it.view)]) canvas.set_cull_rect(*cull);
+    if (it.clip >= 0) canvas.set_clip(_clips[size_t(it.clip)].first, _clips[size_t(it.clip)].second);
     item->_draw_content(canvas);
     ObjectId id = item->object_id();
     if (item->needs_redraw()) {
@@ -121,7 +127,8 @@ void CanvasRenderer::draw_item(const Item& it, DrawList& out) {
 
 void CanvasRenderer::add_item(CanvasItem* item, const Context& c) {
     _keys.push_back({c.layer, c.layer_seq, c.z, uint32_t(_items.size())});
-    _items.push_back({item, c.xform, c.modulate * item->self_modulate(), c.view, c.filter == TextureFilter::LINEAR});
+    _items.push_back(
+        {item, c.xform, c.modulate * item->self_modulate(), c.view, c.filter == TextureFilter::LINEAR, c.clip});
 }
 
 void CanvasRenderer::visit_children(Node* node, const Context& ctx, DrawList& out) {
@@ -185,6 +192,14 @@ void CanvasRenderer::visit_parallax_layer(ParallaxLayer* layer, const Context& c
     float x0 = 0.0f, y0 = 0.0f;
     int nx = copies(at.x, mirror.x, visible.x, x0);
     int ny = copies(at.y, mirror.y, visible.y, y0);
+    // A copy's slot along a mirrored axis: from its origin to the next copy's (the same sums,
+    // so neighbouring slots meet without a gap). The first and last copies keep whatever lies
+    // beyond them, and an axis without a repeat is not cut.
+    constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
+    auto slot = [](float first, float period, int k, int count, float& from, float& to) {
+        from = period > 0.0f && k > 0 ? first + float(k) * period : -UNBOUNDED;
+        to = period > 0.0f && k + 1 < count ? first + float(k + 1) * period : UNBOUNDED;
+    };
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             Context c = ctx;
@@ -196,6 +211,14 @@ void CanvasRenderer::visit_parallax_layer(ParallaxLayer* layer, const Context& c
             inner.parallax = nullptr;
             Transform2D local = layer->local_transform();
             inner.xform = c.xform * local;
+            if (nx > 1 || ny > 1) {
+                // The slot starts where the copy's picture does (the layer's own offset included).
+                float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+                slot(x0 + local.origin.x, mirror.x, i, nx, left, right);
+                slot(y0 + local.origin.y, mirror.y, j, ny, top, bottom);
+                inner.clip = int(_clips.size());
+                _clips.push_back({{left, top}, {right, bottom}});
+            }
             inner.modulate = layer->modulate();
             inner.z = layer->z_index();
             if (layer->texture_filter() != TextureFilter::INHERIT) inner.filter = layer->texture_filter();

@@ -11,10 +11,14 @@
 // it calls queue_redraw() (or leaves the tree).
 //
 // The list is meant to be drawn at the viewport's window size and canvas scale: what its
-// built-in item kinds draw wholly outside the visible area is left out of it.
+// built-in item kinds draw wholly outside the visible area is left out of it, and so is what
+// would be drawn fully transparent (a final alpha of 0 from modulate, self-modulate and vertex
+// colour, without a shader of its own). Each copy of a mirrored parallax layer fills only its
+// own slot of the repeat: a plate wider than the repeat is not drawn again under the next copy.
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +52,7 @@ private:
         TextureFilter filter = TextureFilter::NEAREST;
         bool in_item = false;
         const class ParallaxBackground* parallax = nullptr;
+        int clip = -1;   // into _clips: the slot of a mirrored copy
     };
     struct Item {
         CanvasItem* item;
@@ -55,6 +60,7 @@ private:
         Color modulate;   // modulate chain x self_modulate
         int view;
         bool linear;
+        int clip;
     };
     // Where an item goes in the drawing order; `index` (tree order) breaks ties.
     struct SortKey {
@@ -84,6 +90,7 @@ private:
     std::vector<size_t> _runs;   // where each ordered run of _keys starts, and its end
     static constexpr size_t MAX_MERGED_RUNS = 64;
     std::vector<std::optional<Rect2>> _cull_rects;   // per view of the list being built
+    std::vector<std::pair<Vector2, Vector2>> _clips;   // corners of the slots of mirrored parallax copies, in their view's coordinates
     std::vector<TypeKind> _kinds;
     std::unordered_map<ObjectId, DrawList> _recorded;
     // A bit per hash of the ids in _recorded: most items record nothing, and this answers

@@ -1,6 +1,9 @@
 #include "engine/render/draw_list.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/render/material.hpp"
 
 namespace engine {
 
@@ -54,6 +57,13 @@ void DrawList::append_list(const DrawList& local, const Transform2D& xform, cons
             hi = std::max(hi, k);
         }
         if (cmd.index_count == 0) continue;
+        // All of it at a final alpha of 0 leaves the target as it was, unless a shader makes
+        // its own colour.
+        if (!(base_state.material && base_state.material->shader())) {
+            bool shows = false;
+            for (uint32_t k = lo; k <= hi && !shows; ++k) shows = local._vertices[k].color.a * modulate.a != 0.0f;
+            if (!shows) continue;
+        }
         uint32_t base = 0;
         uint32_t* idx = nullptr;
         Vertex* v = append(s, hi - lo + 1, cmd.index_count, base, idx);
@@ -63,6 +73,42 @@ void DrawList::append_list(const DrawList& local, const Transform2D& xform, cons
         }
         for (uint32_t i = 0; i < cmd.index_count; ++i) idx[i] = local._indices[cmd.first_index + i] - lo + base;
     }
+}
+
+double DrawList::covered_area(Vector2 visible) const {
+    // Each triangle clipped to the visible rectangle (one edge of it at a time), then measured.
+    std::vector<Vector2> poly, next;
+    auto clip = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            Vector2 a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (inside(a)) next.push_back(a);
+            if (inside(a) != inside(b)) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+    };
+    auto at_x = [](float x) {
+        return [x](Vector2 a, Vector2 b) { return Vector2{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    };
+    auto at_y = [](float y) {
+        return [y](Vector2 a, Vector2 b) { return Vector2{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y}; };
+    };
+    double area = 0.0;
+    for (const DrawCommand& cmd : _commands) {
+        const Transform2D& view = _views[size_t(cmd.state.view)].transform;
+        for (uint32_t i = 0; i + 2 < cmd.index_count; i += 3) {
+            poly.clear();
+            for (uint32_t k = 0; k < 3; ++k) poly.push_back(view.xform(_vertices[_indices[cmd.first_index + i + k]].position));
+            clip([](Vector2 p) { return p.x >= 0.0f; }, at_x(0.0f));
+            clip([&](Vector2 p) { return p.x <= visible.x; }, at_x(visible.x));
+            clip([](Vector2 p) { return p.y >= 0.0f; }, at_y(0.0f));
+            clip([&](Vector2 p) { return p.y <= visible.y; }, at_y(visible.y));
+            double twice = 0.0;
+            for (size_t k = 0; k < poly.size(); ++k) twice += double(poly[k].cross(poly[(k + 1) % poly.size()]));
+            area += std::abs(twice) * 0.5;
+        }
+    }
+    return area;
 }
 
 void DrawList::keep_alive(std::shared_ptr<const Texture> texture) {

@@ -70,6 +70,11 @@ public:
     const std::vector<uint32_t>& indices() const { return _indices; }
     const std::vector<DrawCommand>& commands() const { return _commands; }
 
+    // How much of the screen the list's triangles cover, summed over all of them (overdraw
+    // counts every time), in canvas pixels of the visible area `visible` (from (0, 0)): what
+    // the GPU shades. Divided by the visible area it is the "screens of fill" of a frame.
+    double covered_area(Vector2 visible) const;
+
     // A recorded list keeps the textures it draws alive for as long as it is kept.
     void keep_alive(std::shared_ptr<const Texture> texture);
 
