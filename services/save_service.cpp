@@ -372,10 +372,7 @@ void SaveService::load_game() {
         // opened just now (locked by another program, a permission slip) may hold the newest
         // progress: it stays where it is and nothing is written over it this run.
         _save_unopenable = main.reason.rfind("open_error:", 0) == 0;
-        if (!_save_unopenable && Files::exists(save_path)) {
-            if (Files::exists(corrupt_path)) (void)Files::remove(corrupt_path);
-            (void)Files::rename(save_path, corrupt_path);  // a failure is ignored: the load goes on
-        }
+        if (!_save_unopenable && Files::exists(save_path)) quarantine();
         if (FileTest bak = test_file(bak_path); bak.good()) {
             source = "bak";
             loaded = std::move(bak.envelope);
@@ -392,12 +389,30 @@ void SaveService::load_game() {
         }
     }
 
+    _notice = LoadNotice::NONE;
     if (source == "none") {
         _data = new_envelope();
-        if (any_existed) save_corrupted.emit("none", main.reason);
+        if (any_existed) {
+            _notice = LoadNotice::STARTED_NEW;
+            save_corrupted.emit("none", main.reason);
+        }
     } else {
         _data = std::move(loaded);
-        if (source != "save") recovered_from_backup.emit(source);
+        if (source != "save") {
+            // A first write killed before its rename leaves only the write stage: nothing was
+            // damaged then, and nothing is worth a word to the player.
+            if (main.reason != "missing") _notice = LoadNotice::RESTORED;
+            recovered_from_backup.emit(source);
+        }
+    }
+    if (_save_unopenable) {
+        _notice = LoadNotice::UNREADABLE;
+    } else if (source != "save" && main.reason != "missing") {
+        const std::string used = source == "none" ? std::string("no good copy was found and a new save is started")
+                                                  : strfmt("the copy in '%s' is used",
+                                                           source == "bak" ? BAK_FILE : TMP_FILE);
+        Log::warn(strfmt("SaveService: '%s' is damaged (%s); it is kept as '%s' and %s.", SAVE_FILE, main.reason,
+                         CORRUPT_FILE, used));
     }
     _last_load_ok = source == "save";
     _fresh = source == "none";
@@ -408,8 +423,9 @@ void SaveService::load_game() {
         Log::warn(strfmt("SaveService: save schema %lld is newer than %d — loading read-only",
                          static_cast<long long>(schema), LATEST_SCHEMA));
     } else if (schema < LATEST_SCHEMA) {
-        migrate(schema);
-        _data["schema_version"] = LATEST_SCHEMA;
+        // Without every step the tree is still of its own schema and keeps its number, so a
+        // later version that learns the missing step still knows to run it.
+        if (migrate(schema)) _data["schema_version"] = LATEST_SCHEMA;
     }
 
     fill_defaults(_data["data"], default_data());
@@ -428,17 +444,34 @@ void SaveService::register_migration(int64_t from_schema, std::function<void(Jso
     _migrations[from_schema] = std::move(step);
 }
 
-void SaveService::migrate(int64_t from_schema) {
+bool SaveService::migrate(int64_t from_schema) {
     for (int64_t v = from_schema; v < LATEST_SCHEMA; ++v) {
         auto step = _migrations.find(v);
         if (step == _migrations.end()) {
             Log::warn(strfmt("SaveService: no migration registered for schema %lld -> %lld", static_cast<long long>(v),
                              static_cast<long long>(v + 1)));
-            return;
+            return false;
         }
         step->second(_data["data"]);
+        _data["schema_version"] = v + 1;
         migrated.emit(static_cast<int>(v), static_cast<int>(v + 1));
     }
+    return true;
+}
+
+void SaveService::quarantine() {
+    // An earlier quarantined file steps aside under the first free number rather than being
+    // deleted: each may hold progress worth rescuing by hand.
+    if (Files::exists(corrupt_path)) {
+        for (int n = 1; n <= MAX_QUARANTINED; ++n) {
+            const std::string older = strfmt("%s.%d", corrupt_path, n);
+            if (Files::exists(older)) continue;
+            (void)Files::rename(corrupt_path, older);
+            break;
+        }
+        if (Files::exists(corrupt_path)) (void)Files::remove(corrupt_path);  // every number taken
+    }
+    (void)Files::rename(save_path, corrupt_path);  // a failure is ignored: the load goes on
 }
 
 bool SaveService::has_save() const { return Files::exists(save_path); }
@@ -510,9 +543,11 @@ void SaveService::write_now() {
     options.temp_path = tmp_path;
     // The backup is the previous good save, so it rolls only while "save.json" is known good
     // (never from a damaged file, and not on the first write after a recovery or fresh start).
+    // It is rolled the way the save itself is written (a temporary copy, synced, renamed), so a
+    // kill in the middle leaves the old backup or the new one, never a torn file.
     options.before_rename = [this] {
         if (!_last_load_ok || !Files::exists(save_path)) return;
-        if (auto copied = Files::copy(save_path, bak_path); !copied)
+        if (auto copied = Files::copy_atomic(save_path, bak_path, MAX_FILE_BYTES); !copied)
             Log::warn(strfmt("SaveService: could not roll .bak (%d)", copied.error_info().os_error()));
     };
     Files::AtomicStep failed = Files::AtomicStep::OPEN_TEMP;

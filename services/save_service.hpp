@@ -57,6 +57,8 @@ public:
     static constexpr const char* BAK_FILE = "save.json.bak";
     static constexpr const char* TMP_FILE = "save.json.tmp";
     static constexpr const char* CORRUPT_FILE = "save.json.corrupt";
+    // Older quarantined files step aside as "save.json.corrupt.1", ".2", ... up to this many.
+    static constexpr int MAX_QUARANTINED = 99;
 
     // Section names of changed(section).
     static constexpr const char* CAMPAIGN = "campaign";
@@ -73,6 +75,13 @@ public:
     static constexpr const char* STATS = "stats";
 
     enum class StartLoad { NOW, LATER };
+    // What the last load has to tell the player, who would otherwise not know.
+    enum class LoadNotice {
+        NONE,
+        RESTORED,     // "save.json" was damaged; the progress comes from its backup or write stage
+        STARTED_NEW,  // no copy could be read; a new save was started (the damaged file is kept)
+        UNREADABLE,   // "save.json" cannot be opened at all (a folder, no permission); not written over
+    };
     enum class WriteWhen { AFTER_WAIT, NOW };
 
     // The four files in the per-user folder as it is at construction.
@@ -106,6 +115,7 @@ public:
     bool is_fresh() const { return _fresh; }  // no save loaded at start and none written since
     bool is_read_only() const { return _read_only; }
     bool is_dirty() const { return _dirty; }
+    LoadNotice load_notice() const { return _notice; }
     // The envelope's "schema_version", 1 when absent.
     int64_t schema_version() const;
     // Deletes the four files and starts a new save in memory; writes nothing until a change.
@@ -231,7 +241,8 @@ private:
     struct FileTest;
     FileTest test_file(const std::string& path) const;
     JsonValue new_envelope() const;
-    void migrate(int64_t from_schema);
+    bool migrate(int64_t from_schema);  // true when the tree reached LATEST_SCHEMA
+    void quarantine();
     void write_now();
     void restart_timer();
     void stop_timer();
@@ -250,6 +261,7 @@ private:
     bool _last_load_ok = false;
     // "save.json" exists but could not be opened at the load: never written over this run.
     bool _save_unopenable = false;
+    LoadNotice _notice = LoadNotice::NONE;
     std::map<int64_t, std::function<void(JsonValue&)>> _migrations;
 
     engine::Object _owner;  // binds timer and notification listeners to the service's life

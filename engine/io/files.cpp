@@ -73,23 +73,31 @@ Result<uint64_t> Files::size(const std::string& path) {
 Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes) {
     if (int injected = g_read_fault_hook ? g_read_fault_hook(path) : 0)
         return Error(errno_text(injected)).with_os_error(injected);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so that a named pipe or a device standing under the name is
+    // looked at and refused instead of waiting for a writer that never comes.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int err = errno;
         return Error(errno_text(err)).with_os_error(err);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
         ::close(fd);
-        return Error("not a file").with_os_error(err);
+        return Error(errno_text(err)).with_os_error(err);
     }
-    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+    if (!S_ISREG(st.st_mode)) {
+        int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return Error("not a regular file").with_os_error(err);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) {
         ::close(fd);
         return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes)).with_os_error(EFBIG);
     }
     std::string out;
-    if (S_ISREG(st.st_mode)) out.reserve(static_cast<size_t>(st.st_size));
+    out.reserve(static_cast<size_t>(st.st_size));
     char buf[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -100,7 +108,7 @@ Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes)
             return Error(errno_text(err)).with_os_error(err);
         }
         if (n == 0) break;
-        // The file may grow while we read it, or not be a regular file at all.
+        // The file may grow while we read it.
         if (out.size() + static_cast<size_t>(n) > max_bytes) {
             ::close(fd);
             return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes)).with_os_error(EFBIG);
@@ -206,6 +214,12 @@ Result<void> Files::copy(const std::string& from, const std::string& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) return Error(ec.message()).with_os_error(ec.value());
     return {};
+}
+
+Result<void> Files::copy_atomic(const std::string& from, const std::string& to, uint64_t max_bytes) {
+    auto bytes = read_all(from, max_bytes);
+    if (!bytes) return bytes.error_info();
+    return write_atomic(to, *bytes, to + ".tmp");
 }
 
 Result<void> Files::rename(const std::string& from, const std::string& to) {

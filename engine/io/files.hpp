@@ -30,7 +30,8 @@ public:
     static Result<uint64_t> size(const std::string& path);
 
     // The whole file, refused (without reading it) when it is longer than max_bytes (EFBIG).
-    // A folder under the name fails with EISDIR.
+    // Only a regular file is read: a folder under the name fails with EISDIR, a named pipe, a
+    // device or a socket with EINVAL, at once (never waiting on it).
     static Result<std::string> read_all(const std::string& path, uint64_t max_bytes);
 
     // Creates or truncates the file and writes the bytes. Not crash-safe: see write_atomic.
@@ -54,6 +55,9 @@ public:
     static Result<void> write_atomic(const std::string& path, std::string_view bytes, const AtomicOptions& options);
 
     static Result<void> copy(const std::string& from, const std::string& to);  // replaces `to`
+    // Replaces `to` with a copy of the regular file `from` (at most max_bytes) the way
+    // write_atomic does, through to + ".tmp": a crash leaves the old or the new copy under `to`.
+    static Result<void> copy_atomic(const std::string& from, const std::string& to, uint64_t max_bytes);
     static Result<void> rename(const std::string& from, const std::string& to);  // replaces `to`
     // Removes a file or an empty folder; a path that does not exist is already removed.
     static Result<void> remove(const std::string& path);

@@ -1,9 +1,6 @@
 #include "src/levels/level_loader.hpp"
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/log.hpp"
@@ -356,14 +353,14 @@ std::shared_ptr<const LevelData> LevelLoader::current() { return g_current; }
 void LevelLoader::set_current(std::shared_ptr<const LevelData> level) { g_current = std::move(level); }
 
 std::shared_ptr<LevelData> LevelLoader::read_file(const std::string& path) {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) {
-        Log::error(strfmt("LevelLoader: could not open %s (%s)", path, std::strerror(errno)));
+    // Looked at without opening it: only a regular file is read, so a named pipe or a device
+    // under a level's name is refused at once instead of holding up the start.
+    auto stat_size = engine::Files::size(path);
+    if (!stat_size) {
+        Log::error(strfmt("LevelLoader: could not open %s (%s)", path, stat_size.error()));
         return nullptr;
     }
-    probe.seekg(0, std::ios::end);
-    auto size = static_cast<long long>(probe.tellg());
-    probe.close();
+    auto size = static_cast<long long>(*stat_size);
     if (size < 1 || static_cast<uint64_t>(size) > MAX_FILE_BYTES) {
         Log::error(strfmt("LevelLoader: %s is %lld bytes, outside the allowed range", path, size));
         return nullptr;

@@ -46,6 +46,7 @@ TEST_F(SaveCrash, KilledAtRandomMomentsLoadsThePreviousOrTheNewProgress) {
     std::mt19937 rng(0x5a7e);
     int writes_seen = 0;
     int cut_mid_write = 0;  // kills that left a write stage behind
+    int backups_checked = 0;
     for (int kill = 0; kill < KILLS; ++kill) {
         SCOPED_TRACE(kill);
         int fds[2];
@@ -77,6 +78,14 @@ TEST_F(SaveCrash, KilledAtRandomMomentsLoadsThePreviousOrTheNewProgress) {
         ::close(fds[0]);
         if (exists(SaveService::TMP_FILE)) ++cut_mid_write;
 
+        // The backup rolls just as atomically: whenever it is there it is a whole, good save.
+        if (exists(SaveService::BAK_FILE)) {
+            const JsonValue bak = read_json(SaveService::BAK_FILE);
+            ASSERT_TRUE(bak.is_object() && bak.contains("data")) << "a torn or empty save.json.bak";
+            ASSERT_EQ(bak["checksum"], SaveService::checksum_of(bak["data"])) << "a torn save.json.bak";
+            ++backups_checked;
+        }
+
         SaveService after;
         ASSERT_FALSE(after.is_fresh());
         ASSERT_FALSE(exists(SaveService::CORRUPT_FILE)) << "save.json was found damaged";
@@ -88,5 +97,6 @@ TEST_F(SaveCrash, KilledAtRandomMomentsLoadsThePreviousOrTheNewProgress) {
     // The kills must have landed among writes, many of them half-way through one.
     EXPECT_GT(writes_seen, 0);
     EXPECT_GT(cut_mid_write, KILLS / 10);
+    EXPECT_GT(backups_checked, KILLS / 2);
     std::printf("[save-crash] %d kills, %d writes finished, %d cut mid-write\n", KILLS, writes_seen, cut_mid_write);
 }

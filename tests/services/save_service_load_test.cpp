@@ -1,5 +1,7 @@
 // Loading the save: recovery from the backup and the write stage, quarantine, schemas, the
 // fill of missing sections and the clamps.
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "services/save_fixture.hpp"
@@ -30,30 +32,39 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
         e["checksum"] = std::string(64, '0');
         return e;
     }());
+    using Notice = SaveService::LoadNotice;
     struct Row {
         const char* name;
         std::string save, bak, tmp;  // NO_FILE for none
         int64_t darics;              // the progress loaded
         std::vector<std::string> events;
+        Notice notice;               // what the player is told on the next screen
     };
     const std::string s300 = SaveService::pretty_text(save_with_darics(300));
     const std::string s200 = SaveService::pretty_text(save_with_darics(200));
     const std::string s100 = SaveService::pretty_text(save_with_darics(100));
     const std::string NO_FILE = "<no file>";
     const Row rows[] = {
-        {"good main", s300, s200, s100, 300, {"loaded"}},
-        {"damaged main, good backup", damaged_text, s200, s100, 200, {"recovered(bak)", "loaded", "written"}},
+        {"good main", s300, s200, s100, 300, {"loaded"}, Notice::NONE},
+        {"damaged main, good backup", damaged_text, s200, s100, 200, {"recovered(bak)", "loaded", "written"},
+         Notice::RESTORED},
         {"main and backup damaged, good write stage", bad_checksum, damaged_text, s100, 100,
-         {"recovered(tmp)", "loaded", "written"}},
-        {"all damaged", bad_checksum, damaged_text, "null", 0, {"corrupted(none,checksum_mismatch)", "loaded(fresh)"}},
-        {"blank main", " ", NO_FILE, NO_FILE, 0, {"corrupted(none,parse_error)", "loaded(fresh)"}},
-        {"zero bytes", "", NO_FILE, NO_FILE, 0, {"corrupted(none,empty)", "loaded(fresh)"}},
-        {"top level not an object", "[1,2]", NO_FILE, NO_FILE, 0, {"corrupted(none,parse_error)", "loaded(fresh)"}},
-        {"no checksum", R"({"data": {}})", NO_FILE, NO_FILE, 0, {"corrupted(none,malformed)", "loaded(fresh)"}},
+         {"recovered(tmp)", "loaded", "written"}, Notice::RESTORED},
+        {"a first write killed before its rename", NO_FILE, NO_FILE, s100, 100, {"recovered(tmp)", "loaded", "written"},
+         Notice::NONE},
+        {"all damaged", bad_checksum, damaged_text, "null", 0, {"corrupted(none,checksum_mismatch)", "loaded(fresh)"},
+         Notice::STARTED_NEW},
+        {"blank main", " ", NO_FILE, NO_FILE, 0, {"corrupted(none,parse_error)", "loaded(fresh)"}, Notice::STARTED_NEW},
+        {"zero bytes", "", NO_FILE, NO_FILE, 0, {"corrupted(none,empty)", "loaded(fresh)"}, Notice::STARTED_NEW},
+        {"top level not an object", "[1,2]", NO_FILE, NO_FILE, 0, {"corrupted(none,parse_error)", "loaded(fresh)"},
+         Notice::STARTED_NEW},
+        {"no checksum", R"({"data": {}})", NO_FILE, NO_FILE, 0, {"corrupted(none,malformed)", "loaded(fresh)"},
+         Notice::STARTED_NEW},
         {"data not an object", R"({"data": 3, "checksum": ""})", NO_FILE, NO_FILE, 0,
-         {"corrupted(none,malformed_data)", "loaded(fresh)"}},
-        {"only a damaged backup", NO_FILE, damaged_text, NO_FILE, 0, {"corrupted(none,missing)", "loaded(fresh)"}},
-        {"nothing at all", NO_FILE, NO_FILE, NO_FILE, 0, {"loaded(fresh)"}},
+         {"corrupted(none,malformed_data)", "loaded(fresh)"}, Notice::STARTED_NEW},
+        {"only a damaged backup", NO_FILE, damaged_text, NO_FILE, 0, {"corrupted(none,missing)", "loaded(fresh)"},
+         Notice::STARTED_NEW},
+        {"nothing at all", NO_FILE, NO_FILE, NO_FILE, 0, {"loaded(fresh)"}, Notice::NONE},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -65,14 +76,20 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
 
         SaveService save(SaveService::StartLoad::LATER);
         LoadRecord record(save);
+        engine::LogCapture log;
         save.load_game();
         EXPECT_EQ(record.events, r.events);
+        EXPECT_EQ(save.load_notice(), r.notice);
         EXPECT_EQ(save.daric_balance(), r.darics);
         EXPECT_EQ(save.is_fresh(), r.darics == 0);
         const bool main_damaged = r.save != NO_FILE && r.darics != 300;
         EXPECT_EQ(exists(SaveService::CORRUPT_FILE), main_damaged);
         if (main_damaged) {
             EXPECT_EQ(read(SaveService::CORRUPT_FILE), r.save);
+            // One line names the damage, where the file went and what is used instead.
+            ASSERT_EQ(log.texts(engine::LogLevel::WARN).size(), 1u);
+            EXPECT_EQ(log.texts(engine::LogLevel::WARN)[0].rfind("SaveService: 'save.json' is damaged (", 0), 0u);
+            EXPECT_NE(log.texts(engine::LogLevel::WARN)[0].find("it is kept as 'save.json.corrupt'"), std::string::npos);
         }
         // A damaged backup or write stage is left where it lies; a good backup is not rolled
         // by the write-back of a recovery.
@@ -95,9 +112,13 @@ TEST_F(SaveLoad, RecoveredSaveWritesAtOnceThenRollsTheBackupFromTheNextWrite) {
     put(SaveService::SAVE_FILE, "garbage");
     put_save(SaveService::BAK_FILE, save_with_darics(200));
     put(SaveService::CORRUPT_FILE, "an older quarantine");
+    put("save.json.corrupt.1", "the oldest quarantine");
     const std::string bak_before = read(SaveService::BAK_FILE);
     SaveService save;
-    EXPECT_EQ(read(SaveService::CORRUPT_FILE), "garbage");  // the newer quarantine replaces the older
+    // The newest damaged file is "save.json.corrupt"; the older ones step aside, none is lost.
+    EXPECT_EQ(read(SaveService::CORRUPT_FILE), "garbage");
+    EXPECT_EQ(read("save.json.corrupt.2"), "an older quarantine");
+    EXPECT_EQ(read("save.json.corrupt.1"), "the oldest quarantine");
     EXPECT_EQ(read(SaveService::BAK_FILE), bak_before);
     EXPECT_EQ(read_json(SaveService::SAVE_FILE)["data"]["meta"]["currency"]["darics_earned_total"], 200);
 
@@ -111,15 +132,18 @@ TEST_F(SaveLoad, RecoveredSaveWritesAtOnceThenRollsTheBackupFromTheNextWrite) {
 // A save.json that exists but cannot be opened right now (another program holds it, a
 // permission slip) may hold the newest progress: it is neither quarantined nor overwritten.
 TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
+    enum class Stand { REFUSED, FOLDER, PIPE };  // what is under the name
     struct Row {
         const char* name;
-        bool folder;     // a folder stands under the name (EISDIR), else the open is refused (EACCES)
+        Stand stand;  // the open is refused (EACCES), a folder (EISDIR), a named pipe (EINVAL)
         bool good_bak;
     };
     const Row rows[] = {
-        {"permission refused, good backup", false, true},
-        {"permission refused, nothing else", false, false},
-        {"a folder under the name, good backup", true, true},
+        {"permission refused, good backup", Stand::REFUSED, true},
+        {"permission refused, nothing else", Stand::REFUSED, false},
+        {"a folder under the name, good backup", Stand::FOLDER, true},
+        // Read as a file it would wait for a writer for ever, before the first frame.
+        {"a named pipe under the name, nothing else", Stand::PIPE, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -128,12 +152,13 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         for (const char* f : {SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
             (void)engine::Files::remove(path(f));
         const std::string newest = SaveService::pretty_text(save_with_darics(500));
-        if (r.folder) ASSERT_TRUE(engine::Files::make_dirs(path(SaveService::SAVE_FILE)));
+        if (r.stand == Stand::FOLDER) ASSERT_TRUE(engine::Files::make_dirs(path(SaveService::SAVE_FILE)));
+        else if (r.stand == Stand::PIPE) ASSERT_EQ(::mkfifo(path(SaveService::SAVE_FILE).c_str(), 0600), 0);
         else put(SaveService::SAVE_FILE, newest);
         if (r.good_bak) put_save(SaveService::BAK_FILE, save_with_darics(200));
         const std::string main_path = path(SaveService::SAVE_FILE);
         engine::Files::set_read_fault_hook_for_tests(
-            [&](const std::string& p) { return !r.folder && p == main_path ? EACCES : 0; });
+            [&](const std::string& p) { return r.stand == Stand::REFUSED && p == main_path ? EACCES : 0; });
 
         engine::LogCapture log;
         SaveService save(SaveService::StartLoad::LATER);
@@ -141,7 +166,8 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         save.load_game();
         engine::Files::set_read_fault_hook_for_tests(nullptr);
 
-        const int err = r.folder ? EISDIR : EACCES;
+        const int err = r.stand == Stand::FOLDER ? EISDIR : r.stand == Stand::PIPE ? EINVAL : EACCES;
+        EXPECT_EQ(save.load_notice(), SaveService::LoadNotice::UNREADABLE) << "the player is told";
         EXPECT_EQ(save.daric_balance(), r.good_bak ? 200 : 0);
         EXPECT_FALSE(exists(SaveService::CORRUPT_FILE));
         ASSERT_EQ(log.texts(engine::LogLevel::ERROR).size(), 1u);
@@ -159,15 +185,17 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         save.save_game(SaveService::WriteWhen::NOW);
         EXPECT_FALSE(save.is_dirty());
         EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "written"), 0);
-        if (r.folder) {
+        if (r.stand == Stand::FOLDER) {
             EXPECT_TRUE(engine::Files::is_dir(path(SaveService::SAVE_FILE)));
+        } else if (r.stand == Stand::PIPE) {
+            EXPECT_FALSE(engine::Files::is_file(path(SaveService::SAVE_FILE)));
         } else {
             EXPECT_EQ(read(SaveService::SAVE_FILE), newest);
         }
     }
 }
 
-TEST_F(SaveLoad, SchemaNewerIsReadOnlyAndOlderIsStampedCurrent) {
+TEST_F(SaveLoad, SchemaNewerIsReadOnlyAndOlderWithoutMigrationKeepsItsNumber) {
     JsonValue newer = save_with_darics(50);
     newer["schema_version"] = 2;
     put_save(SaveService::SAVE_FILE, newer);
@@ -191,10 +219,12 @@ TEST_F(SaveLoad, SchemaNewerIsReadOnlyAndOlderIsStampedCurrent) {
     SaveService save;
     EXPECT_TRUE(log.contains("SaveService: no migration registered for schema 0 -> 1"));
     EXPECT_EQ(save.daric_balance(), 50);
-    EXPECT_EQ(save.schema_version(), 1);
+    // Without its migration the tree is still of schema 0, and says so when it is written.
+    EXPECT_EQ(save.schema_version(), 0);
     save.earn_darics(1);
     save.save_game(SaveService::WriteWhen::NOW);
-    EXPECT_EQ(read_json(SaveService::SAVE_FILE)["schema_version"], 1);
+    EXPECT_EQ(read_json(SaveService::SAVE_FILE)["schema_version"], 0);
+    EXPECT_EQ(read_json(SaveService::SAVE_FILE)["data"]["meta"]["currency"]["darics_earned_total"], 51);
 }
 
 TEST_F(SaveLoad, RegisteredMigrationStepsRunInOrder) {
@@ -208,6 +238,7 @@ TEST_F(SaveLoad, RegisteredMigrationStepsRunInOrder) {
     save.load_game();
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_EQ(save.hero_selected(), "arda");
+    EXPECT_EQ(save.schema_version(), 1);
 }
 
 TEST_F(SaveLoad, MissingSectionsAreFilledAndPresentOnesKept) {

@@ -112,14 +112,16 @@ TEST_F(SaveWrite, AFailedWriteKeepsTheSaveOnDiskAndTheChangePending) {
     struct Row {
         const char* name;
         Step step;
-        std::string warning;
+        std::vector<std::string> warnings;
     };
     const Row rows[] = {
         {"write stage cannot be opened", Step::OPEN_TEMP,
-         engine::strfmt("SaveService: could not open %s for write (13)", path(SaveService::TMP_FILE))},
+         {engine::strfmt("SaveService: could not open %s for write (13)", path(SaveService::TMP_FILE))}},
         {"disk full", Step::WRITE,
-         engine::strfmt("SaveService: could not write %s (28); the save on disk is kept", path(SaveService::TMP_FILE))},
-        {"rename refused", Step::RENAME, "SaveService: atomic rename failed (18)"},
+         {engine::strfmt("SaveService: could not write %s (28); the save on disk is kept", path(SaveService::TMP_FILE))}},
+        // The backup rolls by a rename of its own, which the same refusal stops first.
+        {"rename refused", Step::RENAME,
+         {"SaveService: could not roll .bak (18)", "SaveService: atomic rename failed (18)"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -128,7 +130,7 @@ TEST_F(SaveWrite, AFailedWriteKeepsTheSaveOnDiskAndTheChangePending) {
         writes = 0;
         save->earn_darics(1);
         save->save_game(WriteWhen::NOW);
-        EXPECT_EQ(log.texts(engine::LogLevel::WARN), std::vector<std::string>{r.warning});
+        EXPECT_EQ(log.texts(engine::LogLevel::WARN), r.warnings);
         EXPECT_EQ(writes, 0);
         EXPECT_TRUE(save->is_dirty());
         EXPECT_EQ(read(SaveService::SAVE_FILE), on_disk);

@@ -29,6 +29,7 @@
 #include "src/lib/touch_env.hpp"
 #include "src/net/android_installer.hpp"
 #include "src/ui/front_road.hpp"
+#include "src/ui/lib/save_notice.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_layout.hpp"
@@ -208,6 +209,7 @@ void TitleScreen::_ready() {
     build();
     listen();
     UiLayout::follow(this, [this] { relayout(); }, "title");
+    SaveNotice::show_pending(this);
 }
 
 void TitleScreen::build() {

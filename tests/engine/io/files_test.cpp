@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "support/temp_dir.hpp"
@@ -179,4 +181,40 @@ TEST(Files, ReadFailuresCarryTheErrorNumber) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error_info().os_error(), EACCES);
     EXPECT_EQ(read(path), "0123456789");
+}
+
+// Only regular files are read: a named pipe or a device under the name is refused at once,
+// never waited on (a pipe with no writer would hold the start for ever).
+TEST(Files, ReadAllRefusesAnythingButARegularFileAtOnce) {
+    test_support::TempDir dir;
+    const std::string pipe = dir.file("save.json");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        auto read = Files::read_all(path, 1 << 20);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error_info().os_error(), EINVAL);
+        EXPECT_FALSE(Files::size(path));
+    }
+}
+
+TEST(Files, CopyAtomicReplacesTheTargetThroughATemporaryCopy) {
+    test_support::TempDir dir;
+    ASSERT_TRUE(Files::write(dir.file("save.json"), "newest"));
+    ASSERT_TRUE(Files::write(dir.file("save.json.bak"), "older"));
+    ASSERT_TRUE(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 1 << 20));
+    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
+    EXPECT_FALSE(Files::exists(dir.file("save.json.bak.tmp")));
+
+    // Killed before the rename: the old copy stands whole under the name.
+    ASSERT_TRUE(Files::write(dir.file("save.json"), "newer still"));
+    Files::set_atomic_fault_hook_for_tests(
+        [](Files::AtomicStep step) { return step == Files::AtomicStep::RENAME ? Files::Fault::CRASH : Files::Fault::NONE; });
+    EXPECT_FALSE(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 1 << 20));
+    Files::set_atomic_fault_hook_for_tests(nullptr);
+    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
+    // Bounded like any read.
+    EXPECT_EQ(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 4).error_info().os_error(), EFBIG);
+    EXPECT_FALSE(Files::copy_atomic(dir.file("missing"), dir.file("save.json.bak"), 1 << 20));
+    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
 }

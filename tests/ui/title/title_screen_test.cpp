@@ -8,7 +8,10 @@
 #include "engine/core/clock.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_injector.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/paths.hpp"
 #include "engine/text/label.hpp"
+#include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -16,6 +19,7 @@
 #include "src/campaign/campaign_data.hpp"
 #include "src/front_scenes.hpp"
 #include "src/ui/front_road.hpp"
+#include "src/ui/lib/save_notice.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
 
 using engine::Scancode;
@@ -71,6 +75,7 @@ public:
         GameInput::register_actions(engine::Input::of(tree()).map());
     }
     void TearDown() override {
+        SaveNotice::reset_for_tests();
         TitleScreen::set_update_link(nullptr);
         CampaignData::invalidate_cache();
         engine::SceneRegistry::clear();
@@ -407,4 +412,51 @@ TEST_F(TitleScreenTest, ALateContentAnswerAfterTheTitleWasLeftIsHarmless) {
     links.waiting.front()();
     frame();
     EXPECT_EQ(scene(), FrontRoad::MAP_SCENE);
+}
+
+// A save that could not be loaded quietly is told on the title, once per process.
+TEST_F(TitleScreenTest, TheTitleTellsOnceWhatTheSaveLoadCouldNotFix) {
+    const std::string good = SaveService::pretty_text([] {
+        engine::JsonValue data = SaveService::default_data();
+        return engine::JsonValue{{"checksum", SaveService::checksum_of(data)}, {"data", data}};
+    }());
+    struct Row {
+        const char* name;
+        std::string save, bak;  // "" for no file
+        std::string key;        // "" for no notice
+    };
+    const Row rows[] = {
+        {"a good save says nothing", good, "", ""},
+        {"restored from the backup", "{\"data\": ", good, "UI_SAVE_RESTORED"},
+        {"nothing could be restored", "{\"data\": ", "", "UI_SAVE_STARTED_NEW"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SaveNotice::reset_for_tests();
+        for (const char* f : {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::CORRUPT_FILE})
+            (void)engine::Files::remove(engine::Paths::user_path(f));
+        if (!r.save.empty()) {
+            ASSERT_TRUE(engine::Files::write(engine::Paths::user_path(SaveService::SAVE_FILE), r.save));
+        }
+        if (!r.bak.empty()) {
+            ASSERT_TRUE(engine::Files::write(engine::Paths::user_path(SaveService::BAK_FILE), r.bak));
+        }
+        save->load_game();
+        open();
+        auto* notice = title()->find_child("SaveNotice", true);
+        if (r.key.empty()) {
+            EXPECT_EQ(notice, nullptr);
+            continue;
+        }
+        ASSERT_NE(notice, nullptr);
+        const auto* label = dynamic_cast<const engine::Label*>(notice->find_child("NoticeLabel", true));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->key(), r.key);
+        EXPECT_FALSE(engine::TranslationServer::instance().translate(r.key) == r.key) << "translated";
+        // It stands for its time and goes; the next title says nothing more.
+        frames(static_cast<int>((SaveNotice::NOTICE_SECONDS + SaveNotice::FADE_OUT) * 60) + 10);
+        EXPECT_EQ(title()->find_child("SaveNotice", true), nullptr);
+        open();
+        EXPECT_EQ(title()->find_child("SaveNotice", true), nullptr);
+    }
 }
