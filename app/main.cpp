@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
     for (const std::string& bad : cl.errors)
         std::fprintf(stderr, "immortals: unknown or malformed argument '%s' ignored.\n", bad.c_str());
+    for (const std::string& refused : cl.refusals) std::fprintf(stderr, "immortals: %s\n", refused.c_str());
 
     engine::App app(cl);
     if (!app.init()) return 1;

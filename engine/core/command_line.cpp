@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/log.hpp"
 
 namespace engine {
 
@@ -51,6 +52,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             if (x == std::string::npos || !parse_int(v.substr(0, x), 16, 16384, w) ||
                 !parse_int(v.substr(x + 1), 16, 16384, h)) {
                 cl.errors.push_back(a);
+            } else if (static_cast<long long>(w) * h > MAX_PIXELS) {
+                // Each frame of such a picture takes gigabytes and seconds to draw.
+                cl.refusals.push_back(strfmt("%s asks for %lld pixels, more than 8192x8192 in all; %dx%d is used.",
+                                             a, static_cast<long long>(w) * h, cl.width, cl.height));
             } else {
                 cl.width = w;
                 cl.height = h;

@@ -1,6 +1,7 @@
 #include "engine/io/config_file.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <charconv>
 
@@ -97,7 +98,9 @@ Result<ConfigValue> parse_value(std::string_view raw) {
     }
     double d = 0.0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
-    if (ec == std::errc() && end == digits.data() + digits.size()) return ConfigValue(d);
+    // A real is digits with a '.' or an exponent; the words nan and inf that from_chars also
+    // reads are no numbers a settings file holds.
+    if (ec == std::errc() && end == digits.data() + digits.size() && std::isfinite(d)) return ConfigValue(d);
     return Error(strfmt("cannot read the value '%s'", quote(s)));
 }
 
@@ -207,7 +210,8 @@ Result<void> ConfigFile::load(const std::string& path) {
 
 Result<void> ConfigFile::save(const std::string& path) const {
     auto written = Files::write_atomic(path, to_text());
-    if (!written) return Error::fmt("%s: cannot write (%s)", path, written.error());
+    if (!written)
+        return Error::fmt("%s: cannot write (%s)", path, written.error()).with_os_error(written.error_info().os_error());
     return {};
 }
 
@@ -285,6 +289,8 @@ std::string ConfigFile::get_string(std::string_view section, std::string_view ke
 
 void ConfigFile::set_value(std::string_view section, std::string_view key, ConfigValue value) {
     assert(is_valid_name(section) && is_valid_name(key));
+    // A real is written as digits, so NaN and the infinities have no form the reader takes.
+    if (const double* d = std::get_if<double>(&value); d && !std::isfinite(*d)) return;
     auto it = std::find_if(_sections.begin(), _sections.end(), [&](const Section& s) { return s.name == section; });
     if (it == _sections.end()) {
         _sections.push_back(Section{std::string(section), {}});

@@ -5,7 +5,7 @@
 //     ; a comment (also "#")
 //     [options]
 //     music=8             whole numbers in decimal
-//     volume=0.75         reals always carry a "." or an exponent (1.0, not 1)
+//     volume=0.75         reals always carry a "." or an exponent (1.0, not 1); never nan or inf
 //     shake=true          booleans as true or false
 //     locale="en"         text in double quotes; \" \\ \n \r \t and \xHH escapes
 //
@@ -53,6 +53,7 @@ public:
     std::string get_string(std::string_view section, std::string_view key, std::string fallback) const;
 
     // Section and key names: 1 or more of A-Z, a-z, 0-9, "_", "-" and "." (asserted).
+    // A NaN or an infinite real is not stored (it has no written form): the key stays as it was.
     void set_value(std::string_view section, std::string_view key, ConfigValue value);
     void set_value(std::string_view section, std::string_view key, const char* text) {
         set_value(section, key, ConfigValue(std::string(text)));

@@ -33,6 +33,32 @@ TEST(CommandLine, RefusesMalformedEngineArguments) {
     }
 }
 
+// A picture larger than 8192 x 8192 pixels in all is refused with a line of its own; a wide or
+// tall one within that budget is taken.
+TEST(CommandLine, RefusesAResolutionPastTheRenderBudget) {
+    struct Row {
+        const char* arg;
+        int width, height;  // what is used
+        const char* refusal;  // "" for none
+    };
+    const Row rows[] = {
+        {"--resolution=8192x8192", 8192, 8192, ""},
+        {"--resolution=16384x4096", 16384, 4096, ""},
+        {"--resolution=16384x16384", 960, 540,
+         "--resolution=16384x16384 asks for 268435456 pixels, more than 8192x8192 in all; 960x540 is used."},
+        {"--resolution=8193x8192", 960, 540,
+         "--resolution=8193x8192 asks for 67117056 pixels, more than 8192x8192 in all; 960x540 is used."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.arg);
+        CommandLine cl = CommandLine::parse({r.arg});
+        EXPECT_TRUE(cl.errors.empty());
+        EXPECT_EQ(cl.width, r.width);
+        EXPECT_EQ(cl.height, r.height);
+        EXPECT_EQ(cl.refusals, *r.refusal ? std::vector<std::string>{r.refusal} : std::vector<std::string>{});
+    }
+}
+
 TEST(Random, SeededStreamsRepeatAndStayInRange) {
     Random a(12345), b(12345), c(12346);
     bool differs = false;

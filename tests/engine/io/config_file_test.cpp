@@ -39,7 +39,6 @@ TEST(ConfigFile, ReadsBackWhatItWrites) {
         {"negative zero", -0.0},
         {"tiny", 5e-324},
         {"huge", 1.7976931348623157e308},
-        {"infinity", std::numeric_limits<double>::infinity()},
         {"empty text", std::string()},
         {"text that looks like a number", std::string("8")},
         {"text with quotes and escapes", std::string("say \"hi\" \\ back\\n")},
@@ -66,6 +65,17 @@ TEST(ConfigFile, ReadsBackWhatItWrites) {
         }
         EXPECT_EQ(back->section_keys("s"), (std::vector<std::string>{"before", "key"}));
         EXPECT_EQ(back->sections(), (std::vector<std::string>{"s", "other.section"}));
+    }
+    // A real with no written form is never stored, so nothing unreadable is ever written.
+    for (double d : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        ConfigFile cfg;
+        cfg.set_value("s", "key", 0.5);
+        cfg.set_value("s", "key", d);
+        cfg.set_value("s", "fresh", d);
+        EXPECT_EQ(cfg.get_value("s", "key", ConfigValue()), ConfigValue(0.5));
+        EXPECT_EQ(cfg.section_keys("s"), (std::vector<std::string>{"key"}));
+        EXPECT_TRUE(ConfigFile::parse(cfg.to_text(), "test.cfg"));
     }
 }
 
@@ -101,6 +111,12 @@ TEST(ConfigFile, RefusesGarbageWithFileAndLine) {
         {"bad escape", "[a]\nk=\"\\q\"\n", "settings.cfg:2: key 'k': unknown escape '\\q'"},
         {"short hex escape", "[a]\nk=\"\\x4\"\n", "settings.cfg:2: key 'k': \\x needs two hexadecimal digits"},
         {"binary", std::string("[a]\n\0\x01\x02", 7), "settings.cfg:2: binary data (a NUL byte)"},
+        // Reals carry digits with a '.' or an exponent, never these words.
+        {"not a number", "[a]\nk=nan\n", "settings.cfg:2: key 'k': cannot read the value 'nan'"},
+        {"infinity", "[a]\nk=inf\n", "settings.cfg:2: key 'k': cannot read the value 'inf'"},
+        {"minus infinity spelt out", "[a]\nk=-infinity\n", "settings.cfg:2: key 'k': cannot read the value '-infinity'"},
+        {"signed not a number", "[a]\nk=+NaN\n", "settings.cfg:2: key 'k': cannot read the value '+NaN'"},
+        {"a real too large", "[a]\nk=1e400\n", "settings.cfg:2: key 'k': cannot read the value '1e400'"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/core/log.hpp"
+#include "engine/io/files.hpp"
 #include "ui_kit_fixture.hpp"
 
 using ui_kit_test::Kit;
@@ -88,14 +91,31 @@ TEST(UiSettings, AQaScreenWritesNothingButTheValuesHold) {
     EXPECT_TRUE(UiSettings::is_first_boot());
 }
 
-TEST(UiSettings, AFailedWriteWarnsAndKeepsTheValue) {
-    Kit kit;
-    std::filesystem::create_directory(kit.settings_path());  // a folder where the file would go
-    UiSettings::reset_for_tests();
-    engine::LogCapture log;
-    UiSettings::set_sfx_step(4);
-    EXPECT_EQ(UiSettings::sfx_step(), 4);
-    EXPECT_EQ(log.count_containing("UiSettings: could not write " + kit.settings_path() + " ("), 1u);
+// The warning carries the system's own error number, whatever step of the write failed.
+TEST(UiSettings, AFailedWriteWarnsWithTheSystemsErrorAndKeepsTheValue) {
+    {
+        Kit kit;
+        std::filesystem::create_directory(kit.settings_path());  // a folder where the file would go
+        UiSettings::reset_for_tests();
+        engine::LogCapture log;
+        UiSettings::set_sfx_step(4);
+        EXPECT_EQ(UiSettings::sfx_step(), 4);
+        EXPECT_EQ(log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), EISDIR)),
+                  1u);
+    }
+    {
+        Kit kit;
+        UiSettings::reset_for_tests();
+        engine::Files::set_atomic_fault_hook_for_tests([](engine::Files::AtomicStep s) {
+            return s == engine::Files::AtomicStep::WRITE ? engine::Files::Fault::FAIL : engine::Files::Fault::NONE;
+        });
+        engine::LogCapture log;
+        UiSettings::set_music_step(3);  // the disk is full
+        engine::Files::set_atomic_fault_hook_for_tests(nullptr);
+        EXPECT_EQ(UiSettings::music_step(), 3);
+        EXPECT_EQ(log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), ENOSPC)),
+                  1u);
+    }
 }
 
 TEST(UiSettings, StepsBecomeBusLevels) {
