@@ -9,6 +9,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "engine/audio/vorbis_decoder.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -53,6 +54,95 @@ bool convert_to_float(SDL_AudioFormat format, const uint8_t* data, size_t bytes,
     }
 }
 
+// The RIFF chunks of a WAV file, walked before the file reaches SDL's loader (which trusts the
+// sizes it reads and would reserve what a damaged header claims): a chunk that reaches past the
+// end of the file, a missing "fmt " or "data" chunk, or "data" before "fmt " is refused. Empty
+// when the chunks are sound, else the reason.
+std::string wav_chunk_fault(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 12 || !starts_with(bytes, "RIFF") || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return "not a RIFF WAVE file";
+    bool fmt = false;
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const char* id = reinterpret_cast<const char*>(bytes.data() + at);
+        const uint64_t length = read_le<uint32_t>(bytes.data() + at + 4);
+        if (at + 8 + length > bytes.size())
+            return strfmt("a WAV chunk '%s' of %llu bytes in a file of %zu bytes", std::string(id, 4),
+                          static_cast<unsigned long long>(length), bytes.size());
+        if (std::memcmp(id, "fmt ", 4) == 0) fmt = true;
+        if (std::memcmp(id, "data", 4) == 0) return fmt ? std::string() : "a WAV file whose data comes before its format";
+        at += 8 + length + (length & 1);  // chunks are padded to an even length
+    }
+    return fmt ? "a WAV file without its data chunk" : "a WAV file without its format chunk";
+}
+
+// The first `count` packets of an Ogg stream, joined from its pages' segments (every page is
+// taken as part of the one stream: the game's sounds have one). Stops at a malformed page; a
+// packet the file ends inside is the last one, marked `cut`.
+struct OggPackets {
+    std::vector<std::vector<uint8_t>> packets;
+    bool cut = false;
+};
+
+OggPackets ogg_packets(const std::vector<uint8_t>& bytes, size_t count) {
+    OggPackets out;
+    std::vector<std::vector<uint8_t>>& packets = out.packets;
+    std::vector<uint8_t> packet;
+    size_t at = 0;
+    while (packets.size() < count && at + 27 <= bytes.size() && std::memcmp(bytes.data() + at, "OggS", 4) == 0) {
+        const size_t segments = bytes[at + 26];
+        size_t data = at + 27 + segments;
+        if (data > bytes.size()) break;
+        for (size_t s = 0; s < segments && packets.size() < count; ++s) {
+            const size_t length = bytes[at + 27 + s];
+            if (data + length > bytes.size()) {
+                packet.insert(packet.end(), bytes.begin() + long(data), bytes.end());
+                break;
+            }
+            packet.insert(packet.end(), bytes.begin() + long(data), bytes.begin() + long(data + length));
+            data += length;
+            if (length < 255) packets.push_back(std::move(packet)), packet.clear();
+        }
+        at = data;
+    }
+    if (packets.size() < count && !packet.empty()) {
+        packets.push_back(std::move(packet));
+        out.cut = true;
+    }
+    return out;
+}
+
+// The comment header of a Vorbis file, checked before the decoder trusts it: the vendor text, the
+// number of comments and each comment's length must fit in the header that holds them (a forged
+// count sends the decoder through memory it never had). Empty when sound, else the reason.
+std::string vorbis_header_fault(const std::vector<uint8_t>& bytes) {
+    const OggPackets ogg = ogg_packets(bytes, 2);
+    if (ogg.packets.size() < 2) return {};  // the decoder refuses what has no comment header itself
+    const std::vector<uint8_t>& p = ogg.packets[1];
+    if (p.size() < 7 || p[0] != 3 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return {};
+    if (ogg.cut) return "a Vorbis file that ends inside its comment header";
+    size_t at = 7;
+    auto fits = [&](uint64_t length) { return at + length <= p.size(); };
+    if (!fits(4)) return "a Vorbis comment header cut short";
+    const uint64_t vendor = read_le<uint32_t>(p.data() + at);
+    at += 4;
+    if (!fits(vendor + 4)) return strfmt("a Vorbis vendor text of %llu bytes in a header of %zu bytes",
+                                         static_cast<unsigned long long>(vendor), p.size());
+    at += vendor;
+    const uint64_t comments = read_le<uint32_t>(p.data() + at);
+    at += 4;
+    if (comments * 4 > p.size() - at)
+        return strfmt("%llu Vorbis comments in a header of %zu bytes", static_cast<unsigned long long>(comments), p.size());
+    for (uint64_t i = 0; i < comments; ++i) {
+        const uint64_t length = read_le<uint32_t>(p.data() + at);
+        at += 4;
+        if (!fits(length) || (i + 1 < comments && !fits(length + 4)))
+            return strfmt("a Vorbis comment of %llu bytes in a header of %zu bytes", static_cast<unsigned long long>(length), p.size());
+        at += length;
+    }
+    return {};
+}
+
 }  // namespace
 
 StreamLoad AudioStream::load_file(const std::string& path) {
@@ -71,6 +161,7 @@ StreamLoad AudioStream::load_file(const std::string& path) {
 
 StreamLoad AudioStream::from_wav_bytes(const std::vector<uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > MAX_FILE_BYTES) return failure("not a WAV file of a usable size");
+    if (std::string fault = wav_chunk_fault(bytes); !fault.empty()) return failure(std::move(fault));
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return failure(SDL_GetError());
     SDL_AudioSpec spec{};
@@ -97,12 +188,13 @@ StreamLoad AudioStream::from_wav_bytes(const std::vector<uint8_t>& bytes) {
 
 StreamLoad AudioStream::from_vorbis_bytes(std::vector<uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > MAX_FILE_BYTES) return failure("not an Ogg Vorbis file of a usable size");
+    if (std::string fault = vorbis_header_fault(bytes); !fault.empty()) return failure(std::move(fault));
     int error = 0;
-    stb_vorbis* probe = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    std::unique_ptr<VorbisDecoder> probe = VorbisDecoder::open(bytes.data(), bytes.size(), &error);
     if (!probe) return failure(strfmt("broken Ogg Vorbis (decoder error %d)", error));
-    const stb_vorbis_info info = stb_vorbis_get_info(probe);
-    const unsigned int frames = stb_vorbis_stream_length_in_samples(probe);
-    stb_vorbis_close(probe);
+    const stb_vorbis_info info = stb_vorbis_get_info(probe->get());
+    const unsigned int frames = stb_vorbis_stream_length_in_samples(probe->get());
+    probe.reset();
     if (info.channels < 1) return failure("no channels");
     if (int(info.sample_rate) < MIN_SAMPLE_RATE || int(info.sample_rate) > MAX_SAMPLE_RATE)
         return failure(strfmt("a sample rate of %u Hz", info.sample_rate));

@@ -6,6 +6,8 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
 
+#include "engine/audio/vorbis_decoder.hpp"
+
 namespace engine {
 
 namespace {
@@ -31,9 +33,25 @@ private:
 
 class VorbisCursor final : public StreamCursor {
 public:
-    VorbisCursor(std::shared_ptr<const AudioStream> stream, uint64_t start, stb_vorbis* decoder)
-        : StreamCursor(std::move(stream), start), _decoder(decoder) {}
-    ~VorbisCursor() override { stb_vorbis_close(_decoder); }
+    VorbisCursor(std::shared_ptr<const AudioStream> stream, uint64_t start, std::unique_ptr<VorbisDecoder> decoder)
+        : StreamCursor(std::move(stream), start), _owned(std::move(decoder)), _decoder(_owned->get()) {}
+
+    // Decodes from the start up to the packet holding `frame`, as a cursor that starts later than
+    // frame 0 does: a stream is only sought once it has been decoded from its start, since the
+    // decoder's seek trusts pages a damaged file can forge.
+    bool decode_to(uint64_t frame) {
+        if (!stb_vorbis_seek_start(_decoder)) return false;
+        uint64_t packet_start = 0;
+        while (next_packet()) {
+            if (frame < packet_start + uint64_t(_frame_len)) {
+                _pos = frame;
+                _frame_at = int(frame - packet_start);
+                return true;
+            }
+            packet_start += uint64_t(_frame_len);
+        }
+        return false;
+    }
 
     bool seek(uint64_t frame) {
         _pos = frame;
@@ -102,6 +120,7 @@ private:
         return n > 0;
     }
 
+    std::unique_ptr<VorbisDecoder> _owned;
     stb_vorbis* _decoder;
     uint64_t _pos = 0;
     bool _seek_pending = false;  // skip() moved _pos; the decoder is still where it was
@@ -126,10 +145,10 @@ std::unique_ptr<StreamCursor> StreamCursor::open(std::shared_ptr<const AudioStre
         return std::make_unique<PcmCursor>(std::move(stream), start_frame);
     const auto& bytes = stream->encoded();
     int error = 0;
-    stb_vorbis* decoder = stb_vorbis_open_memory(bytes.data(), int(bytes.size()), &error, nullptr);
+    std::unique_ptr<VorbisDecoder> decoder = VorbisDecoder::open(bytes.data(), bytes.size(), &error);
     if (!decoder) return nullptr;
-    auto cursor = std::make_unique<VorbisCursor>(std::move(stream), start_frame, decoder);
-    if (cursor->start_frame() > 0 && !cursor->seek(cursor->start_frame())) return nullptr;
+    auto cursor = std::make_unique<VorbisCursor>(std::move(stream), start_frame, std::move(decoder));
+    if (cursor->start_frame() > 0 && !cursor->decode_to(cursor->start_frame())) return nullptr;
     return cursor;
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/audio_stream.hpp"
 #include "engine/audio/audio_stream_cache.hpp"
+#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/audio/audio_fixtures.hpp"
 
@@ -60,6 +65,62 @@ TEST(AudioStream, RefusesBrokenFiles) {
         EXPECT_FALSE(load.error.empty());
     }
     EXPECT_EQ(AudioStream::load_file(dir.path("missing.wav")).error, "cannot open the file");
+}
+
+// A damaged header never reaches the WAV loader, which would reserve whatever size it claims
+// (4 GB for a file of a few hundred bytes).
+TEST(AudioStream, RefusesWavChunksThatReachPastTheFile) {
+    auto with_u32 = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    const std::vector<uint8_t> good = wav_bytes(1, 48000, 16, s16_bytes({1, 2, 3, 4}));
+    std::vector<uint8_t> data_first = good;
+    std::copy(good.begin() + 36, good.end(), data_first.begin() + 12);  // "data" where "fmt " was
+    std::copy(good.begin() + 12, good.begin() + 36, data_first.begin() + 12 + (good.size() - 36));
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"a data chunk of nearly 4 GB", with_u32(good, 40, 0xFFFFFF00u), "a WAV chunk 'data' of 4294967040 bytes in a file of 52 bytes"},
+        {"a data chunk one byte too long", with_u32(good, 40, 9), "a WAV chunk 'data' of 9 bytes in a file of 52 bytes"},
+        {"a format chunk past the end", with_u32(good, 16, 0x7FFFFFF0u), "a WAV chunk 'fmt ' of 2147483632 bytes in a file of 52 bytes"},
+        {"the data before the format", data_first, "a WAV file whose data comes before its format"},
+        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "a WAV file without its data chunk"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        StreamLoad load = AudioStream::from_wav_bytes(r.bytes);
+        EXPECT_FALSE(load);
+        EXPECT_EQ(load.error, r.error);
+    }
+    EXPECT_TRUE(AudioStream::from_wav_bytes(good));
+}
+
+// A Vorbis comment header whose counts do not fit in it is refused before the decoder reads it
+// (a forged comment count sends the decoder through memory it never had).
+TEST(AudioStream, RefusesVorbisCommentHeadersLargerThanThemselves) {
+    std::ifstream in(engine::build_paths::source_dir() + std::string("/assets/audio/music/sting_danger.ogg"), std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(AudioStream::from_vorbis_bytes(good));
+    const uint8_t tag[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    const size_t header = size_t(std::search(good.begin(), good.end(), std::begin(tag), std::end(tag)) - good.begin());
+    ASSERT_LT(header, good.size());
+    auto with_u32 = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    uint32_t vendor = 0;
+    for (int i = 0; i < 4; ++i) vendor |= uint32_t(good[header + 7 + size_t(i)]) << (8 * i);
+    const size_t count_at = header + 11 + vendor;
+    for (const auto& bytes : {with_u32(header + 7, 0xFFFFFFF0u), with_u32(count_at, 0x7FFFFFFFu)}) {
+        StreamLoad load = AudioStream::from_vorbis_bytes(bytes);
+        EXPECT_FALSE(load);
+        EXPECT_NE(load.error.find("in a header of"), std::string::npos) << load.error;
+    }
 }
 
 TEST(AudioStreamCache, BrokenFileWarnsOnceAndStaysAFailure) {
