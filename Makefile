@@ -1,5 +1,5 @@
 # The two commands a new player or developer needs: `make run` and `make test`.
-.PHONY: deps run test build-release build-debug build-asan clean
+.PHONY: deps run test fuzz build-release build-debug build-asan clean
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +25,14 @@ run: build-release
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Every fuzz target under libFuzzer (clang, ASan + UBSan) for SECONDS seconds each, starting from
+# its committed corpus; new inputs gather in build/fuzz/work/, crashes in build/fuzz/artifacts/.
+SECONDS ?= 60
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
+	@bash tools/fuzz/run_all.sh build/fuzz $(SECONDS)
 
 clean:
 	rm -rf build

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/../.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libstb-dev libfreetype-dev
   libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libgtest-dev
-  libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libvorbis-dev xvfb xauth openssl python3)
+  libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libvorbis-dev xvfb xauth openssl python3
+  clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -23,6 +24,16 @@ if ((${#missing[@]})); then
     $SUDO apt-get update -qq
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
+fi
+
+# npm fetches the fonts: Debian's package when the machine has no npm of its own (a Node.js
+# installed another way brings its own npm, which Debian's would clash with).
+if ! command -v npm >/dev/null; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "deps: installing npm"
+  $SUDO apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm >/dev/null
 fi
 
 # Fonts: Silkscreen Bold (the pixel display face) and Vazirmatn Medium (body text, Persian).
