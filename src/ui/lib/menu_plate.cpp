@@ -161,7 +161,10 @@ void MenuPlate::build() {
         if (is_inside_tree()) call_deferred([this] { refit(); });
         else refit();
     });
-    UiLayout::follow(this, [this] { lay_out(); }, "menu_plate");
+    UiLayout::follow(this, [this] {
+        if (_arranger) fit();
+        lay_out();
+    }, "menu_plate");
     fit();
     lay_out();
 }
@@ -219,10 +222,43 @@ void MenuPlate::fit() {
         if (r.value_item->is_visible()) value_width = std::max(natural_width(r.value_item), r.value_item->size().x);
         width = std::max(width, static_cast<int>(LABEL_X + UiText::width(r.label) + GUTTER + value_width + VALUE_INSET));
     }
+    if (_arranger) {
+        const engine::Vector2 size = _arranger(*this, UiLayout::size(this));
+        _width = std::max(width, static_cast<int>(std::ceil(size.x)));
+        _height = static_cast<int>(std::ceil(size.y));
+        _panel->set_size({static_cast<float>(_width), static_cast<float>(_height)});
+        return;
+    }
     _width = width;
     _panel->set_size({static_cast<float>(_width), static_cast<float>(_height)});
     for (const Row& r : _rows)
         r.box->set_size({static_cast<float>(_width - 2 * ROW_INSET), static_cast<float>(r.height)});
+}
+
+void MenuPlate::rearrange() {
+    if (!is_built()) return;
+    fit();
+    lay_out();
+}
+
+void MenuPlate::place_row(int index, engine::Rect2 frame) {
+    if (index < 0 || index >= row_count()) return;
+    const Row& r = _rows[static_cast<size_t>(index)];
+    if (!r.box) return;
+    r.box->set_position(frame.position);
+    r.box->set_size(frame.size);
+}
+
+float MenuPlate::label_width(int index) const {
+    if (index < 0 || index >= row_count()) return 0.0f;
+    const Row& r = _rows[static_cast<size_t>(index)];
+    return r.label ? UiText::width(r.label) : 0.0f;
+}
+
+float MenuPlate::value_width(int index) const {
+    if (index < 0 || index >= row_count()) return 0.0f;
+    const Row& r = _rows[static_cast<size_t>(index)];
+    return r.value_item && r.value_item->is_visible() ? natural_width(r.value_item) : 0.0f;
 }
 
 void MenuPlate::lay_out() {
@@ -231,16 +267,21 @@ void MenuPlate::lay_out() {
     set_position({});
     set_size(UiLayout::size(this));
     const float width = static_cast<float>(_width);
-    const float inner = width - 2.0f * ROW_INSET;
     if (_heading_label) {
         const float w = UiText::width(_heading_label);
         _heading_label->set_position({std::round((width - w) / 2.0f), static_cast<float>(HEADING_TOP)});
         _heading_label->set_size({w, static_cast<float>(UiInk::band(UiI18n::SIZE_DISPLAY))});
     }
+    // A selectable row's label starts clear of the caret that stands beside it when selected.
+    UiText::raw(_caret, rtl ? "<" : ">");
+    const float caret_end = (rtl ? 7.0f : static_cast<float>(CARET_X - ROW_INSET)) + UiText::width(_caret);
     for (const Row& r : _rows) {
-        const float h = static_cast<float>(r.height);
+        // Inside the row's own box, which an arranger may have made narrower than the plate.
+        const float inner = r.box->size().x;
+        const float h = r.box->size().y;
         const float lw = UiText::width(r.label);
-        r.label->set_position({rtl ? inner - 10.0f - lw : 10.0f, 0.0f});
+        const float lx = r.kind == Kind::LINE ? 10.0f : std::max(10.0f, std::ceil(caret_end) + 3.0f);
+        r.label->set_position({rtl ? inner - lx - lw : lx, 0.0f});
         r.label->set_size({lw, h});
         if (!r.value_item->is_visible()) continue;
         const float vw = natural_width(r.value_item);
@@ -253,19 +294,26 @@ void MenuPlate::lay_out() {
             r.value_item->set_size({vw, h});
         }
     }
-    UiText::raw(_caret, rtl ? "<" : ">");
     if (_selected >= 0) {
         const Row& r = _rows[static_cast<size_t>(_selected)];
         const float cw = UiText::width(_caret);
-        _caret->set_position({rtl ? width - 11.0f - cw : static_cast<float>(CARET_X), r.box->position().y});
-        _caret->set_size({cw, static_cast<float>(r.height)});
+        const engine::Vector2 at = r.box->position(), box = r.box->size();
+        // CARET_X from the plate's edge for a full-width row: 2 px into its box.
+        const float x = rtl ? at.x + box.x - 7.0f - cw : at.x + static_cast<float>(CARET_X - ROW_INSET);
+        _caret->set_position({x, at.y});
+        _caret->set_size({cw, box.y});
         _caret->show();
     } else {
         _caret->hide();
     }
-    // The vertical place never follows the window; the horizontal one centres the plate.
-    _panel->set_position({UiLayout::centred_x(this, width),
-                          static_cast<float>(_settings.centre_y - _height / 2)});
+    // The vertical place never follows the window, but for an arranged plate, which centres
+    // itself below its owner's room; the horizontal one centres the plate.
+    float top = static_cast<float>(_settings.centre_y - _height / 2);
+    if (_arranger) {
+        const float visible = UiLayout::size(this).y;
+        top = std::round(_top_room + (visible - _top_room - static_cast<float>(_height)) / 2.0f);
+    }
+    _panel->set_position({UiLayout::centred_x(this, width), top});
     for (const Pinned& p : _pinned) {
         engine::Control* element = p.element.get();
         if (!element) continue;

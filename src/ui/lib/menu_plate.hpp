@@ -10,6 +10,7 @@
 // screen (inside a CanvasLayer: it works in screen space), then build(). Rows are never added
 // or removed afterwards. The plate does not listen to keys itself: its owner hands it every
 // input event (handle_input) and marks the event handled when the answer is true.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,24 @@ public:
     bool handle_input(const engine::InputEvent& event);
     // The same for an action by name ("ui_left" ...), as a fresh press.
     bool press(std::string_view action);
+    // A plate whose owner places the rows: set before build(). After every fit (and on every
+    // change of the visible area) the arranger is handed the plate, whose rows are painted and
+    // measured, and the visible area; it gives every row its frame (place_row, plate
+    // coordinates) and answers the plate's size. Such a plate is centred in the visible area
+    // on both axes, moved down by `top_room` (room the owner keeps above it).
+    using Arranger = std::function<engine::Vector2(MenuPlate&, engine::Vector2 visible)>;
+    void set_arranger(Arranger arranger) { _arranger = std::move(arranger); }
+    void place_row(int index, engine::Rect2 frame);
+    // Under the heading: where an arranger's first row may start, px from the plate's top.
+    int content_top() const { return _top; }
+    // A row's label and value widths as painted now, px.
+    float label_width(int index) const;
+    float value_width(int index) const;
+    // Px kept free above an arranged plate (its owner's toasts); the plate centres below it.
+    void set_top_room(float room) { _top_room = room; }
+    // Fits and lays a built plate out again (an arranged plate whose owner's parts changed).
+    void rearrange();
+
     // Once built, centres `element` on plate position + plate size * anchor + offset (rounded),
     // now and after every later layout. Before build() nothing.
     void pin_overlay(engine::Control* element, engine::Vector2 anchor, engine::Vector2 offset);
@@ -135,6 +154,8 @@ private:
     void refit();
 
     Settings _settings;
+    Arranger _arranger;
+    float _top_room = 0.0f;
     std::vector<Row> _rows;
     int _selected = -1;
     std::string _heading;

@@ -1,5 +1,6 @@
 #include "src/ui/lib/ui_qa.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -83,6 +84,20 @@ bool UiQa::wide() {
     for (const std::string& a : engine::Os::user_args())
         if (a == WIDE_ARG) return true;
     return false;
+}
+
+int UiQa::fallen() { return fallen_of(engine::Os::user_args()); }
+
+int UiQa::fallen_of(const std::vector<std::string>& args) {
+    int count = 0;
+    for (const std::string& a : args) {
+        if (!std::string_view(a).starts_with(FALLEN_ARG)) continue;
+        const std::string_view number = std::string_view(a).substr(FALLEN_ARG.size());
+        int n = 0;
+        auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+        count = ec == std::errc() && end == number.data() + number.size() ? std::clamp(n, 0, MAX_QA_FALLEN) : 0;
+    }
+    return count;
 }
 
 void UiQa::reset_for_tests() { QaScreen::reset_for_tests(); }

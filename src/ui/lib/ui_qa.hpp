@@ -22,6 +22,8 @@ class UiQa : public QaScreen {
 public:
     static constexpr std::string_view BOXES_ARG = "--qa-boxes";
     static constexpr std::string_view WIDE_ARG = "--qa-wide";
+    static constexpr std::string_view FALLEN_ARG = "--qa-fallen=";  // heroes fallen before the results QA win
+    static constexpr int MAX_QA_FALLEN = 64;
 
     static constexpr double DELAY = 2.0;               // s after its scene opens that a timed QA screen acts
     static constexpr double BOXES_PERIOD = 2.0 * DELAY; // s between element dumps for a bare "--qa-boxes"
@@ -40,6 +42,9 @@ public:
     static double boxes_period();
     // "--qa-wide" is given.
     static bool wide();
+    // The whole number N of "--qa-fallen=N", within 0 .. MAX_QA_FALLEN; 0 without it.
+    static int fallen();
+    static int fallen_of(const std::vector<std::string>& args);
 
     // While a QA screen is requested, removes every gamepad button and axis binding from every
     // action of the running tree's input map (for the rest of the process); else nothing.

@@ -21,7 +21,6 @@
 #include "src/meta/perks.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/lib/menu_plate.hpp"
-#include "src/ui/lib/pixel_font.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
@@ -158,22 +157,28 @@ std::string ResultsMenu::clock_text(double seconds) {
     return engine::strfmt("%d:%02d", static_cast<int>(whole / 60), static_cast<int>(whole % 60));
 }
 
-ResultsMenu::Ids ResultsMenu::fallen_lines(const Ids& name_keys) {
-    Ids lines;
-    std::string line;
+ResultsMenu::Ids ResultsMenu::fallen_names(const Ids& name_keys) {
+    Ids names;
     for (const std::string& key : name_keys) {
-        std::string word = tr(key);
-        word = word.substr(0, word.find(' '));
-        const std::string joined = line.empty() ? word : line + "  " + word;
-        if (!line.empty() && PixelFont::measure(joined).x > FALLEN_LINE_WIDTH) {
-            lines.push_back(line);
-            line = word;
-        } else {
-            line = joined;
-        }
+        const std::string word = tr(key);
+        names.push_back(word.substr(0, word.find(' ')));
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    return names;
+}
+
+std::vector<ResultsMenu::Placed> ResultsMenu::flow(const std::vector<float>& widths, float width, float gap) {
+    std::vector<Placed> out;
+    int line = 0;
+    float pen = 0.0f;
+    for (float w : widths) {
+        if (pen > 0.0f && pen + w > width) {
+            ++line;
+            pen = 0.0f;
+        }
+        out.push_back({line, pen});
+        pen += w + gap;
+    }
+    return out;
 }
 
 // ---- The screen ----
@@ -200,8 +205,10 @@ void ResultsMenu::_ready() {
         call_deferred([this] { call_deferred([this] { place_overlays(); }); });
     });
     listen();
-    if (run().standing.empty())
-        if (GameState* state = GameState::instance()) run().standing = GameState::name_key(state->current_member());
+    // THE FALLEN counts the deaths of the winning attempt, so it names that attempt's heroes:
+    // every attempt (a fresh scene) starts the list again from the hero now in front.
+    run().fallen.clear();
+    if (GameState* state = GameState::instance()) run().standing = GameState::name_key(state->current_member());
     // The rest waits until the whole scene has set itself up (the mission root builds its level
     // after its children are ready).
     engine::Node* scene = scene_of(this);
@@ -241,6 +248,12 @@ void ResultsMenu::on_opened() {
         UiQa::mute_joypad(engine::Input::of(*tree()).map());
         Perks::bump_feat(QA_FEAT, QA_FEAT_BUMP);
         if (run().stats.empty()) run().stats = qa_sample_tally();
+        // A long run to look at: the first heroes of the column fell before the win.
+        if (const int fallen = UiQa::fallen(); fallen > 0) {
+            for (int i = 0; i < fallen; ++i)
+                run().fallen.push_back(GameState::name_key(GameState::COLUMN[static_cast<size_t>(i % GameState::COLUMN_SIZE)]));
+            run().stats["deaths"] = fallen;
+        }
         _qa_won_left = QA_DELAY;
     } else if (UiQa::wants(UiQa::DEFEAT)) {
         _qa_defeat_left = QA_DELAY;
@@ -307,6 +320,9 @@ void ResultsMenu::clear_plate() {
     _seal = {};
     _payout.clear();  // the lines live on the plate's panel
     _toasts.clear();
+    _names = 0;
+    _payout_width = 0.0f;
+    _band_top = _band_height = _payout_pitch = 0.0f;
 }
 
 MenuPlate* ResultsMenu::new_plate() {
@@ -323,9 +339,6 @@ void ResultsMenu::on_won() {
     const int points = rank_points(r.score, heroes_left(stats, column_text()), run_seconds, run_max_combo);
     r.grade = grade_of(points);
     const std::optional<CampaignFlow::Settlement> result = settle();
-    const int darics = result && result->darics > 0 ? 1 : 0;
-    const int pages = result && result->pages > 0 ? 1 : 0;
-    const int payout_rows = darics + pages;
 
     GameState* state = GameState::instance();
     MenuPlate* plate = new_plate();
@@ -337,8 +350,8 @@ void ResultsMenu::on_won() {
     s.chisel = true;
     s.row_lead = 0;
     s.shaded = false;
-    s.bottom_pad = SEAL_BAND + PAYOUT_ROW_H * payout_rows;
     plate->set_heading("UI_TALLY");
+    plate->set_arranger([this](MenuPlate& p, engine::Vector2 visible) { return arrange_tally(p, visible); });
     auto number = [](int v) { return std::to_string(v); };
     plate->add_line("UI_ERASED", number(figure(stats, "kills", 0)));
     plate->add_line("UI_MAX_CHAIN", number(figure(stats, "best_combo", run_max_combo)));
@@ -347,7 +360,9 @@ void ResultsMenu::on_won() {
     plate->add_line("UI_LEDGERS_AMENDED", number(figure(stats, "ledgers_restored", 0)));
     plate->add_line("UI_TIME", clock_text(seconds_figure(stats, "time", run_seconds)));
     plate->add_line("UI_THE_FALLEN", number(figure(stats, "deaths", state ? state->deaths() : 0)));
-    for (const std::string& line : fallen_lines(r.fallen)) plate->add_line(line);
+    const Ids names = fallen_names(r.fallen);
+    _names = static_cast<int>(names.size());
+    for (const std::string& name : names) plate->add_line(name);
     plate->add_line(rank_title(r.grade));
     plate->add_action(FALL_OUT, "UI_FALL_OUT");
     plate->build();
@@ -355,8 +370,10 @@ void ResultsMenu::on_won() {
     _shown = Shown::TALLY;
 
     stamp_seal(r.grade);
-    reveal();
     if (result) animate_payout(*result);
+    plate->set_top_room(toast_room());
+    plate->rearrange();
+    reveal();
     if (is_pilot_run()) _dismiss_left = PILOT_DISMISS;
 }
 
@@ -448,6 +465,9 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
             UiText::raw(l, engine::strfmt("+%lld %s", static_cast<long long>(value), tr("UI_DARIC_UNIT")));
             place_overlays();
         };
+        // The line is laid out for the widest text it will show, the whole sum.
+        UiText::raw(line, engine::strfmt("+%lld %s", static_cast<long long>(darics), tr("UI_DARIC_UNIT")));
+        _payout_width = std::max(_payout_width, std::round(UiText::width(line)));
         show(0.0f);
         engine::Tween* count = create_tween();
         count->set_pause_mode(engine::TweenPauseMode::PROCESS);
@@ -462,6 +482,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
     if (result.pages > 0) {
         engine::Label* line = add_line(UiInk::PARCHMENT);
         UiText::raw(line, engine::fill_template(tr("UI_TALLY_PAGES_TORN"), {std::to_string(result.pages)}));
+        _payout_width = std::max(_payout_width, std::round(UiText::width(line)));
         const float toward_end = rtl ? -1.0f : 1.0f;
         line->set_position({PAGES_SHIFT * toward_end, 0.0f});
         engine::Ref<engine::Label> ref(line);
@@ -521,15 +542,121 @@ void ResultsMenu::add_toast(const std::string& text, int index) {
     pop->tween_method<float>(fade, 1.0f, 0.0f, TOAST_FADE_OUT);
 }
 
+float ResultsMenu::toast_room() const {
+    if (_toasts.empty()) return 0.0f;
+    return static_cast<float>(SCREEN_MARGIN + UiInk::band(UiI18n::SIZE_BODY) + TOAST_PAD_Y + TOAST_GAP);
+}
+
+engine::Vector2 ResultsMenu::arrange_tally(MenuPlate& plate, engine::Vector2 visible) {
+    const bool rtl = UiI18n::is_rtl();
+    const int inset = MenuPlate::ROW_INSET;
+    const int names_from = FIGURE_ROWS;
+    const int rank_row = names_from + _names;
+    const int action_row = rank_row + 1;
+    if (plate.row_count() <= action_row) return {static_cast<float>(TALLY_WIDTH), 0.0f};
+    const float margin = static_cast<float>(SCREEN_MARGIN);
+    const float max_width = std::max(static_cast<float>(TALLY_WIDTH), visible.x - 2.0f * margin);
+    const float max_height = visible.y - toast_room() - 2.0f * margin;
+
+    // A figure row needs its label, the gutter and its value inside a box of the row's insets.
+    float figure_width = 0.0f;
+    for (int i = 0; i < FIGURE_ROWS; ++i)
+        figure_width = std::max(figure_width, 10.0f + plate.label_width(i) + MenuPlate::GUTTER + plate.value_width(i) + 5.0f);
+    figure_width = std::ceil(figure_width);
+    const float rank_width = std::ceil(plate.label_width(rank_row));
+    const float band_need = PAYOUT_INSET + _payout_width + MenuPlate::GUTTER + rank_width + RANK_GAP + SEAL_SIZE +
+                            (SEAL_IN_X - SEAL_SIZE / 2);
+    const float heading_need = plate.heading() ? UiText::width(plate.heading()) + 4.0f * MenuPlate::PAD : 0.0f;
+    const float base_width = std::max({static_cast<float>(TALLY_WIDTH), figure_width + 2.0f * inset, band_need, heading_need});
+
+    const float pitch_full = static_cast<float>(plate.row(0).height);
+    const float action_h = static_cast<float>(plate.row(action_row).height);
+    // Payout lines are outlined: a step of their whole height keeps them apart.
+    float payout_step = static_cast<float>(PAYOUT_ROW_H);
+    for (const PayoutLine& line : _payout)
+        if (engine::Label* l = line.label.get()) payout_step = std::max(payout_step, std::ceil(UiText::text_height(l)));
+    const float band_h = std::max({static_cast<float>(SEAL_BAND), static_cast<float>(SEAL_SIZE + 4),
+                                   payout_step * static_cast<float>(_payout.size()) + 4.0f});
+
+    // Rows start under the heading's whole band.
+    const float top = plate.heading() ? static_cast<float>(MenuPlate::HEADING_TOP + UiInk::band(UiI18n::SIZE_DISPLAY))
+                                      : static_cast<float>(plate.content_top());
+    std::vector<float> name_widths;
+    for (int i = names_from; i < rank_row; ++i) name_widths.push_back(std::ceil(plate.label_width(i)));
+
+    // Tries a shape: figures in `columns` columns at `pitch`; answers the plate's height and
+    // width, and where each name goes.
+    struct Shape {
+        int columns = 1;
+        float pitch = 0.0f, width = 0.0f, height = 0.0f;
+        std::vector<Placed> names;
+        int name_lines = 0;
+    };
+    auto shape_of = [&](int columns, float pitch) {
+        Shape sh;
+        sh.columns = columns;
+        sh.pitch = pitch;
+        sh.width = std::min(max_width, std::max(base_width, columns * figure_width + 2.0f * inset));
+        const float line_room = sh.width - 2.0f * inset - 20.0f;
+        sh.names = flow(name_widths, line_room, static_cast<float>(NAME_GAP));
+        sh.name_lines = sh.names.empty() ? 0 : sh.names.back().line + 1;
+        const int figure_lines = (FIGURE_ROWS + columns - 1) / columns;
+        sh.height = top + figure_lines * pitch + SECTION_GAP +
+                    sh.name_lines * pitch + SECTION_GAP + band_h + SECTION_GAP + action_h + MenuPlate::PAD;
+        return sh;
+    };
+    // The roomiest shape that fits: one column at full pitch, two columns, then closer rows.
+    Shape sh = shape_of(1, pitch_full);
+    if (sh.height > max_height) sh = shape_of(2, pitch_full);
+    for (float pitch = pitch_full - 1.0f; sh.height > max_height && pitch >= MIN_PITCH; pitch -= 1.0f)
+        sh = shape_of(2, pitch);
+
+    const float w = sh.width;
+    const float column_w = (w - 2.0f * inset) / static_cast<float>(sh.columns);
+    const int figure_lines = (FIGURE_ROWS + sh.columns - 1) / sh.columns;
+    float y = top;
+    for (int i = 0; i < FIGURE_ROWS; ++i) {
+        const int column = i / figure_lines, line = i % figure_lines;
+        // In Persian the first column stands on the right.
+        const int place = rtl ? sh.columns - 1 - column : column;
+        plate.place_row(i, {std::round(inset + column_w * place), y + line * sh.pitch, std::floor(column_w), sh.pitch});
+    }
+    y += figure_lines * sh.pitch + SECTION_GAP;
+    // A name's box holds its label 10 px in from the start edge, as every line's does.
+    for (size_t k = 0; k < sh.names.size(); ++k) {
+        const float lw = name_widths[k];
+        const float x = rtl ? w - inset - 10.0f - sh.names[k].x - lw - 10.0f : inset + sh.names[k].x;
+        plate.place_row(names_from + static_cast<int>(k), {std::round(x), y + sh.names[k].line * sh.pitch, lw + 10.0f, sh.pitch});
+    }
+    y += sh.name_lines * sh.pitch + SECTION_GAP;
+    _band_top = y;
+    _band_height = band_h;
+    _payout_pitch = payout_step;
+    // The rank title stands before the seal, at the band's end side.
+    const float seal_left = rtl ? SEAL_IN_X - SEAL_SIZE / 2.0f : w - SEAL_IN_X - SEAL_SIZE / 2.0f;
+    const float rank_box = rank_width + 10.0f;
+    const float rank_x = rtl ? seal_left + SEAL_SIZE + RANK_GAP : seal_left - RANK_GAP - rank_box;
+    plate.place_row(rank_row, {std::round(rank_x), std::round(y + (band_h - pitch_full) / 2.0f), rank_box, pitch_full});
+    y += band_h + SECTION_GAP;
+    plate.place_row(action_row, {static_cast<float>(inset), y, w - 2.0f * inset, action_h});
+    y += action_h + MenuPlate::PAD;
+    return {w, y};
+}
+
 void ResultsMenu::place_overlays() {
     MenuPlate* plate = _plate.get();
     if (!plate || !plate->is_built() || !_screen) return;
     const bool rtl = UiI18n::is_rtl();
     const float w = static_cast<float>(plate->plate_width());
     const float h = static_cast<float>(plate->plate_height());
+    // The defeat plate has no band: the tally's arrangement sets it.
+    const bool banded = _shown == Shown::TALLY && _band_height > 0.0f;
+    const float band_top = banded ? _band_top : h - static_cast<float>(SEAL_BAND);
+    const float band_h = banded ? _band_height : static_cast<float>(SEAL_BAND);
     if (engine::Sprite2D* seal = _seal.get())
-        seal->set_position({rtl ? SEAL_IN_X : w - SEAL_IN_X, h - SEAL_UP_Y});
-    const float band_top = h - static_cast<float>(SEAL_BAND + PAYOUT_ROW_H * static_cast<int>(_payout.size()));
+        seal->set_position({rtl ? static_cast<float>(SEAL_IN_X) : w - SEAL_IN_X, std::round(band_top + band_h / 2.0f)});
+    // The payout lines stand one step apart, centred as a block in the band.
+    const float block = _payout_pitch * static_cast<float>(_payout.size());
     for (size_t r = 0; r < _payout.size(); ++r) {
         engine::Control* holder = _payout[r].holder.get();
         engine::Label* label = _payout[r].label.get();
@@ -538,15 +665,14 @@ void ResultsMenu::place_overlays() {
         const float lh = std::round(UiText::text_height(label));
         label->set_size({lw, lh});
         holder->set_size({lw, lh});
-        const float centre = band_top + PAYOUT_FIRST_Y + PAYOUT_ROW_H * static_cast<float>(r);
+        const float centre = band_top + (band_h - block) / 2.0f + _payout_pitch * (static_cast<float>(r) + 0.5f);
         holder->set_position({rtl ? w - PAYOUT_INSET - lw : static_cast<float>(PAYOUT_INSET), std::round(centre - lh / 2.0f)});
     }
-    for (size_t i = 0; i < _toasts.size(); ++i) {
-        engine::Control* toast = _toasts[i].get();
+    // Every toast waits its turn in one place above the plate.
+    for (const auto& ref : _toasts) {
+        engine::Control* toast = ref.get();
         if (!toast) continue;
-        const engine::Vector2 size = toast->size();
-        toast->set_position({UiLayout::centred_x(_screen, size.x),
-                             static_cast<float>(TOAST_TOP) + static_cast<float>(i) * (size.y + TOAST_GAP)});
+        toast->set_position({UiLayout::centred_x(_screen, toast->size().x), static_cast<float>(SCREEN_MARGIN)});
     }
 }
 

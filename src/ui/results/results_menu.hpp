@@ -53,15 +53,22 @@ public:
         {"S", "UI_RANK_S"}, {"A", "UI_RANK_A"}, {"B", "UI_RANK_B"}, {"C", "UI_RANK_C"},
     };
 
-    // The tally plate.
-    static constexpr int TALLY_WIDTH = 214;       // px
-    static constexpr int SEAL_BAND = 22;          // px, the plate's bottom band without payout
-    static constexpr int PAYOUT_ROW_H = 11;       // px, the band grows by this per payout line
+    // The tally plate. It fits the visible area at every window size: the figures stand in one
+    // column, or two side by side when one is too tall; the names of the fallen flow in lines
+    // under them; the payout lines, the rank title and the seal share the band under the names;
+    // the feat toasts wait their turn in a place of their own above the plate.
+    static constexpr int TALLY_WIDTH = 214;       // px, the least width
+    static constexpr int FIGURE_ROWS = 7;         // the rows from "UI_ERASED" to "UI_THE_FALLEN"
+    static constexpr int SCREEN_MARGIN = 4;       // px kept free at every edge of the screen
+    static constexpr int SECTION_GAP = 3;         // px between the plate's parts
+    static constexpr int MIN_PITCH = 14;          // px, the closest a crowded plate sets its rows
+    static constexpr int NAME_GAP = 9;            // px between two names of the fallen
+    static constexpr int SEAL_BAND = 22;          // px, the band's least height without payout
+    static constexpr int PAYOUT_ROW_H = 11;       // px, the least step between payout lines
     static constexpr int PAYOUT_INSET = 10;       // px from the plate's start edge
-    static constexpr int PAYOUT_FIRST_Y = 5;      // px, row 0's centre below the band's top
-    static constexpr int FALLEN_LINE_WIDTH = 190; // px of the pixel font, the longest line of names
     static constexpr int SEAL_IN_X = 24;          // px, the seal's centre from the plate's end corner
-    static constexpr int SEAL_UP_Y = 11;          // px, and above its bottom edge
+    static constexpr int SEAL_SIZE = 36;          // px, the rank seal's image
+    static constexpr int RANK_GAP = 6;            // px between the rank title and the seal
     static constexpr float SEAL_START_SCALE = 3.2f;
     static constexpr double SEAL_DELAY = 0.45;    // s before the seal stamps
     static constexpr double SEAL_FADE = 0.12;     // s
@@ -81,15 +88,15 @@ public:
     static constexpr float PAGES_OVERSHOOT = 2.0f;  // px beyond the place on the start side
     static constexpr int TOAST_PAD_X = 14;        // px added to the text's width
     static constexpr int TOAST_PAD_Y = 4;         // px added to one body text band
-    static constexpr int TOAST_TOP = 4;           // px
-    static constexpr int TOAST_GAP = 3;           // px between toasts
+    static constexpr int TOAST_GAP = 3;           // px between the toasts' place and the plate
     static constexpr double TOAST_AT = 1.2;       // s, the first toast
-    static constexpr double TOAST_STEP = 0.5;     // s between toasts
     static constexpr double TOAST_FADE_IN = 0.15;
     static constexpr double TOAST_GROW = 0.2;
     static constexpr float TOAST_START_SCALE = 0.9f;
     static constexpr double TOAST_HOLD = 2.6;
     static constexpr double TOAST_FADE_OUT = 0.3;
+    // s from one toast to the next: each waits until the one before has gone.
+    static constexpr double TOAST_STEP = TOAST_GROW + TOAST_HOLD + TOAST_FADE_OUT + 0.1;
 
     // The defeat plate.
     static constexpr int DEFEAT_WIDTH = 200;  // px
@@ -147,9 +154,16 @@ public:
     static int heroes_left(const JsonValue& stats, std::string_view column_text);
     // "%d:%02d" minutes and seconds of the whole seconds (negative counts as 0).
     static std::string clock_text(double seconds);
-    // The first words of the translated name keys, joined by two spaces into lines of at most
-    // FALLEN_LINE_WIDTH px of the pixel font.
-    static Ids fallen_lines(const Ids& name_keys);
+    // The first word of each translated name key, in order: the names under "THE FALLEN".
+    static Ids fallen_names(const Ids& name_keys);
+    // Words of the given widths set in lines no wider than `width`, `gap` px apart, a word
+    // starting a new line when it would pass the end (a word wider than a line has one to
+    // itself): each word's line and its distance from the line's start edge.
+    struct Placed {
+        int line = 0;
+        float x = 0.0f;
+    };
+    static std::vector<Placed> flow(const std::vector<float>& widths, float width, float gap);
 
     // Whether the play bot drives this run and no QA screen is requested.
     static bool is_pilot_run();
@@ -190,6 +204,8 @@ private:
     void stamp_seal(const std::string& grade);
     void animate_payout(const CampaignFlow::Settlement& result);
     void add_toast(const std::string& text, int index);
+    engine::Vector2 arrange_tally(MenuPlate& plate, engine::Vector2 visible);
+    float toast_room() const;
     void place_overlays();
     std::string column_text() const;
     void close_plate();
@@ -205,6 +221,13 @@ private:
         engine::Ref<engine::Label> label;     // slides inside its holder
     };
     std::vector<PayoutLine> _payout;  // row by row
+    // The tally's arrangement: its number of fallen names, the widest payout line and where
+    // the band under the names lies (plate px).
+    int _names = 0;
+    float _payout_width = 0.0f;
+    float _band_top = 0.0f;
+    float _band_height = 0.0f;
+    float _payout_pitch = 0.0f;
     std::vector<engine::Ref<engine::Control>> _toasts;
     Shown _shown = Shown::NONE;
     bool _live = false;

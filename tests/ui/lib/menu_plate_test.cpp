@@ -201,7 +201,10 @@ TEST_F(MenuPlateTest, AWideHeadingWidensThePlate) {
 TEST_F(MenuPlateTest, PersianMirrorsLabelsValuesAndCaret) {
     MenuPlate* plate = make(options_rows);
     const MenuPlate::Row& music = plate->row(0);
-    EXPECT_EQ(music.label->position().x, 10.0f);
+    // A selectable row's label starts clear of the caret beside it (box and caret: plate px).
+    auto label_left = [&] { return music.box->position().x + music.label->position().x; };
+    auto caret_right = [&] { return plate->caret()->position().x + UiText::width(plate->caret()); };
+    EXPECT_GE(label_left(), caret_right() + 2.0f);
     EXPECT_EQ(plate->caret()->text(), ">");
     EXPECT_EQ(plate->caret()->position().x, 6.0f);
 
@@ -209,7 +212,8 @@ TEST_F(MenuPlateTest, PersianMirrorsLabelsValuesAndCaret) {
     tree.step(1.0 / 60.0);  // the plate lays itself out again at the end of the frame
     EXPECT_EQ(plate->caret()->text(), "<");
     const float inner = static_cast<float>(plate->plate_width() - 8);  // Persian texts may be wider
-    EXPECT_EQ(music.label->position().x, inner - 10.0f - UiText::width(music.label));
+    EXPECT_LE(music.label->position().x + UiText::width(music.label), inner - 10.0f);
+    EXPECT_LE(label_left() + UiText::width(music.label), plate->caret()->position().x - 2.0f);
     EXPECT_EQ(music.value_item->position().x, 5.0f);
     EXPECT_EQ(plate->caret()->position().x, plate->plate_width() - 11.0f - UiText::width(plate->caret()));
     // The thirds are not mirrored: the left one still lowers.
@@ -218,7 +222,7 @@ TEST_F(MenuPlateTest, PersianMirrorsLabelsValuesAndCaret) {
 
     UiI18n::set_locale("en");
     tree.step(1.0 / 60.0);
-    EXPECT_EQ(music.label->position().x, 10.0f);
+    EXPECT_GE(label_left(), caret_right() + 2.0f);
     EXPECT_EQ(plate->caret()->text(), ">");
 }
 

@@ -262,7 +262,9 @@ TEST_F(PauseMenuTest, TheLanguageRowSwitchesAndMirrors) {
     EXPECT_EQ(UiI18n::locale(), "en");
     EXPECT_EQ(value->text(), PauseMenu::LOCALE_EN);
     EXPECT_EQ(options()->caret()->text(), ">");
-    EXPECT_EQ(row.label->position().x, 10.0f);
+    EXPECT_GE(row.box->position().x + row.label->position().x,
+              options()->caret()->position().x + UiText::width(options()->caret()) + 2.0f)
+        << "the label starts clear of the caret";
 }
 
 namespace {

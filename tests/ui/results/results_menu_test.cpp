@@ -179,30 +179,38 @@ TEST(ResultsMenuRules, ClockTextAndHeroesLeft) {
     }
 }
 
-TEST(ResultsMenuRules, FallenLinesTakeFirstWordsAndWrapByThePixelFont) {
+TEST(ResultsMenuRules, FallenNamesTakeFirstWordsAndFlowIntoLines) {
     engine::TranslationServer translations;
     engine::TranslationServer::install(&translations);
     // Keys without text show as themselves: the first word of each is the hero's name.
-    Ids keys;
-    for (const char* name : {"GORDAFARID THE FIRST", "BAGABIGNA", "WIDARNA", "ARTAVARDIYA", "IRDABAMA", "ARDA",
-                             "SPITAMA", "MARDONIA", "GORDAFARID", "BAGABIGNA"})
-        keys.push_back(name);
-    const Ids lines = ResultsMenu::fallen_lines(keys);
+    EXPECT_EQ(ResultsMenu::fallen_names({"GORDAFARID THE FIRST", "BAGABIGNA", "ARDA"}),
+              (Ids{"GORDAFARID", "BAGABIGNA", "ARDA"}));
+    EXPECT_TRUE(ResultsMenu::fallen_names({}).empty());
     engine::TranslationServer::install(nullptr);
-    ASSERT_GE(lines.size(), 2u);
-    std::string rejoined;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_LE(PixelFont::measure(lines[i]).x, ResultsMenu::FALLEN_LINE_WIDTH) << lines[i];
-        if (i + 1 < lines.size()) {
-            const std::string next_word = lines[i + 1].substr(0, lines[i + 1].find(' '));
-            EXPECT_GT(PixelFont::measure(lines[i] + "  " + next_word).x, ResultsMenu::FALLEN_LINE_WIDTH)
-                << "a line breaks only where the next name would not fit";
+
+    using Placed = ResultsMenu::Placed;
+    struct Case {
+        const char* name;
+        std::vector<float> widths;
+        float width;
+        std::vector<std::pair<int, float>> expected;  // line and x of each word
+    };
+    const Case cases[] = {
+        {"all on one line", {20, 30, 10}, 100, {{0, 0}, {0, 29}, {0, 68}}},
+        {"a word that would pass the end starts the next line", {40, 40, 40}, 100, {{0, 0}, {0, 49}, {1, 0}}},
+        {"exactly filling a line", {45, 46}, 100, {{0, 0}, {0, 54}}},
+        {"a word wider than a line has one to itself", {150, 20, 150}, 100, {{0, 0}, {1, 0}, {2, 0}}},
+        {"nothing", {}, 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Placed> placed = ResultsMenu::flow(c.widths, c.width, 9.0f);
+        ASSERT_EQ(placed.size(), c.expected.size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].line, c.expected[i].first) << i;
+            EXPECT_FLOAT_EQ(placed[i].x, c.expected[i].second) << i;
         }
-        rejoined += (i ? "  " : "") + lines[i];
     }
-    EXPECT_EQ(rejoined,
-              "GORDAFARID  BAGABIGNA  WIDARNA  ARTAVARDIYA  IRDABAMA  ARDA  SPITAMA  MARDONIA  GORDAFARID  BAGABIGNA");
-    EXPECT_TRUE(ResultsMenu::fallen_lines({}).empty());
 }
 
 TEST_F(ResultsMenuTest, TheRunClockSurvivesReloadsAndStopsWhilePaused) {
@@ -231,8 +239,8 @@ TEST_F(ResultsMenuTest, TheRunClockSurvivesReloadsAndStopsWhilePaused) {
     EXPECT_EQ(ResultsMenu::run_max_combo, 7);
     EXPECT_EQ(ResultsMenu::run_captives, 1);
     EXPECT_EQ(ResultsMenu::freed_kinds(), (Ids{"poet", "dancer"}));
-    EXPECT_EQ(ResultsMenu::fallen(), (Ids{"GAMEPLAY_COLUMN_GORDAFARID_NAME", "GAMEPLAY_COLUMN_BAGABIGNA_NAME"}))
-        << "the standing hero of the first attempt stays across the reload";
+    EXPECT_EQ(ResultsMenu::fallen(), (Ids{"GAMEPLAY_COLUMN_GORDAFARID_NAME"}))
+        << "each attempt names its own fallen, from the hero in front when it began";
     EXPECT_EQ(ResultsMenu::standing_hero(), "GAMEPLAY_COLUMN_WIDARNA_NAME");
 
     ResultsMenu::reset_run_clock();
@@ -361,7 +369,7 @@ TEST_F(ResultsMenuTest, WithoutAGraphTheTallyShowsNoPayoutAndFallOutTriesAgain) 
     EXPECT_FALSE(ResultsMenu::held_settlement());
     EXPECT_TRUE(menu()->payout_lines().empty());
     EXPECT_TRUE(menu()->toasts().empty());
-    EXPECT_EQ(menu()->plate()->settings().bottom_pad, ResultsMenu::SEAL_BAND);
+    EXPECT_LT(menu()->rank_seal()->position().y, menu()->plate()->plate_height() - ResultsMenu::SEAL_SIZE / 2.0f);
 
     put_packaged_graph(graph_of({graph_node("n1")}));
     test_support::forget_campaign();
@@ -392,8 +400,6 @@ TEST_F(ResultsMenuTest, PayoutLinesAndFeatToasts) {
         ASSERT_TRUE(results->is_live());
         EXPECT_TRUE(cleared.empty()) << "a held settlement is used as it is";
         MenuPlate* plate = results->plate();
-        const int band = ResultsMenu::SEAL_BAND + ResultsMenu::PAYOUT_ROW_H * static_cast<int>(r.lines.size());
-        EXPECT_EQ(plate->settings().bottom_pad, band);
         const std::vector<engine::Label*> lines = results->payout_lines();
         ASSERT_EQ(lines.size(), r.lines.size());
         for (engine::Label* line : lines) EXPECT_EQ(line->modulate().a, 0.0f) << "transparent at first";
@@ -402,29 +408,38 @@ TEST_F(ResultsMenuTest, PayoutLinesAndFeatToasts) {
 
         seconds(1.15);
         for (engine::Control* toast : toasts) EXPECT_EQ(toast->modulate().a, 0.0f);
-        seconds(0.3);  // 1.45 s: the first toast is in; the second waits for 1.7 s
+        seconds(0.3);  // 1.45 s: the first toast is in; the second waits until the first has gone
         if (r.toasts == 2) {
             EXPECT_GT(toasts[0]->modulate().a, 0.9f);
             EXPECT_EQ(toasts[1]->modulate().a, 0.0f);
-            EXPECT_LT(toasts[0]->position().y, toasts[1]->position().y);
+            EXPECT_EQ(toasts[0]->position(), toasts[1]->position()) << "the toasts take turns in one place";
         }
-        seconds(0.7);  // 2.15 s: every line and toast is in, the seal has settled
+        seconds(0.7);  // 2.15 s: every line is in, the seal has settled
+        const float h = static_cast<float>(plate->plate_height());
+        float previous_bottom = -1.0f;
         for (size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i]->text(), r.lines[i]);
             EXPECT_FLOAT_EQ(lines[i]->modulate().a, 1.0f);
             EXPECT_FLOAT_EQ(lines[i]->position().x, 0.0f) << "the pages line settles into its place";
-            // Row i is centred 5 + 11 i px below the band's top (the plate's coordinates).
+            // Row by row down the band, each clear of the one before, inside the plate.
             auto* holder = dynamic_cast<engine::Control*>(lines[i]->parent());
             ASSERT_NE(holder, nullptr);
-            const float centre = holder->position().y + holder->size().y / 2.0f;
-            const float expected = static_cast<float>(plate->plate_height() - band + 5 + 11 * static_cast<int>(i));
-            EXPECT_NEAR(centre, expected, 1.0f);
+            EXPECT_GE(holder->position().y, previous_bottom) << "line " << i << " overlaps the line above";
+            previous_bottom = holder->position().y + holder->size().y;
+            EXPECT_LE(previous_bottom, h);
             EXPECT_FLOAT_EQ(holder->position().x, static_cast<float>(ResultsMenu::PAYOUT_INSET));
         }
-        for (engine::Control* toast : toasts) EXPECT_GT(toast->modulate().a, 0.9f);
+        if (!toasts.empty()) {
+            EXPECT_GT(toasts[0]->modulate().a, 0.9f);
+        }
         EXPECT_FLOAT_EQ(results->rank_seal()->scale().x, 1.0f);
         EXPECT_NEAR(results->rank_seal()->rotation(), -4.0f * 3.14159265f / 180.0f, 1e-4);
-        seconds(3.0);  // each toast stays 2.6 s, then fades out
+        seconds(2.5);  // 4.65 s: the first toast has gone, the second came in its place
+        if (r.toasts == 2) {
+            EXPECT_EQ(toasts[0]->modulate().a, 0.0f);
+            EXPECT_GT(toasts[1]->modulate().a, 0.9f);
+        }
+        seconds(3.5);  // each toast stays 2.6 s, then fades out
         for (engine::Control* toast : toasts) EXPECT_EQ(toast->modulate().a, 0.0f);
     }
 }
@@ -448,7 +463,8 @@ TEST_F(ResultsMenuTest, InPersianTheSealAndPayoutMirrorAndDigitsArePersian) {
         const float h = static_cast<float>(plate->plate_height());
         EXPECT_EQ(results->rank_seal()->parent(), static_cast<engine::Node*>(plate->panel()));
         EXPECT_FLOAT_EQ(results->rank_seal()->position().x, r.rtl ? ResultsMenu::SEAL_IN_X : w - ResultsMenu::SEAL_IN_X);
-        EXPECT_FLOAT_EQ(results->rank_seal()->position().y, h - ResultsMenu::SEAL_UP_Y);
+        EXPECT_GT(results->rank_seal()->position().y, h / 2.0f);
+        EXPECT_LT(results->rank_seal()->position().y, h - ResultsMenu::SEAL_SIZE / 2.0f) << "the seal stays on the plate";
         engine::Label* pages = results->payout_lines().at(0);
         auto* holder = dynamic_cast<engine::Control*>(pages->parent());
         const float start_x = r.rtl ? w - ResultsMenu::PAYOUT_INSET - holder->size().x : ResultsMenu::PAYOUT_INSET;
@@ -551,7 +567,7 @@ TEST_F(ResultsMenuTest, AColumnSpentWhileAPlateIsLiveIsIgnored) {
     EXPECT_FALSE(ResultsMenu::has_pending_defeat());
 }
 
-TEST_F(ResultsMenuTest, TryAgainThenAWinCountsBothAttempts) {
+TEST_F(ResultsMenuTest, TryAgainThenAWinTimesBothAttemptsAndNamesTheLastOnesFallen) {
     open_mission();
     seconds(30.0);
     bus().promoted.emit("GAMEPLAY_COLUMN_BAGABIGNA_NAME", "pots", "x");
@@ -565,12 +581,12 @@ TEST_F(ResultsMenuTest, TryAgainThenAWinCountsBothAttempts) {
     // 10000 + (120 - 60) whole seconds x 40 = 12400: a B only with both attempts timed.
     EXPECT_NEAR(ResultsMenu::run_seconds, 60.0, 3 * FRAME);
     EXPECT_EQ(ResultsMenu::last_grade(), "B");
-    EXPECT_EQ(ResultsMenu::fallen(), (Ids{"GAMEPLAY_COLUMN_GORDAFARID_NAME", "GAMEPLAY_COLUMN_BAGABIGNA_NAME"}));
+    // THE FALLEN counts this attempt's deaths and names this attempt's heroes only.
+    EXPECT_EQ(ResultsMenu::fallen(), (Ids{"GAMEPLAY_COLUMN_GORDAFARID_NAME"}));
     const MenuPlate& plate = *menu()->plate();
-    // Two names too long for one line of 190 px, between the deaths and the rank title.
     const int fall_out = plate.find_row(ResultsMenu::FALL_OUT);
-    EXPECT_EQ(plate.row(fall_out - 3).text, "GAMEPLAY_COLUMN_GORDAFARID_NAME");
-    EXPECT_EQ(plate.row(fall_out - 2).text, "GAMEPLAY_COLUMN_BAGABIGNA_NAME");
+    EXPECT_EQ(plate.row(fall_out - 3).text, "UI_THE_FALLEN");
+    EXPECT_EQ(plate.row(fall_out - 2).text, "GAMEPLAY_COLUMN_GORDAFARID_NAME");
     EXPECT_EQ(plate.row(fall_out - 1).text, "UI_RANK_B");
 }
 
