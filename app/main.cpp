@@ -18,6 +18,7 @@
 #include "src/ui/front_road.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
+#include "src/ui/meta/meta_qa.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
@@ -43,9 +44,10 @@ int main(int argc, char** argv) {
         UiI18n::boot();
         GameScenes::register_all();
         // The first screen: the start-up notice; a debug build's --level= goes straight into
-        // that level instead.
+        // that level instead, and its meta QA screen (--qa-tree, --qa-freed ...) to that screen.
         const std::string level = DebugArgs::level_override();
-        tree.change_scene(level.empty() ? std::string(FrontRoad::WARNING_SCENE) : "src/levels/" + level);
+        const std::string qa_scene = MetaQa::first_scene();
+        tree.change_scene(!level.empty() ? "src/levels/" + level : !qa_scene.empty() ? qa_scene : std::string(FrontRoad::WARNING_SCENE));
         exit_code = app.run(tree);
         // However the loop ended (a quit button, --quit-after), a change still waiting for its
         // write is written now rather than lost with the process.

@@ -17,6 +17,8 @@ namespace {
 
 struct Graph {
     bool loaded = false;
+    // No copy was valid at the last try: remembered, and said once, until the files change.
+    bool failed = false;
     std::map<std::string, JsonValue> nodes;           // id -> the node as parsed
     CampaignData::Ids order;                          // ids in file order
     std::map<std::string, CampaignData::Ids> parents; // id -> parents in file order; roots have none
@@ -123,13 +125,14 @@ void open_node(const std::string& id) {
 }  // namespace
 
 void CampaignData::load_graph() {
-    if (graph().loaded) return;
+    if (graph().loaded || graph().failed) return;
     for (const std::string& path : {engine::Paths::user_path(GRAPH_FILE), engine::Paths::data_path(GRAPH_FILE)})
         if (auto root = read_copy(path)) {
             install(*root);
             return;
         }
     graph() = Graph{};
+    graph().failed = true;
     engine::Log::error("CampaignData: no valid campaign graph; map remains unavailable");
 }
 

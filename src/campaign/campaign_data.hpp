@@ -34,8 +34,9 @@ public:
     // Relative to the per-user folder (the downloaded copy) and to the packaged data.
     static constexpr const char* GRAPH_FILE = "levels/campaign.json";
 
-    // Loading. load_graph does nothing while a graph is installed; invalidate_cache forgets it
-    // so the next access reads the files again (after the updater stored a new copy).
+    // Loading. load_graph does nothing while a graph is installed, nor after a try that found
+    // no valid copy (that failure is logged once and remembered); invalidate_cache forgets
+    // either, so the next access reads the files again (after the updater stored a new copy).
     static void load_graph();
     static void invalidate_cache();
     static bool is_loaded();

@@ -232,6 +232,14 @@ bool Economy::can_buy(const std::string& hero_id, const std::string& node_id) {
     return save->daric_balance() >= price.darics && save->pages() >= price.pages;
 }
 
+bool Economy::tier_gate_open(const std::string& node_id) {
+    SaveService* save = save_service();
+    if (!save) return false;
+    const Caches& c = upgrades();
+    auto it = c.nodes.find(node_id);
+    return it == c.nodes.end() || gate_open(*save, it->second);
+}
+
 bool Economy::buy_upgrade(const std::string& hero_id, const std::string& node_id) {
     if (!can_buy(hero_id, node_id)) return false;
     SaveService* save = save_service();

@@ -97,6 +97,11 @@ public:
     // prerequisites are owned, its tier gate is open, and the purse covers its price. A gate
     // other than TIER_GATES warns "Economy: unknown tier_gate '%s'" at every test and is shut.
     static bool can_buy(const std::string& hero_id, const std::string& node_id);
+    // Whether the node's tier gate is open: no gate or "act0", or the packaged graph's boss of
+    // act 1 ("act1_boss") or act 3 ("act3_boss") cleared in the save. A node the catalogue
+    // lacks has no gate. The upgrade tree shows its slots by this same rule, so a slot it shows
+    // locked is one that cannot be bought.
+    static bool tier_gate_open(const std::string& node_id);
     // Spends the price and adds the node to the hero's tree; announces upgrade_bought. False,
     // changing nothing, when can_buy says no.
     static bool buy_upgrade(const std::string& hero_id, const std::string& node_id);

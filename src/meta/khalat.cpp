@@ -95,6 +95,15 @@ std::vector<const JsonValue*> unowned(const std::vector<JsonValue>& items, const
     return pool;
 }
 
+// A seed of its own for every roll: drawn from the generator seeded by the clock at start-up,
+// so two players, two launches and two wins never share a roll (a generator made without a
+// seed would take the engine's fixed start-up sequence, the same in every launch).
+uint64_t fresh_seed() {
+    engine::Random& clock_seeded = engine::Random::global();
+    const uint64_t high = clock_seeded.randi();
+    return (high << 32) | clock_seeded.randi();
+}
+
 void announce_dropped(const std::string& id, const std::string& rarity) {
     if (Events* events = Events::instance()) events->khalat_dropped.emit(id, rarity);
 }
@@ -168,7 +177,7 @@ std::vector<Khalat::DropRecord> Khalat::roll_drops(const std::vector<std::string
         engine::Log::warn("Khalat: no progress store; no robe is rolled.");
         return {};
     }
-    engine::Random rng = rng_seed >= 0 ? engine::Random(static_cast<uint64_t>(rng_seed)) : engine::Random();
+    engine::Random rng(rng_seed >= 0 ? static_cast<uint64_t>(rng_seed) : fresh_seed());
     const std::vector<JsonValue>& all = catalogue().items;
     const JsonValue weights = rarity_weights();
     const JsonValue conversion = dupe_conversion();

@@ -94,7 +94,8 @@ public:
     static std::vector<TierShare> tier_shares(const std::string& variant);
 
     // Rolls every source in order on `store` (the save service when null). A seed of 0 or
-    // more repeats exactly; below 0 the generator is seeded at random. Grants robes, pays
+    // more repeats exactly (tests); below 0, as a settlement rolls, every roll takes a fresh
+    // seed from the clock-seeded generator, so no two launches or players roll alike. Grants robes, pays
     // conversions, announces khalat_dropped and darics_awarded, and stores the pity streak
     // once at the end, also when there is no source.
     static std::vector<DropRecord> roll_drops(const std::vector<std::string>& sources, Store* store = nullptr,

@@ -95,7 +95,7 @@ TEST_F(CampaignDataLoad, ReadsOnceUntilInvalidated) {
     EXPECT_EQ(CampaignData::node_ids().front(), "shipped") << "an invalid new copy gives the packaged one back";
 }
 
-TEST_F(CampaignDataLoad, NoValidCopyAnswersEmptyAndLogsOncePerAccess) {
+TEST_F(CampaignDataLoad, NoValidCopyIsRememberedAndSaidOnceUntilTheFilesChange) {
     put_packaged_graph(graph_of({graph_node("a", {"b"})}));  // a dangling link
     LogCapture log;
     EXPECT_TRUE(CampaignData::node_ids().empty());
@@ -103,11 +103,15 @@ TEST_F(CampaignDataLoad, NoValidCopyAnswersEmptyAndLogsOncePerAccess) {
     EXPECT_EQ(CampaignData::city_name("n01"), "n01");
     EXPECT_EQ(CampaignData::visual_state("n01"), "available") << "with no graph every id is a root";
     EXPECT_TRUE(CampaignData::selectable_ids().empty());
-    EXPECT_EQ(log.count_containing(NO_GRAPH), 4u) << "each access tries both files again, once";
+    EXPECT_EQ(log.count_containing(NO_GRAPH), 1u) << "the failure is said once, not at every access";
     EXPECT_FALSE(CampaignData::is_loaded());
 
     put_packaged_graph(graph_named("shipped"));
-    EXPECT_EQ(CampaignData::node_ids().front(), "shipped") << "a later access picks up a valid copy";
+    EXPECT_TRUE(CampaignData::node_ids().empty()) << "nothing is read again until the files are said to change";
+    EXPECT_EQ(log.count_containing(NO_GRAPH), 1u);
+    CampaignData::invalidate_cache();  // what a mount of new files does
+    EXPECT_EQ(CampaignData::node_ids().front(), "shipped") << "then the valid copy is picked up";
+    EXPECT_EQ(log.count_containing(NO_GRAPH), 1u);
 }
 
 using CampaignDataNodes = CampaignFixture;

@@ -100,8 +100,10 @@ TEST_F(CampaignFlowTest, WithoutAGraphOrCurrentNodeNothingIsSettled) {
     EXPECT_EQ(InterludeContext::embark_node_id, "kept");
     EXPECT_EQ(InterludeContext::payout_darics, 7);
 
-    // An empty answer is not held: once a graph is there, the same win settles.
+    // An empty answer is not held: once a graph is there (the files said to change, as a
+    // mount says), the same win settles.
     put_packaged_graph(flow_graph());
+    CampaignData::invalidate_cache();
     EXPECT_TRUE(CampaignFlow::settle_tally({{"score", 9000}}, "A", {"dancer"}));
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/scene_tree.hpp"
 #include "src/ui/interlude/freed_reveal.hpp"
 #include "src/ui/interlude/muster.hpp"
+#include "src/ui/meta/freed_screen.hpp"
+#include "src/ui/meta/khalat_reveal.hpp"
 #include "src/ui/meta/perk_screen.hpp"
 #include "src/ui/meta/tree_screen.hpp"
 
@@ -22,9 +24,12 @@ void InterludeScenes::register_scenes() {
     register_screen<FreedReveal>(FreedReveal::SCENE);
     register_screen<TreeScreen>(TreeScreen::SCENE);
     register_screen<PerkScreen>(PerkScreen::SCENE);
+    register_screen<FreedScreen>(FreedScreen::SCENE);
+    register_screen<KhalatReveal>(KhalatReveal::SCENE);
 }
 
-std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE, FreedReveal::SCENE, TreeScreen::SCENE, PerkScreen::SCENE}; }
+std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE,     FreedReveal::SCENE, TreeScreen::SCENE,
+            PerkScreen::SCENE, FreedScreen::SCENE, KhalatReveal::SCENE}; }
 
 std::string InterludeScenes::map_scene() {
     if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;

@@ -1,6 +1,6 @@
 #pragma once
 // InterludeScenes: the scenes between missions that this folder and the meta screens build
-// (the muster, the freed-civilian reveal, and the meta screens as they exist), registered by
+// (the muster, the freed-civilian reveal, the upgrade tree, perk, roster and robe screens), registered by
 // path, and the one way out to the campaign map. Static.
 #include <string>
 #include <vector>

@@ -271,10 +271,13 @@ void Muster::lay_out() {
     const float row = UiText::line_height(UiI18n::SIZE_DISPLAY) + 2.0f;
     UiText::fit_width(_hero_name, HERO_NAME_W);
     place(_hero_name, _hero_section, (HERO_W - _hero_name->size().x) / 2.0f, 6.0f, _hero_name->size().x, row);
-    const float cards_w = CARD_STEP * static_cast<float>(_cards.size() - 1) + CARD.x;
+    // Each card at its image's own size: its transparent side margins overlap the next card's
+    // within the step, the drawn frames do not.
+    const Vector2 card(static_cast<float>(UiIcons::card_size().x), static_cast<float>(UiIcons::card_size().y));
+    const float cards_w = CARD_STEP * static_cast<float>(_cards.size() - 1) + card.x;
     for (size_t i = 0; i < _cards.size(); ++i)
-        place(_cards[i], _hero_section, (HERO_W - cards_w) / 2.0f + CARD_STEP * static_cast<float>(i), 8.0f + row, CARD.x,
-              CARD.y);
+        place(_cards[i], _hero_section, std::round((HERO_W - cards_w) / 2.0f) + CARD_STEP * static_cast<float>(i), 8.0f + row,
+              card.x, card.y);
 
     // Column section, top to bottom.
     const float pad = InterludeInk::PAD;

@@ -53,7 +53,7 @@ public:
     static constexpr engine::Vector2 BOTTOM_BUTTON{104.0f, 22.0f};
     static constexpr float BOTTOM_GAP = 8.0f;
     static constexpr float BOTTOM_FOOT = 10.0f;  // above the plate's foot
-    static constexpr engine::Vector2 CARD{44.0f, 62.0f};
+    // The hero cards stand at their image's own size (UiIcons::card_size), CARD_STEP apart.
     static constexpr float CARD_STEP = 48.0f;
     static constexpr float HERO_NAME_W = 96.0f;
     static constexpr float PORTRAIT_GAP = 2.0f;

@@ -8,6 +8,9 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/panel.hpp"
+#include "src/ui/lib/interlude_ink.hpp"
+#include "src/ui/lib/ui_text.hpp"
 
 namespace {
 
@@ -33,4 +36,15 @@ std::string InterludeKit::upper(std::string_view text) {
 
 std::string InterludeKit::text_of(const engine::JsonValue& record, const char* key) {
     return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
+}
+
+engine::Panel* InterludeKit::back_button(engine::Control* screen, std::function<void()> go, engine::Label*& label) {
+    auto* back = screen->add_child(std::make_unique<engine::Panel>("Back"));
+    back->set_style(InterludeInk::button(false));
+    label = UiText::label(back, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
+    UiText::key(label, "UI_BACK");
+    back->pressed.connect(screen, [go = std::move(go)](const engine::PointerPress& p) {
+        if (p.button == 1 || p.touch) go();
+    });
+    return back;
 }

@@ -1,15 +1,20 @@
 #pragma once
 // InterludeKit: the small helpers every interlude and meta screen shares: which interface
 // action a key or pad event presses, a translation by key, a text in upper case (for keys
-// built from ids), and a text field of a catalogue record. Static, without state.
+// built from ids), a text field of a catalogue record, and the Back button of a meta screen.
+// Static, without state.
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/io/json.hpp"
 
 namespace engine {
+class Control;
 class InputEvent;
+class Label;
 class Node;
+class Panel;
 }  // namespace engine
 
 class InterludeKit {
@@ -21,4 +26,7 @@ public:
     static std::string upper(std::string_view text);
     // record[key] when it is a text, else "".
     static std::string text_of(const engine::JsonValue& record, const char* key);
+    // A `button`-style plate "Back" under `screen`, labelled "UI_BACK" (its label in `label`),
+    // that calls `go` on a left-button press or a touch. The screen places it.
+    static engine::Panel* back_button(engine::Control* screen, std::function<void()> go, engine::Label*& label);
 };

@@ -101,8 +101,8 @@ void MapQa::dump_campaign() {
                                   CampaignData::save_state(id).c_str(), CampaignData::visual_state(id).c_str(),
                                   rank.c_str()));
     }
-    print_line(engine::strfmt("[qa-dump] current_node=%s darics=%d pages=%d",
-                              save ? save->current_node().c_str() : "", int(save ? save->daric_balance() : 0),
-                              int(save ? save->pages() : 0)));
+    // The balances as the whole numbers they are, however large.
+    print_line(engine::strfmt("[qa-dump] current_node=%s darics=%s pages=%s", save ? save->current_node() : std::string(),
+                              std::to_string(save ? save->daric_balance() : 0), std::to_string(save ? save->pages() : 0)));
     print_line(engine::strfmt("[qa-dump] selectable=%s", printed_list(CampaignData::selectable_ids()).c_str()));
 }

@@ -24,6 +24,7 @@
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
+#include "src/ui/meta/meta_qa.hpp"
 
 using engine::JsonValue;
 using engine::Vector2;
@@ -50,7 +51,8 @@ std::vector<Requirement> requirements_of(const JsonValue& record) {
         if (!entry.is_object()) continue;
         Requirement r;
         r.feat = InterludeKit::text_of(entry, "feat_id");
-        if (entry.contains("threshold") && entry["threshold"].is_number_integer()) r.threshold = entry["threshold"].get<int64_t>();
+        // Read as the unlock rule reads it: any number's whole part (5.0 is 5).
+        r.threshold = engine::Json::get_whole(entry, "threshold").value_or(0);
         out.push_back(std::move(r));
     }
     return out;
@@ -91,6 +93,7 @@ void PerkScreen::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
     UiQa::mute_joypad();
+    if (MetaQa::wants_perks()) MetaQa::seed_perks();
     _order = Perks::all_perk_ids();
     build();
     UiLayout::pin(this);

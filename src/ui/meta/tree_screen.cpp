@@ -27,6 +27,7 @@
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/meta/meta_icons.hpp"
+#include "src/ui/meta/meta_qa.hpp"
 
 using engine::Image;
 using engine::Vector2;
@@ -148,19 +149,6 @@ Vector2 TreeScreen::slot_centre(int slot) {
     return GRAPH_PAD + Vector2(units * COL_UNIT, ROW_Y[static_cast<size_t>(row)]);
 }
 
-bool TreeScreen::gate_open(const std::string& gate) {
-    if (gate.empty() || gate == "act0") return true;
-    int64_t act = 0;
-    if (gate == "act1_boss") act = 1;
-    else if (gate == "act3_boss") act = 3;
-    else return false;
-    for (const std::string& id : CampaignData::node_ids())
-        if (CampaignData::node_type(id) == CampaignData::TYPE_BOSS && CampaignData::act_of(id) == act &&
-            CampaignData::save_state(id) == CampaignData::VS_CLEARED)
-            return true;
-    return false;
-}
-
 std::string TreeScreen::node_in(int slot) const { return prefix_of(_hero) + std::to_string(slot); }
 
 TreeScreen::SlotState TreeScreen::slot_state(int slot) const {
@@ -169,7 +157,7 @@ TreeScreen::SlotState TreeScreen::slot_state(int slot) const {
     const engine::JsonValue record = Economy::upgrade_node(id);
     for (const std::string& pre : prereqs_of(record))
         if (!owns(_hero, pre)) return SlotState::LOCKED_PREREQ;
-    if (!gate_open(InterludeKit::text_of(record, "tier_gate"))) return SlotState::LOCKED_TIER;
+    if (!Economy::tier_gate_open(id)) return SlotState::LOCKED_TIER;
     if (Economy::can_buy(_hero, id)) return SlotState::AFFORDABLE;
     return SlotState::OPEN;
 }
@@ -186,6 +174,7 @@ void TreeScreen::_ready() {
     UiI18n::boot(this);
     UiQa::mute_joypad();
     CampaignData::load_graph();
+    if (MetaQa::wants_tree()) MetaQa::seed_tree();
     const GameState* state = GameState::instance();
     const std::string front = state ? state->current_hero() : std::string();
     _hero = std::find(HEROES.begin(), HEROES.end(), front) != HEROES.end() ? front : std::string(HEROES[0]);
@@ -398,7 +387,7 @@ void TreeScreen::disarm() {
 
 void TreeScreen::buy_step() {
     const std::string id = node_in(_selected);
-    if (!Economy::can_buy(_hero, id)) return;
+    if (slot_state(_selected) != SlotState::AFFORDABLE) return;
     if (!_armed) {
         _armed = true;
         _arm_left = CONFIRM_WINDOW;

@@ -5,9 +5,9 @@
 // detail plate for the selected slot, and buys its node through Economy once Buy is pressed a
 // second time within CONFIRM_WINDOW. The screen writes nothing itself: the purchase does.
 //
-// The screen shows its own tier gate (on the campaign graph as CampaignData holds it) but buys
-// by the economy's, which reads only the packaged graph; where the two disagree the buttons
-// follow the economy (a dim Buy that does nothing, or a locked slot that still buys).
+// The screen shows a slot's tier gate by the economy's own rule (the packaged graph's bosses:
+// a downloaded graph never moves the gates), so what it shows locked is what cannot be bought,
+// and Buy acts only on a slot it shows affordable.
 #include <array>
 #include <string>
 #include <string_view>
@@ -69,8 +69,6 @@ public:
 
     // A slot's centre inside the graph area.
     static engine::Vector2 slot_centre(int slot);
-    // The screen's own gate rule on the campaign graph.
-    static bool gate_open(const std::string& gate);
 
     void show_hero(const std::string& hero);
     void select(int slot);

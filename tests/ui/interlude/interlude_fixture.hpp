@@ -13,6 +13,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/input_injector.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/control.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"

@@ -8,7 +8,10 @@
 #include "engine/ui/panel.hpp"
 #include "src/campaign/campaign_flow.hpp"
 #include "src/campaign/interlude_context.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
+#include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/results/results_menu.hpp"
 #include "ui/interlude/interlude_fixture.hpp"
 
@@ -223,6 +226,25 @@ TEST_F(MusterScreenTest, PickingACardChoosesThatHero) {
     EXPECT_EQ(muster()->chosen_hero(), 1);
     EXPECT_EQ(muster()->hero_name_key(), "UI_HERO_ARDA");
     EXPECT_EQ(scene_path(), Muster::SCENE);
+}
+
+TEST_F(MusterScreenTest, HeroCardsStandAtTheirOwnSizeAndTheirFramesDoNotOverlap) {
+    open_muster();
+    const engine::Vector2i own = UiIcons::card_size();
+    const float frame_w = static_cast<float>(own.x - 2 * UiIcons::CARD_MARGIN_X);
+    const engine::Control* first = muster()->hero_card(0);
+    const engine::Control* second = muster()->hero_card(1);
+    for (const engine::Control* card : {first, second}) {
+        const auto* picture = dynamic_cast<const engine::TextureRect*>(card);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->texture(), nullptr);
+        EXPECT_EQ(card->size(), (engine::Vector2{static_cast<float>(own.x), static_cast<float>(own.y)})) << "never squashed";
+        EXPECT_EQ(picture->texture()->size(), card->size());
+        EXPECT_GE(card->position().x, 0.0f);
+        EXPECT_LE(card->position().x + card->size().x, Muster::HERO_W) << "inside the hero section";
+    }
+    EXPECT_EQ(second->position().x - first->position().x, Muster::CARD_STEP);
+    EXPECT_GE(Muster::CARD_STEP, frame_w) << "the drawn frames stand apart";
 }
 
 TEST_F(MusterScreenTest, ShowsThePurseTheWornPerksAndTheOrders) {

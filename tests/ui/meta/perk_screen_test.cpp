@@ -148,3 +148,25 @@ TEST_F(PerkScreenTest, WithoutACatalogueOnlyBackWorks) {
     click(screen_->back_button());
     EXPECT_EQ(scene_path(), PerkScreen::MUSTER_SCENE);
 }
+
+TEST_F(PerkScreenTest, AThresholdWrittenAsARealReadsAsTheUnlockRuleReadsIt) {
+    struct Row {
+        const char* name;
+        JsonValue threshold;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"a whole number", 5, "2/5"},
+        {"a real without a fraction", 5.0, "2/5"},
+        {"a real with one: its whole part", 5.7, "2/5"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        put_perks({perk("seeker", {{"requires", {{{"feat_id", "secrets_found_total"}, {"threshold", r.threshold}}}}})});
+        save().bump_feat("secrets_found_total", 2 - save().feat_progress("secrets_found_total"));
+        PerkScreen* screen_ = open_perks();
+        EXPECT_EQ(screen_->value_text(0), r.value);
+        EXPECT_FALSE(Perks::meets_requirements("seeker")) << "locked on the screen as by the rule";
+        tree.set_current_scene(nullptr);
+    }
+}

@@ -213,16 +213,33 @@ TEST_F(TreeScreenTest, SlotStatesAndTheirDetail) {
     EXPECT_EQ(save().daric_balance(), 200);
 }
 
-TEST_F(TreeScreenTest, TheScreensGateAndTheEconomysMayDisagree) {
-    // The packaged graph's act-1 boss is cleared, so the economy's gate is open; the downloaded
-    // graph, which the screen reads, has no cleared boss, so the screen's gate is closed.
-    save().set_node_state("boss1", "cleared");
-    put_downloaded_graph(graph_of({graph_node("other_boss", {}, {{"type", "boss"}, {"act", 1}})}));
-    TreeScreen* tree_screen = open_tree();
-    tree_screen->select(6);
-    EXPECT_EQ(tree_screen->slot_state(6), State::LOCKED_TIER);
-    EXPECT_FALSE(tree_screen->buy_shown());
-    tap(Scancode::RETURN);
-    tap(Scancode::RETURN);
-    EXPECT_TRUE(save().has_tree_node("gordafarid", "G6"));
+TEST_F(TreeScreenTest, ASlotShownLockedCannotBeBoughtAndTheGateIsThePackagedGraphs) {
+    // The screen and the purchase read one gate: the packaged graph's bosses. A downloaded
+    // graph, whatever its bosses, moves neither.
+    struct Row {
+        const char* name;
+        bool packaged_boss_cleared;
+        bool downloaded_boss_cleared;
+        State shown;
+        bool bought;
+    };
+    const Row rows[] = {
+        {"only the downloaded graph's boss cleared: locked, and two presses buy nothing", false, true, State::LOCKED_TIER, false},
+        {"the packaged boss cleared: open, and bought", true, false, State::AFFORDABLE, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().set_node_state("boss1", r.packaged_boss_cleared ? "cleared" : "locked");
+        save().set_node_state("other_boss", r.downloaded_boss_cleared ? "cleared" : "locked");
+        put_downloaded_graph(graph_of({graph_node("other_boss", {}, {{"type", "boss"}, {"act", 1}})}));
+        CampaignData::invalidate_cache();
+        TreeScreen* tree_screen = open_tree();
+        tree_screen->select(6);
+        EXPECT_EQ(tree_screen->slot_state(6), r.shown);
+        EXPECT_EQ(tree_screen->buy_shown(), r.bought);
+        tap(Scancode::RETURN);
+        tap(Scancode::RETURN);
+        EXPECT_EQ(save().has_tree_node("gordafarid", "G6"), r.bought);
+        tree.set_current_scene(nullptr);
+    }
 }
