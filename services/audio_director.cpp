@@ -111,6 +111,7 @@ float AudioDirector::Ramp::step(double delta) {
 
 void AudioDirector::_process(double delta) {
     _clock += delta;
+    hold_chant_while_paused();
 
     if (_ambience_started) {
         float moved = 0.0f;
@@ -171,17 +172,6 @@ engine::Ref<engine::Tween> AudioDirector::fade(const std::vector<Lane>& lanes, s
         t->chain();
         t->tween_callback(std::move(done));
     }
-    return t;
-}
-
-engine::Ref<engine::Tween> AudioDirector::fade_bus(engine::BusId bus, float to_db, double seconds) {
-    if (!is_inside_tree()) {
-        _mixer.set_bus_gain_db(bus, to_db);
-        return {};
-    }
-    engine::Tween* t = create_tween();
-    t->tween_method<float>([this, bus](float db) { _mixer.set_bus_gain_db(bus, db); }, _mixer.bus_gain_db(bus), to_db,
-                           seconds);
     return t;
 }
 
@@ -337,6 +327,17 @@ void AudioDirector::start_loop(std::string_view key, float volume_db) {
     it->second->play();
 }
 
+void AudioDirector::keep_loop(std::string_view key, float volume_db) {
+    auto fading = _loop_fades.find(key);
+    auto it = _loops.find(key);
+    if (fading == _loop_fades.end() || !fading->second.get() || it == _loops.end() || !it->second->is_playing()) {
+        start_loop(key, volume_db);
+        return;
+    }
+    kill(fading->second);  // its last step (stopping the player) does not run
+    it->second->set_volume_db(trim_db(key) + volume_db);
+}
+
 void AudioDirector::stop_loop(std::string_view key, double fade_out) {
     auto it = _loops.find(key);
     if (it == _loops.end() || !it->second->is_playing()) return;
@@ -381,10 +382,8 @@ void AudioDirector::set_bus_db(std::string_view bus_name, float db) {
         _mixer.set_bus_gain_db(b, db + MUSTER_SFX_SHAVE);
         return;
     }
-    if (b == _music_bus && _sting_ducking) {
-        _music_base_db = db;
-        kill(_music_duck);
-        _mixer.set_bus_gain_db(b, db + _sting_duck_db);
+    if (b == _music_bus) {
+        set_music_base_db(db);
         return;
     }
     _mixer.set_bus_gain_db(b, db);
@@ -498,6 +497,7 @@ void AudioDirector::stop_music(double fade_out) {
     start_track_fade(sounding_tracks_to(SILENT_DB, fade_out), [this]() {
         if (_muster_active) release_muster(0.0);
         stop_every_music_player();
+        end_sting_duck();  // the sting is stopped: no natural end will lift the duck
         _bed_started = false;
         _ambience_started = false;
     });
@@ -560,6 +560,9 @@ void AudioDirector::set_ambient(std::string_view state, double ramp) {
             _ambience[k]->set_volume_db(SILENT_DB);
             _ambience[k]->play();
         }
+        // The players start silent: their levels rise from there (also after stop_music).
+        for (Ramp& r : _ambience_level) r.current = 0.0f;
+        _ambience_refresh = true;
         _ambience_started = true;
     }
     if (_cue_log) Log::info(strfmt("[cue-log] ambience -> %s", state.empty() ? std::string("none") : _ambient_state));
@@ -572,7 +575,37 @@ void AudioDirector::set_music_pitch(float scale, double ramp) {
 
 void AudioDirector::set_music_base_db(float db) {
     _music_base_db = db;
-    if (!_sting_ducking) _mixer.set_bus_gain_db(_music_bus, db);
+    // During a duck's fall the bus goes straight to the ducked level; a rise back goes on.
+    if (_sting_ducking && _music_duck.get()) {
+        kill(_music_duck);
+        _duck_db = _sting_duck_db;
+    }
+    apply_music_bus();
+}
+
+void AudioDirector::apply_music_bus() { _mixer.set_bus_gain_db(_music_bus, _music_base_db + _duck_db); }
+
+void AudioDirector::duck_music_to(float offset_db, double seconds) {
+    kill(_music_duck);
+    if (!is_inside_tree()) {  // nothing advances time outside a tree: land at once
+        _duck_db = offset_db;
+        apply_music_bus();
+        return;
+    }
+    engine::Tween* t = create_tween();
+    t->tween_method<float>(
+        [this](float db) {
+            _duck_db = db;
+            apply_music_bus();
+        },
+        _duck_db, offset_db, seconds);
+    _music_duck = t;
+}
+
+void AudioDirector::end_sting_duck() {
+    if (!_sting_ducking) return;
+    _sting_ducking = false;
+    duck_music_to(0.0f, STING_DUCK_OUT);
 }
 
 // ---- Stings and the muster ----
@@ -581,22 +614,19 @@ void AudioDirector::play_sting(std::string_view key, float duck_db) {
     std::shared_ptr<engine::AudioStream> stream = fetch_track(key);
     if (!stream) return;
     _sting->set_stream(std::move(stream));  // a sting still sounding is replaced
+    _sting_key = std::string(key);
     _sting->play();
     if (duck_db < 0.0f && !_sting_ducking) {
+        // The duck is an offset on the player's level: it falls from wherever an earlier
+        // duck's rise has got to, and the player's level set meanwhile is what it rises back to.
         _sting_ducking = true;
         _sting_duck_db = duck_db;
-        _music_base_db = _mixer.bus_gain_db(_music_bus);
-        kill(_music_duck);
-        _music_duck = fade_bus(_music_bus, _music_base_db + duck_db, STING_DUCK_IN);
+        duck_music_to(duck_db, STING_DUCK_IN);
     }
 }
 
 void AudioDirector::on_voice_finished(engine::VoiceId voice) {
-    if (_sting->owns(voice) && _sting_ducking) {
-        _sting_ducking = false;
-        kill(_music_duck);
-        _music_duck = fade_bus(_music_bus, _music_base_db, STING_DUCK_OUT);
-    }
+    if (_sting->owns(voice)) end_sting_duck();
     if (_chant->owns(voice) && _muster_active)
         if (Events* events = Events::instance()) events->muster_cue_finished.emit();
 }
@@ -648,7 +678,22 @@ void AudioDirector::release_muster(double fade_seconds) {
     _mixer.set_bus_gain_db(_sfx_bus, _muster_sfx_db);
 }
 
+void AudioDirector::hold_chant_while_paused() {
+    // The muster is paced by the chant and stops with the game; so does the chant, or its end
+    // would close the muster behind the pause menu.
+    const bool paused = tree() && tree()->is_paused();
+    if (paused && !_chant_held && _muster_active && _chant->is_playing()) {
+        _chant_held_at = _chant->position_seconds();
+        _chant->stop();  // no natural-end notice
+        _chant_held = true;
+    } else if (!paused && _chant_held) {
+        _chant_held = false;
+        if (_muster_active) _chant->play(_chant_held_at);
+    }
+}
+
 void AudioDirector::fade_chant_out(double seconds) {
+    _chant_held = false;
     kill(_chant_fade);
     AudioPlayer* chant = _chant.get();
     if (seconds <= 0.0) {

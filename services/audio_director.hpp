@@ -180,6 +180,9 @@ public:
     engine::Vector2 get_last_event_position() const { return _last_event_position; }
     // Looping cues: starts unless it sounds already (also while fading out).
     void start_loop(std::string_view key, float volume_db = 0.0f);
+    // start_loop(), except that a loop fading out after stop_loop() keeps sounding, back at
+    // trim + volume_db (a fire lit again while the last one dies away).
+    void keep_loop(std::string_view key, float volume_db = 0.0f);
     // Fades a sounding loop linearly in dB to -60 dB over `fade_out`, then stops it; 0 or less stops at once.
     void stop_loop(std::string_view key, double fade_out = 0.15);
     // The loop's level becomes trim + volume_db at once; nothing before its first start.
@@ -188,9 +191,9 @@ public:
     void stop_all_loops();
 
     // ---- Buses ----
-    // Both do nothing for a bus that does not exist. A level set on "SFX" during a muster, or
-    // on "Music" during a sting duck, becomes the level the bus returns to afterwards; until
-    // then the bus sits that much lower.
+    // Both do nothing for a bus that does not exist. A level set on "SFX" during a muster
+    // becomes the level the bus returns to afterwards; until then the bus sits 2.5 dB lower.
+    // "Music" is always the level set plus the offset of a sting's duck, falling or rising.
     void set_bus_db(std::string_view bus_name, float db);
     void set_bus_muted(std::string_view bus_name, bool muted);
     float bus_db(std::string_view bus_name) const;  // the set level; 0 for no bus
@@ -235,6 +238,7 @@ public:
     float get_music_pitch() const { return _pitch.target; }
     void set_music_base_db(float db);
     float get_music_base_db() const { return _music_base_db; }
+    const std::string& get_sting_key() const { return _sting_key; }  // the sting last played
 
     // ---- For the conductor, tests and tools ----
     double clock() const { return _clock; }
@@ -292,7 +296,11 @@ private:
         double seconds;
     };
     engine::Ref<engine::Tween> fade(const std::vector<Lane>& lanes, std::function<void()> done = nullptr);
-    engine::Ref<engine::Tween> fade_bus(engine::BusId bus, float to_db, double seconds);
+    // The Music bus is the player's level plus the duck's offset (0 without a duck).
+    void apply_music_bus();
+    void duck_music_to(float offset_db, double seconds);
+    void end_sting_duck();  // the duck rises back over STING_DUCK_OUT
+    void hold_chant_while_paused();
     static void kill(engine::Ref<engine::Tween>& tween);
     void start_track_fade(const std::vector<Lane>& lanes, std::function<void()> done = nullptr);
     std::vector<Lane> sounding_tracks_to(float db, double seconds) const;
@@ -337,10 +345,14 @@ private:
     engine::Ref<engine::Tween> _chant_fade;
     engine::Ref<engine::Tween> _music_duck;
     bool _sting_ducking = false;
-    float _sting_duck_db = 0.0f;
+    std::string _sting_key;
+    float _sting_duck_db = 0.0f;  // the offset of the duck in force
+    float _duck_db = 0.0f;        // the duck's offset now, on top of _music_base_db
     float _music_base_db = MUSIC_BUS_DB;
     bool _muster_active = false;
     float _muster_sfx_db = SFX_BUS_DB;
+    bool _chant_held = false;     // stopped while the game is paused, to go on from _chant_held_at
+    double _chant_held_at = 0.0;
 
     bool _bed_started = false;
     Ramp _intensity{0.0f, 0.0f, 1.2};

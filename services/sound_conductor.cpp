@@ -91,18 +91,39 @@ void SoundConductor::connect_events() {
     events->connect_by_name<>("slowmo_ended", this, [&d]() { d.set_music_pitch(1.0f, 0.35); });
 
     events->grenades_changed.connect(this, [this, &d](int pots) {
-        if (_pots >= 0 && pots < _pots) d.play_varied("pot_throw", 120.0f);
-        _pots = pots;
+        if (_pots.value >= 0 && pots < _pots.value) d.play_varied("pot_throw", 120.0f);
+        _pots = {pots, frame()};
     });
     events->weapon_changed.connect(this, [this, &d](const std::string& kind, int ammo) {
         // Back to the endless bow from anything else: the weapon ran dry.
-        if (!_weapon.empty() && kind != _weapon && kind == WeaponKinds::BOW && ammo < 0) d.play("combo_break", -2.0f, 0.85f);
-        _weapon = kind;
+        if (!_weapon.value.empty() && kind != _weapon.value && kind == WeaponKinds::BOW && ammo < 0)
+            d.play("combo_break", -2.0f, 0.85f);
+        _weapon = {kind, frame()};
     });
     events->shield_changed.connect(this, [this, &d](int charges) {
-        if (_shield > 0 && charges == 0) d.play("shield_absorb", -1.0f, 0.62f);
-        _shield = charges;
+        if (_shield.value > 0 && charges == 0) d.play("shield_absorb", -1.0f, 0.62f);
+        _shield = {charges, frame()};
     });
+}
+
+void SoundConductor::_enter_tree() {
+    // What the hero reported belongs to its mission: once that scene is left, the next
+    // mission's hero reports afresh (no throw, no spent shield, no dry weapon at its start).
+    engine::SceneTree* t = tree();
+    t->node_removed.connect(this, [this, t](engine::Node* node) {
+        if (node == t->current_scene()) forget_reports();
+    });
+}
+
+void SoundConductor::forget_reports() {
+    _pots = {-1, NO_FRAME};
+    _weapon = {{}, NO_FRAME};
+    _shield = {-1, NO_FRAME};
+}
+
+uint64_t SoundConductor::frame() const {
+    const engine::SceneTree* t = tree();
+    return t ? t->process_frames() : NO_FRAME;
 }
 
 void SoundConductor::begin_run(float seam_x) {
@@ -112,9 +133,13 @@ void SoundConductor::begin_run(float seam_x) {
     _intensity_base = INTENSITY_CALM;
     _column_bias = 0.0f;
     _combo = 0;
-    _pots = -1;
-    _weapon.clear();
-    _shield = -1;
+    ++_attempt;
+    // The runner makes the hero (which reports its kit at once) before it begins the run: a
+    // report of this frame is the attempt's first, one of an earlier frame is a past mission's.
+    const uint64_t now = frame();
+    if (now == NO_FRAME || _pots.frame != now) _pots = {-1, NO_FRAME};
+    if (now == NO_FRAME || _weapon.frame != now) _weapon = {{}, NO_FRAME};
+    if (now == NO_FRAME || _shield.frame != now) _shield = {-1, NO_FRAME};
     _fire_active = false;
     _fire_countdown = 0.0;
     _zone_cold = false;
@@ -126,11 +151,11 @@ void SoundConductor::begin_run(float seam_x) {
 void SoundConductor::push_intensity(double ramp) { _director.set_intensity(_intensity_base + _column_bias, ramp); }
 
 void SoundConductor::on_column_changed(int remaining) {
+    if (_run_end == RunEnd::WON) return;  // the fanfare has the music now
     _column_bias = remaining <= LOW_COLUMN_AT ? LOW_COLUMN_BIAS : 0.0f;
     push_intensity(2.5);
     if (remaining != 0 || _lost) return;
     _lost = true;
-    if (_run_end == RunEnd::WON) return;
     _run_end = RunEnd::LOST;
     _director.set_intensity(0.0f, 0.6);
     _director.play_music("lament_lose", 0.3);
@@ -149,10 +174,12 @@ void SoundConductor::on_warden_died(Vector2 where) {
     if (_run_end != RunEnd::NONE) return;
     _director.resume_level_music(2.5);
     if (engine::SceneTree* tree = this->tree()) {
-        // Game time: runs while paused, slows with the time scale.
-        auto timer = tree->create_timer(VICTORY_STING_DELAY, {true, false}, this);
-        timer->timeout.connect(this, [this]() {
-            if (_run_end == RunEnd::NONE) _director.play_sting("fanfare_win", -7.0f);
+        // Game time: runs while paused, slows with the time scale. The timer belongs to the
+        // mission scene, so leaving or reloading it within the delay leaves the next screen quiet.
+        engine::Node* scene = tree->current_scene();
+        auto timer = tree->create_timer(VICTORY_STING_DELAY, {true, false}, scene ? scene : this);
+        timer->timeout.connect(this, [this, attempt = _attempt]() {
+            if (_run_end == RunEnd::NONE && attempt == _attempt) _director.play_sting("fanfare_win", -7.0f);
         });
     }
     _intensity_base = INTENSITY_AFTER_FIGHT;
@@ -177,7 +204,7 @@ void SoundConductor::on_ignited() {
     if (_fire_active) return;
     _fire_active = true;
     _fire_countdown = FIRE_POLL;
-    _director.start_loop(FIRE_LOOP);
+    _director.keep_loop(FIRE_LOOP);  // a loop still fading out from the last fire comes back
 }
 
 void SoundConductor::_process(double delta) {

@@ -8,8 +8,12 @@
 // The director makes it at start as its child "SoundConductor", so it lives for the process,
 // runs while the game is paused and hears events in every scene. Between missions nothing it
 // hears is announced and its watches find no hero, so it is idle. begin_run() (forwarded by
-// the director at each mission attempt) resets what it remembers of the run.
+// the director at each mission attempt) resets what it remembers of the run; the mission makes
+// its hero before it, so what the hero announced in that same frame (its weapon, pots and
+// shield charges) is kept as the attempt's first report. Those reports are forgotten when the
+// mission scene is left, so a new mission's hero is never compared with the last one's.
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -50,8 +54,9 @@ public:
     // Connects to the installed Events at once (when there is one).
     explicit SoundConductor(AudioDirector& director);
 
-    // A new mission attempt: forgets the run. `seam_x` is the level's seam in world pixels
-    // (handed in by the mission); with none the hero never stands in the cold.
+    // A new mission attempt: forgets the run, except the hero's reports of this frame. `seam_x`
+    // is the level's seam in world pixels (handed in by the mission); with none the hero never
+    // stands in the cold. A victory sting still waiting from the last attempt stays silent.
     static constexpr float NO_SEAM = std::numeric_limits<float>::infinity();
     void begin_run(float seam_x = NO_SEAM);
 
@@ -64,6 +69,7 @@ public:
     static float explosion_db(float power);
 
 protected:
+    void _enter_tree() override;
     void _process(double delta) override;
 
 private:
@@ -76,16 +82,27 @@ private:
     void on_ignited();
     void watch_fire(double delta);
     void watch_zone(double delta);
+    // The tree's frame count, NO_FRAME outside a tree.
+    static constexpr uint64_t NO_FRAME = UINT64_MAX;
+    uint64_t frame() const;
+    void forget_reports();
+    // One of the hero's reported values and the frame it was reported in.
+    template <typename T>
+    struct Report {
+        T value;
+        uint64_t frame = NO_FRAME;
+    };
 
     AudioDirector& _director;
+    uint64_t _attempt = 0;  // counts begin_run calls: a sting from an earlier attempt stays silent
     RunEnd _run_end = RunEnd::NONE;
     bool _lost = false;
     float _intensity_base = INTENSITY_CALM;
     float _column_bias = 0.0f;
     int _combo = 0;
-    int _pots = -1;        // none reported yet
-    std::string _weapon;   // none reported yet
-    int _shield = -1;      // none reported yet
+    Report<int> _pots{-1};              // -1: none reported yet
+    Report<std::string> _weapon{{}};    // empty: none reported yet
+    Report<int> _shield{-1};            // -1: none reported yet
     bool _fire_active = false;
     double _fire_countdown = 0.0;
     bool _zone_cold = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -659,4 +660,118 @@ TEST(AudioDirector, KeepsRunningWhilePaused) {
     EXPECT_FLOAT_EQ(d.current_track().volume_db(), 0.0f);  // the title's fade went on
     d.play("ui_start");
     EXPECT_TRUE(d.voice(0).is_playing());
+}
+
+// The duck is an offset on the player's Music level, in the order a mission meets it: a sting
+// ends, the player moves the Music volume in the pause menu during the 0.9 s rise, another
+// sting comes during a rise, the intro's music stops under a ducking sting.
+TEST(AudioDirector, TheDuckIsAnOffsetOnThePlayersLevel) {
+    struct Row {
+        const char* name;
+        std::function<void(AudioDirector&, Rig&)> during_release;
+        float after;  // the Music bus once everything has settled
+    };
+    const Row rows[] = {
+        {"a volume set during the rise is the volume afterwards",
+         [](AudioDirector& d, Rig&) { d.set_bus_db("Music", -12.0f); }, -12.0f},
+        {"a second duck during the rise comes back to the player's level",
+         [](AudioDirector& d, Rig& rig) {
+             d.play_sting("sting_danger", -7.0f);
+             rig.run(0.8);  // the second sting ends: its own rise
+         },
+         -1.5f},
+        {"the settings applied again during the rise", [](AudioDirector& d, Rig&) {
+             d.apply_volume_step("Music", AudioDirector::MUSIC_BUS_DB, 4);
+         },
+         AudioDirector::volume_step_db(AudioDirector::MUSIC_BUS_DB, 4)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Rig rig;
+        rig.mixer().open_device(engine::AudioDeviceKind::DUMMY);
+        AudioDirector& d = *rig.director;
+        engine::Mixer& m = rig.mixer();
+        const engine::BusId music = m.bus_index("Music");
+        rig.frame();
+        d.play_sting("sting_danger", -7.0f);
+        rig.run(0.55);  // the sting (0.5 s) has ended: the rise has begun
+        ASSERT_FALSE(d.is_sting_ducking());
+        ASSERT_LT(m.bus_gain_db(music), -1.5f);
+        r.during_release(d, rig);
+        rig.run(2.0);
+        EXPECT_NEAR(m.bus_gain_db(music), r.after, 1e-4f);
+        EXPECT_NEAR(d.get_music_base_db(), r.after, 1e-4f);
+    }
+}
+
+TEST(AudioDirector, StoppingTheMusicUnderADuckingStingEndsTheDuck) {
+    Rig rig;
+    rig.mixer().open_device(engine::AudioDeviceKind::DUMMY);
+    AudioDirector& d = *rig.director;
+    engine::Mixer& m = rig.mixer();
+    rig.run(0.5);
+    d.play_sting("sting_danger", -7.0f);
+    rig.run(0.1);
+    d.stop_music(0.3);
+    rig.run(0.4);
+    EXPECT_FALSE(rig.player("Sting").is_playing());
+    EXPECT_FALSE(d.is_sting_ducking());
+    rig.run(2.0);
+    EXPECT_NEAR(m.bus_gain_db(m.bus_index("Music")), -1.5f, 1e-4f);
+    d.set_bus_db("Music", -4.0f);
+    EXPECT_FLOAT_EQ(m.bus_gain_db(m.bus_index("Music")), -4.0f) << "no duck left to add";
+}
+
+TEST(AudioDirector, AnAmbienceStartedAgainAfterTheMusicStoppedComesBack) {
+    Rig rig;
+    AudioDirector& d = *rig.director;
+    rig.frame();
+    d.set_ambient("gold", 0.1);
+    rig.run(1.0);
+    ASSERT_FLOAT_EQ(rig.player("Amb_gold").volume_db(), 0.0f);
+    d.stop_music(0.3);  // everything stops, the ambience too
+    rig.run(0.5);
+    ASSERT_FALSE(d.is_ambience_started());
+    d.set_ambient("gold", 0.1);  // the next mission's first frame
+    EXPECT_TRUE(rig.player("Amb_gold").is_playing());
+    rig.run(1.0);
+    EXPECT_FLOAT_EQ(rig.player("Amb_gold").volume_db(), 0.0f);
+    EXPECT_FLOAT_EQ(rig.player("Amb_cold").volume_db(), -60.0f);
+}
+
+// The muster is paced by its chant and stops with the game: the chant waits behind the pause
+// menu and goes on from where it was, so its end comes only after the muster's own time.
+TEST(AudioDirector, TheChantWaitsWhileTheGameIsPaused) {
+    Rig rig;
+    rig.mixer().open_device(engine::AudioDeviceKind::DUMMY);
+    AudioDirector& d = *rig.director;
+    int cue_finished = 0;
+    rig.events->muster_cue_finished.connect([&] { ++cue_finished; });
+    rig.frame();
+    rig.events->muster_started.emit({0.0f, 0.0f});
+    rig.run(0.4);
+    const double before = rig.player("Muster").position_seconds();
+    rig.tree.set_paused(true);
+    rig.run(5.0);
+    EXPECT_EQ(cue_finished, 0);
+    EXPECT_TRUE(d.is_muster_active());
+    rig.tree.set_paused(false);
+    rig.frame();
+    EXPECT_TRUE(rig.player("Muster").is_playing());
+    EXPECT_NEAR(rig.player("Muster").position_seconds(), before, 0.05);
+    rig.run(0.5);
+    EXPECT_EQ(cue_finished, 0);
+    rig.run(0.3);
+    EXPECT_EQ(cue_finished, 1) << "the chant (1 s) ends after 1 s of unpaused time";
+
+    // A muster that ends behind the pause menu does not start its chant again.
+    rig.events->muster_ended.emit();
+    rig.events->muster_started.emit({0.0f, 0.0f});
+    rig.frame();
+    rig.tree.set_paused(true);
+    rig.frame();
+    rig.events->muster_ended.emit();
+    rig.tree.set_paused(false);
+    rig.run(0.2);
+    EXPECT_FALSE(rig.player("Muster").is_playing());
 }

@@ -323,3 +323,80 @@ TEST(SoundConductor, ALedgerUnlockedDucksForItsSting) {
     c.later(0.3);
     EXPECT_NEAR(c.director().bus_db("Music"), -6.5f, 1e-4f);
 }
+
+TEST(SoundConductor, AColumnChangeAfterTheWinChangesNothing) {
+    ConductorRig c;
+    Events& e = c.events();
+    AudioDirector& d = c.director();
+    d.play_level_music("mission1");
+    e.column_changed.emit(3);
+    e.mission_won.emit();
+    ASSERT_FLOAT_EQ(d.get_intensity(), 0.0f);
+    for (int remaining : {2, 1, 0}) {
+        SCOPED_TRACE(remaining);
+        e.column_changed.emit(remaining);  // a hero lost under the tally
+        EXPECT_FLOAT_EQ(d.get_intensity(), 0.0f);
+        EXPECT_EQ(d.get_music_key(), "fanfare_win");
+        EXPECT_EQ(c.conductor().run_end(), SoundConductor::RunEnd::WON);
+    }
+}
+
+TEST(SoundConductor, APotLitWhileTheFireDiesAwayKeepsTheLoopGoing) {
+    ConductorRig c;
+    AudioDirector& d = c.director();
+    engine::Node* pool = c.rig.tree.root()->make_child<engine::Node>("Pool");
+    pool->add_to_group("naphtha_pools");
+    c.events().naphtha_ignited.emit({});
+    c.later(0.3);
+    pool->queue_free();
+    c.later(0.26);  // the count finds no pool: the loop fades out over 0.4 s
+    ASSERT_FALSE(c.conductor().is_fire_active());
+    const engine::AudioPlayer& loop = *d.find_player("Loop_naphtha_loop");
+    ASSERT_TRUE(loop.is_playing());
+
+    engine::Node* again = c.rig.tree.root()->make_child<engine::Node>("Pool");
+    again->add_to_group("naphtha_pools");
+    c.events().naphtha_ignited.emit({});  // during the fade
+    EXPECT_FLOAT_EQ(loop.volume_db(), -11.3f) << "back at its trim at once";
+    c.later(1.0);
+    EXPECT_TRUE(c.conductor().is_fire_active());
+    EXPECT_TRUE(loop.is_playing()) << "the fade's stop did not run";
+    EXPECT_FLOAT_EQ(loop.volume_db(), -11.3f);
+    again->queue_free();
+    c.later(0.8);
+    EXPECT_FALSE(loop.is_playing()) << "the next fade-out still ends it";
+}
+
+// The runner makes the hero, which reports its kit at once, and then begins the run: those
+// reports are the attempt's first. Reports of an earlier frame are a past mission's.
+TEST(SoundConductor, BeginRunKeepsTheHerosReportsOfItsOwnFrame) {
+    ConductorRig c;
+    CueTrace trace;
+    Events& e = c.events();
+    AudioDirector& d = c.director();
+    e.grenades_changed.emit(3);  // the last mission's hero, a frame or more ago
+    e.shield_changed.emit(2);
+    e.weapon_changed.emit("naphtha", 10);
+    c.later();
+    e.grenades_changed.emit(5);  // the new hero, then begin_run in the same frame
+    e.shield_changed.emit(3);
+    d.begin_run();
+    c.later();
+    EXPECT_TRUE(trace.cues().empty());
+    e.grenades_changed.emit(4);  // the first throw
+    e.shield_changed.emit(0);    // the last charge
+    e.weapon_changed.emit("bow", -1);  // no weapon was reported this attempt: nothing
+    EXPECT_EQ(trace.cues(), (std::vector<std::string>{"pot_throw -11.2", "shield_absorb -1.8"}));
+}
+
+TEST(SoundConductor, AVictoryStingStillWaitingStaysSilentInTheNextAttempt) {
+    ConductorRig c;
+    AudioDirector& d = c.director();
+    d.play_level_music("mission1");
+    c.events().warden_died.emit({});
+    c.later(0.5);
+    d.begin_run();  // the next attempt, within the delay
+    c.later(1.0);
+    EXPECT_FALSE(d.is_sting_ducking());
+    EXPECT_FALSE(c.rig.player("Sting").is_playing());
+}
