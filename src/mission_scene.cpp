@@ -7,6 +7,7 @@
 #include "src/levels/mission_runner.hpp"
 #include "src/lib/palette.hpp"
 #include "src/ui/hud/hud.hpp"
+#include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/pause/pause_menu.hpp"
 #include "src/ui/results/results_menu.hpp"
 
@@ -32,7 +33,8 @@ std::unique_ptr<engine::Node> MissionScene::make_scene(const std::string& path) 
     // The scene's own elements, ready before the runner builds the level: the effects director
     // (at the origin, so it hears every event the level's objects announce), then the labels the
     // runner writes (the HUD draws from them).
-    runner->make_child<FxConductor>();
+    auto* fx = runner->make_child<FxConductor>();
+    fx->set_shake_scale([] { return UiSettings::shake_scale(); });  // the player's option
     auto* overlay = runner->make_child<engine::CanvasLayer>("Labels");
     overlay->set_layer(10);
     add_label(overlay, "ScoreLabel", {6, 4, 200, 14}, engine::HAlign::LEFT);

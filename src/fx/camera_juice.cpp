@@ -162,7 +162,7 @@ void CameraJuice::run_shake(double delta) {
     }
     _trauma = std::max(0.0f, _trauma - DECAY * float(delta));
     _noise += NOISE_RATE * float(delta);
-    const float s = _trauma * _trauma;
+    const float s = _trauma * _trauma * (_shake_scale ? std::clamp(_shake_scale(), 0.0f, 1.0f) : 1.0f);
     const engine::Vector2 offset{wobble(_noise, 0) * MAX_OFFSET * s,
                                  wobble(_noise, 1) * MAX_OFFSET * s * VERTICAL_SHARE};
     apply(offset, wobble(_noise, 2) * MAX_ROLL_DEGREES * s);

@@ -6,7 +6,8 @@
 //
 // - Shake: callers add trauma (0..1); the shake's size is trauma², and trauma decays by
 //   DECAY per second of game time. The offset goes to the current camera, clamped so the
-//   shaken view never shows beyond the camera's limits; the roll goes to its rotation.
+//   shaken view never shows beyond the camera's limits; the roll goes to its rotation. The
+//   player's screen-shake option scales both (off: the camera stays still).
 // - Time scale: freezes, hit-stops and slow motions asked by many events merge into one value
 //   of the global time scale (freeze 0.06 over hit-stop 0.22 over slow motion), their
 //   durations counted in real time. While another part owns the time scale (the warden's
@@ -15,6 +16,7 @@
 //
 // It runs also while the game is paused, so its effects finish on time behind the pause menu.
 // Leaving the tree puts the time scale back to 1 and the camera at rest.
+#include <functional>
 #include <memory>
 
 #include "engine/core/canvas_item.hpp"
@@ -61,6 +63,10 @@ public:
     // The full-screen rectangle whose shader material has a real uniform `amount`; its material
     // is taken when it has a shader, and the rectangle is hidden.
     void bind_drain(engine::CanvasItem* rect);
+
+    // The player's screen-shake option as a factor (1 on, 0 off), asked on every shaking frame
+    // so a change in the pause menu holds at once. Without one the shake is full.
+    void set_shake_scale(std::function<float()> scale) { _shake_scale = std::move(scale); }
 
     // trauma = min(1, trauma + amount).
     void add_trauma(float amount);
@@ -142,4 +148,5 @@ private:
     double _drain_left = 0.0;
 
     engine::Ref<engine::Camera2D> _camera;
+    std::function<float()> _shake_scale;
 };

@@ -72,6 +72,7 @@ void FxConductor::set_up() {
     _juice = add_child(std::make_unique<CameraJuice>());
     _juice->bind_flash(flash);
     _juice->bind_drain(drain);
+    _juice->set_shake_scale(_shake_scale);
 
     _hit_flash = FxShaders::hit_flash();
 

@@ -148,6 +148,9 @@ public:
 
     engine::Node2D* bursts() const { return _bursts; }
     CameraJuice* camera_juice() const { return _juice; }
+    // The player's screen-shake option (1 on, 0 off) for the camera juice made when the
+    // director enters the mission; the scene that puts the mission together hands it in.
+    void set_shake_scale(std::function<float()> scale) { _shake_scale = std::move(scale); }
     MusterDrain* muster_drain() const;
     ZoneLight* zone_light() const { return _zone_light; }
     const std::shared_ptr<engine::Material>& vignette_material() const { return _vignette_material; }
@@ -316,6 +319,7 @@ private:
     std::shared_ptr<engine::Material> _vignette_material;
     CameraJuice* _juice = nullptr;
     ZoneLight* _zone_light = nullptr;
+    std::function<float()> _shake_scale;
     engine::Node2D* _ambient = nullptr;
     std::shared_ptr<engine::Shader> _hit_flash;
 

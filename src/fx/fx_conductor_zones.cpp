@@ -144,7 +144,7 @@ void FxConductor::grade_zone(const std::string& kind) {
     engine::Tween* t = create_tween();
     t->set_parallel(true);
     ZoneLight* light = _zone_light;
-    t->tween_property<Color>(light, [light] { return light->color(); }, [light](Color c) { light->set_color(c); },
+    t->tween_property<Color>(light, [light] { return light->grade(); }, [light](Color c) { light->set_grade(c); },
                              cold ? ZONE_LIGHT_COLD : ZONE_LIGHT_GOLD, GRADE_TIME);
     for (const auto& ref : _bands) {
         engine::Node2D* band = ref.get();
@@ -184,6 +184,5 @@ void FxConductor::tick_tunnel(double delta) {
     if (std::abs(_tunnel_mix - wanted) < 1e-4f) return;   // standing still writes nothing
     const float step = TUNNEL_FADE * float(delta);
     _tunnel_mix = wanted > _tunnel_mix ? std::min(wanted, _tunnel_mix + step) : std::max(wanted, _tunnel_mix - step);
-    const Color base = _weather_kind == "cold_ash" ? ZONE_LIGHT_COLD : ZONE_LIGHT_GOLD;
-    _zone_light->set_color(base.lerp(TUNNEL_LIGHT, _tunnel_mix));
+    _zone_light->set_tunnel(TUNNEL_LIGHT, _tunnel_mix);  // over the zone's grade, whatever it is now
 }

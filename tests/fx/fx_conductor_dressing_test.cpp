@@ -10,6 +10,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/tile_layer.hpp"
+#include "engine/render/viewport.hpp"
 #include "src/fx/glow_light.hpp"
 #include "src/fx/zone_light.hpp"
 #include "src/levels/ledger_stone.hpp"
@@ -258,12 +259,54 @@ TEST(FxZones, TunnelsDarkenTheWorldAndStandingStillWritesNothing) {
     s.run_for(0.2);
     EXPECT_FLOAT_EQ(s.fx->tunnel_mix(), 1.0f) << "about 0.45 s to enter";
     EXPECT_EQ(s.fx->zone_light()->color(), FxConductor::TUNNEL_LIGHT);
-    s.fx->zone_light()->set_color(Color(1, 1, 1, 1));
+    engine::Viewport& view = s.tree.ext<engine::Viewport>();
+    EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+    view.set_world_tint(Color(1, 1, 1, 1));
     s.run_for(0.2);
-    EXPECT_EQ(s.fx->zone_light()->color(), Color(1, 1, 1, 1)) << "no rewrite while the mix stands";
+    EXPECT_EQ(view.world_tint(), Color(1, 1, 1, 1)) << "no rewrite while the mix stands";
     hero->set_position({100, 224});   // the bottom edge is outside
     s.run_for(0.5);
     EXPECT_EQ(s.fx->tunnel_mix(), 0.0f);
+}
+
+// A tunnel whose lid crosses the seam: the ambience turns cold while the player stands in it.
+// The grade and the tunnel's darkness compose: the tunnel stays dark, and the cold light is
+// there when the player comes out.
+TEST(FxZones, TheZoneGradeAndTheTunnelDarknessCompose) {
+    FxScene s;
+    engine::Node2D* hero = s.add_player({40, 100});
+    Level level(s);
+    level.mud_run(level.gold, 11, 0, 12);
+    level.dress();
+    s.bus().ambient_state.emit("gold_wind");
+    s.run_for(1.0);
+    engine::Viewport& view = s.tree.ext<engine::Viewport>();
+    ASSERT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_GOLD);
+    hero->set_position({100, 200});
+    s.run_for(0.6);
+    ASSERT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+
+    s.bus().ambient_state.emit("cold_ash");
+    for (int i = 0; i < 10; ++i) {
+        s.run_for(0.1);
+        EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT) << "during and after the grade, at " << i;
+    }
+    hero->set_position({100, 224});  // out of the tunnel
+    s.run_for(0.25);
+    const Color halfway = view.world_tint();
+    EXPECT_NEAR(halfway.b, FxConductor::TUNNEL_LIGHT.lerp(FxConductor::ZONE_LIGHT_COLD, 0.55f).b, 0.03f);
+    s.run_for(0.5);
+    EXPECT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_COLD);
+
+    // Into the tunnel while the grade back to gold runs: the tunnel darkens the grade in progress.
+    s.bus().ambient_state.emit("gold_wind");
+    s.run_for(0.2);
+    hero->set_position({100, 200});
+    s.run_for(1.2);
+    EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+    hero->set_position({100, 224});
+    s.run_for(0.6);
+    EXPECT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_GOLD);
 }
 
 TEST(FxDressing, WaterZonesAreDressedOnceWithSurfaceReedsAndGlints) {

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/build_paths.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/render/camera_2d.hpp"
+#include "engine/render/viewport.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "services/service_slot.hpp"
+#include "src/actors/player/player.hpp"
+#include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/mission_scene.hpp"
+#include "src/ui/lib/ui_settings.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -74,4 +82,34 @@ TEST_F(FxMission, LeavingTheMissionDuringAFreezeGivesFullSpeedBack) {
     ASSERT_DOUBLE_EQ(tree.time_scale(), 0.06);
     tree.set_current_scene(nullptr);
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
+}
+
+// The player's screen-shake option in the pause menu: off, the biggest hit leaves the camera
+// still; on again, the next hit shakes it.
+TEST_F(FxMission, TheShakeFollowsThePlayersOption) {
+    UiSettings::reset_for_tests();
+    Player::register_scene();
+    UiSettings::set_shake_enabled(false);
+    tree.change_scene("src/levels/mission1");
+    tree.step(0.0);
+    auto* fx = tree.current_scene()->find_child_of_type<FxConductor>(false);
+    ASSERT_NE(fx, nullptr);
+    for (int i = 0; i < 10; ++i) tree.step(1.0 / 60.0);
+    engine::Camera2D* camera = tree.ext<engine::Viewport>().camera();
+    ASSERT_NE(camera, nullptr);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        UiSettings::set_shake_enabled(on);
+        fx->camera_juice()->add_trauma(1.0f);
+        float moved = 0.0f;
+        for (int i = 0; i < 12; ++i) {
+            tree.step(1.0 / 60.0);
+            moved = std::max(moved, camera->offset().length() + std::abs(camera->rotation()));
+        }
+        if (on) EXPECT_GT(moved, 1.0f);
+        else EXPECT_EQ(moved, 0.0f);
+        for (int i = 0; i < 60; ++i) tree.step(1.0 / 60.0);  // the shake rests
+    }
+    tree.set_current_scene(nullptr);
+    UiSettings::reset_for_tests();
 }
