@@ -78,6 +78,9 @@ void whole_zone(Image& f, const PlateTheme& t) {
 
 void candle_flame(Image& f, int i) {
     Sketch s(f);
+    // The light it casts, faint, about the flame.
+    const float halo[3] = {3.2f, 3.6f, 3.0f};
+    s.fill_alpha(s.ellipse({3.5f, 5.0f}, halo[i], halo[i] + 1.0f), I::SAFFRON, 0.28f);
     s.shade(s.box(2, 8, 3, 6), ramps::BONE, 9);
     s.px(3, 7, I::INK);
     const float sway[3] = {0.0f, 0.7f, -0.6f}, tall[3] = {5.5f, 6.5f, 4.8f};
@@ -240,11 +243,11 @@ void b4_earth(Image& f, int) {
     }
     // At the bottom the Immortals themselves, laid in rows, the gold of their crowns still lit.
     for (int row = 0; row < 3; ++row) {
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 5; ++k) {
             HeroRig rig = (row + k) % 3 == 1 ? HeroRig::ARDA : HeroRig::GORDAFARID;
-            Image stand = hero_figure(rig, 1.0f, HERO_W, HERO_H, HERO_H - 2, -1, true);
+            Image stand = hero_figure(rig, 1.3f, 58, 62, 60, -1, true);
             Image lying = laid_down(stand);
-            const int x = 18 + k * 78 + (row % 2) * 36, y = 392 + row * 42;
+            const int x = 12 + k * 94 + (row % 2) * 44, y = 384 + row * 46;
             f.blend(lying, x, y);
             // The crown's glint.
             s.px(x + 4, y + lying.height() / 2 - 4, I::GOLD_LIGHT);

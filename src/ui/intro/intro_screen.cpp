@@ -11,6 +11,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/canvas.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
@@ -65,6 +66,25 @@ const std::array<IntroBeat, 7>& IntroScreen::beats() {
         {"the_rank", 8.0, "rank_title", {"INTRO_B7_TAGLINE"}, {TITLE_BACKGROUND}},
     }};
     return table;
+}
+
+IntroPlate::IntroPlate(std::string name) : engine::TextureRect(std::move(name)) {}
+
+void IntroPlate::set_shown_width(float width) {
+    _shown = width;
+    queue_redraw();
+}
+
+void IntroPlate::_draw(engine::Canvas& canvas) {
+    const std::shared_ptr<engine::Texture>& picture = texture();
+    if (!picture || _shown < 0.0f) {
+        engine::TextureRect::_draw(canvas);
+        return;
+    }
+    const Vector2 full = picture->size();
+    const Vector2 part{std::clamp(std::round(_shown), 0.0f, full.x), full.y};
+    if (part.x <= 0.0f) return;
+    canvas.draw_texture_rect_region(picture, engine::Rect2({}, part), engine::Rect2({}, part), tint());
 }
 
 IntroScreen::IntroScreen() : engine::Control("intro") { set_mouse_filter(engine::MouseFilter::IGNORE); }
@@ -123,7 +143,7 @@ void IntroScreen::build() {
     _stage = make_child<engine::Node2D>("Stage");
     const char* layer_names[] = {"PlateA", "PlateB", "PlateC"};
     for (size_t i = 0; i < _layers.size(); ++i) {
-        _layers[i] = _stage->make_child<engine::TextureRect>(layer_names[i]);
+        _layers[i] = _stage->make_child<IntroPlate>(layer_names[i]);
         _layers[i]->set_mouse_filter(engine::MouseFilter::IGNORE);
         _layers[i]->set_stretch_mode(engine::StretchMode::KEEP);
         _layers[i]->hide();
@@ -165,10 +185,11 @@ void IntroScreen::relayout() {
     layout_chip();
 }
 
-engine::TextureRect* IntroScreen::show_plate(int layer, const std::string& file) {
+IntroPlate* IntroScreen::show_plate(int layer, const std::string& file) {
     auto texture = FrontRoad::optional_texture(plate_path(file));
     if (!texture) return nullptr;
-    engine::TextureRect* rect = _layers[size_t(layer)];
+    IntroPlate* rect = _layers[size_t(layer)];
+    rect->set_shown_width(-1.0f);
     rect->set_texture(texture);
     rect->set_size(texture->size());
     rect->set_position({std::round((CANVAS_W - texture->size().x) * 0.5f), std::round((CANVAS_H - texture->size().y) * 0.5f)});
@@ -203,7 +224,7 @@ void IntroScreen::enter_beat(int index) {
     _beat_time = 0.0;
     for (engine::Node* strip : _strips->children()) strip->queue_free();
     _candles.clear();
-    for (engine::TextureRect* layer : _layers) layer->hide();
+    for (IntroPlate* layer : _layers) layer->hide();
     _wordmark->hide();
     if (engine::Tween* running = _stage_tween.get()) running->kill();
     _stage_tween.reset();
@@ -257,7 +278,7 @@ void IntroScreen::stage(const IntroBeat& beat) {
         _stage_tween = engine::Ref<engine::Tween>(tween);
     } else if (beat.kind == "parallax_cold") {
         for (size_t i = 0; i < beat.plates.size() && i < _layers.size(); ++i) {
-            engine::TextureRect* layer = show_plate(int(i), beat.plates[i]);
+            IntroPlate* layer = show_plate(int(i), beat.plates[i]);
             if (!layer || i == 0 || i >= beat.drift.size()) continue;
             engine::Ref<engine::TextureRect> ref(layer);
             const Vector2 from = layer->position();
@@ -276,7 +297,7 @@ void IntroScreen::stage(const IntroBeat& beat) {
         _tally->show();
         update_tally(0.0);
     } else if (beat.kind == "earth_pan") {
-        if (engine::TextureRect* layer = show_plate(0, beat.plates.front())) {
+        if (IntroPlate* layer = show_plate(0, beat.plates.front())) {
             const Vector2 size = layer->size();
             layer->set_position({std::round((CANVAS_W - size.x) * 0.5f), 0.0f});
             const float rise = std::max(0.0f, size.y - CANVAS_H);
@@ -309,16 +330,25 @@ void IntroScreen::stage(const IntroBeat& beat) {
         }
     } else if (beat.kind == "seam_cross") {
         show_plate(0, beat.plates[0]);
-        // The gold half comes in over the cold one across the beat (shown whole, fading in,
-        // rather than uncovered from the left).
-        if (engine::TextureRect* gold = show_plate(1, beat.plates[1])) {
-            engine::Ref<engine::TextureRect> ref(gold);
-            gold->set_modulate(gold->modulate().with_alpha(0.0f));
+        // The gold plate is uncovered from its left edge, the crack riding on the edge of what
+        // shows, across the whole beat.
+        if (IntroPlate* gold = show_plate(1, beat.plates[1])) {
+            gold->set_shown_width(0.0f);
+            const float full = gold->texture()->size().x;
+            const Vector2 edge = gold->position();
+            engine::Node2D* crack = add_strip("seam_crack.png", 6, 10.0f, true, {edge.x, 0.0f});
+            if (crack) crack->hide();
+            engine::Ref<IntroPlate> plate_ref(gold);
+            engine::Ref<engine::Node2D> crack_ref(crack);
             create_tween()->tween_method<float>(
-                [ref](float a) {
-                    if (engine::TextureRect* g = ref.get()) g->set_modulate(g->modulate().with_alpha(a));
+                [plate_ref, crack_ref, edge](float w) {
+                    if (IntroPlate* g = plate_ref.get()) g->set_shown_width(w);
+                    if (engine::Node2D* c = crack_ref.get()) {
+                        c->set_position({edge.x + std::round(w), 0.0f});
+                        c->set_visible(w >= 1.0f);
+                    }
                 },
-                0.0f, 1.0f, d);
+                0.0f, full, d);
         }
     } else if (beat.kind == "rank_title") {
         show_plate(2, beat.plates.front());

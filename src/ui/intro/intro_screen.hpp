@@ -11,6 +11,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/ui/control.hpp"
+#include "engine/ui/texture_rect.hpp"
 
 namespace engine {
 class ColorRect;
@@ -19,9 +20,22 @@ class Label;
 class Node2D;
 class Panel;
 class SpriteFrames;
-class TextureRect;
 class Tween;
 }  // namespace engine
+
+// A plate layer of the stage: its picture at its own size, of which only a left part may show
+// (the crossing uncovers the gold plate from the left).
+class IntroPlate : public engine::TextureRect {
+public:
+    explicit IntroPlate(std::string name);
+    // px of the picture shown from its left edge; below 0, the whole picture.
+    void set_shown_width(float width);
+    float shown_width() const { return _shown; }
+    void _draw(engine::Canvas& canvas) override;
+
+private:
+    float _shown = -1.0f;
+};
 
 // One beat of the intro: its name, length, staging routine, caption keys (one line each),
 // plate pictures in layer order, each layer's drift (px/s) and the music command on entry.
@@ -81,6 +95,9 @@ public:
     const engine::Panel* chip() const { return _chip; }
     const engine::Label* tally() const { return _tally; }
     const std::vector<engine::Label*>& caption_lines() const { return _lines; }
+    const IntroPlate* plate_layer(int index) const { return _layers[size_t(index)]; }
+    // The animated strips of the current beat.
+    const engine::Node2D* strips() const { return _strips; }
 
     void skip();
 
@@ -101,7 +118,7 @@ private:
     void update_tally(double t);
     void tap();
     void finish(double fade);
-    engine::TextureRect* show_plate(int layer, const std::string& file);
+    IntroPlate* show_plate(int layer, const std::string& file);
     engine::Node2D* add_strip(const std::string& file, int frames, float fps, bool loop, engine::Vector2 centre);
 
     int _beat = -1;
@@ -117,7 +134,7 @@ private:
     int _tally_shown = -1;
 
     engine::Node2D* _stage = nullptr;
-    std::array<engine::TextureRect*, 3> _layers = {nullptr, nullptr, nullptr};
+    std::array<IntroPlate*, 3> _layers = {nullptr, nullptr, nullptr};
     engine::Node2D* _strips = nullptr;
     engine::Control* _tally_layer = nullptr;
     engine::Label* _tally = nullptr;

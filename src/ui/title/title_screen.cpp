@@ -28,6 +28,7 @@
 #include "src/campaign/campaign_data.hpp"
 #include "src/lib/touch_env.hpp"
 #include "src/net/android_installer.hpp"
+#include "src/fx/title_fx.hpp"
 #include "src/ui/front_road.hpp"
 #include "src/ui/lib/save_notice.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
@@ -156,9 +157,19 @@ TitleScreen::TitleScreen() : engine::Control("title") { set_mouse_filter(engine:
 std::unique_ptr<TitleScreen> TitleScreen::make_scene() {
     auto screen = std::make_unique<TitleScreen>();
     FrontRoad::backdrop(screen.get());
+    // The hall's wall, centred on the canvas (the backdrop fills a wider window's sides).
+    auto* wall = screen->make_child<engine::TextureRect>("Background");
+    wall->set_mouse_filter(engine::MouseFilter::IGNORE);
+    wall->set_stretch_mode(engine::StretchMode::KEEP);
+    if (auto texture = FrontRoad::optional_texture(BACKGROUND)) {
+        wall->set_texture(texture);
+        wall->set_size(texture->size());
+    }
     auto* wordmark = screen->make_child<engine::TextureRect>("Wordmark");
     wordmark->set_mouse_filter(engine::MouseFilter::IGNORE);
     wordmark->set_stretch_mode(engine::StretchMode::SCALE);
+    // The braziers, the motes and the wordmark's pulse, over the wall's braziers.
+    screen->make_child<TitleFx>();
     auto* flash = screen->make_child<engine::ColorRect>(UiInk::FLASH.with_alpha(0.0f));
     flash->set_name("Flash");
     flash->set_fill_screen(true);
@@ -295,6 +306,10 @@ void TitleScreen::relayout() {
     set_position({0, 0});
     set_size(screen);
     const float cx = UiLayout::centre_x(this);
+    // The wall and its dressing keep the design canvas's place in the middle of the window.
+    const Vector2 canvas_at{std::round((screen.x - UiLayout::BASE.x) * 0.5f), std::round((screen.y - UiLayout::BASE.y) * 0.5f)};
+    if (auto* wall = dynamic_cast<engine::Control*>(find_child("Background", false))) wall->set_position(canvas_at);
+    if (auto* dressing = dynamic_cast<engine::Node2D*>(find_child("TitleFx", false))) dressing->set_position(canvas_at);
 
     if (auto* wordmark = dynamic_cast<engine::TextureRect*>(find_child("Wordmark", false))) {
         FrontRoad::show_wordmark(wordmark);
@@ -328,13 +343,6 @@ void TitleScreen::relayout() {
 
     wrap_plate(_language_plate, _language, {EDGE, EDGE});
 
-    const Vector2 update = plate_size_for(_update_label);
-    const float update_x = UiI18n::is_rtl() ? screen.x - EDGE - update.x : EDGE;
-    // The hero cards at twice their size, their names and the prompt fill the height of the
-    // canvas, so the update plate stands at the side edge just under the language toggle, in
-    // the cards' empty top margin, where it covers no hero.
-    wrap_plate(_update_plate, _update_label, {update_x, _language_plate->rect().end().y + UPDATE_PLATE_GAP});
-
     float right_top = EDGE;
     auto mark = FrontRoad::optional_texture(UiI18n::is_rtl() ? PUB_MARK_FA : PUB_MARK);
     _pub_mark->set_texture(mark);
@@ -347,6 +355,16 @@ void TitleScreen::relayout() {
     UiText::raw(_build_tag, build_tag_text());
     const Vector2 tag = plate_size_for(_build_tag);
     wrap_plate(_build_backing, _build_tag, {screen.x - EDGE - tag.x, right_top});
+
+    // The hero cards at twice their size, their names and the prompt fill the height of the
+    // canvas, so the update plate stands at the side edge in the cards' empty top margin, where
+    // it covers no hero: under the language toggle, or in Persian at the right edge under the
+    // pub mark and build tag.
+    const Vector2 update = plate_size_for(_update_label);
+    const bool rtl = UiI18n::is_rtl();
+    const float update_x = rtl ? screen.x - EDGE - update.x : EDGE;
+    const float above = rtl ? _build_backing->rect().end().y : _language_plate->rect().end().y;
+    wrap_plate(_update_plate, _update_label, {update_x, above + UPDATE_PLATE_GAP});
 }
 
 void TitleScreen::_process(double delta) {

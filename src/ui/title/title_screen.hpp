@@ -4,8 +4,9 @@
 // update plate, and starts: a new run begins and the game goes to the campaign map when the
 // save has progress, else straight into the first mission. It never checks for updates unasked.
 //
-// The scene "src/ui/title/title" is built by make_scene(): the screen at its root, its
-// "Wordmark" image and, above everything, the "Flash" plate.
+// The scene "src/ui/title/title" is built by make_scene(): the screen at its root, the hall's
+// wall, its "Wordmark" image, the title's dressing (TitleFx) and, above everything, the "Flash"
+// plate.
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@ public:
     static constexpr const char* LANGUAGE_TOGGLE_TEXT = "EN  |  \u0641\u0627";
     static constexpr const char* PUB_MARK = "assets/ui/pub_mark.png";
     static constexpr const char* PUB_MARK_FA = "assets/ui/pub_mark_fa.png";
+    static constexpr const char* BACKGROUND = "assets/ui/title_bg.png";
     static constexpr const char* DESKTOP_PLATFORMS[] = {"Android", "Linux", "Windows", "macOS"};
 
     TitleScreen();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/ui/intro/intro_qa.hpp"
@@ -226,4 +227,34 @@ TEST(IntroScreen, InPersianTheSkipChipSitsAtTheBottomLeft) {
     const engine::Rect2 chip = road.intro()->chip()->rect();
     EXPECT_FLOAT_EQ(chip.position.x, 6.0f);
     EXPECT_FLOAT_EQ(chip.end().y, 270.0f - 6.0f);
+}
+
+TEST(IntroScreen, TheCrossingUncoversTheGoldPlateBehindItsCrack) {
+    IntroRoad road({"--qa-intro-beat=5"});
+    engine::Os::set_debug_build_override(true);
+    road.open(FrontRoad::INTRO_SCENE);
+    ASSERT_EQ(road.intro()->beat_index(), 5);
+    const IntroPlate* cold = road.intro()->plate_layer(0);
+    const IntroPlate* gold = road.intro()->plate_layer(1);
+    ASSERT_TRUE(cold->is_visible() && gold->is_visible()) << "both plates are packaged";
+    ASSERT_NE(gold->texture(), nullptr);
+    const float full = gold->texture()->size().x;
+    EXPECT_LT(cold->shown_width(), 0.0f) << "the cold plate shows whole";
+    EXPECT_LE(gold->shown_width(), 1.0f);
+    auto crack = [&]() -> const engine::Node2D* {
+        for (const engine::Node* n : road.intro()->strips()->children())
+            if (auto* sprite = dynamic_cast<const engine::Node2D*>(n)) return sprite;
+        return nullptr;
+    };
+    ASSERT_NE(crack(), nullptr) << "the seam's crack strip";
+    EXPECT_FALSE(crack()->is_visible()) << "hidden while nothing of the gold shows";
+
+    road.wait(5.0);  // half the beat
+    EXPECT_NEAR(gold->shown_width(), full * 0.5f, full * 0.02f);
+    EXPECT_TRUE(crack()->is_visible());
+    EXPECT_NEAR(crack()->position().x, gold->position().x + gold->shown_width(), 1.0f) << "on the uncovered edge";
+    EXPECT_EQ(crack()->position().y, 0.0f);
+
+    road.wait(4.9);
+    EXPECT_NEAR(gold->shown_width(), full, full * 0.02f);
 }

@@ -12,12 +12,14 @@
 #include "engine/io/paths.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/front_scenes.hpp"
+#include "src/fx/title_fx.hpp"
 #include "src/ui/front_road.hpp"
 #include "src/ui/lib/save_notice.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
@@ -459,4 +461,33 @@ TEST_F(TitleScreenTest, TheTitleTellsOnceWhatTheSaveLoadCouldNotFix) {
         open();
         EXPECT_EQ(title()->find_child("SaveNotice", true), nullptr);
     }
+}
+
+TEST_F(TitleScreenTest, TheHallsWallAndItsDressingStandOnTheCanvasBesideTheWordmark) {
+    open();
+    const engine::Node* wall = title()->find_child("Background", false);
+    const auto* mark = dynamic_cast<const engine::TextureRect*>(title()->find_child("Wordmark", false));
+    const auto* dressing = dynamic_cast<const TitleFx*>(title()->find_child("TitleFx", false));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(dressing, nullptr) << "the dressing is a sibling of the wordmark";
+    EXPECT_NE(dynamic_cast<const engine::TextureRect*>(wall)->texture(), nullptr) << "the packaged wall";
+    EXPECT_NE(dressing->pulse(), nullptr) << "it found the wordmark and pulses it";
+    EXPECT_EQ(mark->size(), engine::Vector2(312, 28)) << "the packaged wordmark at its own size";
+    for (const char* locale : {"en", "fa"}) {
+        SCOPED_TRACE(locale);
+        engine::TranslationServer::instance().set_locale(locale);
+        frame();
+        const engine::Rect2 update = title()->update_plate()->rect();
+        const engine::Rect2 word = mark->rect();
+        EXPECT_FALSE(update.intersects(word)) << "the update plate clears the wordmark";
+        for (const char* other : {"LanguagePlate", "BuildBacking", "PubMark"}) {
+            const auto* item = dynamic_cast<const engine::Control*>(title()->find_child(other, false));
+            ASSERT_NE(item, nullptr);
+            if (item->is_visible()) {
+                EXPECT_FALSE(update.intersects(item->rect())) << other;
+            }
+        }
+    }
+    engine::TranslationServer::instance().set_locale("en");
 }
