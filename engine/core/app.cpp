@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/frame_limiter.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 
@@ -82,11 +85,19 @@ int App::window_height() const {
     return h;
 }
 
+double App::display_rate() const {
+    SDL_DisplayMode mode;
+    int display = _window ? SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(_window)) : 0;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 60.0;
+    return mode.refresh_rate > 0 ? double(mode.refresh_rate) : 60.0;
+}
+
 int App::run(SceneTree& tree) {
     _tree = &tree;
     for (auto& m : _modules) m->start(*this);
     Clock& clock = Clock::get();
     uint64_t last = clock.ticks_usec();
+    FrameLimiter limiter(display_rate());
     while (!tree.is_quitting()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
@@ -116,9 +127,10 @@ int App::run(SceneTree& tree) {
         for (auto& m : _modules) m->frame_end(*this);
         ++_frame;
         if (_cl.quit_after > 0 && _frame >= static_cast<uint64_t>(_cl.quit_after)) tree.quit(tree.exit_code());
-        if (!_paced && !_cl.headless) {
-            uint64_t spent = clock.ticks_usec() - now;
-            if (spent < 16000) SDL_Delay(static_cast<Uint32>((16000 - spent) / 1000));
+        if (!_cl.headless) {
+            // A headless run goes as fast as it can; a window gets frames at the display's rate.
+            uint64_t wait = limiter.wait_after_frame(clock.ticks_usec(), _paced);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
         }
     }
     for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) (*it)->stop(*this);

@@ -53,10 +53,15 @@ public:
     // The window's size in pixels (drawable size where a module reports it).
     int window_width() const;
     int window_height() const;
-    // Set by a module that paces frames itself (a vsynced swap); else the app sleeps to ~60 fps.
+    // Set by a module whose swap is asked to wait for the display (vsync). Either way a window's
+    // frames are held to the display's rate: when the swap comes back early (vsync not honoured,
+    // or nothing was drawn) the app sleeps the rest of the frame (FrameLimiter).
     void set_paced_by_module(bool paced) { _paced = paced; }
 
 private:
+    // The refresh rate of the window's display (60 when unknown).
+    double display_rate() const;
+
     CommandLine _cl;
     std::vector<std::unique_ptr<AppModule>> _modules;
     void* _window = nullptr;

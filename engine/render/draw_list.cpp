@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/material.hpp"
 
@@ -73,6 +74,20 @@ void DrawList::append_list(const DrawList& local, const Transform2D& xform, cons
         }
         for (uint32_t i = 0; i < cmd.index_count; ++i) idx[i] = local._indices[cmd.first_index + i] - lo + base;
     }
+}
+
+bool DrawList::same_as(const DrawList& o) const {
+    auto same_bytes = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+    };
+    if (!same_bytes(_vertices, o._vertices) || !same_bytes(_indices, o._indices) || !same_bytes(_views, o._views))
+        return false;
+    if (_commands.size() != o._commands.size()) return false;
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const DrawCommand &a = _commands[i], &b = o._commands[i];
+        if (!(a.state == b.state) || a.first_index != b.first_index || a.index_count != b.index_count) return false;
+    }
+    return true;
 }
 
 double DrawList::covered_area(Vector2 visible) const {

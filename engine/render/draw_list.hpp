@@ -70,6 +70,10 @@ public:
     const std::vector<uint32_t>& indices() const { return _indices; }
     const std::vector<DrawCommand>& commands() const { return _commands; }
 
+    // The same geometry, states and views as `other`: drawn, both give the same picture as long
+    // as their textures and materials have not changed meanwhile.
+    bool same_as(const DrawList& other) const;
+
     // How much of the screen the list's triangles cover, summed over all of them (overdraw
     // counts every time), in canvas pixels of the visible area `visible` (from (0, 0)): what
     // the GPU shades. Divided by the visible area it is the "screens of fill" of a frame.

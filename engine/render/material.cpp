@@ -11,6 +11,7 @@ uint64_t g_next_shader_id = 1;
 Shader::Shader(std::string name, std::string fragment_source)
     : _name(std::move(name)), _source(std::move(fragment_source)), _id(g_next_shader_id++) {
     _reads_screen = _source.find("SCREEN_TEXTURE") != std::string::npos;
+    _reads_time = _source.find("TIME") != std::string::npos;
 }
 
 const std::shared_ptr<Material>& Material::additive() {
@@ -23,6 +24,7 @@ const std::shared_ptr<Material>& Material::additive() {
 }
 
 void Material::set_uniform(const std::string& name, UniformValue value) {
+    ++_version;
     for (auto& [n, v] : _uniforms)
         if (n == name) {
             v = std::move(value);

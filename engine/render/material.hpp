@@ -36,12 +36,15 @@ public:
     // Whether it samples what is already drawn: the device then copies the screen before
     // each of its draws.
     bool reads_screen() const { return _reads_screen; }
+    // Whether it reads TIME: then it changes every frame by itself.
+    bool reads_time() const { return _reads_time; }
     uint64_t id() const { return _id; }
 
 private:
     std::string _name;
     std::string _source;
     bool _reads_screen = false;
+    bool _reads_time = false;
     uint64_t _id = 0;
 };
 
@@ -58,10 +61,18 @@ public:
     static const std::shared_ptr<Material>& additive();
 
     const std::shared_ptr<Shader>& shader() const { return _shader; }
-    void set_shader(std::shared_ptr<Shader> shader) { _shader = std::move(shader); }
+    void set_shader(std::shared_ptr<Shader> shader) {
+        _shader = std::move(shader);
+        ++_version;
+    }
 
     std::optional<BlendMode> blend_mode() const { return _blend; }
-    void set_blend_mode(std::optional<BlendMode> blend) { _blend = blend; }
+    void set_blend_mode(std::optional<BlendMode> blend) {
+        _blend = blend;
+        ++_version;
+    }
+    // Counts every change (shader, blend, uniform): a frame drawn with it may look different.
+    uint64_t version() const { return _version; }
 
     // Values are kept by name and sent before each draw with this material; a name the shader
     // does not declare is ignored.
@@ -75,6 +86,7 @@ private:
     std::shared_ptr<Shader> _shader;
     std::optional<BlendMode> _blend;
     std::vector<std::pair<std::string, UniformValue>> _uniforms;
+    uint64_t _version = 0;
 };
 
 }  // namespace engine

@@ -543,6 +543,8 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     d.ensure_target(d.frame, target_size);
     gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
     gl.Viewport(0, 0, target_size.x, target_size.y);
+    // A backdrop that fills the whole frame in one opaque colour is the clear itself.
+    const uint32_t skipped = backdrop_clear(list, target_size, canvas_scale, clear) ? 6 : 0;
     gl.ClearColor(clear.r, clear.g, clear.b, clear.a);
     gl.Clear(GL_COLOR_BUFFER_BIT);
     if (list.is_empty()) return;
@@ -573,7 +575,13 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     const Texture* bound = reinterpret_cast<const Texture*>(&d);   // nothing bound yet
     int sampler = -1;
     const Material* uniforms_of = nullptr;
-    for (const DrawCommand& cmd : list.commands()) {
+    for (size_t c = 0; c < list.commands().size(); ++c) {
+        DrawCommand cmd = list.commands()[c];
+        if (c == 0) {
+            cmd.first_index += skipped;
+            cmd.index_count -= skipped;
+            if (cmd.index_count == 0) continue;
+        }
         const DrawState& s = cmd.state;
         const Material* m = s.material;
         Impl::Program& p = d.program_for(m);
@@ -644,6 +652,34 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
         _stats.primitives += int(cmd.index_count / 3);
     }
     gl.BindSampler(0, 0);
+}
+
+bool RenderDevice::backdrop_clear(const DrawList& list, Vector2i target_size, float canvas_scale, Color& clear) {
+    if (list.commands().empty()) return false;
+    const DrawCommand& first = list.commands().front();
+    const DrawState& s = first.state;
+    if (s.texture || s.material || s.blend != BlendMode::MIX || first.first_index != 0 || first.index_count < 6) return false;
+    const std::vector<uint32_t>& idx = list.indices();
+    const uint32_t b = idx[0];
+    const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    if (!std::equal(quad, quad + 6, idx.begin()) || b + 3 >= list.vertices().size()) return false;
+    if (s.view < 0 || s.view >= int(list.views().size())) return false;
+    const DrawView& view = list.views()[size_t(s.view)];
+    const Vertex* v = &list.vertices()[b];
+    Vector2 p[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!(v[i].color == v[0].color)) return false;
+        p[i] = view.transform.xform(v[i].position) * canvas_scale;
+    }
+    // Upright and over every pixel of the target.
+    if (!(p[0].y == p[1].y && p[3].y == p[2].y && p[0].x == p[3].x && p[1].x == p[2].x)) return false;
+    const float x0 = std::min(p[0].x, p[1].x), x1 = std::max(p[0].x, p[1].x);
+    const float y0 = std::min(p[0].y, p[3].y), y1 = std::max(p[0].y, p[3].y);
+    if (x0 > 0.0f || y0 > 0.0f || x1 < float(target_size.x) || y1 < float(target_size.y)) return false;
+    const Color c = v[0].color * view.tint;
+    if (!(c.a >= 1.0f)) return false;
+    clear = Color(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f), 1.0f);
+    return true;
 }
 
 void RenderDevice::present() {

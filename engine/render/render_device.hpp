@@ -57,6 +57,10 @@ public:
     const RenderStats& stats() const { return _stats; }
 
 private:
+    // When the list begins with one opaque colour over the whole target, drawn plainly: that
+    // colour in `clear`, and true (the quad's six indices need not be drawn).
+    static bool backdrop_clear(const DrawList& list, Vector2i target_size, float canvas_scale, Color& clear);
+
     struct Impl;
     explicit RenderDevice(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;

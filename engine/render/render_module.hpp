@@ -4,8 +4,14 @@
 // shows it, updates the monitors and writes the screenshot when its frame comes
 // (--screenshot=PATH --screenshot-frame=N; frames count from 1). A window resize reaches the
 // tree's Viewport (visible area, size_changed).
+//
+// A frame that would look exactly like the one on screen (the same list, no texture or
+// material changed, no shader that reads the time, the window neither resized nor uncovered)
+// is not drawn again: a screen at rest costs its tree walk only.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/app.hpp"
 #include "engine/core/math.hpp"
@@ -52,11 +58,21 @@ public:
 
     RenderDevice* device() const { return _device.get(); }
     int frames_drawn() const { return _frames; }
+    // Frames left as they were on screen, since the start.
+    int frames_kept() const { return _kept; }
 
 private:
+    // What the picture depends on beyond the list: each texture's and material's version.
+    void note_resources(const DrawList& list, std::vector<std::pair<const void*, uint64_t>>& out) const;
+    bool shows_the_same(const DrawList& list);
+
     RenderOptions _options;
     std::unique_ptr<RenderDevice> _device;
     DrawList _list;
+    DrawList _shown;   // the list on screen now
+    std::vector<std::pair<const void*, uint64_t>> _shown_resources, _resources;
+    bool _has_shown = false;
+    int _kept = 0;
     int _frames = 0;
     double _time = 0.0;
     bool _size_dirty = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/app.hpp"
 #include "engine/core/build_paths.hpp"
@@ -10,9 +11,13 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/render_device.hpp"
 #include "engine/render/render_module.hpp"
 #include "engine/render/render_monitor.hpp"
+#include "engine/render/sprite_2d.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/color_rect.hpp"
 
 using namespace engine;
 
@@ -27,6 +32,18 @@ std::unique_ptr<RenderDevice> hidden_device() {
     EXPECT_TRUE(device) << error;
     return device;
 }
+
+// A module on its own hidden device that writes frame 1 to `name` in the build folder.
+struct ShotModule {
+    std::string path;
+    std::unique_ptr<RenderModule> module;
+    explicit ShotModule(const std::string& name) : path(std::string(build_paths::binary_dir()) + "/" + name) {
+        RenderOptions options;
+        options.screenshot_path = path;
+        module = std::make_unique<RenderModule>(options);
+        if (auto device = hidden_device()) module->start_with_device(std::move(device));
+    }
+};
 }  // namespace
 
 TEST(RenderModule, WritesTheScreenshotAtItsFrameAndGoesOn) {
@@ -56,16 +73,12 @@ TEST(RenderModule, WritesTheScreenshotAtItsFrameAndGoesOn) {
 }
 
 TEST(RenderModule, ScreenshotShowsTheFrameAtWindowResolution) {
-    std::string path = std::string(build_paths::binary_dir()) + "/render_module_pixels.png";
-    RenderOptions options;
-    options.screenshot_path = path;
-    RenderModule module(options);
-    auto device = hidden_device();
-    ASSERT_TRUE(device);
-    module.start_with_device(std::move(device));
+    ShotModule shooter("render_module_pixels.png");
+    ASSERT_TRUE(shooter.module->device());
+    const std::string& path = shooter.path;
     SceneTree tree;
     tree.root()->make_child<Square>()->set_position({20, 10});
-    module.frame_end(tree, 1.0 / 60);
+    shooter.module->frame_end(tree, 1.0 / 60);
     auto shot = Image::load(path);
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width(), 960);                // scale 2
@@ -136,5 +149,72 @@ TEST(RenderModule, HeadlessAppWritesTheScreenshotThroughItsModule) {
     ASSERT_TRUE(shot) << "no screenshot at " << path;
     EXPECT_EQ(shot->width(), 960);
     EXPECT_EQ(shot->get_rgba8(41, 21), 0x00FF00FFu);
+    std::filesystem::remove(path);
+}
+
+TEST(RenderModule, AFrameThatLooksLikeTheOneOnScreenIsNotDrawnAgain) {
+    RenderModule module;
+    auto device = hidden_device();
+    ASSERT_TRUE(device);
+    module.start_with_device(std::move(device));
+    SceneTree tree;
+    Square* square = tree.root()->make_child<Square>();
+    auto tinted = std::make_shared<Material>(Shader::create("tinted", "uniform float k; void fragment() { COLOR.g *= k; }"));
+    tinted->set_uniform("k", 1.0f);
+    Square* shaded = tree.root()->make_child<Square>();
+    shaded->set_position({40, 0});
+    shaded->set_material(tinted);
+    Image pixels(4, 4);
+    pixels.fill(Color(1, 0, 0));
+    auto picture = Texture::create(pixels);
+    tree.root()->make_child<Sprite2D>()->set_texture(picture);
+    auto frame = [&] { module.frame_end(tree, 1.0 / 60); };
+
+    frame();
+    EXPECT_EQ(module.frames_kept(), 0) << "the first frame is drawn";
+    frame();
+    frame();
+    EXPECT_EQ(module.frames_kept(), 2) << "nothing changed";
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"an item moved", [&] { square->set_position({1, 0}); }},
+        {"a uniform changed", [&] { tinted->set_uniform("k", 0.5f); }},
+        {"a texture's pixels changed", [&] { picture->mark_changed(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        int kept = module.frames_kept();
+        change.make();
+        frame();
+        EXPECT_EQ(module.frames_kept(), kept) << "drawn";
+        frame();
+        EXPECT_EQ(module.frames_kept(), kept + 1) << "then kept again";
+    }
+    // A shader that reads the clock changes by itself.
+    tinted->set_shader(Shader::create("pulsing", "void fragment() { COLOR.g *= 0.5 + 0.5 * sin(TIME); }"));
+    int kept = module.frames_kept();
+    frame();
+    frame();
+    EXPECT_EQ(module.frames_kept(), kept);
+}
+
+TEST(RenderModule, ABackdropInTheClearColourIsTheClear) {
+    ShotModule shooter("render_module_backdrop.png");
+    ASSERT_TRUE(shooter.module->device());
+    const std::string& path = shooter.path;
+    SceneTree tree;
+    auto* backdrop = tree.root()->make_child<ColorRect>(Color(0.2f, 0.4f, 0.6f));
+    backdrop->set_fill_screen(true);
+    tree.root()->make_child<Square>()->set_position({20, 10});
+    shooter.module->frame_end(tree, 1.0 / 60);
+    EXPECT_EQ(RenderMonitor::primitives(), 2) << "only the square is drawn";
+    auto shot = Image::load(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->get_rgba8(0, 0), 0x336699FFu);
+    EXPECT_EQ(shot->get_rgba8(959, 539), 0x336699FFu);
+    EXPECT_EQ(shot->get_rgba8(40, 20), 0x00FF00FFu);
     std::filesystem::remove(path);
 }
