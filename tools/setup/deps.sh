@@ -36,7 +36,7 @@ if ! command -v npm >/dev/null; then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm >/dev/null
 fi
 
-# Fonts: Silkscreen Bold (the pixel display face) and Vazirmatn Medium (body text, Persian).
+# Fonts: Silkscreen Regular (the pixel display face; the bold cut draws M like H) and Vazirmatn Medium (body text, Persian).
 fonts=assets/fonts
 cache=.cache/npm
 mkdir -p "$fonts" "$cache"
@@ -55,5 +55,5 @@ fetch_font() { # package, path inside the package, target name, licence name
   if [ -n "$lic" ]; then cp "$lic" "$fonts/$licence"; else echo "SIL Open Font License 1.1 ($pkg)" >"$fonts/$licence"; fi
   rm -rf "$dir"
 }
-fetch_font @expo-google-fonts/silkscreen 700Bold/Silkscreen_700Bold.ttf Silkscreen-Bold.ttf OFL-Silkscreen.txt
+fetch_font @expo-google-fonts/silkscreen 400Regular/Silkscreen_400Regular.ttf Silkscreen-Regular.ttf OFL-Silkscreen.txt
 fetch_font vazirmatn fonts/ttf/Vazirmatn-Medium.ttf Vazirmatn-Medium.ttf OFL-Vazirmatn.txt

@@ -21,7 +21,7 @@ inline std::shared_ptr<engine::Font> body_font() {
 
 inline std::shared_ptr<engine::Font> display_font() {
     static std::shared_ptr<engine::Font> font = [] {
-        auto f = engine::Font::load(std::string(engine::build_paths::source_dir()) + "/assets/fonts/Silkscreen-Bold.ttf",
+        auto f = engine::Font::load(std::string(engine::build_paths::source_dir()) + "/assets/fonts/Silkscreen-Regular.ttf",
                                     {false, engine::Hinting::NONE});
         if (!f) return std::shared_ptr<engine::Font>();
         (*f)->add_fallback(body_font());
