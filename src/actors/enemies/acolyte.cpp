@@ -87,7 +87,7 @@ void Acolyte::_physics_process(double delta) {
 
     if (_lunge.is_flying()) {
         // The clock stands still in the air.
-        if (_lunge.fly(*this, dt, {SHOVE_GRAVITY, SHOVE_KILL_Y}, _base_y)) {
+        if (_lunge.fly(*this, dt, {SHOVE_GRAVITY, ClergyKit::kill_line()}, _base_y)) {
             _kill.record(HitKind::ENV);
             take_hit(LungeCore::KILL_LINE_DAMAGE);
         }

@@ -59,7 +59,6 @@ public:
     static constexpr float SHOVE_SPEED = 90.0f;        // px/s
     static constexpr float SHOVE_TIME = 0.75f;         // s of flight after a shove
     static constexpr float SHOVE_GRAVITY = 700.0f;     // px/s²
-    static constexpr float SHOVE_KILL_Y = 400.0f;      // px, world: a shoved acolyte below it dies
     static constexpr float LOB_HOLD_MIN = 96.0f;       // px: the lobber backs off inside this
     static constexpr float LOB_HOLD_MAX = 178.0f;      // px: ... and closes in beyond this
     static constexpr float LOB_RANGE = 230.0f;         // px, horizontal: a lob's tell may start

@@ -119,7 +119,7 @@ void Assassin::_physics_process(double delta) {
 
     if (_lunge.is_flying()) {
         // It collides with nothing, so a shove carries it through floors.
-        if (_lunge.fly(*this, dt, {SHOVE_GRAVITY, SHOVE_KILL_Y}, _base_y)) {
+        if (_lunge.fly(*this, dt, {SHOVE_GRAVITY, ClergyKit::kill_line()}, _base_y)) {
             _kill.record(HitKind::ENV);
             take_hit(LungeCore::KILL_LINE_DAMAGE);
         }

@@ -52,7 +52,6 @@ public:
     static constexpr float SHOVE_SPEED = 90.0f;        // px/s
     static constexpr float SHOVE_TIME = 0.75f;         // s of flight after a shove
     static constexpr float SHOVE_GRAVITY = 700.0f;     // px/s²
-    static constexpr float SHOVE_KILL_Y = 400.0f;      // px, world: a shoved assassin below it dies
     static constexpr float DROP_SPEED = 250.0f;        // px/s, dropping in from above
     static constexpr int POINTS = 50;
     static constexpr std::string_view ARCHETYPE = "assassin";

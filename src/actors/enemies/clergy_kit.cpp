@@ -12,6 +12,7 @@
 #include "engine/render/sprite_frames.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/lib/deferred_add.hpp"
 #include "src/lib/sprite_strips.hpp"
 
@@ -62,6 +63,11 @@ void ClergyKit::dress_sprite(engine::AnimatedSprite2D* sprite, std::string_view 
     sprite->set_position({0.0f, RigSpec::baseline(rig)});
     sprite->set_scale({RigSpec::art_scale(), RigSpec::art_scale()});
     sprite->play(std::string(first));
+}
+
+float ClergyKit::kill_line() {
+    const std::shared_ptr<const LevelData> level = LevelLoader::current();
+    return level ? level->kill_y() : CLASSIC_KILL_Y;
 }
 
 engine::Node2D* ClergyKit::find_hero(const engine::Node& asker) {

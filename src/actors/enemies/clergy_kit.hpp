@@ -65,6 +65,11 @@ public:
     static void dress_sprite(engine::AnimatedSprite2D* sprite, std::string_view prefix, std::span<const Strip> strips,
                              std::string_view rig, std::string_view first);
 
+    // World y below which a clergy body has fallen out of the level and dies as "env": the
+    // current level's kill line (the hero's), else CLASSIC_KILL_Y.
+    static constexpr float CLASSIC_KILL_Y = 400.0f;
+    static float kill_line();
+
     // The hero: the first member of "player" that is a 2D node, or null. Asked afresh each step.
     static engine::Node2D* find_hero(const engine::Node& asker);
 

@@ -80,6 +80,12 @@ void Hollowed::take_hit(int damage) {
 
 void Hollowed::_physics_process(double delta) {
     if (_dying) return;
+    if (!_freed && global_position().y > ClergyKit::kill_line()) {
+        // Fallen out of the level: it dies there and leaves the fight (and its arena's wave).
+        _last_kind.record(HitKind::ENV);
+        die();
+        return;
+    }
     const float dt = static_cast<float>(delta);
     _clock += dt;
     if (is_on_floor()) velocity.y = 0.0f;

@@ -67,7 +67,7 @@ Vector2 NistaDar::Layout::doorway_centre() const {
     return {static_cast<float>(doorway_first + doorway_last) * (CELL / 2.0f), static_cast<float>(lintel_row * CELL)};
 }
 
-NistaDar::Layout NistaDar::read_layout(const JsonValue& spec) {
+NistaDar::Layout NistaDar::read_layout(const JsonValue& spec, engine::Vector2i level_size) {
     Layout l;
     l.jamb_west_col = whole_or(spec, "jamb_west_col", l.jamb_west_col);
     l.jamb_east_col = whole_or(spec, "jamb_east_col", l.jamb_west_col + EAST_JAMB_OFFSET);
@@ -79,6 +79,11 @@ NistaDar::Layout NistaDar::read_layout(const JsonValue& spec) {
     l.span_last = l.jamb_east_col + SPAN_OUTSET;
     range_or(spec, "cols", l.span_first, l.span_last);
     l.hp_per_jamb = std::max(0, whole_or(spec, "hp_per_jamb", DEFAULT_HP_PER_JAMB));
+    if (level_size.x > 0)
+        for (int* col : {&l.jamb_west_col, &l.jamb_east_col, &l.doorway_first, &l.doorway_last, &l.span_first,
+                         &l.span_last})
+            *col = std::clamp(*col, 0, level_size.x - 1);
+    if (level_size.y > 0) l.lintel_row = std::clamp(l.lintel_row, 0, level_size.y - 1);
     return l;
 }
 
@@ -108,7 +113,7 @@ Vector2 NistaDar::beam_east() const {
 
 void NistaDar::_ready() {
     set_position({});
-    _layout = read_layout(boss_spec);
+    _layout = read_layout(boss_spec, level_size);
     const Layout& l = _layout;
 
     _west = add_jamb("west", l.jamb_west_col);

@@ -8,8 +8,9 @@
 // second jamb. Nothing in it is random.
 //
 // Before adding: `boss_spec` (the level's boss record; missing or malformed keys take their
-// defaults) and `ground_row`. Its parent is the mission root: the boss stands at its origin, so
-// its children are placed in world coordinates. Its children are the two jambs, the lintel and
+// defaults), `ground_row` and `level_size`, which keeps the defaults inside the level. Its
+// parent is the mission root: the boss stands at its origin, so its children are placed in
+// world coordinates. Its children are the two jambs, the lintel and
 // the beam line; the deck's slabs and the summoned acolytes go to the parent and outlive it.
 // Neither it nor its jambs are "enemies", and its fall scores nothing.
 #include <memory>
@@ -49,8 +50,10 @@ public:
         engine::Vector2 doorway_centre() const;
     };
     // Reads `spec` with the defaults above; numbers are taken as whole numbers, and a range key
-    // that is not a list of at least two numbers takes its default.
-    static Layout read_layout(const engine::JsonValue& spec);
+    // that is not a list of at least two numbers takes its default. With a level size (columns,
+    // rows; zero for none) every column and row ends up inside the level, so a default derived
+    // from a jamb near the edge cannot reach past it.
+    static Layout read_layout(const engine::JsonValue& spec, engine::Vector2i level_size = {});
 
     static constexpr int DEFAULT_GROUND_ROW = 19;
     static constexpr int DECK_ROW_OFFSET = 6;          // rows below the lintel
@@ -91,6 +94,7 @@ public:
 
     engine::JsonValue boss_spec = engine::JsonValue::object();
     int ground_row = DEFAULT_GROUND_ROW;
+    engine::Vector2i level_size;  // columns x rows of the level it stands in; zero: unbounded
 
     const Layout& layout() const { return _layout; }
     Phase phase() const { return _phase; }

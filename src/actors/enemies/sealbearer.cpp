@@ -93,6 +93,12 @@ void Sealbearer::take_hit(int damage) {
 
 void Sealbearer::_physics_process(double delta) {
     if (_dying) return;
+    if (global_position().y > ClergyKit::kill_line()) {
+        // Fallen out of the level: it dies there and leaves the fight (and its arena's wave).
+        _last_kind.record(HitKind::ENV);
+        die();
+        return;
+    }
     const float dt = static_cast<float>(delta);
     if (is_on_floor()) velocity.y = 0.0f;
     else velocity.y += GRAVITY * dt;
