@@ -33,6 +33,7 @@ struct LevelData {
     int ground_row = 0;
     std::vector<engine::Vector2i> arena_cols;
     engine::Vector2i shrine_col;
+    bool has_muster = false;  // the file has a "muster" object; without one no muster is built
     engine::Vector2i muster_col;
     engine::Vector2i muster_trigger;
     int muster_center_col = 0;

@@ -1,7 +1,9 @@
 #include "src/levels/level_loader.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/io/files.hpp"
@@ -95,6 +97,7 @@ bool structural_parse(const JsonValue& doc, LevelData& d) {
     }
     if (auto* v = member(doc, "shrine_col")) d.shrine_col = column_pair(*v);
     if (auto* m = member(doc, "muster"); m && m->is_object()) {
+        d.has_muster = true;
         if (auto* v = member(*m, "col")) d.muster_col = column_pair(*v);
         if (auto* v = member(*m, "trigger")) d.muster_trigger = column_pair(*v);
         if (auto* v = member(*m, "center_col")) d.muster_center_col = whole(*v);
@@ -156,16 +159,30 @@ bool is_column_number(const std::string& key) {
     return true;
 }
 
-void parse_column_triggers(const JsonValue& doc, LevelData& d) {
+// The keys of the "column_triggers" block in the order the file writes them (the parsed
+// document keeps object members sorted, which would decide which 128 are kept, and which of
+// "9" and "09" wins, by spelling rather than by the file).
+std::vector<std::string> trigger_keys_in_file_order(const std::string& text) {
+    std::vector<std::string> keys;
+    const auto ordered = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!ordered.is_object()) return keys;
+    auto block = ordered.find("column_triggers");
+    if (block == ordered.end() || !block->is_object()) return keys;
+    for (const auto& [key, value] : block->items()) keys.push_back(key);
+    return keys;
+}
+
+void parse_column_triggers(const JsonValue& doc, const std::string& file_text, LevelData& d) {
     const JsonValue* block = member(doc, "column_triggers");
     if (!block || block->is_null()) return;
     if (!block->is_object()) {
         Log::error("LevelLoader: 'column_triggers' is not an object — ignoring the whole block");
         return;
     }
-    // nlohmann keeps object members sorted by key; the file's own order is not kept, so the
-    // 128 kept are the first in that order.
-    for (const auto& [key, value] : block->items()) {
+    for (const std::string& key : trigger_keys_in_file_order(file_text)) {
+        auto found = block->find(key);
+        if (found == block->end()) continue;
+        const JsonValue& value = *found;
         if (d.column_triggers.size() >= LevelLoader::MAX_COLUMN_TRIGGERS) {
             Log::error(strfmt("LevelLoader: 'column_triggers' has more than %d entries — ignoring the rest",
                               static_cast<int>(LevelLoader::MAX_COLUMN_TRIGGERS)));
@@ -242,6 +259,19 @@ bool grid_hardening(const LevelData& d) {
             }
         }
     }
+    // The shrine boss seals the ledger stone and only its fight, which starts at the shrine's
+    // "Y", unseals it: a boss without a shrine leaves a mission nobody can win.
+    int bosses = 0, shrines = 0;
+    for (const std::string& row : d.rows) {
+        bosses += static_cast<int>(std::count(row.begin(), row.end(), 'W'));
+        shrines += static_cast<int>(std::count(row.begin(), row.end(), 'Y'));
+    }
+    if (bosses > 0 && shrines == 0) {
+        Log::error(strfmt("LevelLoader: '%s' has a shrine boss 'W' but no shrine 'Y' — its sealed ledger stone could "
+                          "never open, so the level cannot be won",
+                          d.id));
+        return false;
+    }
     return true;
 }
 
@@ -257,9 +287,19 @@ void clamp_to_level(LevelData& d) {
 
     auto& mc = d.muster_col;
     if (mc.x > mc.y) {
-        Log::error(strfmt("LevelLoader: '%s' muster 'col' (%d, %d) is inverted — using no pen", d.id, mc.x, mc.y));
-        mc = {0, 0};
+        Log::error(strfmt("LevelLoader: '%s' muster 'col' (%d, %d) is inverted — using (%d, %d)", d.id, mc.x, mc.y,
+                          mc.y, mc.x));
+        std::swap(mc.x, mc.y);
     }
+    // The ground line and the seam become pixels for zones, gates, dens and the fissure: keep
+    // them on the grid.
+    auto keep_in = [&](const char* key, int& v, int lo, int hi) {
+        const int c = std::clamp(v, lo, hi);
+        if (c != v) Log::error(strfmt("LevelLoader: '%s' '%s' %d is outside the level — using %d", d.id, key, v, c));
+        v = c;
+    };
+    keep_in("ground_row", d.ground_row, 0, d.height - 1);
+    keep_in("seam_col", d.seam_col, 0, d.width);
 
     std::vector<MovingPlatformSpec> kept;
     for (size_t i = 0; i < d.moving_platforms.size(); ++i) {
@@ -389,7 +429,7 @@ std::shared_ptr<LevelData> LevelLoader::read_file(const std::string& path) {
         Log::error(strfmt("LevelLoader: %s has a malformed shape — refusing to parse it", path));
         return nullptr;
     }
-    parse_column_triggers(*doc, *data);
+    parse_column_triggers(*doc, *bytes, *data);
     if (!grid_hardening(*data)) {
         Log::error(strfmt("LevelLoader: %s failed grid hardening — refusing to build from it", path));
         return nullptr;

@@ -155,7 +155,7 @@ void MissionRunner::connect_events() {
     if (!ev) return;
     ev->player_died.connect(this, [this] { on_player_died(); });
     ev->weapon_changed.connect(this, [this](const std::string& kind, int ammo) {
-        _weapon_text = tr_key(std::string(Loadout::display_key(kind)));
+        _weapon_text = Loadout::display_name(kind);
         if (ammo >= 0) _weapon_text += " " + std::to_string(ammo);
         refresh_labels();
     });
@@ -249,7 +249,7 @@ void MissionRunner::show_banner(const std::string& key, const std::vector<std::s
     _banner_text = engine::fill_template(tr_key(key), args);
     _banner_visible = true;
     _banner_left = hold == BannerHold::HELD ? 0.0 : BANNER_HOLD;
-    write_label("Banner", _banner_text);
+    write_label(LabelSlot::BANNER, _banner_text);
 }
 
 std::string MissionRunner::upper_case(std::string s) {
@@ -284,7 +284,10 @@ void MissionRunner::on_player_died() {
 
 std::pair<float, float> MissionRunner::respawn_window() const {
     const float T = static_cast<float>(TILE);
-    if (_shrine_live) return {(_level->shrine_col.x + 1) * T, (_level->shrine_col.y - 1) * T};
+    if (_shrine_live) {
+        const engine::Vector2i span = shrine_span();  // where its barriers stand
+        return {(span.x + 1) * T, (span.y - 1) * T};
+    }
     for (const ArenaState& a : _arenas)
         if (a.live) return {(a.cols.x + 1) * T, (a.cols.y - 2) * T};
     if (_muster_live) return {(_level->muster_col.x + 1) * T, (_level->muster_col.y - 1) * T};
@@ -359,15 +362,25 @@ void MissionRunner::refresh_labels() {
     _score_text = engine::strfmt("SCORE %06d", keeper ? keeper->total() : 0);
     _column_text = engine::strfmt("COLUMN %d/%d", _members_left, _members_most);
     _loadout_text = engine::strfmt("%s   POTS %d   SPARA %s", _weapon_text, _pots, std::string(std::max(_shields, 0), '|'));
-    write_label("ScoreLabel", _score_text);
-    write_label("ColumnLabel", _column_text);
-    write_label("LoadoutLabel", _loadout_text);
+    write_label(LabelSlot::SCORE, _score_text);
+    write_label(LabelSlot::COLUMN, _column_text);
+    write_label(LabelSlot::LOADOUT, _loadout_text);
 }
 
-void MissionRunner::write_label(const char* name, const std::string& text) {
-    if (auto* label = dynamic_cast<engine::Label*>(find_child(name, true))) {
-        label->set_text(text);
-        if (std::string_view(name) == "Banner") label->set_visible(_banner_visible);
+engine::Label* MissionRunner::label(LabelSlot slot) {
+    static constexpr const char* NAMES[] = {"ScoreLabel", "ColumnLabel", "LoadoutLabel", "Banner"};
+    const auto i = static_cast<size_t>(slot);
+    if (!_label_looked[i]) {  // the scene's labels are found once, not on every write
+        _label_looked[i] = true;
+        _labels[i] = engine::Ref<engine::Label>(dynamic_cast<engine::Label*>(find_child(NAMES[i], true)));
+    }
+    return _labels[i].get();
+}
+
+void MissionRunner::write_label(LabelSlot slot, const std::string& text) {
+    if (engine::Label* l = label(slot)) {
+        l->set_text(text);
+        if (slot == LabelSlot::BANNER) l->set_visible(_banner_visible);
     }
 }
 
@@ -391,7 +404,7 @@ void MissionRunner::_process(double delta) {
         _banner_left -= delta;
         if (_banner_left <= 0.0 && !_won) {
             _banner_visible = false;
-            if (auto* banner = find_child("Banner", true)) dynamic_cast<engine::CanvasItem*>(banner)->set_visible(false);
+            if (engine::Label* banner = label(LabelSlot::BANNER)) banner->set_visible(false);
         }
     }
 }

@@ -4,6 +4,7 @@
 // seam's fissure, edge walls), wires itself to the event bus, places the hero with its camera
 // and starts the mission's sound; while the mission runs it keeps the books shown in the four
 // labels (score, column, loadout, banner), the run time and the ambience.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@ class ScoreKeeper;
 
 namespace engine {
 class Area2D;
+class Label;
 class Texture;
 }
 
@@ -120,7 +122,9 @@ private:
     void connect_events();
     void place_hero();
     int start_column() const;
-    void write_label(const char* name, const std::string& text);
+    enum class LabelSlot { SCORE, COLUMN, LOADOUT, BANNER };
+    engine::Label* label(LabelSlot slot);
+    void write_label(LabelSlot slot, const std::string& text);
 
     // The cast (enemies, ledger stone, props, pickups, water).
     bool in_sacred_span(engine::Vector2 at) const;
@@ -145,6 +149,8 @@ private:
     void enter_muster();
     void enter_shrine();
     void build_shrine_boss();
+    // The columns the shrine's fight holds: the boss record's "cols", else the shrine's.
+    engine::Vector2i shrine_span() const;
     void raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into);
     void sink_barriers(std::vector<engine::Ref<ArenaGate>>& barriers);
     void raise_flag(LiberationFlag* flag);
@@ -224,6 +230,8 @@ private:
     void respawn();
     void reload_after_spent_column();
 
+    std::array<engine::Ref<engine::Label>, 4> _labels;
+    std::array<bool, 4> _label_looked{};
     std::string _score_text, _column_text, _loadout_text, _banner_text;
     bool _banner_visible = false;
 };

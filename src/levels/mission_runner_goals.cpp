@@ -11,6 +11,7 @@
 #include "engine/render/tile_layer.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/enemies/nista_dar.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/levels/feat_tracker.hpp"
@@ -146,6 +147,7 @@ void MissionRunner::build_shrine() {
 }
 
 void MissionRunner::build_muster() {
+    if (!_level->has_muster) return;  // no pen, no trigger, no barriers
     auto muster = std::make_unique<MusterEvent>();
     muster->quota = _level->muster_quota;
     muster->pen_min_x = static_cast<float>(_level->muster_col.x * TILE);
@@ -174,14 +176,30 @@ void MissionRunner::enter_shrine() {
     call_deferred([this] { build_shrine_boss(); });
 }
 
+engine::Vector2i MissionRunner::shrine_span() const {
+    if (!_level) return {};
+    const engine::JsonValue& boss = _level->boss;
+    if (auto it = boss.find("cols"); it != boss.end() && it->is_array() && it->size() >= 2) {
+        const auto first = engine::Json::as_whole((*it)[0]), last = engine::Json::as_whole((*it)[1]);
+        if (first && last) return {static_cast<int>(*first), static_cast<int>(*last)};  // the loader kept them in the level
+    }
+    return _level->shrine_col;
+}
+
 void MissionRunner::build_shrine_boss() {
     const engine::JsonValue& boss = _level->boss;
-    engine::Vector2i cols = _level->shrine_col;
-    if (auto it = boss.find("cols"); it != boss.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() &&
-                                      (*it)[1].is_number())
-        cols = {(*it)[0].get<int>(), (*it)[1].get<int>()};
+    const engine::Vector2i cols = shrine_span();
     if (boss.contains("jamb_west_col")) {
-        if (auto* made = spawn_scene("src/actors/enemies/nista_dar", {})) (void)made;
+        // The boss reads its record and the ground the moment it enters, so both go in first.
+        if (engine::SceneRegistry::has(NistaDar::SCENE_PATH)) {
+            std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(NistaDar::SCENE_PATH);
+            if (auto* gate = dynamic_cast<NistaDar*>(made.get())) {
+                gate->boss_spec = boss;
+                gate->ground_row = _level->ground_row;
+                gate->level_size = {_level->width, _level->height};
+                add_child(std::move(made));
+            }
+        }
         if (boss.contains("cols")) raise_barriers(cols, _shrine_barriers);
         show_banner("GAMEPLAY_BANNER_NISTA_DAR");
         auto text = [&](const char* key) {
@@ -270,7 +288,10 @@ void MissionRunner::connect_goal_events() {
         refresh_labels();
     });
     ev->zhiyan_freed.connect(this, [this](Vector2) { show_banner("GAMEPLAY_BANNER_ZHIYAN_FREED"); });
-    ev->flag_raised.connect(this, [this](Vector2) { _flags_raised += 1; });
+    // The win counts every flag it raises at once; their rising afterwards is not counted again.
+    ev->flag_raised.connect(this, [this](Vector2) {
+        if (!_won) _flags_raised += 1;
+    });
     ev->score_awarded.connect(this, [this](int points, Vector2) { award(points); });
     ev->shepherd_kill.connect(this, [this](Vector2) { _shepherd_kills += 1; });
     ev->checkpoint_reached.connect(this, [this](Vector2) { show_banner("GAMEPLAY_BANNER_CHAPAR"); });
@@ -342,10 +363,16 @@ void MissionRunner::on_ledger_broken() {
         if (!f || f->is_raised()) continue;
         _flags_raised += 1;
         award(400);
-        engine::Ref<LiberationFlag> flag = ref;
-        tree()->create_timer(delay, MISSION_DELAY, this)->timeout.connect(this, [flag] {
-            if (LiberationFlag* fl = flag.get()) fl->raise_lion();
-        });
+        // Counted and paid here: the hero's touch no longer raises it for another 200.
+        if (engine::Area2D* touch = f->touch_area()) touch->set_monitoring(false);
+        if (delay <= 0.0) {
+            f->raise_lion();  // the westmost rises at once
+        } else {
+            engine::Ref<LiberationFlag> flag = ref;
+            tree()->create_timer(delay, MISSION_DELAY, this)->timeout.connect(this, [flag] {
+                if (LiberationFlag* fl = flag.get()) fl->raise_lion();
+            });
+        }
         delay += 0.12;
     }
     show_banner("GAMEPLAY_BANNER_LEDGER_BROKEN", {}, BannerHold::HELD);

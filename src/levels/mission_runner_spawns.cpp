@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/io/paths.hpp"
 #include "engine/render/texture.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/enemies/acolyte.hpp"
@@ -137,9 +138,12 @@ void MissionRunner::tune_elites() {
         std::string kind;
         if (auto it = elite.find("kind"); it != elite.end() && it->is_string()) kind = it->get<std::string>();
         engine::Vector2i cols;
-        if (auto it = elite.find("cols"); it != elite.end() && it->is_array() && it->size() >= 2 &&
-                                          (*it)[0].is_number() && (*it)[1].is_number())
-            cols = {static_cast<int>((*it)[0].get<double>()), static_cast<int>((*it)[1].get<double>())};
+        if (auto it = elite.find("cols"); it != elite.end() && it->is_array() && it->size() >= 2) {
+            // Whole columns, kept far inside what x 16 can hold whatever the file says.
+            const auto first = engine::Json::as_whole((*it)[0]), last = engine::Json::as_whole((*it)[1]);
+            auto column = [](int64_t c) { return static_cast<int>(std::clamp<int64_t>(c, -1000000, 1000000)); };
+            if (first && last) cols = {column(*first), column(*last)};
+        }
         std::string beat = "?";
         if (auto it = elite.find("beat"); it != elite.end()) beat = it->is_string() ? it->get<std::string>() : it->dump();
         int tuned = 0;
@@ -220,12 +224,19 @@ void MissionRunner::place_props() {
             auto it = _level->jails[i].find("craft");
             if (it != _level->jails[i].end() && it->is_string()) craft = it->get<std::string>();
         }
+        // The craft names an art file and a rescue record: only a plain id may do that.
+        if (!craft.empty() && !engine::Paths::is_safe_id(craft)) {
+            engine::Log::error(engine::strfmt("[level] '%s' jail %d has an unusable craft — using '%s'", _level_id,
+                                              static_cast<int>(i), row.kind));
+            craft.clear();
+        }
         jail->kind = craft.empty() ? row.kind : craft;
         jail->gift = row.gift;
         jail->rig = std::string(GameState::HEROES[i % 2]);
+        // A jail holding the shepherd is a kennel: it frees the dog, not a soul.
+        if (!jail->is_kennel()) ++_souls_total;
         place(this, std::move(jail), jails[i]);
     }
-    _souls_total = static_cast<int>(jails.size());
     if (!_level->jails.empty() && _level->jails.size() != jails.size())
         engine::Log::info(engine::strfmt(
             "[level] '%s' jail data mismatch: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)", _level_id,

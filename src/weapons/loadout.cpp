@@ -1,6 +1,7 @@
 #include "src/weapons/loadout.hpp"
 
 #include "engine/core/random.hpp"
+#include "engine/text/translation_server.hpp"
 
 float Loadout::interval_for(std::string_view kind) {
     for (const Interval& row : INTERVAL)
@@ -12,6 +13,10 @@ std::string_view Loadout::display_key(std::string_view kind) {
     for (const DisplayKey& row : DISPLAY_KEYS)
         if (row.kind == kind) return row.key;
     return DISPLAY_KEYS[0].key;
+}
+
+std::string Loadout::display_name(std::string_view kind) {
+    return engine::TranslationServer::instance().translate(std::string(display_key(kind)));
 }
 
 std::string_view Loadout::draw_drop(engine::Random& random) { return drop_for(random.randi()); }

@@ -5,6 +5,7 @@
 // and each kind's display key. Static, constant data.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "src/lib/weapon_kinds.hpp"
@@ -54,6 +55,8 @@ public:
     static float interval_for(std::string_view kind);
     // The translation key of the kind's name; "GAMEPLAY_WEAPON_BOW" for any other id.
     static std::string_view display_key(std::string_view kind);
+    // The kind's name in the showing language (its display key translated).
+    static std::string display_name(std::string_view kind);
     // The drop a drawn number picks: the number modulo the pool's size. Unsigned, so every
     // draw lands in the pool.
     static std::string_view drop_for(uint32_t drawn) { return DROPS[drawn % DROPS.size()]; }

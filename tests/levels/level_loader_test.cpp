@@ -95,10 +95,10 @@ TEST(LevelLoader, KeyReadingRules) {
         {"flatten by number", {{"muster", {{"flatten", 2}}}}, [](const LevelData& d) { EXPECT_TRUE(d.muster_flatten); }},
         {"boss as array counts as empty", {{"boss", JsonValue::array()}},
          [](const LevelData& d) { EXPECT_TRUE(d.boss.is_object() && d.boss.empty()); }},
-        {"huge number clamps instead of wrapping", {{"seam_col", 1e300}},
-         [](const LevelData& d) { EXPECT_EQ(d.seam_col, 1000000); }},
-        {"huge negative integer clamps", {{"ground_row", -9223372036854775807LL}},
-         [](const LevelData& d) { EXPECT_EQ(d.ground_row, -1000000); }},
+        {"huge number clamps instead of wrapping", {{"muster", {{"center_col", 1e300}}}},
+         [](const LevelData& d) { EXPECT_EQ(d.muster_center_col, 1000000); }},
+        {"huge negative integer clamps", {{"muster", {{"center_col", -9223372036854775807LL}}}},
+         [](const LevelData& d) { EXPECT_EQ(d.muster_center_col, -1000000); }},
     };
     LevelFolders f;
     for (const Row& r : rows) {
@@ -227,6 +227,35 @@ TEST(LevelLoader, ColumnTriggersDropBadEntriesOnly) {
     EXPECT_EQ(log2.count_containing("has more than 128 entries"), 1u);
 }
 
+// The block is read in the order the file writes it, not in the order of the keys' spelling:
+// the first 128 of the file are kept, and of two keys naming one column the later one wins.
+TEST(LevelLoader, ColumnTriggersAreTakenInTheFilesOrder) {
+    LevelFolders f;
+    std::string block;
+    for (int i = 129; i >= 0; --i) block += "\"" + std::to_string(1000 + i) + "\": {},";
+    block += R"("9": {"mode": "stood_on"}, "09": {"mode": "scripted"})";
+    std::string text = text_of(tiny());
+    text.insert(text.size() - 1, R"(, "column_triggers": {)" + block + "}");
+    const std::string path = f.packaged("order.json");
+    f.put(path, text);
+    LogCapture log;
+    auto d = LevelLoader::read_file(path);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->column_triggers.size(), 128u);
+    EXPECT_EQ(d->column_triggers.count(1129), 1u);  // the file's first
+    EXPECT_EQ(d->column_triggers.count(1002), 1u);  // its 128th
+    EXPECT_EQ(d->column_triggers.count(1000), 0u);
+    EXPECT_EQ(d->column_triggers.count(9), 0u);  // past the cap
+
+    std::string pair = text_of(tiny());
+    pair.insert(pair.size() - 1, R"(, "column_triggers": {"9": {"mode": "stood_on"}, "09": {"mode": "scripted"}})");
+    f.put(path, pair);
+    auto p = LevelLoader::read_file(path);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->column_triggers.count(9), 1u);
+    EXPECT_EQ(p->column_triggers.at(9).mode, "scripted");
+}
+
 TEST(LevelLoader, DownloadedCopyRuleFollowsManifestAndLedger) {
     struct Row {
         const char* name;
@@ -309,8 +338,8 @@ TEST(LevelLoader, OutsideValuesAreKeptInsideTheLevel) {
     auto d = read_json(f, doc);
     ASSERT_TRUE(d);
     EXPECT_EQ(log.count_containing("beat stones but no 'beats'"), 1u);
-    EXPECT_EQ(d->muster_col, (Vector2i{0, 0}));
-    EXPECT_EQ(log.count_containing("muster 'col' (9, 3) is inverted"), 1u);
+    EXPECT_EQ(d->muster_col, (Vector2i{3, 9}));  // put the right way round
+    EXPECT_TRUE(log.contains("LevelLoader: 'lv' muster 'col' (9, 3) is inverted — using (3, 9)"));
     ASSERT_EQ(d->moving_platforms.size(), 1u);
     EXPECT_EQ(d->moving_platforms[0].tiles, 3);
     EXPECT_EQ(log.count_containing("has 'tiles'"), 3u);
@@ -318,6 +347,25 @@ TEST(LevelLoader, OutsideValuesAreKeptInsideTheLevel) {
     EXPECT_EQ(d->boss["jamb_west_col"], 3);
     EXPECT_EQ(d->boss["hp_per_jamb"], 1000);
     EXPECT_EQ(d->boss["lintel_row"], 0);
+
+    // The ground row and the seam stay on the grid (the seam may stand on its east edge).
+    struct Edge {
+        const char* key;
+        int given, kept;
+    };
+    for (const Edge& e : {Edge{"ground_row", 9, 1}, Edge{"ground_row", -3, 0}, Edge{"seam_col", 4, 4},
+                          Edge{"seam_col", 5, 4}, Edge{"seam_col", -1, 0}}) {
+        SCOPED_TRACE(std::string(e.key) + " " + std::to_string(e.given));
+        JsonValue edge = tiny("lv");
+        edge[e.key] = e.given;
+        LogCapture edge_log;
+        auto r = read_json(f, edge);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(std::string(e.key) == "ground_row" ? r->ground_row : r->seam_col, e.kept);
+        EXPECT_EQ(edge_log.count_containing(engine::strfmt("'lv' '%s' %d is outside the level — using %d", e.key,
+                                                             e.given, e.kept)),
+                  e.given == e.kept ? 0u : 1u);
+    }
 }
 
 TEST(LevelData, KillLineFollowsTallLevels) {
