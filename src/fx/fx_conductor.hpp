@@ -109,7 +109,12 @@ public:
     static constexpr float RESTORE_SPEED = 520.0f;      // px/s
     static constexpr double RESTORE_TIME = 1.2;         // s
     static constexpr int RESTORE_STEPS = 9;
-    static constexpr float WAVE_Y = 136.0f;             // px, the wall of light's centre
+    // The walls of light and their sparks stand above the level's ground: on the first
+    // mission (ground at y 224) the wall's centre is at y 136 and the sparks' arc starts at 150.
+    static constexpr float DEFAULT_GROUND_Y = 224.0f;   // px, for a level whose ground is unknown
+    static constexpr float WAVE_ABOVE_GROUND = 88.0f;   // px, the wall of light's centre
+    static constexpr float SPARKS_ABOVE_GROUND = 74.0f; // px, the foot of the sparks' arc
+    static constexpr float SEAM_CRACKLE_MIN_BOTTOM = 280.0f;  // px, the crackle runs at least this far down
     static constexpr double MUSTER_FREEZE = 0.3;        // s
     static constexpr double MUSTER_BEAT = 0.3;          // s of real time before the overlay begins
     static constexpr engine::Color MUSTER_FLASH{0.78f, 0.58f, 0.92f, 1.0f};
@@ -161,6 +166,7 @@ public:
     int combo_mult() const { return _combo_mult; }
     size_t pool_glow_count() const { return _pool_glows.size(); }
     bool is_dressed() const { return _dressed; }
+    float wave_y() const { return _ground_y - WAVE_ABOVE_GROUND; }
     float seam_x() const { return _seam_x; }             // world px, -1 without a seam
     engine::Vector2 stone_at() const { return _stone_at; } // the goal's position, (0, 0) without one
     const std::vector<engine::Rect2>& tunnels() const { return _tunnels; }
@@ -341,6 +347,7 @@ private:
     float _tunnel_mix = 0.0f;
     engine::Ref<engine::Node2D> _dressing;
     float _seam_x = -1.0f;
+    float _ground_y = DEFAULT_GROUND_Y;  // the level's ground line, once dressed
     engine::Vector2 _stone_at;
     std::vector<std::pair<engine::Ref<GlowLight>, engine::Vector2>> _pool_glows;
     struct Flight {

@@ -26,7 +26,6 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr int GHOST_Z = 24;
 constexpr float GHOST_ALPHA = 0.55f;
-constexpr float SPARK_Y = 150.0f;   // px, the foot of the sparks' arc
 
 // The falling curtain of sparks a beat stone's wave leaves behind it.
 Burst curtain() {
@@ -198,7 +197,7 @@ GlowLight* FxConductor::wave_glow(Vector2 at, float strength, float radius, floa
 void FxConductor::restoration_sparks(float x0, float x1, double time, float arc) {
     for (int i = 0; i < RESTORE_STEPS; ++i) {
         const float t = float(i) / float(RESTORE_STEPS - 1);
-        const Vector2 at{x0 + (x1 - x0) * t, SPARK_Y - arc * std::sin(PI * t)};
+        const Vector2 at{x0 + (x1 - x0) * t, _ground_y - SPARKS_ABOVE_GROUND - arc * std::sin(PI * t)};
         after_real(double(t) * time, [this, at] {
             if (is_inside_tree()) play(P::GOLD_SPARKLE, at);
         });
@@ -213,21 +212,21 @@ void FxConductor::on_beat_restored(int from_col, int to_col, Vector2 pos) {
     const float travel = std::max(std::abs(far - start), 16.0f);
     const double time = std::clamp(double(travel) / RESTORE_SPEED, 0.5, 2.0);
 
-    GlowLight* wave = wave_glow({start, WAVE_Y}, 0.5f, 56.0f, 3.6f);
+    GlowLight* wave = wave_glow({start, wave_y()}, 0.5f, 56.0f, 3.6f);
     auto made = Juice::looping_emitter(curtain(), 0.0f);
     made->set_name("Curtain");
     made->set_damping_range(0.8f, 1.8f);
-    made->set_position({start, WAVE_Y});
+    made->set_position({start, wave_y()});
     engine::Particles2D* sparks = _bursts->add_child(std::move(made));
 
     engine::Ref<engine::Particles2D> curtain_ref = sparks;
     engine::Tween* t = wave->create_tween();
     t->set_parallel(true);
     t->tween_property<float>(wave, [wave] { return wave->position().x; },
-                             [wave](float x) { wave->set_position({x, WAVE_Y}); }, far, time)
+                             [wave, y = wave_y()](float x) { wave->set_position({x, y}); }, far, time)
         .set_trans(engine::Trans::SINE);
     t->tween_property<float>(sparks, [sparks] { return sparks->position().x; },
-                             [sparks](float x) { sparks->set_position({x, WAVE_Y}); }, far, time)
+                             [sparks, y = wave_y()](float x) { sparks->set_position({x, y}); }, far, time)
         .set_trans(engine::Trans::SINE);
     tween_glow(t, wave, &GlowLight::strength, 0.0f, time).set_delay(0.6 * time);
     t->chain().tween_callback([wave, curtain_ref] {
@@ -250,11 +249,11 @@ void FxConductor::on_mission_won() {
 
 void FxConductor::restoration_wave() {
     if (_seam_x < 0.0f || _stone_at == Vector2{}) return;
-    GlowLight* wave = wave_glow({_stone_at.x, WAVE_Y}, 0.46f, 52.0f, 3.4f);
+    GlowLight* wave = wave_glow({_stone_at.x, wave_y()}, 0.46f, 52.0f, 3.4f);
     engine::Tween* t = wave->create_tween();
     t->set_parallel(true);
     t->tween_property<float>(wave, [wave] { return wave->position().x; },
-                             [wave](float x) { wave->set_position({x, WAVE_Y}); }, _seam_x, RESTORE_TIME)
+                             [wave, y = wave_y()](float x) { wave->set_position({x, y}); }, _seam_x, RESTORE_TIME)
         .set_trans(engine::Trans::SINE);
     tween_glow(t, wave, &GlowLight::strength, 0.0f, RESTORE_TIME).set_delay(0.55 * RESTORE_TIME);
     t->chain().tween_callback([wave] { wave->queue_free(); });

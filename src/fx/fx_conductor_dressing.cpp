@@ -98,6 +98,8 @@ void FxConductor::dress_level() {
     if (layers.empty()) return;
     for (engine::TileLayer* layer : layers) place_altar_glows(layer);
     resolve_zones();
+    if (const auto level = LevelLoader::current(); level && level->ground_row > 0)
+        _ground_y = float(level->ground_row * LevelData::TILE);
     dress_water();
     dress_seam();
     dress_objective();
@@ -175,17 +177,23 @@ void FxConductor::dress_seam() {
         seam_x += float(level->seam_col * 16);
     }
     if (auto crackle = cut(SEAM_CRACKLE)) {
+        // The strips stand in for every segment they hide, down to the fissure's foot (the
+        // level's full height).
+        float bottom = SEAM_CRACKLE_MIN_BOTTOM;
         for (engine::Node* c : fissure->children())
-            if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) poly->hide();
-        for (int k = 0; -8 + 24 * k < 280; ++k)
+            if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) {
+                poly->hide();
+                for (engine::Vector2 p : poly->polygon()) bottom = std::max(bottom, poly->position().y + p.y);
+            }
+        for (int k = 0; -8 + 24 * k < bottom; ++k)
             lay_strip(fissure, crackle, SEAM_CRACKLE, {seam_x - 7.0f + float((k % 3) - 1), float(-8 + 24 * k)}, k % 2, 9);
     }
     _seam_x = seam_x;
-    GlowLight* g = glow({seam_x, WAVE_Y}, 44.0f, Palette::GREEN, 0.3f, false);
+    GlowLight* g = glow({seam_x, wave_y()}, 44.0f, Palette::GREEN, 0.3f, false);
     g->stretch = {1.0f, 3.4f};
     g->flicker = 0.34f;
     g->flicker_rate = 5.1f;
-    dress_emitter(_bursts, {seam_x, WAVE_Y}, SEAM_MOTES,
+    dress_emitter(_bursts, {seam_x, wave_y()}, SEAM_MOTES,
                   {Palette::GREEN.with_alpha(0.0f), Palette::GREEN.with_alpha(0.85f), Palette::VIOLET.with_alpha(0.45f),
                    Palette::VIOLET.with_alpha(0.0f)});
 }

@@ -189,13 +189,15 @@ void FxConductor::tick_glandes() {
 }
 
 void FxConductor::reskin_pickup(Pickup* pickup) {
+    // The icon sheet holds the drop pool's kinds; any other kind (waterhammer, glandes, the
+    // whistle) keeps the badge it draws of its own.
+    const int index = Loadout::drop_index(pickup->kind);
+    if (index < 0) return;
     engine::Node2D* holder = first_plain_2d<engine::Area2D>(pickup);
     if (!holder) return;
     hide_polygons(holder);
     auto icons = image(PICKUP_ICONS);
     if (!icons) return;
-    // A kind outside the drop pool shows the first icon.
-    const int index = std::max(0, Loadout::drop_index(pickup->kind));
     holder->add_child(region_sprite("Icon", icons, {{ICON_PX * float(index), 0.0f}, {ICON_PX, ICON_PX}}, true, {}, 4));
 }
 

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/build_paths.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/input/input.hpp"
+#include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/polygon_2d.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/viewport.hpp"
 #include "services/events.hpp"
+#include "services/game_input.hpp"
 #include "services/game_state.hpp"
+#include "services/save_service.hpp"
 #include "services/service_slot.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/fx_conductor.hpp"
+#include "src/fx/glow_light.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/mission_scene.hpp"
@@ -89,6 +100,7 @@ TEST_F(FxMission, LeavingTheMissionDuringAFreezeGivesFullSpeedBack) {
 TEST_F(FxMission, TheShakeFollowsThePlayersOption) {
     UiSettings::reset_for_tests();
     Player::register_scene();
+    GameInput::register_actions(engine::Input::of(tree).map());
     UiSettings::set_shake_enabled(false);
     tree.change_scene("src/levels/mission1");
     tree.step(0.0);
@@ -112,4 +124,71 @@ TEST_F(FxMission, TheShakeFollowsThePlayersOption) {
     }
     tree.set_current_scene(nullptr);
     UiSettings::reset_for_tests();
+}
+
+// A level of 40 rows (the first mission with 23 rows of sky above it, its ground at row 37):
+// the seam crackles down the level's whole height, and the win's wall of light and its sparks
+// stand over the level's ground, as they stand over the first mission's.
+TEST_F(FxMission, OnATallLevelTheSeamRunsItsHeightAndTheWinWaveStandsAtItsGround) {
+    nlohmann::json level = nlohmann::json::parse(
+        engine::Files::read_all(engine::Paths::join(engine::build_paths::source_dir(), "levels/mission1.json"), 1 << 22)
+            .value());
+    const int extra = 23;
+    std::vector<std::string> rows(extra, std::string(size_t(level["width"].get<int>()), ' '));
+    for (const auto& row : level["rows"]) rows.push_back(row.get<std::string>());
+    level["rows"] = rows;
+    level["height"] = level["height"].get<int>() + extra;
+    level["ground_row"] = level["ground_row"].get<int>() + extra;
+    for (auto& platform : level["moving_platforms"]) platform["row"] = platform["row"].get<int>() + extra;
+    level["id"] = "tall";
+    ASSERT_EQ(level["height"], 40);
+    const std::string dir = engine::Paths::join(_user.path(), "levels");
+    ASSERT_TRUE(bool(engine::Files::make_dirs(dir)));
+    ASSERT_TRUE(bool(engine::Files::write(engine::Paths::join(dir, "tall.json"), level.dump())));
+
+    ScopedService<SaveService> save;  // the tally settles the won mission on it
+    tree.change_scene("src/levels/tall");
+    tree.step(0.0);
+    auto* runner = dynamic_cast<MissionRunner*>(tree.current_scene());
+    ASSERT_NE(runner, nullptr);
+    ASSERT_TRUE(runner->is_built());
+    ASSERT_EQ(runner->level()->height, 40);
+    auto* fx = runner->find_child_of_type<FxConductor>(false);
+    ASSERT_NE(fx, nullptr);
+    std::vector<FxConductor::Played> played;
+    fx->set_burst_observer([&](const FxConductor::Played& p) { played.push_back(p); });
+    for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
+    ASSERT_TRUE(fx->is_dressed());
+
+    const float height = 40.0f * 16.0f, ground = 37.0f * 16.0f;
+    engine::Node* fissure = runner->find_child("Fissure", false);
+    ASSERT_NE(fissure, nullptr);
+    float crackle_bottom = 0.0f;
+    for (engine::Node* c : fissure->children()) {
+        if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) {
+            EXPECT_FALSE(poly->is_visible());
+        }
+        if (auto* strip = dynamic_cast<engine::AnimatedSprite2D*>(c); strip && strip->animation() == "crackle")
+            crackle_bottom = std::max(crackle_bottom, strip->position().y + 24.0f);
+    }
+    EXPECT_GE(crackle_bottom, height) << "the crackle reaches the level's foot";
+
+    std::vector<GlowLight*> before;
+    for (engine::Node* n : fx->bursts()->children())
+        if (auto* g = dynamic_cast<GlowLight*>(n)) before.push_back(g);
+    played.clear();
+    events->mission_won.emit();
+    GlowLight* wave = nullptr;
+    for (engine::Node* n : fx->bursts()->children())
+        if (auto* g = dynamic_cast<GlowLight*>(n); g && std::find(before.begin(), before.end(), g) == before.end())
+            wave = g;
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->position(), engine::Vector2(fx->stone_at().x, ground - 88.0f));
+    for (int i = 0; i < 12; ++i) tree.step(1.0 / 60.0);
+    bool spark_at_goal = false;
+    for (const auto& p : played)
+        if (p.preset == JuicePreset::GOLD_SPARKLE && p.at == engine::Vector2(fx->stone_at().x, ground - 74.0f))
+            spark_at_goal = true;
+    EXPECT_TRUE(spark_at_goal) << "the first spark at the goal, over the ground";
+    tree.set_current_scene(nullptr);
 }

@@ -103,8 +103,12 @@ TEST(FxConductorWatch, ASlingStoneSparksOnceAtARicochet) {
     EXPECT_EQ(s.count(P::IMPACT_SPARKS), 1) << "a turn of 90 degrees";
 }
 
-TEST(FxConductorWatch, PickupsOutsideTheDropPoolShowTheFirstIcon) {
-    for (const char* kind : {"whistle", "rain"}) {
+// The drop pool's kinds take their icon from the sheet; the others keep their own badge, so
+// a whistle, a waterhammer or sling stones never look like naphtha.
+TEST(FxConductorWatch, EachPickupShowsItsOwnIcon) {
+    const std::pair<const char*, int> rows[] = {{"naphtha", 0},     {"rain", 1},    {"spara", 2}, {"pots", 3},
+                                                {"waterhammer", -1}, {"glandes", -1}, {"whistle", -1}};
+    for (auto [kind, index] : rows) {
         SCOPED_TRACE(kind);
         FxScene s;
         auto made = std::make_unique<Pickup>();
@@ -112,8 +116,16 @@ TEST(FxConductorWatch, PickupsOutsideTheDropPoolShowTheFirstIcon) {
         Pickup* pickup = s.root->add_child(std::move(made));
         s.run_for(FxScene::FRAME);
         auto* icon = dynamic_cast<engine::Sprite2D*>(pickup->find_child("Icon", true));
+        auto* badge = dynamic_cast<PickupBadge*>(pickup->find_child("Picture", true));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_TRUE(badge->is_visible());
+        if (index < 0) {
+            EXPECT_EQ(icon, nullptr) << "no icon over the badge";
+            EXPECT_EQ(PickupBadge::look_for(kind).kind, std::string_view(kind)) << "a badge of its own";
+            continue;
+        }
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->region_rect().position.x, std::string(kind) == "rain" ? 16.0f : 0.0f);
+        EXPECT_EQ(icon->region_rect().position.x, 16.0f * float(index));
         EXPECT_EQ(icon->region_rect().size, Vector2(16, 16));
     }
 }

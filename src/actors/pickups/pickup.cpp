@@ -27,7 +27,8 @@ const std::vector<PickupBadge::Look>& looks() {
         {"pots", Palette::LEATHER, Palette::SAFFRON, DEFAULT_GLYPH},
         {"waterhammer", Palette::LAPIS, Palette::TURQUOISE, {{-5, -4}, {2, -2}, {5, 0}, {2, 2}, {-5, 4}, {-2, 0}}},
         {"glandes", Palette::LEATHER, Palette::GOLD_LIGHT, {{-3, -2}, {0, -5}, {3, -2}, {3, 2}, {0, 5}, {-3, 2}}},
-        {"", Palette::LEATHER, Palette::GOLD, DEFAULT_GLYPH},  // "whistle" and any other kind
+        {"whistle", Palette::LEATHER, Palette::GOLD, {{-5, -1}, {0, -2}, {5, -5}, {5, 5}, {0, 2}, {-5, 1}}},  // a horn
+        {"", Palette::LEATHER, Palette::GOLD, DEFAULT_GLYPH},  // any other kind
     };
     return rows;
 }

@@ -93,6 +93,7 @@ TEST(Pickup, CollectedOnceByContactOrMagnet) {
 TEST(Pickup, BadgeLookFollowsTheKind) {
     EXPECT_EQ(PickupBadge::look_for("naphtha").body, UiInk::OXBLOOD);
     EXPECT_EQ(PickupBadge::look_for("whistle").mark, UiInk::GOLD);
-    EXPECT_EQ(PickupBadge::look_for("whistle").glyph, PickupBadge::look_for("pots").glyph);
+    EXPECT_NE(PickupBadge::look_for("whistle").glyph, PickupBadge::look_for("pots").glyph) << "a horn of its own";
+    EXPECT_EQ(PickupBadge::look_for("nonsense").glyph, PickupBadge::look_for("pots").glyph);
     EXPECT_EQ(PickupBadge::look_for("nonsense").body, UiInk::LEATHER);
 }
