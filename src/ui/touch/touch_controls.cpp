@@ -250,7 +250,8 @@ void TouchControls::on_grenades(int count) {
 // ---- events ---------------------------------------------------------------------------------
 
 void TouchControls::_input(engine::InputEvent& event) {
-    if (!_active) return;
+    // Retired after the win: the tally's rows below take the touches, and the hero stays put.
+    if (!_active || _retired) return;
     if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event)) {
         for (TouchButton* b : {_jump, _melee, _pause}) b->feel(*touch);
         if (tree()->is_paused()) return;

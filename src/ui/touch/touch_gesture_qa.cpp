@@ -133,7 +133,8 @@ void TouchGestureQa::finish() {
     wait(QUIT_FRAMES);
     act([this] {
         _finished = true;
-        tree()->quit(0);
+        // The process says the verdict too, so a script run in CI fails where a check failed.
+        tree()->quit(_failed == 0 ? 0 : 1);
     });
 }
 

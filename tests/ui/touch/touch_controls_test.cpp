@@ -494,6 +494,33 @@ TEST(TouchControls, TheWinRetiresTheLayer) {
     s.pause(false);
     EXPECT_FALSE(s.layer->pads()->is_visible()) << "no pause comparison after the win";
     EXPECT_EQ(s.hero->aims.size(), sent);
+
+    // New touches after the win go past the layer to what lies under it (the tally's rows):
+    // none is taken, none moves the hero, jumps, throws or aims.
+    const int pots = s.hero->pots;
+    struct Touch {
+        const char* name;
+        Vector2 at, drag_to;
+    };
+    const Touch touches[] = {
+        {"run pad", RUN_PLANT, RUN_PLANT + Vector2{40, -44}},
+        {"aim", AIM_PLANT, AIM_PLANT + Vector2{-26, 0}},
+        {"pot button", POT_CENTRE, POT_CENTRE + Vector2{56, -40}},
+        {"jump button", s.layer->jump_button()->centre(), s.layer->jump_button()->centre()},
+        {"sling band", Vector2{400, 20}, Vector2{400, 20}},
+    };
+    for (const Touch& t : touches) {
+        SCOPED_TRACE(t.name);
+        EXPECT_FALSE(s.down(4, t.at)) << "taken by a retired layer";
+        EXPECT_FALSE(s.move(4, t.drag_to));
+        s.frames(2);
+        for (const char* action : {"move_left", "move_right", "jump", "grenade", "melee"}) EXPECT_FALSE(s.held(action)) << action;
+        EXPECT_FALSE(s.up(4, t.drag_to));
+        s.frames(10);
+        EXPECT_FALSE(s.held("grenade"));
+    }
+    EXPECT_EQ(s.hero->pots, pots);
+    EXPECT_EQ(s.hero->aims.size(), sent);
 }
 
 TEST(TouchControls, LeavingTheSceneMidGestureReleasesItsActions) {

@@ -40,6 +40,6 @@ TEST(TouchGestureQa, WithoutAHeroItFailsBootOnceAndQuits) {
     s.pause(true);  // it counts the frames of a paused game too
     s.frames(TouchGestureQa::QUIT_FRAMES + 1);
     EXPECT_TRUE(s.tree.is_quitting());
-    EXPECT_EQ(s.tree.exit_code(), 0) << "a normal quit: only the verdict tells";
+    EXPECT_EQ(s.tree.exit_code(), 1) << "a failed check fails the process";
     EXPECT_EQ(log.count_containing("[qa-touch] FAIL"), 1u);
 }
