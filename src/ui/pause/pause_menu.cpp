@@ -128,6 +128,8 @@ void PauseMenu::open() {
     show_plate(_main);
     _root->set_modulate(_root->modulate().with_alpha(0.0f));
     _root->show();
+    // Over the defeat plate the game is paused already, and must stay so when play resumes.
+    _paused_under = tree()->is_paused();
     tree()->set_paused(true);
     engine::Tween* fade = create_tween();
     fade->set_pause_mode(engine::TweenPauseMode::PROCESS);
@@ -141,7 +143,7 @@ void PauseMenu::open() {
 
 void PauseMenu::resume() {
     _root->hide();
-    tree()->set_paused(false);
+    tree()->set_paused(_paused_under);
     UiSettings::apply_audio();
 }
 

@@ -67,4 +67,5 @@ private:
     MenuPlate* _options = nullptr;
     double _qa_countdown = 0.0;  // s, 0 when none
     int64_t _cancel_frame = -1;  // the frame whose cancel press the menu handled
+    bool _paused_under = false;  // the game was paused before the menu opened (the defeat plate)
 };
