@@ -239,6 +239,9 @@ void ResultsMenu::listen() {
 void ResultsMenu::on_opened() {
     if (_opened || !is_inside_tree()) return;
     _opened = true;
+    // Each attempt builds the level afresh, its jails shut again: only the civilians freed in
+    // the attempt that wins are settled, each jail once, however often a failed attempt freed it.
+    run().freed_kinds.clear();
     if (run().pending_defeat) {
         run().pending_defeat = false;
         show_defeat();

@@ -238,7 +238,7 @@ TEST_F(ResultsMenuTest, TheRunClockSurvivesReloadsAndStopsWhilePaused) {
     EXPECT_EQ(ResultsMenu::run_score(), 900);
     EXPECT_EQ(ResultsMenu::run_max_combo, 7);
     EXPECT_EQ(ResultsMenu::run_captives, 1);
-    EXPECT_EQ(ResultsMenu::freed_kinds(), (Ids{"poet", "dancer"}));
+    EXPECT_EQ(ResultsMenu::freed_kinds(), (Ids{"dancer"})) << "the poet was freed in the failed attempt";
     EXPECT_EQ(ResultsMenu::fallen(), (Ids{"GAMEPLAY_COLUMN_GORDAFARID_NAME"}))
         << "each attempt names its own fallen, from the hero in front when it began";
     EXPECT_EQ(ResultsMenu::standing_hero(), "GAMEPLAY_COLUMN_WIDARNA_NAME");
