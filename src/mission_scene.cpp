@@ -8,6 +8,7 @@
 #include "src/lib/palette.hpp"
 #include "src/ui/hud/hud.hpp"
 #include "src/ui/lib/ui_settings.hpp"
+#include "src/ui/pause/level_failure_notice.hpp"
 #include "src/ui/pause/pause_menu.hpp"
 #include "src/ui/results/results_menu.hpp"
 
@@ -44,5 +45,6 @@ std::unique_ptr<engine::Node> MissionScene::make_scene(const std::string& path) 
     overlay->add_child(std::make_unique<Hud>());  // after the labels: it reads them when it opens
     runner->make_child<ResultsMenu>();
     runner->make_child<PauseMenu>();
+    runner->make_child<LevelFailureNotice>();  // shows only when the level could not be loaded
     return runner;
 }

@@ -77,10 +77,26 @@ ScoreKeeper* MissionRunner::score_keeper() const { return dynamic_cast<ScoreKeep
 
 void MissionRunner::_ready() {
     _level_id = choose_level_id();
-    _level = LevelLoader::load_level(_level_id);
+    // The loader's own words are kept (and passed on to the log as they came), so that a level
+    // that cannot be played says why on screen, not only on the terminal.
+    std::vector<engine::LogLine> said;
+    {
+        engine::LogCapture capture;
+        _level = LevelLoader::load_level(_level_id);
+        said = capture.lines();
+    }
+    for (const engine::LogLine& line : said) engine::Log::write(line.level, line.text);
     if (!_level) {
-        engine::Log::error(engine::strfmt("mission_runner: '%s' failed to load — see the LevelLoader error above",
-                                          _level_id));
+        const std::string line =
+            engine::strfmt("mission_runner: '%s' failed to load — see the LevelLoader error above", _level_id);
+        engine::Log::error(line);
+        auto loader_line = std::find_if(said.rbegin(), said.rend(),
+                                        [](const engine::LogLine& l) { return l.level == engine::LogLevel::ERROR; });
+        _load_failure = loader_line != said.rend() ? loader_line->text : line;
+        // The way out stays open: the pause menu's quit, by key, back button or the touch layer's
+        // pause button.
+        if (engine::SceneRegistry::has(TOUCH_SCENE))
+            if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
         return;
     }
     build_parallax();

@@ -56,6 +56,8 @@ public:
     std::string choose_level_id() const;
     const std::shared_ptr<const LevelData>& level() const { return _level; }
     bool is_built() const { return _built; }
+    // When the level could not be loaded: the loader's line saying why; else "".
+    const std::string& load_failure() const { return _load_failure; }
     const std::vector<std::string>& rows() const { return _rows; }
     engine::Node2D* hero() const;
     engine::Vector2 hero_spawn() const { return _spawn; }
@@ -169,6 +171,7 @@ private:
     void clearance_audit() const;
 
     std::string _level_id = "mission1";
+    std::string _load_failure;  // the loader's line when the level could not be loaded
     std::shared_ptr<const LevelData> _level;
     std::vector<std::string> _rows;
     LevelSpawns _spawns;

@@ -89,11 +89,12 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     EXPECT_EQ(runner->child(1)->name(), "Labels");
     EXPECT_EQ(runner->child(2)->name(), "ResultsMenu");
     EXPECT_EQ(runner->child(3)->name(), "PauseMenu");
-    EXPECT_EQ(runner->child(4)->name(), "Parallax");
-    EXPECT_EQ(runner->child(5)->name(), "GoldTiles");
-    EXPECT_EQ(runner->child(6)->name(), "ColdTiles");
-    EXPECT_EQ(runner->child(7)->name(), "Terrain");
-    EXPECT_EQ(runner->child(8)->name(), "Fissure");
+    EXPECT_EQ(runner->child(4)->name(), "LevelFailureNotice");
+    EXPECT_EQ(runner->child(5)->name(), "Parallax");
+    EXPECT_EQ(runner->child(6)->name(), "GoldTiles");
+    EXPECT_EQ(runner->child(7)->name(), "ColdTiles");
+    EXPECT_EQ(runner->child(8)->name(), "Terrain");
+    EXPECT_EQ(runner->child(9)->name(), "Fissure");
     EXPECT_NE(runner->find_child("ScoreKeeper", false), nullptr);
     auto* feats = dynamic_cast<FeatTracker*>(runner->find_child("FeatTracker", false));
     ASSERT_NE(feats, nullptr);
@@ -109,8 +110,10 @@ TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
     MissionRunner* runner = enter("src/levels/no_such_level");
     ASSERT_NE(runner, nullptr);
     EXPECT_FALSE(runner->is_built());
-    EXPECT_EQ(runner->child_count(), 4);  // only the scene's own effects director, labels, results and pause menu
+    // Only the scene's own effects director, labels, results, pause menu and failure notice.
+    EXPECT_EQ(runner->child_count(), 5);
     EXPECT_TRUE(log.contains("mission_runner: 'no_such_level' failed to load — see the LevelLoader error above"));
+    EXPECT_TRUE(log.contains(runner->load_failure())) << "the loader's line, kept for the screen";
     tree.step(1.0 / 60.0);  // the per-frame duties run on an empty mission
 }
 
