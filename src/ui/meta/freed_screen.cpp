@@ -105,7 +105,6 @@ void FreedScreen::build() {
     _frame->set_visible(!_civilians.empty());
 
     _milestones = UiText::label(this, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
-    _milestones->set_autowrap(true);
     _milestones->set_horizontal_alignment(engine::HAlign::CENTER);
     _milestones->set_vertical_alignment(engine::VAlign::TOP);
 
@@ -117,11 +116,13 @@ void FreedScreen::build() {
     _story = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     _story->set_autowrap(true);
     _story->set_vertical_alignment(engine::VAlign::TOP);
+    _story->set_clip_text(true);  // a long story stays inside its plate
 
     _back = InterludeKit::back_button(this, [this] { go_back(); }, _back_label);
 }
 
 void FreedScreen::lay_out() {
+    _laid_at_scale = canvas_scale();
     const Vector2 screen = UiLayout::size(this);
     const bool rtl = UiI18n::is_rtl();
     set_position({});
@@ -151,11 +152,19 @@ void FreedScreen::lay_out() {
 
     const float line_w = screen.x - 2.0f * MARGIN;
     const float line_y = GRID_TOP + CELL_H * static_cast<float>(rows) + MILESTONE_GAP;
-    // Measured at the width it wraps in; the glyphs are set at the window's own scale, where a
-    // line may break a word earlier than on the canvas, so one more line is kept free below.
+    // On one line when up to two sizes smaller fits it, which leaves the story its room; else
+    // wrapped at its own size. Measured at the window's scale (see _process).
+    _milestones->set_autowrap(false);
+    const int preferred = UiText::preferred_size(_milestones);
+    UiText::fit_width(_milestones, line_w, preferred - MILESTONE_SHRINK);
+    if (UiText::width(_milestones) > line_w) {
+        _milestones->set_font_size(static_cast<float>(preferred));
+        _milestones->set_clip_text(false);
+        _milestones->set_autowrap(true);
+    }
     _milestones->set_position({MARGIN, line_y});
     _milestones->set_size({line_w, 0.0f});
-    const float line_h = _milestones->text().empty() ? 0.0f : UiText::text_height(_milestones) + UiText::line_height();
+    const float line_h = _milestones->text().empty() ? 0.0f : UiText::text_height(_milestones);
     _milestones->set_size({line_w, line_h});
 
     _back->set_rect({{at(screen.x, MARGIN, BACK.x), screen.y - BACK_FOOT - BACK.y}, BACK});
@@ -213,6 +222,12 @@ void FreedScreen::refresh_detail() {
     UiText::raw(_name, engine::fill_template("%s \u2014 %s", {name, craft_text(civilian.craft)}));
     UiText::key(_story, is_freed ? civilian.bio_key : std::string("UI_FREED_UNKNOWN"));
     if (SaveService* save = SaveService::instance(); is_freed && !save->is_viewed(civilian.id)) save->mark_viewed(civilian.id);
+}
+
+void FreedScreen::_process(double) {
+    // Text is set at the window's own scale, where a wrapped line may break a word earlier
+    // than on the canvas: once that scale is known (or changes), the lines are measured again.
+    if (canvas_scale() != _laid_at_scale) lay_out();
 }
 
 void FreedScreen::go_back() {

@@ -33,6 +33,7 @@ public:
     static constexpr float MARGIN = 8.0f;         // the screen's edge
     static constexpr float GRID_TOP = 26.0f;
     static constexpr float MILESTONE_GAP = 2.0f;  // below the grid
+    static constexpr int MILESTONE_SHRINK = 2;    // sizes the line may lose to stay on one line
     static constexpr float DETAIL_GAP = 4.0f;     // below the milestone line
     static constexpr float DETAIL_MIN_H = 30.0f;
     static constexpr float DETAIL_FOOT = 6.0f;    // above Back
@@ -65,6 +66,7 @@ public:
 
 protected:
     void _ready() override;
+    void _process(double delta) override;
     void _input(engine::InputEvent& event) override;
 
 private:
@@ -76,6 +78,7 @@ private:
 
     std::vector<MetaFreedData::Civilian> _civilians;
     int _selected = 0;
+    float _laid_at_scale = 0.0f;  // the window scale of the last layout
 
     engine::Label* _title = nullptr;
     engine::Label* _count = nullptr;

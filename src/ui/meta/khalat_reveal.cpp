@@ -154,6 +154,7 @@ void KhalatReveal::build_browse() {
 }
 
 void KhalatReveal::lay_out() {
+    _laid_at_scale = canvas_scale();
     const Vector2 screen = UiLayout::size(this);
     set_position({});
     set_size(screen);
@@ -288,6 +289,8 @@ void KhalatReveal::leave() {
 }
 
 void KhalatReveal::_process(double delta) {
+    // Wrapped text is measured at the window's scale: again once that scale is known or changes.
+    if (canvas_scale() != _laid_at_scale) lay_out();
     if (_mode != Mode::REVEAL || _left) return;
     _shown_for += delta;
     _card->set_modulate({1.0f, 1.0f, 1.0f, static_cast<float>(std::min(1.0, _shown_for / FADE_IN))});

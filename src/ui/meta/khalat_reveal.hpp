@@ -112,6 +112,7 @@ private:
     double _shown_for = 0.0;
     float _pop_from = POP_FROM;
     bool _left = false;
+    float _laid_at_scale = 0.0f;  // the window scale of the last layout
     std::vector<std::string> _owned;
 
     engine::Label* _title = nullptr;

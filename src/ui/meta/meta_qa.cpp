@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/os.hpp"
+#include "engine/io/json.hpp"
 #include "services/save_service.hpp"
 #include "src/meta/economy.hpp"
 #include "src/meta/khalat.hpp"
@@ -84,7 +85,17 @@ void MetaQa::seed_wardrobe() {
     SaveService* save = SaveService::instance();
     if (!save) return;
     own_seed_robes(*save);
-    save->set_equipped_cosmetics({SEED_CAMP_ROBE});
+    // And the first robe of every kind, so the grid shows each icon and a second row.
+    std::vector<std::string> kinds_owned;
+    for (const engine::JsonValue& item : Khalat::items()) {
+        const std::string kind = engine::Json::get_string(item, "kind").value_or("");
+        const std::string id = engine::Json::get_string(item, "id").value_or("");
+        if (id.empty() || std::find(kinds_owned.begin(), kinds_owned.end(), kind) != kinds_owned.end()) continue;
+        kinds_owned.push_back(kind);
+        if (!save->has_cosmetic(id))
+            save->grant_cosmetic(id, engine::Json::get_string(item, "rarity").value_or(Khalat::RARITY_CAMP));
+    }
+    save->set_equipped_cosmetics({SEED_CAMP_ROBE, SEED_HONORED_ROBE});
     InterludeContext::pending_khalat.clear();
 }
 

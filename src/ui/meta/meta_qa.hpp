@@ -3,7 +3,7 @@
 // up to it. A debug build given the QA screen "tree", "perks", "freed" or "khalat" ("--qa-tree",
 // "--qa-perks", "--qa-freed", "--qa-khalat" or "--qa-screen=<name>") seeds that screen's part of
 // the progress store each time the screen opens, and opens the screen as the process's first
-// scene. "wardrobe" opens the robe screen in its browse mode over a few owned robes. While any
+// scene. "wardrobe" opens the robe screen in its browse mode over some owned robes. While any
 // QA screen is requested the save file is never written, so the seeds live in memory only.
 // Static; debug builds only (elsewhere every wants_ answers no and first_scene() is "").
 #include <string>
@@ -31,7 +31,7 @@ public:
     static void seed_freed();
     // Owns two robes and leaves three robe cards pending: two new robes and a conversion.
     static void seed_khalat();
-    // Owns the robe seed's two robes and wears the first; nothing pending.
+    // Owns the robe seed's two robes (both worn) and the first robe of every kind; nothing pending.
     static void seed_wardrobe();
 
     // The scene a debug build opens first for a meta QA screen, "" for none (the notice then).

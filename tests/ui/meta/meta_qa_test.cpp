@@ -145,8 +145,10 @@ TEST_F(MetaQaTest, TheRobeSeedRevealsThreeCardsThenTheMapAndTheWardrobeSeedBrows
     open(KhalatReveal::SCENE);
     robes = screen<KhalatReveal>();
     EXPECT_EQ(robes->mode(), KhalatReveal::Mode::BROWSE);
-    EXPECT_EQ(robes->owned(), (std::vector<std::string>{"trail_saffron_ember", "flag_derafsh_kaviani"}));
-    EXPECT_TRUE(robes->marked(0));
+    ASSERT_GE(robes->owned().size(), 6u) << "a robe of every kind";
+    EXPECT_EQ(save().equipped_cosmetics(), (std::vector<std::string>{"trail_saffron_ember", "flag_derafsh_kaviani"}));
+    EXPECT_TRUE(robes->marked(0)) << robes->owned()[0];
+    EXPECT_TRUE(InterludeContext::pending_khalat.empty());
 }
 
 TEST_F(MetaQaTest, ARequestedScreenInAReleaseBuildSeedsNothing) {
