@@ -10,6 +10,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/frame_limiter.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 
 namespace engine {
@@ -116,6 +117,9 @@ int App::run(SceneTree& tree) {
                 default: break;
             }
         }
+        // A size asked for by the game: the window's resize event reaches the modules next frame.
+        if (auto size = Os::take_window_size_request(); size && _window)
+            SDL_SetWindowSize(static_cast<SDL_Window*>(_window), size->first, size->second);
         uint64_t now = clock.ticks_usec();
         double real = static_cast<double>(now - last) / 1e6;
         last = now;

@@ -12,6 +12,7 @@ std::optional<bool> g_debug_override;
 std::optional<std::string> g_locale_override;
 std::vector<std::string> g_user_args;
 std::function<bool(const std::string&)> g_url_opener;
+std::optional<std::pair<int, int>> g_window_size_request;
 }  // namespace
 
 std::string Os::platform_name() {
@@ -78,5 +79,13 @@ bool Os::open_url(const std::string& url) {
 }
 
 void Os::set_url_opener(std::function<bool(const std::string&)> opener) { g_url_opener = std::move(opener); }
+
+void Os::request_window_size(int width, int height) { g_window_size_request = std::make_pair(width, height); }
+
+std::optional<std::pair<int, int>> Os::take_window_size_request() {
+    std::optional<std::pair<int, int>> request = g_window_size_request;
+    g_window_size_request.reset();
+    return request;
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,11 @@ public:
     // Opens a URL in the browser; tests install a recorder instead. Returns false on failure.
     static bool open_url(const std::string& url);
     static void set_url_opener(std::function<bool(const std::string&)> opener);
+    // Asks for the program's window to take a size in pixels; the app resizes it before its
+    // next frame (without a window nothing changes). The last request wins.
+    static void request_window_size(int width, int height);
+    // The request not yet served, which it takes away; none when nothing was asked.
+    static std::optional<std::pair<int, int>> take_window_size_request();
 };
 
 // Sets the debug-build answer for one scope.

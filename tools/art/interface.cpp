@@ -265,13 +265,13 @@ void campaign_map_plate(Image& f, int) {
     auto world = [](float x, float y) { return V{x * 2.0f, y * 2.0f}; };
     // The deserts: the Kavir's salt in the north, the Lut's dunes in the east.
     Rng g(5150);
-    for (int k = 0; k < 260; ++k) {
+    for (int k = 0; k < 140; ++k) {
         V c = world(g.range(180.0f, 290.0f), g.range(30.0f, 66.0f));
-        if (in_land(int(c.x), int(c.y))) s.fill(s.ellipse(c, g.range(2.0f, 5.0f), g.range(1.0f, 2.0f)), g.unit() < 0.5f ? I::ENV_DAWN : I::ASH_LIGHT);
+        if (in_land(int(c.x), int(c.y))) s.fill(s.ellipse(c, g.range(2.0f, 4.0f), 1.0f), I::ENV_DAWN);
     }
-    for (int k = 0; k < 120; ++k) {
+    for (int k = 0; k < 60; ++k) {
         V c = world(g.range(305.0f, 350.0f), g.range(80.0f, 150.0f));
-        for (int d = -3; d <= 3; ++d) s.px(int(c.x) + d, int(c.y) + (d * d) / 3, d < 0 ? I::GOLD : I::SAFFRON);
+        for (int d = -2; d <= 2; ++d) s.px(int(c.x) + d, int(c.y) + (d * d) / 2, d < 0 ? I::ENV_DAWN : I::SAFFRON);
     }
     // The Zagros: ridges in a band from the north-west down to the gulf.
     for (int k = 0; k < 46; ++k) {

@@ -10,6 +10,7 @@
 #include "engine/physics/collision_shape_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/fx/kit/actor_dust.hpp"
 #include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -37,6 +38,7 @@ void Assassin::_ready() {
 
 void Assassin::build_parts() {
     add_shape(engine::Shape2D::rectangle(RigSpec::body(RIG)), {}, "Collision");
+    make_child<ActorDust>();  // the dash and the landing raise dust
     _visual = make_child<engine::Node2D>("Visual");
     _sprite = _visual->make_child<engine::AnimatedSprite2D>();
     _sprite->set_name("Sprite");

@@ -9,6 +9,7 @@
 #include "engine/render/polygon_2d.hpp"
 #include "services/events.hpp"
 #include "src/actors/enemies/clergy_kit.hpp"
+#include "src/fx/kit/actor_dust.hpp"
 #include "src/lib/palette.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/fight_outlets.hpp"
@@ -35,6 +36,7 @@ constexpr float DEATH_DB = -4.0f;
 std::unique_ptr<Hollowed> Hollowed::create() {
     auto hollowed = std::make_unique<Hollowed>();
     ClergyKit::build_scene(*hollowed, RIG);
+    hollowed->make_child<ActorDust>();  // a drained hero still kicks up the road
     return hollowed;
 }
 

@@ -21,6 +21,7 @@
 #include "src/actors/player/pot_preview.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/actors/vehicles/chariot.hpp"
+#include "src/fx/kit/actor_dust.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/lib/sprite_strips.hpp"
 #include "src/weapons/fight_outlets.hpp"
@@ -60,6 +61,7 @@ std::unique_ptr<Player> Player::create() {
     auto* visual = hero->make_child<engine::Node2D>("Visual");
     visual->make_child<engine::AnimatedSprite2D>()->set_name("Sprite");
     visual->make_child<engine::Node2D>("Muzzle");
+    hero->make_child<ActorDust>();  // landings and runs raise dust
     return hero;
 }
 

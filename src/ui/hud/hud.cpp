@@ -324,6 +324,7 @@ void Hud::apply_qa() {
         });
     }
     UiQa::dump_repeatedly("hud", this);
+    UiQa::apply_wide(this);
 }
 
 void Hud::locale_changed() {

@@ -121,6 +121,14 @@ std::vector<std::string> UiQa::dump_lines(const std::string& label, const engine
     return out;
 }
 
+void UiQa::apply_wide(engine::Node* screen) {
+    if (!wide() || !screen || !screen->tree()) return;
+    constexpr engine::TimerFlags ALSO_PAUSED{true, false};
+    screen->tree()->create_timer(WIDE_AFTER, ALSO_PAUSED, screen)->timeout.connect(screen, [] {
+        engine::Os::request_window_size(WIDE_WIDTH, WIDE_HEIGHT);
+    });
+}
+
 void UiQa::dump_repeatedly(const std::string& label, engine::Node* screen) {
     if (!boxes() || !screen || !screen->tree()) return;
     dump_after(*screen->tree(), label, engine::Ref<engine::Node>(screen), boxes_period());

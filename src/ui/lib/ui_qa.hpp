@@ -30,6 +30,7 @@ public:
     static constexpr double MIN_BOXES_PERIOD = 0.05;   // s
     static constexpr int WIDE_WIDTH = 1200;            // px, the window of "--qa-wide"
     static constexpr int WIDE_HEIGHT = 540;            // px
+    static constexpr double WIDE_AFTER = 1.0;          // s after the screen opens
 
     // The requested QA screen, "" for none (QaScreen::name: debug builds only, read once).
     static const std::string& screen() { return QaScreen::name(); }
@@ -50,6 +51,10 @@ public:
     // action of the running tree's input map (for the rest of the process); else nothing.
     static void mute_joypad();
     static void mute_joypad(engine::InputMap& map);
+
+    // When wide(), resizes the window to WIDE_WIDTH by WIDE_HEIGHT WIDE_AFTER seconds of game
+    // time after the call (a timer bound to `screen` that runs while the game is paused too).
+    static void apply_wide(engine::Node* screen);
 
     // When boxes(), prints the element dump of `screen` every boxes_period() seconds of game
     // time while the screen lives (the timer stops while the game is paused).

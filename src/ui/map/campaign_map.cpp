@@ -264,6 +264,7 @@ void CampaignMap::_ready() {
     start_count_up();
     UiLayout::follow(_backdrop, [this] { relayout(); }, "campaign_map");
     UiQa::dump_repeatedly("campaign_map", this);
+    UiQa::apply_wide(this);
     if (qa_map) {
         engine::Ref<CampaignMap> self(this);
         tree()->create_timer(MapQa::CARD_DELAY, {}, this)->timeout.connect(this, [self] {

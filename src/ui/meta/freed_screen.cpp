@@ -79,6 +79,7 @@ void FreedScreen::_ready() {
     UiLayout::follow(this, [this] { lay_out(); }, "freed_screen");
     select(0);
     UiQa::dump_repeatedly("freed_screen", this);
+    UiQa::apply_wide(this);
 }
 
 void FreedScreen::build() {

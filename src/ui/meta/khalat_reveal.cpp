@@ -105,6 +105,7 @@ void KhalatReveal::_ready() {
     UiLayout::pin(this);
     UiLayout::follow(this, [this] { lay_out(); }, "khalat_reveal");
     UiQa::dump_repeatedly("khalat_reveal", this);
+    UiQa::apply_wide(this);
     if (_mode == Mode::REVEAL) next_card();
 }
 

@@ -101,6 +101,7 @@ void PerkScreen::_ready() {
     repaint();
     refresh_detail();
     UiQa::dump_repeatedly("perk_screen", this);
+    UiQa::apply_wide(this);
 }
 
 void PerkScreen::build() {

@@ -183,6 +183,7 @@ void TreeScreen::_ready() {
     UiLayout::follow(this, [this] { lay_out(); }, "tree_screen");
     show_hero(_hero);
     UiQa::dump_repeatedly("tree_screen", this);
+    UiQa::apply_wide(this);
 }
 
 void TreeScreen::build() {

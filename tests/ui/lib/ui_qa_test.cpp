@@ -155,3 +155,34 @@ TEST(UiQa, DumpRepeatsOnGameTimeWhileTheScreenLives) {
     for (int i = 0; i < 120; ++i) tree.step(1.0 / 60.0);
     EXPECT_EQ(log.count_containing("--- boxes: campaign_map"), 2u);
 }
+
+TEST(UiQa, WideResizesTheWindowASecondAfterTheScreenOpensEvenWhilePaused) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        bool resized;
+    };
+    const Row rows[] = {
+        {"--qa-wide", {"--qa-wide"}, true},
+        {"without it", {"--qa-boxes"}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        engine::Os::set_user_args(r.args);
+        (void)engine::Os::take_window_size_request();
+        engine::SceneTree tree;
+        auto* screen = tree.root()->make_child<engine::Control>("Screen");
+        UiQa::apply_wide(screen);
+        tree.set_paused(true);  // a screen opened over a paused game
+        for (int i = 0; i < 57; ++i) tree.step(1.0 / 60.0);
+        EXPECT_FALSE(engine::Os::take_window_size_request().has_value()) << "not before a second";
+        for (int i = 0; i < 5; ++i) tree.step(1.0 / 60.0);
+        const auto request = engine::Os::take_window_size_request();
+        EXPECT_EQ(request.has_value(), r.resized);
+        if (request) {
+            EXPECT_EQ(request->first, UiQa::WIDE_WIDTH);
+            EXPECT_EQ(request->second, UiQa::WIDE_HEIGHT);
+        }
+    }
+    engine::Os::set_user_args({});
+}

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "src/fx/actor_dust.hpp"
+#include "src/fx/kit/actor_dust.hpp"
 
 using engine::Vector2;
 using Puff = ActorDust::Puff;

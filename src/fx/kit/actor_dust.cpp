@@ -1,4 +1,4 @@
-#include "src/fx/actor_dust.hpp"
+#include "src/fx/kit/actor_dust.hpp"
 
 #include <algorithm>
 #include <cmath>
