@@ -35,11 +35,10 @@ using engine::Vector2;
 namespace {
 
 
+// A reward figure of the (possibly downloaded) graph: its whole part, "0" for what is not a
+// number or does not fit a whole number.
 std::string number(const engine::JsonValue& record, const char* key) {
-    const engine::JsonValue* value = record.is_object() && record.contains(key) ? &record.at(key) : nullptr;
-    if (!value || !value->is_number()) return "0";
-    if (value->is_number_integer()) return std::to_string(value->get<int64_t>());
-    return std::to_string(static_cast<int64_t>(value->get<double>()));
+    return std::to_string(engine::Json::get_whole(record, key).value_or(0));
 }
 
 engine::Panel* panel(engine::Node* parent, const char* name, const engine::StyleBoxFlat& style) {

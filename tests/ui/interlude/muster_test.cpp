@@ -259,6 +259,13 @@ TEST_F(MusterScreenTest, ShowsThePurseTheWornPerksAndTheOrders) {
               "Elam\nUI_ROUTE_BEAT_AMBUSH / UI_ROUTE_BEAT_RESCUE\nUI_ROUTE_CAPTIVES 3\nUI_ROUTE_STONES 1\n~40-90 UI_DARIC_UNIT");
 }
 
+TEST_F(MusterScreenTest, RewardFiguresOfADownloadedGraphReadAsWholeNumbers) {
+    put_downloaded_graph(graph_of({graph_node(
+        "far", {}, {{"reward", {{"captives", 2.9}, {"stones", "many"}, {"daric_low", 1e300}, {"daric_high", 18446744073709551615ULL}}}})}));
+    CampaignData::invalidate_cache();
+    EXPECT_EQ(Muster::orders_for("far"), "\n\nUI_ROUTE_CAPTIVES 2\nUI_ROUTE_STONES 0\n~0-0 UI_DARIC_UNIT");
+}
+
 TEST_F(MusterScreenTest, SettlesTheNodeWhenNoneIsHandedOver) {
     struct Row {
         const char* name;

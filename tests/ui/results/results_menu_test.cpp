@@ -333,11 +333,14 @@ TEST_F(ResultsMenuTest, FallOutFindsItsWayWhenTheNextScreenIsMissing) {
         const char* name;
         std::vector<const char*> registered;
         std::string expected;
+        bool robes = false;  // a robe dropped, so the robe screen is next
     };
     const Row rows[] = {
         {"the map when it is there", {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE}, CampaignFlow::CAMPAIGN_MAP_SCENE},
         {"else the title", {TITLE}, TITLE},
         {"else the mission plays on", {}, MISSION},
+        {"a missing robe screen is stepped over to the map, not the title", {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE},
+         CampaignFlow::CAMPAIGN_MAP_SCENE, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -348,6 +351,7 @@ TEST_F(ResultsMenuTest, FallOutFindsItsWayWhenTheNextScreenIsMissing) {
         win({{"score", 100}});
         ASSERT_TRUE(menu()->is_live());
         InterludeContext::pending_khalat.clear();  // no robe to reveal: the map is next
+        if (r.robes) InterludeContext::pending_khalat.push_back({"tally_rank_a", "camp", "t1", "trail", true, 0, false});
         engine::LogCapture log;
         menu()->choose(ResultsMenu::FALL_OUT);
         frame();
