@@ -13,6 +13,7 @@
 #include "engine/render/render_module.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
+#include "src/campaign_autoplay.hpp"
 #include "src/game_scenes.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/ui/front_road.hpp"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         UiSettings::ensure_loaded();
         UiI18n::boot();
         GameScenes::register_all();
+        if (CampaignAutoplay::requested()) CampaignAutoplay::attach(tree);
         // The first screen: the start-up notice; a debug build's --level= goes straight into
         // that level instead, and its meta QA screen (--qa-tree, --qa-freed ...) to that screen.
         const std::string level = DebugArgs::level_override();

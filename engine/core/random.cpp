@@ -5,10 +5,15 @@
 
 namespace engine {
 
-Random::Random() {
-    static uint64_t sequence = 0;
-    set_seed(0x9E3779B97F4A7C15ULL * ++sequence);
-}
+namespace {
+
+uint64_t g_sequence = 0;  // how many generators took a seed of the fixed sequence
+
+}  // namespace
+
+Random::Random() { set_seed(0x9E3779B97F4A7C15ULL * ++g_sequence); }
+
+void Random::restart_sequence() { g_sequence = 0; }
 
 Random::Random(uint64_t seed) { set_seed(seed); }
 

@@ -26,6 +26,9 @@ public:
     float randfn(float mean = 0.0f, float deviation = 1.0f);  // normal distribution
 
     static Random& global();
+    // The next generator made without a seed takes the fixed sequence's first seed again, as at
+    // the start of the process: a second run in one process (a test, a benchmark) repeats the first.
+    static void restart_sequence();
 
 private:
     uint64_t _seed = 0;

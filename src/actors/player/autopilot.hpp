@@ -28,6 +28,7 @@ class Autopilot : public engine::Node {
 public:
     static constexpr std::string_view SWITCH = "--autoplay";
     static constexpr std::string_view BARE_SWITCH = "autoplay";
+    static constexpr std::string_view CAMPAIGN_SWITCH = "--autoplay=campaign";  // the whole-game run plays its missions too
     static constexpr int PRIORITY = -100;  // frame and physics: before the hero
 
     static constexpr float JUMP_HOLD = 0.26f;         // s a jump is held

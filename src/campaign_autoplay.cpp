@@ -1,0 +1,118 @@
+#include "src/campaign_autoplay.hpp"
+
+#include <memory>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/input_injector.hpp"
+#include "engine/input/keys.hpp"
+#include "engine/io/json.hpp"
+#include "services/game_state.hpp"
+#include "services/save_service.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "src/lib/debug_args.hpp"
+#include "src/ui/map/campaign_map.hpp"
+
+using engine::Log;
+using engine::strfmt;
+
+namespace {
+
+constexpr std::string_view LEVELS = "src/levels/";
+
+// The map's cursor is walked to the replayed node by trying the four directions in turn.
+constexpr engine::Scancode WALK[] = {engine::Scancode::LEFT, engine::Scancode::UP, engine::Scancode::DOWN,
+                                     engine::Scancode::RIGHT};
+
+}  // namespace
+
+bool CampaignAutoplay::requested() { return DebugArgs::enabled() && DebugArgs::has_flag(SWITCH); }
+
+CampaignAutoplay* CampaignAutoplay::attach(engine::SceneTree& tree) {
+    if (auto* existing = dynamic_cast<CampaignAutoplay*>(tree.root()->find_child("CampaignAutoplay", false)))
+        return existing;
+    return tree.root()->add_child(std::make_unique<CampaignAutoplay>());
+}
+
+CampaignAutoplay::CampaignAutoplay() : engine::Node("CampaignAutoplay") {
+    set_process_mode(engine::ProcessMode::ALWAYS);
+}
+
+void CampaignAutoplay::_process(double delta) {
+    if (_done || !tree()) return;
+    const std::string& path = tree()->current_scene_path();
+    if (path != _path) on_scene(path);
+    _in_scene += delta;
+    _since_press += delta;
+    act(delta);
+}
+
+void CampaignAutoplay::on_scene(const std::string& path) {
+    _path = path;
+    _in_scene = 0.0;
+    _since_press = 0.0;
+    if (path.empty()) return;
+    _scenes.push_back(path);
+    if (path.starts_with(LEVELS)) ++_missions;
+    Log::info(strfmt("[campaign] reached %s", path));
+}
+
+void CampaignAutoplay::act(double delta) {
+    engine::Node* scene = tree()->current_scene();
+    if (_path.starts_with(LEVELS)) {
+        if (_missions >= 2) {
+            if (_in_scene >= SECOND_VISIT_HOLD) finish(true, "");
+            return;
+        }
+        auto* runner = dynamic_cast<MissionRunner*>(scene);
+        if (_in_scene > MISSION_LIMIT) return finish(false, strfmt("the mission not won after %.0f s", _in_scene));
+        // The bot plays; once the mission is won, the presses take the tally on.
+        if (runner && runner->is_won() && _since_press >= PRESS_EVERY) press(int(engine::Scancode::RETURN));
+        return;
+    }
+    if (_in_scene > SCREEN_LIMIT) return finish(false, strfmt("no way on after %.0f s", _in_scene));
+    if (_since_press < PRESS_EVERY) return;
+    if (auto* map = dynamic_cast<CampaignMap*>(scene); map && map->cursor_node() != REPLAY_NODE) {
+        press(int(WALK[size_t(_in_scene / PRESS_EVERY) % std::size(WALK)]));
+        return;
+    }
+    press(int(engine::Scancode::RETURN));
+}
+
+void CampaignAutoplay::press(int scancode) {
+    _since_press = 0.0;
+    engine::InputInjector inject(*tree());
+    inject.key(engine::Scancode(scancode), true);
+    inject.key(engine::Scancode(scancode), false);
+}
+
+std::vector<std::string> CampaignAutoplay::summary() const {
+    std::string scenes;
+    for (const std::string& s : _scenes) scenes += (scenes.empty() ? "" : " > ") + s;
+    std::vector<std::string> lines{"[campaign] scenes: " + scenes};
+    if (const SaveService* save = SaveService::instance()) {
+        size_t robes = 0;
+        const engine::JsonValue& data = save->envelope();
+        if (data.contains("data") && data["data"].contains("meta") && data["data"]["meta"].contains("cosmetics"))
+            robes = data["data"]["meta"]["cosmetics"].value("unlocked", engine::JsonValue::object()).size();
+        const GameState* state = GameState::instance();
+        lines.push_back(strfmt("[campaign] save: %s %s, %lld darics, %lld pages, %lld freed, %zu robes, hero %s, front %s",
+                               REPLAY_NODE, CampaignData::save_state(REPLAY_NODE),
+                               static_cast<long long>(save->daric_balance()), static_cast<long long>(save->pages()),
+                               static_cast<long long>(save->freed_count()), robes, save->hero_selected(),
+                               state ? state->current_hero() : std::string("?")));
+    }
+    return lines;
+}
+
+void CampaignAutoplay::finish(bool ok, const std::string& why) {
+    _done = true;
+    _failed = !ok;
+    for (const std::string& line : summary()) Log::info(line);
+    if (ok) Log::info("[campaign] done");
+    else Log::error(strfmt("[campaign] stuck in %s: %s", _path.empty() ? std::string("no scene") : _path, why));
+    if (SaveService* save = SaveService::instance(); save && save->is_dirty())
+        save->save_game(SaveService::WriteWhen::NOW);
+    tree()->quit(ok ? 0 : 1);
+}

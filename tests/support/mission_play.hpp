@@ -1,0 +1,121 @@
+#pragma once
+// A whole mission played headless and without drawing, as the game plays it: the game's real
+// scenes registered, the services a mission talks to, a scratch per-user folder, the debug
+// switches given (the play bot by default), and fixed 60 Hz steps. For tests and benchmarks that
+// need the real mission rather than a part of it; the state hash fingerprints where it ended.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/crypto/sha256.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/platform_input.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/paths.hpp"
+#include "services/events.hpp"
+#include "services/game_input.hpp"
+#include "services/game_state.hpp"
+#include "services/save_service.hpp"
+#include "services/service_slot.hpp"
+#include "src/game_scenes.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "src/levels/score_keeper.hpp"
+#include "support/temp_dir.hpp"
+
+namespace test_support {
+
+class MissionPlay {
+public:
+    static constexpr double STEP = 1.0 / 60.0;
+
+    explicit MissionPlay(const std::string& level = "mission1", std::vector<std::string> args = {"--autoplay"})
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        engine::Paths::set_data_dir(engine::build_paths::source_dir());
+        engine::Paths::set_user_dir(_user.path());
+        engine::Os::set_user_args(std::move(args));
+        engine::Os::set_debug_build_override(true);
+        engine::PlatformInput::set_touchscreen_probe([] { return false; });
+        engine::Random::restart_sequence();
+        engine::SceneRegistry::clear();
+        GameScenes::register_all();
+        _save.emplace();
+        _events.emplace();
+        _game_state.emplace();
+        _tree.emplace();
+        GameInput::register_actions(engine::Input::of(*_tree).map());
+        _tree->change_scene("src/levels/" + level);
+        _tree->step(0.0);
+    }
+    ~MissionPlay() {
+        _tree->set_current_scene(nullptr);
+        _tree.reset();
+        _game_state.reset();
+        _events.reset();
+        _save.reset();
+        engine::SceneRegistry::clear();
+        engine::PlatformInput::set_touchscreen_probe({});
+        LevelLoader::set_current(nullptr);
+        engine::Os::set_debug_build_override(std::nullopt);
+        engine::Os::set_user_args(_old_args);
+        engine::Paths::set_data_dir(_old_data);
+        engine::Paths::set_user_dir(_old_user);
+    }
+    MissionPlay(const MissionPlay&) = delete;
+    MissionPlay& operator=(const MissionPlay&) = delete;
+
+    engine::SceneTree& tree() { return *_tree; }
+    MissionRunner* runner() { return dynamic_cast<MissionRunner*>(_tree->current_scene()); }
+
+    void steps(int count) {
+        for (int i = 0; i < count; ++i) _tree->step(STEP);
+    }
+    // Steps until `done` answers true or `count` steps have passed; whether it came.
+    template <typename Done>
+    bool steps_until(int count, Done done) {
+        for (int i = 0; i < count; ++i) {
+            if (done()) return true;
+            _tree->step(STEP);
+        }
+        return done();
+    }
+
+    // Where the mission stands: score, column, deaths, win and tally, and the hero's and every
+    // enemy's position to the pixel, as a SHA-256 of their text (the text itself in `text`).
+    std::string state_hash(std::string* text = nullptr) {
+        std::string s;
+        if (MissionRunner* r = runner()) {
+            s += "score " + r->score_text() + "\ncolumn " + r->column_text() + "\nleft " +
+                 std::to_string(r->members_left()) + "\nwon " + std::to_string(r->is_won()) + "\n";
+            if (r->is_won()) s += "tally " + engine::Json::write_compact(r->tally()) + "\n";
+            if (engine::Node2D* hero = r->hero()) s += "hero " + point(hero->global_position()) + "\n";
+        }
+        if (GameState* gs = GameState::instance()) s += "deaths " + std::to_string(gs->deaths()) + "\n";
+        for (engine::Node* n : _tree->nodes_in_group("enemies"))
+            if (auto* body = dynamic_cast<engine::Node2D*>(n)) s += "enemy " + point(body->global_position()) + "\n";
+        if (text) *text = s;
+        return engine::Sha256::hex(s);
+    }
+
+private:
+    static std::string point(engine::Vector2 p) {
+        return std::to_string(long(std::lround(p.x))) + "," + std::to_string(long(std::lround(p.y)));
+    }
+
+    TempDir _user;
+    std::string _old_data, _old_user;
+    std::vector<std::string> _old_args;
+    std::optional<ScopedService<SaveService>> _save;
+    std::optional<ScopedService<Events>> _events;
+    std::optional<ScopedService<GameState>> _game_state;
+    std::optional<engine::SceneTree> _tree;
+};
+
+}  // namespace test_support
