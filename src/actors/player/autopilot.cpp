@@ -52,9 +52,9 @@ bool is_winding_up(engine::Node* enemy) {
 
 }  // namespace
 
-bool Autopilot::requested() {
-    return DebugArgs::has_flag(SWITCH) || DebugArgs::has_flag(BARE_SWITCH) || DebugArgs::has_flag(CAMPAIGN_SWITCH);
-}
+bool Autopilot::requested() { return pilot_requested() || DebugArgs::has_flag(CAMPAIGN_SWITCH); }
+
+bool Autopilot::pilot_requested() { return DebugArgs::has_flag(SWITCH) || DebugArgs::has_flag(BARE_SWITCH); }
 
 Autopilot* Autopilot::attach(engine::Node* parent, Player* player) {
     if (!parent) return nullptr;

@@ -77,8 +77,11 @@ public:
     static constexpr float REPORT_EVERY = 2.0f;       // s between progress lines
     static constexpr int TILE = 16;                   // px per column in the log
 
-    // In a debug build, when a user argument is exactly "--autoplay" or "autoplay".
+    // In a debug build, when a user argument is exactly "--autoplay" or "autoplay" (a pilot run,
+    // which the results screen does not settle), or "--autoplay=campaign" (the whole-game run,
+    // whose wins settle as a player's do).
     static bool requested();
+    static bool pilot_requested();
     // Makes a bot named "Autopilot" that drives `player` and adds it under `parent`.
     static Autopilot* attach(engine::Node* parent, Player* player);
 

@@ -113,7 +113,7 @@ void ResultsMenu::hold_settlement_for_tests(CampaignFlow::Settlement settlement)
     run().settlement = std::move(settlement);
 }
 
-bool ResultsMenu::is_pilot_run() { return Autopilot::requested() && UiQa::screen().empty(); }
+bool ResultsMenu::is_pilot_run() { return Autopilot::pilot_requested() && UiQa::screen().empty(); }
 
 // ---- The grade ----
 

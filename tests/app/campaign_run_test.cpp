@@ -1,0 +1,118 @@
+// The whole game from a new user folder, as app/main.cpp starts it and a player goes through it:
+// the notice, the language choice, the intro, the title's Start, the first mission played by the
+// bot to the win, the tally and the reveals, the map, the first node again, the muster's Embark
+// and into the mission once more. Headless and without drawing; the run presses keys only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/input/platform_input.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/paths.hpp"
+#include "services/save_service.hpp"
+#include "services/services.hpp"
+#include "src/campaign/campaign_data.hpp"
+#include "src/campaign_autoplay.hpp"
+#include "src/game_scenes.hpp"
+#include "src/ui/front_road.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_settings.hpp"
+#include "support/temp_dir.hpp"
+
+TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
+    test_support::TempDir user;
+    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
+    engine::Os::set_user_args({"--autoplay=campaign"});
+    engine::DebugBuildScope debug(true);
+    engine::PlatformInput::set_touchscreen_probe([] { return false; });
+    engine::LogCapture log;
+    engine::SceneTree tree;
+    engine::SceneTree::set_current(&tree);
+    std::vector<std::string> scenes;
+    std::vector<std::string> summary;
+    {
+        Services services(&tree);
+        UiSettings::ensure_loaded();
+        UiI18n::boot();
+        engine::SceneRegistry::clear();
+        GameScenes::register_all();
+        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
+        tree.change_scene(FrontRoad::WARNING_SCENE);
+        // Twenty minutes of game time at most; the run itself fails a step long before.
+        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
+        ASSERT_TRUE(run->is_done()) << "the run neither finished nor failed";
+        EXPECT_FALSE(run->failed()) << log.texts().back();
+        scenes = run->scenes();
+        summary = run->summary();
+
+        const SaveService& save = services.save_service();
+        EXPECT_EQ(CampaignData::save_state("n01"), "cleared");
+        EXPECT_GT(save.daric_balance(), 0) << "the payout is in the purse";
+        EXPECT_FALSE(save.hero_selected().empty()) << "the run's hero is kept";
+        const engine::JsonValue& meta = save.envelope()["data"]["meta"];
+        const size_t robes = meta["cosmetics"].value("unlocked", engine::JsonValue::object()).size();
+        const bool freed_shown = std::count(scenes.begin(), scenes.end(), "src/ui/interlude/freed_reveal") > 0;
+        const bool robes_shown = std::count(scenes.begin(), scenes.end(), "src/ui/meta/khalat_reveal") > 0;
+        EXPECT_EQ(save.freed_count() > 0, freed_shown) << "freed civilians are recorded when they are revealed";
+        EXPECT_EQ(robes > 0, robes_shown) << "robes are recorded when they are revealed";
+        EXPECT_TRUE(save.has_save()) << "the progress was written to save.json";
+        tree.set_current_scene(nullptr);
+    }
+    engine::SceneRegistry::clear();
+    engine::PlatformInput::set_touchscreen_probe({});
+    engine::SceneTree::set_current(nullptr);
+    engine::Os::set_user_args({});
+
+    // The road in order: the front screens, the mission, the reveals it earned, the map, the
+    // muster and the mission again.
+    std::vector<std::string> road = scenes;
+    road.erase(std::remove_if(road.begin(), road.end(),
+                              [](const std::string& s) {
+                                  return s == "src/ui/interlude/freed_reveal" || s == "src/ui/meta/khalat_reveal";
+                              }),
+               road.end());
+    const std::vector<std::string> expected = {
+        "src/ui/warning/warning", "src/ui/intro/language_picker", "src/ui/intro/intro", "src/ui/title/title",
+        "src/levels/mission1",    "src/ui/map/campaign_map",      "src/ui/interlude/muster", "src/levels/mission1",
+    };
+    EXPECT_EQ(road, expected);
+    for (const std::string& line : summary) std::printf("%s\n", line.c_str());
+    ASSERT_EQ(summary.size(), 2u);
+    EXPECT_TRUE(summary[1].starts_with("[campaign] save: n01 cleared")) << summary[1];
+}
+
+// A screen that offers no way on stops the run within its time, with the line that says where.
+TEST(CampaignRun, AStepThatDoesNotComeFailsTheRunWithWhereItStuck) {
+    test_support::TempDir user;
+    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
+    engine::Os::set_user_args({"--autoplay=campaign", "--qa-skip-warning"});
+    engine::DebugBuildScope debug(true);
+    engine::LogCapture log;
+    engine::SceneTree tree;
+    {
+        Services services(&tree);
+        engine::SceneRegistry::clear();
+        GameScenes::register_all();
+        // A title that hears no key: the road ends there.
+        engine::SceneRegistry::register_scene(FrontRoad::TITLE_SCENE, [](const std::string&) {
+            return std::make_unique<engine::Node>("DeafTitle");
+        });
+        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
+        tree.change_scene(FrontRoad::TITLE_SCENE);
+        for (int frame = 0; frame < 60 * 120 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
+        EXPECT_TRUE(run->is_done());
+        EXPECT_TRUE(run->failed());
+        EXPECT_EQ(tree.exit_code(), 1);
+        EXPECT_EQ(log.count_containing("[campaign] stuck in src/ui/title/title: no way on after 45 s"), 1u);
+        tree.set_current_scene(nullptr);
+    }
+    engine::SceneRegistry::clear();
+    engine::Os::set_user_args({});
+}
