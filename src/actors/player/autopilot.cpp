@@ -370,6 +370,12 @@ void Autopilot::_physics_process(double delta) {
     }
     count_down(_turn_cooldown, dt);
     if (_backup > 0.0f) {
+        // A press pulsed in the step the back-up began ends now, as every pulse does after
+        // one step; the pulses' clocks then stand still until the back-up is over.
+        for (Pulse* p : {&_melee, &_grenade}) {
+            p->pending = false;
+            release(p->action);
+        }
         _backup -= dt;
         face_left();
         if (_backup <= 0.0f) {

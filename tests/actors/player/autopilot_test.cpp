@@ -183,6 +183,41 @@ TEST(Autopilot, PulsesPotThrowsAtTheirPace) {
     EXPECT_NEAR(pressed[1] - pressed[0], 300, 1);
 }
 
+// A pot press lasts one step even when a back-up starts in the step it was pressed in: the
+// back-up does not hold it down for its 0.35 s (a held press would charge a long throw).
+TEST(Autopilot, APulseEndsOnTimeWhenABackUpStarts) {
+    // The step in which the bot, stuck at a wall, starts backing up (it walks left from the next).
+    int backup_step = -1;
+    {
+        BotWorld w;
+        w.solid({56.0f, 0.0f, 16.0f, FLOOR_Y});
+        w.attach();
+        backup_step = w.steps_until([&] { return w.holds("move_left"); }, 400) - 1;
+        ASSERT_GT(backup_step, 0);
+    }
+    // The same again, with an enemy coming into pot range (behind and below, so it neither
+    // holds nor turns the bot) in that very step.
+    BotWorld w;
+    w.solid({56.0f, 0.0f, 16.0f, FLOOR_Y});
+    engine::Node2D* e = w.enemy_at({-100.0f, 30.0f});
+    e->remove_from_group(Groups::ENEMIES);
+    w.attach();
+    int pressed_for = 0;
+    for (int i = 1; i <= backup_step + 30; ++i) {
+        if (i == backup_step) e->add_to_group(Groups::ENEMIES);
+        e->set_global_position(w.hero->global_position() + Vector2{-100.0f, 30.0f});
+        w.step();
+        if (i == backup_step) {
+            ASSERT_TRUE(w.holds("grenade"));
+        }
+        if (i == backup_step + 1) {
+            ASSERT_TRUE(w.holds("move_left"));
+        }
+        if (w.holds("grenade")) ++pressed_for;
+    }
+    EXPECT_EQ(pressed_for, 1);
+}
+
 // An enemy 30 px ahead is backed off from for 3 s of holding, then the bot pushes on.
 TEST(Autopilot, HoldingEndsAfterThreeSeconds) {
     BotWorld w;
