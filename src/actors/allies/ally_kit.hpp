@@ -61,7 +61,7 @@ public:
     static Ally* call(engine::Node* parent, engine::Node2D* hero, std::string_view source,
                       engine::Ref<Ally>& coming, bool may_make) {
         if (!parent || !hero || !parent->is_inside_tree()) return nullptr;
-        if (auto* here = dynamic_cast<Ally*>(parent->tree()->first_in_group(Ally::GROUP))) {
+        if (Ally* here = staying<Ally>(parent)) {
             here->recharge(hero, source);
             return here;
         }
@@ -75,6 +75,22 @@ public:
         made->take_call(hero, source);
         coming = add_child_at_frame_end(parent, std::move(made));
         return coming.get();
+    }
+
+    // The member of `Ally::GROUP` that stays in the mission: one that ran off this frame (freed
+    // at its end) is passed over, so a call in that frame brings a new one instead of being lost.
+    template <typename Ally>
+    static Ally* staying(const engine::Node* parent) {
+        for (engine::Node* n : parent->tree()->nodes_in_group(Ally::GROUP))
+            if (auto* ally = dynamic_cast<Ally*>(n); ally && !ally->is_queued_for_deletion()) return ally;
+        return nullptr;
+    }
+    // Whether a member of `Ally::GROUP` ran off this frame (it is freed at the frame's end).
+    template <typename Ally>
+    static bool leaving(const engine::Node* parent) {
+        for (engine::Node* n : parent->tree()->nodes_in_group(Ally::GROUP))
+            if (dynamic_cast<Ally*>(n) && n->is_queued_for_deletion()) return true;
+        return false;
     }
 
     // -1 when `hero` is the player facing west, else +1.

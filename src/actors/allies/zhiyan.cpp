@@ -21,6 +21,7 @@ using Part = AllyKit::Part;
 namespace {
 
 uint64_t g_deadline = 0;  // monotonic ms; the class's, for the program's life
+uint64_t g_deadline_before = 0;  // what it was before the last lion ran off
 
 // Two reliefs struck by one swing would otherwise make two lions: the first is not yet in the
 // group when the second call looks for it.
@@ -69,13 +70,16 @@ Zhiyan::~Zhiyan() = default;
 
 uint64_t Zhiyan::cooldown_deadline() { return g_deadline; }
 
-void Zhiyan::clear_cooldown() { g_deadline = 0; }
+void Zhiyan::clear_cooldown() { g_deadline = g_deadline_before = 0; }
 
 float Zhiyan::arrival_distance() const { return ARRIVAL_FACTOR * RigSpec::body(RIG).x; }
 
 std::vector<engine::Polygon2D*> Zhiyan::paint(engine::Node* into) { return AllyKit::paint(into, painted_lion()); }
 
 Zhiyan* Zhiyan::summon(engine::Node* parent, engine::Node2D* hero, std::string_view source) {
+    // A strike in the very frame a lion ran off reached it before it was gone: its leaving
+    // starts no wait, and a new lion answers in its place.
+    if (parent && parent->is_inside_tree() && AllyKit::leaving<Zhiyan>(parent)) g_deadline = g_deadline_before;
     // The wait blocks only the making of a new lion.
     const bool may_make = engine::Clock::get().ticks_msec() >= g_deadline;
     return AllyKit::call<Zhiyan>(parent, hero, source, on_its_way(), may_make);
@@ -143,6 +147,7 @@ void Zhiyan::_physics_process(double delta) {
         }
         case Phase::DEPART:
             if (_run.run_off(*this, DEPART_SPEED, DEPART_FADE, _depart_left, dt)) {
+                g_deadline_before = g_deadline;
                 g_deadline = engine::Clock::get().ticks_msec() + COOLDOWN_MSEC;
                 if (Events* bus = Events::instance()) bus->zhiyan_departed.emit(global_position());
                 queue_free();

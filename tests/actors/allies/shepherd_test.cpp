@@ -317,3 +317,24 @@ TEST(Shepherd, UsesItsStripWhenTheImageIsPackagedElseThePaintedDog) {
     }
     engine::Paths::set_data_dir(old);
 }
+
+// A whistle blown in the very frame the dog ran off (the dog is freed at the frame's end) is not
+// spent on the dog that leaves: a new dog answers it.
+TEST(Shepherd, AWhistleInTheFrameTheDogRunsOffBringsANewDog) {
+    DogScene s;
+    Shepherd* first = s.call();
+    ASSERT_NE(first, nullptr);
+    engine::Ref<Shepherd> gone(first);
+    bool whistled = false;
+    s.events->shepherd_departed.connect(s.root, [&](Vector2) {
+        // Later in the same frame, once the dog has asked to be freed.
+        s.root->call_deferred([&] { whistled = Shepherd::summon(s.root, s.hero, "whistle") != nullptr; });
+    });
+    ASSERT_NE(s.step_until([&] { return !gone.get(); }, 4000), -1);
+    EXPECT_TRUE(whistled);
+    s.step();
+    const auto dogs = s.all<Shepherd>();
+    ASSERT_EQ(dogs.size(), 1u);
+    EXPECT_EQ(dogs[0]->phase(), Shepherd::Phase::CHARGE);
+    EXPECT_EQ(s.heard_of("shepherd_summoned whistle").size(), 1u);
+}

@@ -187,6 +187,24 @@ TEST(Zhiyan, ALionFreedWithItsMissionSetsNoWait) {
     EXPECT_EQ(Zhiyan::cooldown_deadline(), 0u);
 }
 
+// A relief struck in the very frame the lion ran off (freed at the frame's end) is not spent on
+// the lion that leaves, and that leaving starts no wait: a new lion answers the strike.
+TEST(Zhiyan, AStrikeInTheFrameTheLionRunsOffBringsANewLion) {
+    LionScene s;
+    Zhiyan* first = s.wake();
+    ASSERT_NE(first, nullptr);
+    engine::Ref<Zhiyan> gone(first);
+    s.events->zhiyan_departed.connect(s.root, [&](Vector2) {
+        s.root->call_deferred([&] { s.relief->take_hit_ex(2, s.hero->global_position(), HitKind::MELEE); });
+    });
+    ASSERT_NE(s.step_until([&] { return !gone.get(); }), -1);
+    s.step();
+    const auto lions = s.all<Zhiyan>();
+    ASSERT_EQ(lions.size(), 1u);
+    EXPECT_EQ(lions[0]->phase(), Zhiyan::Phase::ROAR);
+    EXPECT_EQ(Zhiyan::cooldown_deadline(), 0u);
+}
+
 TEST(Zhiyan, AStrikeWhileItChargesOrRunsOffRestartsTheRoar) {
     for (Zhiyan::Phase when : {Zhiyan::Phase::CHARGE, Zhiyan::Phase::DEPART}) {
         SCOPED_TRACE(when == Zhiyan::Phase::CHARGE ? "charging" : "running off");
