@@ -53,12 +53,14 @@ void Glandes::_physics_process(double delta) {
     ray.from = at;
     ray.to = at + step + direction * PROBE;
     ray.collision_mask = CollisionLayers::TERRAIN;
+    ray.hit_from_inside = true;  // a stone loosed with the sling's mouth in a wall strikes that wall
     const auto hit = tree()->ext<engine::PhysicsWorld>().intersect_ray(ray);
     if (!hit) {
         translate(step);
         return;
     }
-    if (++_bounces > MAX_BOUNCES) {
+    const bool inside = hit->normal.x == 0.0f && hit->normal.y == 0.0f;
+    if (inside || ++_bounces > MAX_BOUNCES) {
         FightOutlets::one_shot(parent(), Arrow::SPARK_STRIP, Arrow::SPARK_FRAMES, SPARK_FPS, at);
         spend();
         return;

@@ -142,6 +142,19 @@ TEST(Glandes, RicochetsOffFourSurfacesAndEndsAtTheFifth) {
     EXPECT_EQ(f.one_shots[0], Arrow::SPARK_STRIP);
 }
 
+// A stone loosed with its muzzle inside a wall strikes that wall at once: a spark, and it is
+// spent there instead of flying out through the other side.
+TEST(Glandes, FiredFromInsideAWallStrikesTheWall) {
+    FightFixture f;
+    f.solid({0.0f, -50.0f, 40.0f, 100.0f});
+    engine::Ref<Glandes> stone = Glandes::fire(f.level, {20.0f, 0.0f}, {1.0f, 0.0f});
+    f.step();
+    EXPECT_FALSE(stone.get());
+    ASSERT_EQ(f.one_shots.size(), 1u);
+    EXPECT_EQ(f.one_shots[0], Arrow::SPARK_STRIP);
+    EXPECT_TRUE(f.cues.empty()) << "no ricochet";
+}
+
 TEST(Glandes, VanishesAfterThreeSecondsInTheOpenAndStrikesAsAnArrow) {
     FightFixture f;
     engine::Ref<Glandes> stone = Glandes::fire(f.level, {0.0f, 0.0f}, {0.0f, -1.0f});
