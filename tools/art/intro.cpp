@@ -247,7 +247,7 @@ void b4_earth(Image& f, int) {
             HeroRig rig = (row + k) % 3 == 1 ? HeroRig::ARDA : HeroRig::GORDAFARID;
             Image stand = hero_figure(rig, 1.3f, 58, 62, 60, -1, true);
             Image lying = laid_down(stand);
-            const int x = 12 + k * 94 + (row % 2) * 44, y = 384 + row * 46;
+            const int x = 12 + k * 94 + (row % 2) * 44, y = 352 + row * 40;
             f.blend(lying, x, y);
             // The crown's glint.
             s.px(x + 4, y + lying.height() / 2 - 4, I::GOLD_LIGHT);
