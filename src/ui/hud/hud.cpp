@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "engine/ui/texture_rect.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "src/actors/enemies/warden.hpp"
+#include "src/actors/hit_protocol.hpp"
 #include "src/lib/touch_env.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/hud/score_popups.hpp"
@@ -220,11 +223,12 @@ void Hud::build() {
     _boss_art->set_position({PAD, PAD});
     _boss_card->hide();
 
-    // Combo meter: no frame, both lines centred on its origin.
+    // Combo meter: no frame, both lines centred on its origin, outlined in ink so that they
+    // read on the gold sky as on the night.
     _combo = make_child<HudBox>("ComboMeter");
     _combo->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _combo_mult = UiText::label(_combo, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, false, true);
-    _combo_chain = UiText::label(_combo, UiI18n::SIZE_BODY, UiInk::SAFFRON);
+    _combo_mult = UiText::label(_combo, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
+    _combo_chain = UiText::label(_combo, UiI18n::SIZE_BODY, UiInk::SAFFRON, true);
     set_alpha(_combo, 0.0f);
 
     // Promotion card.
@@ -262,10 +266,21 @@ void Hud::listen() {
     bus->arena_started.connect(this, [this](int total) { on_arena(total); });
     bus->arena_progress.connect(this, [this](int remaining) { on_arena(remaining); });
     bus->arena_cleared.connect(this, [this] { _arena_plate->hide(); });
-    bus->warden_spawned.connect(this, [this](Vector2) { on_warden_spawned(); });
+    bus->warden_spawned.connect(this, [this](Vector2 at) {
+        _warden_at = at;
+        find_warden();
+        on_warden_spawned();
+    });
     bus->warden_damaged.connect(this, [this](int hp, int max_hp) { on_warden_damaged(hp, max_hp); });
-    bus->warden_phase.connect(this, [this](int phase, Vector2) { on_warden_phase(phase); });
-    bus->warden_died.connect(this, [this](Vector2) { on_warden_died(); });
+    bus->warden_phase.connect(this, [this](int phase, Vector2 at) {
+        _warden_at = at;
+        on_warden_phase(phase);
+    });
+    bus->warden_died.connect(this, [this](Vector2) {
+        _warden_at.reset();
+        _warden.reset();
+        on_warden_died();
+    });
     bus->score_changed.connect(this, [this](int total) { _target_score = total; });
     bus->combo_changed.connect(this, [this](int count, int mult) { on_combo(count, mult); });
     bus->style_bonus.connect(this, [this](const std::string& kind, int points, Vector2 pos) {
@@ -342,10 +357,8 @@ void Hud::relayout() {
     if (_popups) _popups->set_size(size());
     layout_score();
     place_top_centre();
-    if (_banner_shown) {
-        fit_banner();
-        _banner_plate->set_position({UiLayout::centred_x(this, _banner_plate->size().x), _banner_plate->position().y});
-    }
+    if (_banner_shown) place_banner();
+    _card_placed = false;
     place_boss_card();
     layout_hit_edges();
 }
@@ -536,9 +549,10 @@ void Hud::place_top_centre() {
     float least = PAD + _column_plate->size().x + GUTTER;
     for (engine::Panel* plate : {_arena_plate, _warden_plate})
         plate->set_position({std::max(UiLayout::centred_x(this, plate->size().x), least), plate->position().y});
-    float push = _warden_plate->position().x - UiLayout::centred_x(this, _warden_plate->size().x);
-    _combo->set_position({UiLayout::centre_x(this) + push,
-                          std::max(COMBO_Y, _warden_plate->position().y + _warden_plate->size().y + LEAD)});
+    // The combo meter hangs under the score plate, so the top band's middle stays free for
+    // the banners and the boss card; its lines are centred on its origin.
+    _combo->set_position({std::round(_score_plate->position().x + _score_plate->size().x / 2.0f),
+                          std::max(COMBO_Y, _score_plate->position().y + _score_plate->size().y + LEAD)});
 }
 
 void Hud::layout_arena() {
@@ -595,6 +609,7 @@ void Hud::on_warden_spawned() {
     _boss_card->set_size(card);
     _boss_back->set_size(card);
     _boss_card->set_pivot(card / 2.0f);
+    _card_placed = false;
     place_boss_card();
     kill(_card_anim);
     _boss_card->show();
@@ -652,10 +667,100 @@ void Hud::on_warden_died() {
     });
 }
 
+std::vector<engine::Rect2> Hud::top_band_taken(bool with_banner) const {
+    std::vector<engine::Rect2> taken;
+    auto add = [&](const engine::Control* c, Vector2 at) {
+        if (c && c->is_visible()) taken.push_back({at - Vector2{LEAD, LEAD}, c->size() + Vector2{2 * LEAD, 2 * LEAD}});
+    };
+    for (const engine::Control* plate : {static_cast<const engine::Control*>(_column_plate), static_cast<const engine::Control*>(_loadout_plate),
+                                         static_cast<const engine::Control*>(_score_plate), static_cast<const engine::Control*>(_arena_plate),
+                                         static_cast<const engine::Control*>(_warden_plate)})
+        add(plate, plate->position());
+    // The promotion card counts where it stands once it has slid in.
+    add(_promo, {PROMO_LEFT, _promo->position().y});
+    if (_combo_shown) {
+        for (const engine::Label* line : {_combo_mult, _combo_chain})
+            taken.push_back({_combo->position() + line->position() - Vector2{LEAD, LEAD}, line->size() + Vector2{2 * LEAD, 2 * LEAD}});
+    }
+    if (with_banner) add(_banner_plate, _banner_plate->position());
+    return taken;
+}
+
+void Hud::add_actors(std::vector<engine::Rect2>& taken) {
+    if (!tree()) return;
+    const engine::Transform2D view = tree()->ext<engine::Viewport>().canvas_transform();
+    // A box over a figure standing at `feet` in the world, in canvas px.
+    auto figure = [&](Vector2 feet, Vector2 size) {
+        const Vector2 a = view.xform(feet - Vector2{size.x / 2.0f, size.y}), b = view.xform(feet + Vector2{size.x / 2.0f, 4.0f});
+        taken.push_back({a, b - a});
+    };
+    if (engine::Node2D* hero = player()) figure(hero->global_position(), HERO_BOX);
+    // Where the warden is drawn: its figure trails the body after a blink.
+    if (engine::Node2D* warden = _warden.get()) {
+        auto* figure_node = dynamic_cast<engine::Node2D*>(warden->find_child("Visual", false));
+        _warden_at = (figure_node ? figure_node : warden)->global_position();
+    }
+    if (_warden_at) figure(*_warden_at, WARDEN_BOX);
+}
+
+void Hud::find_warden() {
+    _warden.reset();
+    if (!tree()) return;
+    for (engine::Node* node : tree()->nodes_in_group(Groups::ENEMIES))
+        if (auto* warden = dynamic_cast<Warden*>(node)) _warden = engine::Ref<engine::Node2D>(warden);
+}
+
+float Hud::free_top(Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit) const {
+    const std::optional<Vector2> spot = free_spot(size, taken, from, limit, false);
+    return spot ? spot->y : -1.0f;
+}
+
+std::optional<Vector2> Hud::free_spot(Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit,
+                                      bool sideways) const {
+    const float centred = UiLayout::centred_x(this, size.x);
+    const float right_most = UiLayout::size(this).x - size.x;
+    for (float y = from; y + size.y <= limit; y += 1.0f) {
+        // The centre first, then ever further to either side.
+        for (float shift = 0.0f; shift <= (sideways ? right_most : 0.0f); shift += 2.0f * LEAD) {
+            for (float x : {centred + shift, centred - shift}) {
+                if (x < 0.0f || x > right_most) continue;
+                const engine::Rect2 box{{x, y}, size};
+                bool clear = true;
+                for (const engine::Rect2& t : taken)
+                    if (box.intersects(t)) {
+                        clear = false;
+                        break;
+                    }
+                if (clear) return Vector2{x, y};
+                if (shift == 0.0f) break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void Hud::place_boss_card() {
-    float y = _banner_plate->is_visible() ? _banner_plate->position().y + _banner_plate->size().y
-                                          : BANNER_Y + float(UiInk::band(UiI18n::SIZE_DISPLAY));
-    _boss_card->set_position({UiLayout::centred_x(this, _boss_card->size().x), y + LEAD});
+    const Vector2 card = _boss_card->size();
+    const float h = UiLayout::size(this).y;
+    // The card may stand beside the warden plate when the middle of the band is taken.
+    std::vector<engine::Rect2> taken = top_band_taken(true);
+    std::vector<engine::Rect2> actors;
+    add_actors(actors);
+    // Placed again when the plates change, or when the hero or the warden came under it.
+    const engine::Rect2 now{_boss_card->position(), card};
+    const bool covers = std::any_of(actors.begin(), actors.end(), [&](const engine::Rect2& a) { return a.intersects(now); });
+    if (taken == _card_taken && _card_placed && !covers) return;
+    _card_taken = taken;
+    _card_placed = true;
+    taken.insert(taken.end(), actors.begin(), actors.end());
+    if (const std::optional<Vector2> spot = free_spot(card, taken, WARDEN_Y, std::round(h * CARD_BAND), true)) {
+        _boss_card->set_position(*spot);
+        return;
+    }
+    // No room left in the band (a long banner came at the warden's entrance): the card bows
+    // out rather than cover the warden.
+    kill(_card_anim);
+    _boss_card->hide();
 }
 
 // ---- banner ----------------------------------------------------------------------------------
@@ -663,6 +768,10 @@ void Hud::place_boss_card() {
 void Hud::fit_banner() {
     float max_w = UiLayout::size(this).x - 4 * PAD;
     UiText::fit_width(_banner_text, max_w, UiText::MIN_FIT_SIZE);
+    fit_banner_box();
+}
+
+void Hud::fit_banner_box() {
     float w = _banner_text->size().x;
     float h = std::max(float(UiInk::band(UiI18n::SIZE_DISPLAY)), UiText::text_height(_banner_text) + 2 * LEAD);
     _banner_plate->set_size({w + 2 * PAD, h});
@@ -671,13 +780,29 @@ void Hud::fit_banner() {
 }
 
 void Hud::place_banner() {
-    float x = UiLayout::centred_x(this, _banner_plate->size().x);
-    float y = BANNER_Y;
-    if (_promo->is_visible()) {
-        float card_bottom = _promo->position().y + _promo->size().y;
-        if (x < PAD + _promo->size().x && BANNER_Y < card_bottom) y = card_bottom + LEAD;
+    // The widest banner that finds room in the top band: the full text first, then narrower
+    // fits of it, so that it squeezes between the plates before it ever drops lower.
+    const Vector2 screen = UiLayout::size(this);
+    const float limit = std::round(screen.y * BANNER_BAND);
+    std::vector<engine::Rect2> taken = top_band_taken(false);
+    _banner_taken = taken;
+    add_actors(taken);  // where the hero and the warden stand as it comes
+    const float widest = screen.x - 4 * PAD;
+    for (float max_w = widest; max_w >= 8.0f * PAD; max_w -= 2.0f * PAD) {
+        UiText::fit_width(_banner_text, max_w, UiText::MIN_FIT_SIZE);
+        if (UiText::width(_banner_text) > max_w) break;  // clipped even at the least size: narrower cannot help
+        fit_banner_box();
+        const float y = free_top(_banner_plate->size(), taken, WARDEN_Y, limit);
+        if (y >= 0.0f) {
+            _banner_plate->set_position({UiLayout::centred_x(this, _banner_plate->size().x), y});
+            return;
+        }
     }
-    _banner_plate->set_position({x, y});
+    // No room: the full text under every plate of the band.
+    fit_banner();
+    float y = BANNER_Y;
+    for (const engine::Rect2& t : taken) y = std::max(y, t.position.y + t.size.y);
+    _banner_plate->set_position({UiLayout::centred_x(this, _banner_plate->size().x), std::round(y)});
 }
 
 void Hud::mirror_banner() {
@@ -694,7 +819,6 @@ void Hud::mirror_banner() {
         return;
     }
     UiText::raw(_banner_text, text);
-    fit_banner();
     place_banner();
     _banner_plate->show();
     _banner_shown = true;
@@ -881,6 +1005,8 @@ void Hud::_process(double delta) {
     read_column();
     roll_score(delta);
     mirror_banner();
+    // The band changes as plates come and go; the banner finds its place again.
+    if (_banner_shown && top_band_taken(false) != _banner_taken) place_banner();
     if (_boss_card->is_visible()) place_boss_card();
     update_reticle(delta);
 }

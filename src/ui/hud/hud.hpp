@@ -13,8 +13,10 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
@@ -39,7 +41,16 @@ public:
     static constexpr engine::Vector2 COLUMN_HOME{5, 4};
     static constexpr int POT_ICONS_MAX = 5;
     static constexpr int SHIELD_PIPS = 3;
-    static constexpr float BANNER_Y = 92.0f;
+    static constexpr float BANNER_Y = 92.0f;              // the banner's place when the top band is full
+    // Banners and the boss card keep to the band at the top of the screen, clear of the
+    // play area's middle where the hero and the warden stand: their bottom edge stays above
+    // this share of the screen's height.
+    static constexpr float BANNER_BAND = 0.42f;
+    static constexpr float CARD_BAND = 0.55f;
+    // World px a banner or the card keeps clear of around the hero's and the warden's feet
+    // alike.
+    static constexpr engine::Vector2 HERO_BOX{32.0f, 56.0f};
+    static constexpr engine::Vector2 WARDEN_BOX{64.0f, 84.0f};
     static constexpr float WARDEN_Y = 4.0f;
     static constexpr int WARDEN_PIPS = 20;
     static constexpr double PULSE_PERIOD = 0.9;           // s, one beat of the front portrait
@@ -149,8 +160,21 @@ private:
     void layout_arena();
     void layout_warden();
     void fit_banner();
+    void fit_banner_box();
     void place_banner();
     void place_boss_card();
+    // The plates already standing in the top band, each grown by the lead: what a banner or
+    // the boss card must keep clear of.
+    std::vector<engine::Rect2> top_band_taken(bool with_banner) const;
+    // Adds the boxes over the hero and the warden as they stand now.
+    void add_actors(std::vector<engine::Rect2>& taken);
+    void find_warden();
+    // The highest top from `from` at which a centred box of `size` clears every rectangle and
+    // ends above `limit`; -1 when there is none.
+    float free_top(engine::Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit) const;
+    // The same, also trying places to either side of the centre when `sideways`.
+    std::optional<engine::Vector2> free_spot(engine::Vector2 size, const std::vector<engine::Rect2>& taken, float from,
+                                             float limit, bool sideways) const;
     void place_promo();
     void layout_hit_edges();
     void size_check(const engine::Control* plate, engine::Vector2 floor) const;
@@ -237,6 +261,11 @@ private:
     std::string _banner_seen;
     bool _banner_live_seen = false;
     bool _banner_shown = false;
+    std::vector<engine::Rect2> _banner_taken;  // what stood in the band when the banner was placed
+    std::vector<engine::Rect2> _card_taken;    // and when the boss card was
+    bool _card_placed = false;
+    std::optional<engine::Vector2> _warden_at;  // world position of the warden while it lives
+    engine::Ref<engine::Node2D> _warden;
     bool _combo_shown = false;
     int _warden_lit = WARDEN_PIPS;
     int _warden_total = WARDEN_PIPS;

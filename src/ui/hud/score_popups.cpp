@@ -47,6 +47,19 @@ void ScorePopups::pop(std::string_view text, engine::Vector2 world_point, engine
     _station = (_station + 1) % int(SCATTER.size());
     float x = std::round(screen.x - w * zoom / 2.0f + offset.x);
     float y = std::round(screen.y - LIFT + offset.y);
+    // A popup that would land on one still showing stacks above it, STACK_GAP apart, and so
+    // on up the pile: the newest stands on top and the older ones rise out from under it.
+    const engine::Vector2 size = s.box->size() * zoom;
+    for (int tries = 0; tries < POOL; ++tries) {
+        const engine::Rect2 mine{{x, y}, size};
+        const Slot* under = nullptr;
+        for (const Slot& other : _slots)
+            if (&other != &s && other.box->is_visible() &&
+                mine.intersects({other.box->position(), other.box->size() * other.box->scale().x}))
+                under = &other;
+        if (!under) break;
+        y = std::round(under->box->position().y - size.y - STACK_GAP);
+    }
     s.box->set_position({x, y});
     s.box->set_modulate(engine::Color(1, 1, 1, 1));
     s.box->show();

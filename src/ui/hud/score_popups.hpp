@@ -23,6 +23,7 @@ public:
     static constexpr double LIFE = 0.9;    // s
     static constexpr double HOLD_SHARE = 0.55;  // of LIFE at full opacity before the fade
     static constexpr float LIFT = 12.0f;   // px above the world point
+    static constexpr float STACK_GAP = 2.0f;  // px between popups stacked on one another
     static constexpr std::array<engine::Vector2, 6> SCATTER = {{
         {0, 0}, {-16, -7}, {15, -4}, {-9, -13}, {18, -11}, {-20, -1},
     }};

@@ -47,7 +47,8 @@ TEST(Hud, MirrorsTheBannerWithAFadeInOnEveryNewText) {
     EXPECT_LT(s.hud->banner_plate()->modulate().a, 0.5f);
     s.seconds(0.3);
     EXPECT_FLOAT_EQ(s.hud->banner_plate()->modulate().a, 1.0f);
-    EXPECT_FLOAT_EQ(s.hud->banner_plate()->position().y, Hud::BANNER_Y);
+    // In the top band, clear of the plates and of the play area's middle.
+    EXPECT_LE(s.hud->banner_plate()->position().y + s.hud->banner_plate()->size().y, 270.0f * Hud::BANNER_BAND);
 
     s.banner->set_text("COLUMN SPENT");
     s.frames(2);
@@ -68,21 +69,21 @@ TEST(Hud, AWideBannerShrinksAndIsClippedInsideTheCanvas) {
     EXPECT_EQ(int(s.hud->banner_text()->font_size()), 8);
 }
 
-TEST(Hud, BannerStandsUnderThePromotionCard) {
+TEST(Hud, ABannerKeepsClearOfThePromotionCardAndThePlates) {
     HudScene s;
     s.bus().promoted.emit("GAMEPLAY_COLUMN_WIDARNA_NAME", "guard", "GAMEPLAY_COLUMN_WIDARNA_PASSIVE");
     s.seconds(0.3);
     engine::Panel* card = s.hud->promo_card();
     ASSERT_TRUE(card->is_visible());
-    float card_bottom = card->position().y + card->size().y;
-    s.banner->set_text(std::string(80, 'M'));
+    s.banner->set_text(std::string(30, 'M'));
     s.banner->show();
     s.frames(1);
-    if (Hud::BANNER_Y < card_bottom) {
-        EXPECT_FLOAT_EQ(s.hud->banner_plate()->position().y, card_bottom + 3.0f);
-    } else {
-        EXPECT_FLOAT_EQ(s.hud->banner_plate()->position().y, Hud::BANNER_Y);
-    }
+    auto rect = [](const engine::Control* c) { return engine::Rect2{c->position(), c->size()}; };
+    const engine::Rect2 banner = rect(s.hud->banner_plate());
+    for (const engine::Control* plate : {static_cast<const engine::Control*>(card), static_cast<const engine::Control*>(s.hud->column_plate()),
+                                         static_cast<const engine::Control*>(s.hud->loadout_plate()),
+                                         static_cast<const engine::Control*>(s.hud->score_plate())})
+        EXPECT_FALSE(banner.intersects(rect(plate))) << plate->name();
 }
 
 TEST(Hud, ColumnRebuildsOnlyWhenTheCountOrTheFrontChanges) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/text/label.hpp"
 #include "hud_scene.hpp"
@@ -29,19 +30,27 @@ TEST(ScorePopups, AnEleventhPopupReusesTheOldest) {
     EXPECT_FALSE(p->holder(5)->is_visible());
 }
 
-TEST(ScorePopups, SuccessivePopupsFanOverTheScatter) {
+TEST(ScorePopups, SuccessivePopupsFanOverTheScatterAndStackUpward) {
     HudScene s;
     ScorePopups* p = s.hud->popups();
+    std::vector<engine::Rect2> shown;
     for (int i = 0; i < 7; ++i) {
-        p->pop("+5", {240, 135}, UiInk::GOLD);
+        p->pop(i % 2 ? "+210 AIRBORNE" : "+5", {240, 135}, UiInk::GOLD);
         float w = UiText::width(p->label(i));
         engine::Vector2 off = ScorePopups::SCATTER[size_t(i % 6)];
-        EXPECT_EQ(p->holder(i)->position(),
-                  engine::Vector2(std::round(240 - w / 2 + off.x), std::round(135 - 12 + off.y)))
-            << i;
+        const engine::Vector2 at = p->holder(i)->position();
+        EXPECT_EQ(at.x, std::round(240 - w / 2 + off.x)) << i;
+        EXPECT_LE(at.y, std::round(135 - 12 + off.y)) << i << ": at its place or stacked above it";
+        const engine::Rect2 mine{at, p->holder(i)->size()};
+        for (const engine::Rect2& other : shown) EXPECT_FALSE(mine.intersects(other)) << i << " lands on an earlier popup";
+        shown.push_back(mine);
     }
     EXPECT_EQ(p->next_station(), 1);
     EXPECT_EQ(p->next_slot(), 7);
+    // The first popup at a free spot stands at its place.
+    s.seconds(1.0);
+    p->pop("+5", {100, 200}, UiInk::GOLD);
+    EXPECT_EQ(p->holder(7)->position().y, std::round(200 - 12 + ScorePopups::SCATTER[1].y));
 }
 
 TEST(ScorePopups, RisesAndFadesThenHides) {
