@@ -226,8 +226,13 @@ struct HttpClient::Worker {
         curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
         if (!job.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job.ca_file.c_str());
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, to_ms(t->request.timeout_s));
+        // No bound on the whole request (0) for a large download, which the stall time bounds.
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->request.timeout_s > 0.0 ? to_ms(t->request.timeout_s) : 0L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, to_ms(t->request.connect_timeout_s));
+        if (t->request.stall_timeout_s > 0.0) {
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second
+            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(t->request.stall_timeout_s))));
+        }
         // An announced length over the cap is refused before any body byte arrives.
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->request.max_body_bytes));
         curl_easy_setopt(e, CURLOPT_USERAGENT, "immortals/" IMMORTALS_VERSION);

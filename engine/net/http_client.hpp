@@ -35,7 +35,7 @@ struct HttpStatus {
     static constexpr const char* INVALID_URL = "invalid_url";      // not an https:// address
     static constexpr const char* REDIRECT_REFUSED = "redirect_refused";  // redirected to a non-https address
     static constexpr const char* TOO_LARGE = "too_large";          // the body passed max_body_bytes
-    static constexpr const char* TIMEOUT = "timeout";              // the whole request took too long
+    static constexpr const char* TIMEOUT = "timeout";              // the whole request took too long, or stalled
     static constexpr const char* CONNECT_TIMEOUT = "connect_timeout";  // no connection (TCP + TLS) in time
     static constexpr const char* CONNECT_FAILED = "connect_failed";    // host unknown or refused
     static constexpr const char* TLS_ERROR = "tls_error";          // certificate not trusted, handshake failed
@@ -47,7 +47,10 @@ struct HttpStatus {
 struct HttpRequest {
     std::string url;
     uint64_t max_body_bytes = 8 * 1024 * 1024;
-    double timeout_s = 30.0;          // the whole request, body included
+    double timeout_s = 30.0;          // the whole request, body included; 0 for no such bound
+    // When above 0: a request whose body makes no progress (under a byte a second) for this
+    // long fails as TIMEOUT, however long it has run. Whole seconds (a part rounds up).
+    double stall_timeout_s = 0.0;
     double connect_timeout_s = 10.0;  // name lookup, TCP and TLS handshake
     // When set, the body is written into this file (created or truncated when the request
     // starts) instead of memory. After a failure it may hold part of a body: the caller

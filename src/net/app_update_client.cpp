@@ -197,10 +197,10 @@ void AppUpdateClient::check_now(const std::string& url) {
     SignedManifest::Request request{_manifest_url, _manifest_url + MANIFEST_SIG_SUFFIX, MAX_MANIFEST_BYTES,
                                     _request_timeout};
     SignedManifest::fetch(*_http, this, std::move(request), std::move(key),
-                          [this](SignedManifest::Outcome outcome, std::string bytes) {
+                          [this](SignedManifest::Outcome outcome, const SignedManifest::Fetched& fetched) {
                               switch (outcome) {
                                   case SignedManifest::Outcome::TRUSTED:
-                                      return on_trusted_manifest(bytes);
+                                      return on_trusted_manifest(fetched.manifest);
                                   case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
                                       return finish_check(UpdateResult::failure(UpdateStatus::MANIFEST_UNAVAILABLE));
                                   case SignedManifest::Outcome::SIGNATURE_MISSING:
@@ -235,8 +235,12 @@ void AppUpdateClient::download_available() {
     if (!Files::make_dirs(update_dir())) return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
     (void)Files::remove(apk_tmp_path());
 
+    // Never more than the signed size reaches the disk, and a large package may take its time:
+    // only a transfer that stops moving for STALL_TIMEOUT fails, not a slow one.
     engine::HttpRequest request =
-        SignedManifest::make_request(_verified->url, static_cast<uint64_t>(MAX_APK_BYTES), _request_timeout);
+        SignedManifest::make_request(_verified->url, static_cast<uint64_t>(_verified->size), _request_timeout);
+    request.timeout_s = 0.0;
+    request.stall_timeout_s = _stall_timeout;
     request.to_file = apk_tmp_path();
     _downloading = true;
     _http->get(std::move(request), this,
@@ -246,6 +250,10 @@ void AppUpdateClient::download_available() {
 void AppUpdateClient::on_package(const engine::HttpResponse& response, const ReleaseRecord& release) {
     _downloading = false;
     const std::string tmp = apk_tmp_path();
+    if (response.status == engine::HttpStatus::TOO_LARGE) {  // more than the signed size
+        (void)Files::remove(tmp);
+        return finish_download(UpdateResult::failure(UpdateStatus::SIZE_MISMATCH));
+    }
     if (!response.ok() || response.code < 200 || response.code > 299) {
         (void)Files::remove(tmp);
         return finish_download(UpdateResult::failure(UpdateStatus::DOWNLOAD_UNAVAILABLE));
@@ -259,12 +267,13 @@ void AppUpdateClient::on_package(const engine::HttpResponse& response, const Rel
         (void)Files::remove(tmp);
         return finish_download(UpdateResult::failure(UpdateStatus::HASH_MISMATCH));
     }
+    // The rename replaces an older package in one step: a failure leaves that one whole.
     const std::string apk = apk_path();
-    (void)Files::remove(apk);
     if (!Files::rename(tmp, apk)) {
         (void)Files::remove(tmp);
         return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
     }
+    _downloaded = release;
     UpdateResult done = UpdateResult::success(UpdateStatus::DOWNLOADED);
     done.path = apk;
     done.version = release.version;
@@ -283,13 +292,21 @@ UpdateResult AppUpdateClient::open_verified_download() {
                                                 : UpdateResult::failure(UpdateStatus::DOWNLOAD_OPEN_FAILED);
 }
 
+bool AppUpdateClient::package_is_verified() const {
+    // Downloaded for the release now verified, and hashed again the moment it is handed on.
+    if (!_verified || !_downloaded || !(*_downloaded == *_verified)) return false;
+    auto size = Files::size(apk_path());
+    return size && static_cast<int64_t>(*size) == _verified->size && sha256_file(apk_path()) == _verified->sha256;
+}
+
 UpdateResult AppUpdateClient::request_android_install() {
     UpdateResult result;
     if (!is_android()) {
         result = UpdateResult::failure(UpdateStatus::ANDROID_ONLY);
-    } else if (!_verified || !Files::is_file(apk_path())) {
+    } else if (!_verified || !package_is_verified()) {
         // A package is only handed on together with the release this run verified it against:
-        // one left from an earlier run has no digest or fingerprint for the installer to check.
+        // one left from an earlier run, or from an earlier release, has no digest or fingerprint
+        // for the installer to check.
         result = UpdateResult::failure(UpdateStatus::NO_VERIFIED_APK);
     } else if (AndroidInstaller* plugin = installer_plugin(); !plugin) {
         const bool opened = SignedManifest::is_https(_verified->url) && engine::Os::open_url(_verified->url);

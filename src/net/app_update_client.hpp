@@ -90,7 +90,8 @@ public:
     static constexpr const char* APK_PATH = "zorvanek-update.apk";          // in UPDATE_DIR
     static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;               // manifest or signature body
     static constexpr int64_t MAX_APK_BYTES = 536'870'912;                 // package body and declared "size"
-    static constexpr double REQUEST_TIMEOUT = 20.0;                       // s, the whole request
+    static constexpr double REQUEST_TIMEOUT = 20.0;                       // s, the whole manifest request
+    static constexpr double STALL_TIMEOUT = 20.0;  // s without progress that fails the package download
 
     AppUpdateClient();
     ~AppUpdateClient() override;
@@ -142,8 +143,10 @@ public:
     void set_platform_name(std::string name) { _platform_name = std::move(name); }
     void set_current_version(std::string version) { _current_version = std::move(version); }
     void set_public_key_path(std::string path) { _public_key_path = std::move(path); }
-    // The time-out of every request, body included (REQUEST_TIMEOUT by default).
+    // The time-out of the manifest and signature requests, body included (REQUEST_TIMEOUT by default).
     void set_request_timeout(double seconds) { _request_timeout = seconds; }
+    // The package download's stall bound (STALL_TIMEOUT by default; whole seconds).
+    void set_stall_timeout(double seconds) { _stall_timeout = seconds; }
 
 protected:
     void _enter_tree() override;
@@ -155,6 +158,7 @@ private:
     void on_package(const engine::HttpResponse& response, const ReleaseRecord& release);
     bool is_android() const { return _platform_name == "Android"; }
     AndroidInstaller* installer_plugin() const;
+    bool package_is_verified() const;
 
     std::unique_ptr<engine::HttpClient> _http;
     bool _http_attached = false;
@@ -166,4 +170,6 @@ private:
     std::string _current_version;
     std::string _public_key_path;
     double _request_timeout = REQUEST_TIMEOUT;
+    double _stall_timeout = STALL_TIMEOUT;
+    std::optional<ReleaseRecord> _downloaded;  // the release whose package this run put in place
 };

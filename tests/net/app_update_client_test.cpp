@@ -350,8 +350,13 @@ TEST_F(AppUpdateNetTest, InstallerHandOffOnAndroid) {
     EXPECT_EQ(client.request_android_install().status, "no_verified_apk");  // nothing checked yet
     ASSERT_EQ(check().status, "available");
     EXPECT_EQ(client.request_android_install().status, "no_verified_apk");  // checked, not downloaded
+    // A package laid there by hand (an earlier run, another program) is not the one verified.
     ASSERT_TRUE(Files::make_dirs(AppUpdateClient::update_dir()));
     ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), package));
+    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    AndroidInstaller::register_component(AppUpdateClient::ANDROID_PLUGIN_SINGLETON, &installer);
+    ASSERT_EQ(download().status, "downloaded");
+    AndroidInstaller::register_component(AppUpdateClient::ANDROID_PLUGIN_SINGLETON, nullptr);
 
     // Without the plugin the release's address goes to the browser.
     EXPECT_EQ(client.request_android_install().status, "browser_opened");
@@ -366,9 +371,93 @@ TEST_F(AppUpdateNetTest, InstallerHandOffOnAndroid) {
     ASSERT_EQ(installer.calls.size(), 2u);
     EXPECT_EQ(installer.calls[0], (std::vector<std::string>{std::filesystem::absolute(AppUpdateClient::apk_path()).string(),
                                                             engine::Sha256::hex(package), FINGERPRINT}));
-    EXPECT_EQ(handed, (std::vector<std::string>{"no_verified_apk", "no_verified_apk", "browser_opened",
-                                                "installer_plugin_unavailable", "installer_opened",
+    EXPECT_EQ(handed, (std::vector<std::string>{"no_verified_apk", "no_verified_apk", "no_verified_apk",
+                                                "browser_opened", "installer_plugin_unavailable", "installer_opened",
                                                 "installer_rejected"}));
+}
+
+// Only the package of the release verified now is handed on, and only as it was verified: it is
+// hashed again at the hand-off.
+TEST_F(AppUpdateNetTest, OnlyThePackageOfTheVerifiedReleaseIsHandedOn) {
+    ASSERT_TRUE(on_android_with_plugin());
+    const std::string first(2000, 'a');
+    serve_package(first, {{"version", "9.9.9"}});
+    ASSERT_EQ(check().status, "available");
+    ASSERT_EQ(download().status, "downloaded");
+
+    // A newer release is checked, and its download fails: the older package stays on disk but is
+    // not the verified release's.
+    const std::string second(2000, 'b');
+    serve_package(second, {{"version", "9.9.10"}, {"sha256", engine::Sha256::hex("not the package")}});
+    ASSERT_EQ(check().status, "available");
+    EXPECT_EQ(download().status, "hash_mismatch");
+    EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), first);
+    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    EXPECT_TRUE(installer.calls.empty());
+
+    // The same release again, downloaded, then changed on disk before the hand-off.
+    serve_package(second, {{"version", "9.9.10"}});
+    ASSERT_EQ(check().status, "available");
+    ASSERT_EQ(download().status, "downloaded");
+    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), std::string(2000, 'c')));
+    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), second.substr(0, 1000)));  // cut short
+    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    EXPECT_TRUE(installer.calls.empty());
+    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), second));
+    EXPECT_EQ(client.request_android_install().status, "installer_opened");
+    ASSERT_EQ(installer.calls.size(), 1u);
+    EXPECT_EQ(installer.calls[0][1], engine::Sha256::hex(second));
+}
+
+// A server in the middle can neither fill the disk past the signed size, nor hold the download
+// for ever, nor lead it to plain http; a slow but moving download is not cut off.
+TEST_F(AppUpdateNetTest, HostilePackageAnswersLeaveTheOldPackageAndNothingElse) {
+    ASSERT_TRUE(on_android_with_plugin());
+    client.set_stall_timeout(1.0);
+    const std::string package(300'000, 'p');
+    ASSERT_TRUE(Files::make_dirs(AppUpdateClient::update_dir()));
+    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), "old package"));
+    auto hostile = [this](const char* mode) {
+        return server->url(std::string("/hostile/") + mode + "/game.apk/game.apk");
+    };
+    struct Row {
+        const char* name;
+        std::string url;
+        const char* status;
+    };
+    const Row rows[] = {
+        {"endless body", hostile("endless"), "size_mismatch"},
+        {"body larger than declared", hostile("double"), "size_mismatch"},
+        {"stalled body", hostile("stall"), "download_unavailable"},
+        {"redirect to http", hostile("redirect-http"), "download_unavailable"},
+    };
+    uint64_t largest_seen = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        serve_package(package, {{"url", r.url}});
+        ASSERT_EQ(check().status, "available");
+        client.download_available();
+        // Watch the download stage while it runs: never more than the signed size on disk.
+        const bool done = test_support::poll_until(client.http(), [&] {
+            if (auto size = Files::size(AppUpdateClient::apk_tmp_path())) largest_seen = std::max(largest_seen, *size);
+            return !client.is_busy();
+        });
+        ASSERT_TRUE(done);
+        EXPECT_EQ(last.status, r.status);
+        EXPECT_FALSE(Files::exists(AppUpdateClient::apk_tmp_path()));
+        EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), "old package");
+        EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    }
+    EXPECT_LE(largest_seen, package.size());
+    EXPECT_TRUE(installer.calls.empty());
+
+    // Slower than the manifest's whole-request bound, never stalled: it arrives.
+    client.set_request_timeout(1.0);
+    serve_package(package, {{"url", hostile("trickle")}});
+    ASSERT_EQ(check().status, "available");
+    EXPECT_EQ(download().status, "downloaded");
+    EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), package);
 }
 
 TEST(AppUpdateService, OwnsItsClientAndAnswersWithoutOne) {
