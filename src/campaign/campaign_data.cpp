@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/io/files.hpp"
+#include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
 #include "src/lib/game_locale.hpp"
@@ -41,6 +42,33 @@ std::optional<JsonValue> read_copy(const std::string& path) {
     auto bytes = engine::Files::read_all(path, CampaignData::MAX_FILE_BYTES);
     if (!bytes) return std::nullopt;
     return CampaignGraphValidator::validate_bytes(*bytes);
+}
+
+// The version of a campaign graph that a manifest-shaped file names under "campaign"
+// ({"campaign": {"version": n}} in a manifest, {"campaign": n} in the installed ledger); -1
+// when the file or the number is not there.
+int64_t campaign_version_in(const std::string& path) {
+    auto doc = engine::Json::parse_file(path, {CampaignData::MAX_FILE_BYTES, 64});
+    if (!doc || !doc->is_object()) return -1;
+    auto it = doc->find("campaign");
+    if (it == doc->end()) return -1;
+    std::optional<int64_t> v = it->is_object() ? Json::get_whole(*it, "version") : Json::as_whole(*it);
+    return v && *v > 0 ? *v : -1;
+}
+
+// A downloaded graph older than the packaged one (a release shipped since) is not used. The
+// download's version is the ledger's, else that of the signed manifest kept beside it; a
+// download of unknown version is used as before.
+bool download_is_stale() {
+    const int64_t packaged = campaign_version_in(engine::Paths::data_path("levels/manifest.json"));
+    if (packaged < 1) return false;
+    int64_t installed = campaign_version_in(engine::Paths::user_path("levels/_installed.json"));
+    if (installed < 1) installed = campaign_version_in(engine::Paths::user_path("levels/_installed.manifest"));
+    if (installed < 1 || installed >= packaged) return false;
+    engine::Log::info(engine::strfmt("[campaign] the downloaded graph (version %lld) is older than the packaged one "
+                                     "(version %lld) — using the packaged graph",
+                                     static_cast<long long>(installed), static_cast<long long>(packaged)));
+    return true;
 }
 
 void install(const JsonValue& root) {
@@ -126,11 +154,14 @@ void open_node(const std::string& id) {
 
 void CampaignData::load_graph() {
     if (graph().loaded || graph().failed) return;
-    for (const std::string& path : {engine::Paths::user_path(GRAPH_FILE), engine::Paths::data_path(GRAPH_FILE)})
+    const std::string downloaded = engine::Paths::user_path(GRAPH_FILE);
+    for (const std::string& path : {downloaded, engine::Paths::data_path(GRAPH_FILE)}) {
+        if (path == downloaded && engine::Files::is_file(path) && download_is_stale()) continue;
         if (auto root = read_copy(path)) {
             install(*root);
             return;
         }
+    }
     graph() = Graph{};
     graph().failed = true;
     engine::Log::error("CampaignData: no valid campaign graph; map remains unavailable");

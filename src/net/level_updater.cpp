@@ -65,6 +65,43 @@ void write_ledger(JsonValue ledger) {
     (void)Files::write_atomic(path, Json::write_compact(ledger), path + ".tmp");
 }
 
+// The signed manifest of the check that mounted the installed files, kept byte for byte with
+// its signature beside the ledger. A ledger can be lost or damaged; this copy cannot be forged.
+void keep_manifest(const std::string& manifest, const std::string& signature) {
+    const std::string dir = LevelUpdater::levels_dir_user();
+    if (!Files::make_dirs(dir)) return;
+    const std::string path = Paths::join(dir, LevelUpdater::KEPT_MANIFEST_FILE);
+    const std::string sig = Paths::join(dir, LevelUpdater::KEPT_MANIFEST_SIG_FILE);
+    (void)Files::write_atomic(sig, signature, sig + ".tmp");
+    (void)Files::write_atomic(path, manifest, path + ".tmp");
+}
+
+// The ledger rebuilt from the kept manifest: each level of it whose file is installed at that
+// version, and its campaign graph. Nothing when the copy is missing or does not verify.
+std::optional<JsonValue> ledger_from_kept_manifest(const engine::PublicKey& key) {
+    const std::string dir = LevelUpdater::levels_dir_user();
+    auto manifest = Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
+    auto signature = Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_SIG_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
+    if (!manifest || !signature || !key.verify(*manifest, *signature)) return std::nullopt;
+    auto doc = Json::parse(*manifest, {LevelUpdater::MAX_MANIFEST_BYTES, 64});
+    if (!doc || !doc->is_object()) return std::nullopt;
+    JsonValue ledger = {{"schema", LevelUpdater::LEDGER_SCHEMA}, {"levels", JsonValue::object()}, {"campaign", -1}};
+    if (const JsonValue* levels = Json::get_array(*doc, "levels")) {
+        for (const JsonValue& e : *levels) {
+            auto id = Json::get_string(e, "id");
+            auto version = Json::get_whole(e, "version");
+            if (id && Paths::is_safe_id(*id) && version && *version > 0 && Files::is_file(Paths::join(dir, *id + ".json")))
+                ledger["levels"][*id] = *version;
+        }
+    }
+    if (const JsonValue* campaign = Json::get_object(*doc, "campaign")) {
+        auto version = Json::get_whole(*campaign, "version");
+        if (version && *version > 0 && Files::is_file(Paths::join(dir, LevelUpdater::CAMPAIGN_FILE)))
+            ledger["campaign"] = *version;
+    }
+    return ledger;
+}
+
 int64_t ledger_version(const JsonValue& versions, const std::string& key) {
     auto v = Json::get_whole(versions, key);
     return v ? *v : -1;
@@ -75,7 +112,11 @@ int64_t ledger_version(const JsonValue& versions, const std::string& key) {
 struct LevelUpdater::Run {
     std::vector<std::string> mounted;
     std::vector<std::string> rejected;
+    std::string failure;  // why the check ended before it could look at any file, or ""
     JsonValue ledger;
+    std::string manifest;   // the trusted manifest's bytes
+    std::string signature;  // and its signature's
+    bool campaign_mounted = false;
     std::vector<LevelEntry> levels;  // the manifest's well-formed entries, in order
     size_t next = 0;                 // the entry to look at next
     std::optional<JsonValue> campaign;  // the manifest's campaign entry, when an object
@@ -113,46 +154,64 @@ void LevelUpdater::check_for_updates(const std::string& url) {
     if (_busy) return;
     _busy = true;
     check_started.emit();
-    if (!url.empty()) _base_url = url;
     _run = std::make_unique<Run>();
+    // Only https is ever asked, so an address of another kind never becomes the base either.
+    if (!url.empty() && !SignedManifest::is_https(url)) {
+        fail(strfmt("LevelUpdater: refusing the update address '%s' — only https:// is used; nothing is checked.", url));
+        return finish();
+    }
+    if (!url.empty()) _base_url = url;
 
-    auto key = SignedManifest::load_key(_public_key_path);
-    if (!key) {
-        Log::error("LevelUpdater: no embedded public key — refusing to trust any download.");
+    _key = SignedManifest::load_key(_public_key_path);
+    if (!_key) {
+        fail("LevelUpdater: no embedded public key — refusing to trust any download.");
         return finish();
     }
     SignedManifest::Request request{_base_url + MANIFEST_FILE, _base_url + MANIFEST_SIG_FILE, MAX_MANIFEST_BYTES,
                                     _request_timeout};
-    SignedManifest::fetch(*_http, this, std::move(request), std::move(key),
-                          [this](SignedManifest::Outcome outcome, std::string bytes) {
-                              switch (outcome) {
-                                  case SignedManifest::Outcome::TRUSTED:
-                                      return on_trusted_manifest(bytes);
-                                  case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
-                                      return finish();
-                                  case SignedManifest::Outcome::SIGNATURE_MISSING:
-                                      Log::error("LevelUpdater: manifest signature missing or empty — discarding manifest.");
-                                      return finish();
-                                  case SignedManifest::Outcome::SIGNATURE_INVALID:
-                                      Log::error("LevelUpdater: manifest signature verification FAILED — discarding manifest.");
-                                      return finish();
-                              }
-                          });
+    SignedManifest::fetch(
+        *_http, this, std::move(request), _key,
+        [this](SignedManifest::Outcome outcome, const SignedManifest::Fetched& fetched) {
+            switch (outcome) {
+                case SignedManifest::Outcome::TRUSTED:
+                    _run->manifest = fetched.manifest;
+                    _run->signature = fetched.signature;
+                    return on_trusted_manifest(fetched.manifest);
+                case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
+                    fail(strfmt("LevelUpdater: could not fetch the manifest (%s) — nothing is installed.", fetched.cause));
+                    return finish();
+                case SignedManifest::Outcome::SIGNATURE_MISSING:
+                    fail("LevelUpdater: manifest signature missing or empty — discarding manifest.");
+                    return finish();
+                case SignedManifest::Outcome::SIGNATURE_INVALID:
+                    fail("LevelUpdater: manifest signature verification FAILED — discarding manifest.");
+                    return finish();
+            }
+        });
+}
+
+void LevelUpdater::fail(const std::string& line) {
+    Log::error(line);
+    _run->failure = line;
 }
 
 void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
     auto doc = Json::parse(bytes, {MAX_MANIFEST_BYTES, 64});
     if (!doc) {
-        Log::error(strfmt("LevelUpdater: manifest JSON did not parse despite a valid signature (%s) — treating as corrupt.",
-                          doc.error()));
+        fail(strfmt("LevelUpdater: manifest JSON did not parse despite a valid signature (%s) — treating as corrupt.",
+                    doc.error()));
         return finish();
     }
     if (!doc->is_object() || doc->empty()) return finish();
     if (Json::get_whole(*doc, "manifest_version").value_or(0) != MANIFEST_VERSION) {
-        Log::error("LevelUpdater: unsupported manifest version; discarding manifest.");
+        fail("LevelUpdater: unsupported manifest version; discarding manifest.");
         return finish();
     }
     _run->ledger = read_ledger();
+    // A lost or damaged ledger must not open the door to an older release: the installed
+    // versions then come from the signed manifest kept beside it.
+    if (!ledger_is_readable())
+        if (auto kept = ledger_from_kept_manifest(*_key)) _run->ledger = std::move(*kept);
 
     if (auto it = doc->find("levels"); it != doc->end()) {
         if (!it->is_array()) return finish();
@@ -195,6 +254,8 @@ void LevelUpdater::on_level(const engine::HttpResponse& response) {
     Run& run = *_run;
     const LevelEntry entry = run.levels[run.next++];
     if (SignedManifest::is_empty_answer(response)) {
+        Log::error(strfmt("LevelUpdater: could not download level '%s' (%s) — keeping the installed copy.", entry.id,
+                          SignedManifest::empty_cause(response)));
         run.rejected.push_back(entry.id);
     } else if (Sha256::hex(response.body) != entry.hash) {
         Log::error(strfmt("LevelUpdater: hash mismatch for level '%s' — discarding download.", entry.id));
@@ -236,7 +297,14 @@ void LevelUpdater::check_campaign() {
 
 void LevelUpdater::on_campaign(const engine::HttpResponse& response) {
     Run& run = *_run;
-    if (SignedManifest::is_empty_answer(response) || Sha256::hex(response.body) != run.campaign_hash) {
+    if (SignedManifest::is_empty_answer(response)) {
+        Log::error(strfmt("LevelUpdater: could not download the campaign graph (%s) — keeping the installed one.",
+                          SignedManifest::empty_cause(response)));
+        run.rejected.push_back(CAMPAIGN_ID);
+        return finish();
+    }
+    if (Sha256::hex(response.body) != run.campaign_hash) {
+        Log::error("LevelUpdater: hash mismatch for the campaign graph — discarding download.");
         run.rejected.push_back(CAMPAIGN_ID);
         return finish();
     }
@@ -247,18 +315,30 @@ void LevelUpdater::on_campaign(const engine::HttpResponse& response) {
         return finish();
     }
     if (!mount(CAMPAIGN_FILE, response.body)) {
+        Log::error(strfmt("LevelUpdater: could not write '%s' into place.", CAMPAIGN_ID));
         run.rejected.push_back(CAMPAIGN_ID);
         return finish();
     }
     run.ledger["campaign"] = run.campaign_version;
-    campaign_mounted.emit();
+    run.campaign_mounted = true;
     run.mounted.push_back(CAMPAIGN_ID);
     finish();
 }
 
 void LevelUpdater::finish() {
     std::unique_ptr<Run> run = std::move(_run);
-    if (!run->mounted.empty()) write_ledger(std::move(run->ledger));
+    if (!run->mounted.empty()) {
+        write_ledger(std::move(run->ledger));
+        keep_manifest(run->manifest, run->signature);
+    }
+    _last_failure = run->failure;
     _busy = false;
+    // Told once the ledger says what is installed, so a reader that reacts finds it in order.
+    if (run->campaign_mounted) campaign_mounted.emit();
     check_finished.emit(run->mounted, run->rejected);
+}
+
+bool LevelUpdater::ledger_is_readable() {
+    auto doc = Json::parse_file(Paths::join(levels_dir_user(), INSTALLED_LEDGER_PATH), {MAX_LEVEL_BYTES, 64});
+    return doc && doc->is_object();
 }

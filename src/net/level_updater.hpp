@@ -20,6 +20,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/crypto/public_key.hpp"
 #include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
 #include "src/levels/level_loader.hpp"
@@ -33,6 +34,10 @@ public:
     static constexpr const char* MANIFEST_SIG_FILE = "manifest.json.sig";
     static constexpr const char* CAMPAIGN_FILE = "campaign.json";
     static constexpr const char* CAMPAIGN_ID = "campaign";  // its name in the result lists
+    // The signed manifest of the last check that mounted something, with its signature, kept
+    // beside the ledger (names no level id can take: ids have no ".").
+    static constexpr const char* KEPT_MANIFEST_FILE = "_installed.manifest";
+    static constexpr const char* KEPT_MANIFEST_SIG_FILE = "_installed.manifest.sig";
     static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;                  // manifest or signature body
     static constexpr uint64_t MAX_LEVEL_BYTES = LevelLoader::MAX_FILE_BYTES;  // level or graph body, hashed copy
     static constexpr double REQUEST_TIMEOUT = 12.0;                          // s, the whole request
@@ -45,7 +50,7 @@ public:
     ~LevelUpdater() override;
 
     engine::Signal<> check_started;
-    engine::Signal<> campaign_mounted;  // before the ledger is written
+    engine::Signal<> campaign_mounted;  // once the ledger records the new graph, before check_finished
     // The ids mounted, in manifest order, then "campaign"; the ids whose download was refused.
     engine::Signal<const std::vector<std::string>&, const std::vector<std::string>&> check_finished;
 
@@ -53,6 +58,10 @@ public:
     // replaces the base address for this check and every later one. Dropped while busy.
     void check_for_updates(const std::string& url = "");
     bool is_busy() const { return _busy; }
+    // Why the last finished check could not look at the files at all (the logged line: a
+    // non-https address, no key, the manifest unfetchable, untrusted or unreadable); "" when it
+    // could. Refused files are in its `rejected` list instead.
+    const std::string& last_failure() const { return _last_failure; }
 
     const std::string& base_url() const { return _base_url; }
     const std::string& public_key_path() const { return _public_key_path; }
@@ -65,6 +74,8 @@ public:
     // The installed ledger as this check holds it: {"schema": 2, "levels": {...}, "campaign": n},
     // read from disk by the rules for damaged and older flat ledgers.
     static engine::JsonValue read_ledger();
+    // The ledger file is there and reads as a JSON object.
+    static bool ledger_is_readable();
 
 protected:
     void _enter_tree() override;
@@ -83,6 +94,7 @@ private:
     void check_campaign();
     void on_campaign(const engine::HttpResponse& response);
     void finish();
+    void fail(const std::string& line);  // logs the line and ends the check as failed
 
     std::unique_ptr<engine::HttpClient> _http;
     bool _http_attached = false;
@@ -91,4 +103,6 @@ private:
     double _request_timeout = REQUEST_TIMEOUT;
     bool _busy = false;
     std::unique_ptr<Run> _run;  // the state of the check under way
+    std::shared_ptr<const engine::PublicKey> _key;  // the release key of the check under way
+    std::string _last_failure;
 };

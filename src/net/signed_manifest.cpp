@@ -7,6 +7,12 @@ bool SignedManifest::is_empty_answer(const engine::HttpResponse& response) {
     return !response.ok() || response.code < 200 || response.code > 299 || response.body.empty();
 }
 
+std::string SignedManifest::empty_cause(const engine::HttpResponse& response) {
+    if (!response.ok()) return response.detail.empty() ? response.status : response.status + ": " + response.detail;
+    if (response.code < 200 || response.code > 299) return "HTTP " + std::to_string(response.code);
+    return "empty body";
+}
+
 engine::HttpRequest SignedManifest::make_request(std::string url, uint64_t max_body_bytes, double timeout_s) {
     engine::HttpRequest r;
     r.url = std::move(url);
@@ -29,7 +35,7 @@ void SignedManifest::fetch(engine::HttpClient& http, const engine::Object* owner
     http.get(std::move(first), owner,
              [client, owner, request, key = std::move(key), done = std::move(done)](const engine::HttpResponse& manifest) {
                  if (is_empty_answer(manifest)) {
-                     done(Outcome::MANIFEST_UNAVAILABLE, {});
+                     done(Outcome::MANIFEST_UNAVAILABLE, Fetched{{}, {}, empty_cause(manifest)});
                      return;
                  }
                  engine::HttpRequest second =
@@ -37,11 +43,11 @@ void SignedManifest::fetch(engine::HttpClient& http, const engine::Object* owner
                  client->get(std::move(second), owner,
                              [key, done, bytes = manifest.body](const engine::HttpResponse& signature) {
                                  if (is_empty_answer(signature)) {
-                                     done(Outcome::SIGNATURE_MISSING, {});
+                                     done(Outcome::SIGNATURE_MISSING, Fetched{{}, {}, empty_cause(signature)});
                                  } else if (!key || !key->verify(bytes, signature.body)) {
-                                     done(Outcome::SIGNATURE_INVALID, {});
+                                     done(Outcome::SIGNATURE_INVALID, Fetched{});
                                  } else {
-                                     done(Outcome::TRUSTED, bytes);
+                                     done(Outcome::TRUSTED, Fetched{bytes, signature.body, {}});
                                  }
                              });
              });

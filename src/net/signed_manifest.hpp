@@ -34,11 +34,15 @@ public:
         double timeout_s = 0.0;       // of each of the two requests, body included
     };
 
-    using Done = std::function<void(Outcome, std::string manifest_bytes)>;
+    struct Fetched {
+        std::string manifest;   // the exact bytes, for TRUSTED only
+        std::string signature;  // the exact bytes, for TRUSTED only
+        std::string cause;      // why the answer that ended it was empty: "status: detail", or "HTTP n"
+    };
+    using Done = std::function<void(Outcome, const Fetched&)>;
 
     // Fetches the manifest, then its signature, and calls `done` once on the game thread
-    // (from the client's poll) unless `owner` has gone by then. `manifest_bytes` is set only
-    // for TRUSTED.
+    // (from the client's poll) unless `owner` has gone by then.
     static void fetch(engine::HttpClient& http, const engine::Object* owner, Request request,
                       std::shared_ptr<const engine::PublicKey> key, Done done);
 
@@ -48,6 +52,9 @@ public:
     // An answer counts as empty when the request did not complete with HTTP 200-299 (it did
     // not start, failed, timed out or passed its body limit) or its body is empty.
     static bool is_empty_answer(const engine::HttpResponse& response);
+    // What made an answer empty, for a log line: "timeout: ...", "redirect_refused: ...",
+    // "HTTP 404", "empty body".
+    static std::string empty_cause(const engine::HttpResponse& response);
 
     // The request the update clients make: the whole request and its connection bounded by
     // `timeout_s`, the body cut off past `max_body_bytes`.

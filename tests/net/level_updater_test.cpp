@@ -15,6 +15,7 @@
 #include "engine/io/paths.hpp"
 #include "services/level_update_service.hpp"
 #include "src/campaign/campaign_data.hpp"
+#include "src/ui/title/title_screen.hpp"
 #include "support/https_server.hpp"
 #include "support/release_signer.hpp"
 #include "support/temp_dir.hpp"
@@ -93,13 +94,21 @@ protected:
         serve("manifest.json", bytes);
         ASSERT_TRUE(signer.sign(served.file("manifest.json"), served.file("manifest.json.sig")));
     }
-    void check() {
+    void check() { check_at(server->url("/files/")); }
+    void check_at(const std::string& base) {
         events.clear();
         mounted = {"unset"};
         rejected = {"unset"};
-        updater.check_for_updates(server->url("/files/"));
+        updater.check_for_updates(base);
         ASSERT_TRUE(test_support::poll_until(updater.http(), [this] { return !updater.is_busy(); }));
         ASSERT_EQ(events.back(), "check_finished");
+    }
+    // What the title's update plate shows for the last check's result.
+    TitleScreen::UpdateState told() const {
+        TitleScreen title;  // no services: the checks it starts go nowhere
+        title.activate_update_plate();
+        title.on_content_checked(mounted, rejected, updater.last_failure());
+        return title.update_state();
     }
 
     static JsonValue empty_manifest() { return {{"manifest_version", 1}, {"levels", JsonValue::array()}}; }
@@ -142,12 +151,18 @@ TEST_F(LevelUpdaterTest, GoodCheckMountsLevelsThenTheGraphAndWritesTheLedger) {
     EXPECT_EQ(mounted, (Ids{"ridge", "pass", "campaign"}));
     EXPECT_EQ(rejected, Ids{});
     EXPECT_EQ(events, (Ids{"check_started", "campaign_mounted", "check_finished"}));
-    EXPECT_EQ(ledger_at_campaign_mounted, "<none>");  // the ledger is written after the event
+    // The event comes once the ledger records the new graph.
+    EXPECT_EQ(ledger_at_campaign_mounted, R"({"campaign":3,"levels":{"pass":1,"ridge":2},"schema":2})");
     EXPECT_EQ(installed("ridge.json"), ridge);
     EXPECT_EQ(installed("pass.json"), pass);
     EXPECT_EQ(installed("campaign.json"), graph);
     EXPECT_EQ(read(ledger_path()), R"({"campaign":3,"levels":{"pass":1,"ridge":2},"schema":2})");
-    EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "campaign.json", "pass.json", "ridge.json"}));
+    EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "_installed.manifest", "_installed.manifest.sig",
+                                       "campaign.json", "pass.json", "ridge.json"}));
+    // The signed manifest of the check is kept beside the ledger, byte for byte.
+    EXPECT_EQ(installed("_installed.manifest"), read(served.file("manifest.json")));
+    EXPECT_EQ(installed("_installed.manifest.sig"), read(served.file("manifest.json.sig")));
+    EXPECT_EQ(updater.last_failure(), "");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(LevelLoader::installed_version("ridge"), 2);
 
@@ -211,7 +226,12 @@ TEST_F(LevelUpdaterTest, RefusedDownloadsNeverReplaceTheInstalledCopy) {
     check();
     EXPECT_EQ(mounted, Ids{});
     EXPECT_EQ(rejected, (Ids{"ridge", "absent", "huge"}));
-    EXPECT_EQ(log.texts(), (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download."}));
+    // One line for each refused file, naming why.
+    EXPECT_EQ(log.texts(),
+              (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
+                   "LevelUpdater: could not download level 'absent' (http_error: HTTP 404) — keeping the installed copy.",
+                   "LevelUpdater: could not download level 'huge' (too_large: body larger than 8388608 bytes) — keeping "
+                   "the installed copy."}));
     EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 1));
     EXPECT_EQ(read(ledger_path()), R"({"ridge": 1})");  // nothing mounted: the old ledger stays
     EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "ridge.json"}));
@@ -241,10 +261,12 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
              ASSERT_TRUE(Files::remove(served.file("manifest.json.sig")));
          },
          {"LevelUpdater: manifest signature missing or empty — discarding manifest."}},
-        {"manifest missing", [&] { ASSERT_TRUE(Files::remove(served.file("manifest.json"))); }, {}},
+        {"manifest missing", [&] { ASSERT_TRUE(Files::remove(served.file("manifest.json"))); },
+         {"LevelUpdater: could not fetch the manifest (http_error: HTTP 404) — nothing is installed."}},
         {"manifest over 512 KiB",
          [&] { publish_bytes(engine::Json::write_compact(good) + std::string(LevelUpdater::MAX_MANIFEST_BYTES, ' ')); },
-         {}},
+         {"LevelUpdater: could not fetch the manifest (too_large: body larger than 524288 bytes) — nothing is "
+          "installed."}},
         {"signed but not JSON", [&] { publish_bytes("{\"levels\": ["); },
          {"LevelUpdater: manifest JSON did not parse despite a valid signature (line 1, column 13 (byte 12): "
           "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal) — treating "
@@ -274,6 +296,8 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
         EXPECT_EQ(mounted, Ids{});
         EXPECT_EQ(rejected, Ids{});
         EXPECT_EQ(log.texts(), r.log);
+        // What the title is told: the logged cause, or nothing for a manifest with nothing in it.
+        EXPECT_EQ(updater.last_failure(), r.log.empty() ? std::string() : r.log.front());
         EXPECT_FALSE(Files::exists(user.file("levels")));
     }
 
@@ -303,7 +327,8 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
          {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
         {"larger than the campaign check takes", campaign_bytes("oldroad") + std::string(524'288, ' '), "",
          {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
-        {"hash mismatch", campaign_bytes("oldroad"), Sha256::hex("other"), {}},
+        {"hash mismatch", campaign_bytes("oldroad"), Sha256::hex("other"),
+         {"LevelUpdater: hash mismatch for the campaign graph — discarding download."}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -421,5 +446,172 @@ TEST_F(LevelUpdaterTest, ServiceMakesTheCampaignDataReadAMountedGraph) {
     } frames{tree};
     ASSERT_TRUE(test_support::poll_until(frames, [&] { return service->check_finished(); }));
     EXPECT_EQ(CampaignData::node_ids(), (Ids{"susa", "pasargadae"}));
+    CampaignData::invalidate_cache();
+}
+
+// Every hostile answer of a server in the middle is refused, leaves the installed level as it
+// was, is named by one log line, and shows as a failure on the title, never as "up to date".
+TEST_F(LevelUpdaterTest, HostileAnswersInstallNothingAndShowAsAFailure) {
+    using State = TitleScreen::UpdateState;
+    ASSERT_TRUE(Files::make_dirs(user.file("levels")));
+    const std::string v1 = level_bytes("ridge", 1);
+    const std::string v2 = level_bytes("ridge", 2);
+    auto hostile = [this](const char* mode, const char* victim) {
+        return server->url(std::string("/hostile/") + mode + "/" + victim + "/");
+    };
+    test_support::ReleaseSigner stranger;
+    ASSERT_TRUE(stranger.ok());
+    struct Row {
+        const char* name;
+        std::function<void(JsonValue&)> offer;  // what the signed manifest offers (ridge v2 by default)
+        std::string base;                       // where the check goes
+        Ids rejected;
+        std::string log;  // the start of the one error line
+    };
+    const auto v2_offer = [&](JsonValue& m) { offer_level(m, "ridge", 2, v2); };
+    const Row rows[] = {
+        {"wrong hash", [&](JsonValue& m) { offer_level(m, "ridge", 2, v2, Sha256::hex("another level")); },
+         server->url("/files/"), {"ridge"}, "LevelUpdater: hash mismatch for level 'ridge'"},
+        {"bad signature",
+         [&](JsonValue& m) {
+             v2_offer(m);
+             publish(m);
+             ASSERT_TRUE(stranger.sign(served.file("manifest.json"), served.file("manifest.json.sig")));
+         },
+         server->url("/files/"), {}, "LevelUpdater: manifest signature verification FAILED"},
+        {"endless level body", v2_offer, hostile("endless", "ridge.json"), {"ridge"},
+         "LevelUpdater: could not download level 'ridge' (too_large"},
+        {"stalled level body", v2_offer, hostile("stall", "ridge.json"), {"ridge"},
+         "LevelUpdater: could not download level 'ridge' (timeout"},
+        {"level redirected to http", v2_offer, hostile("redirect-http", "ridge.json"), {"ridge"},
+         "LevelUpdater: could not download level 'ridge' (redirect_refused"},
+        {"level body larger than declared", v2_offer, hostile("double", "ridge.json"), {"ridge"},
+         "LevelUpdater: hash mismatch for level 'ridge'"},
+        {"endless manifest", v2_offer, hostile("endless", "manifest.json"), {},
+         "LevelUpdater: could not fetch the manifest (too_large"},
+        {"manifest never answered", v2_offer, hostile("silent", "manifest.json"), {},
+         "LevelUpdater: could not fetch the manifest (timeout"},
+        {"manifest redirected to http", v2_offer, hostile("redirect-http", "manifest.json"), {},
+         "LevelUpdater: could not fetch the manifest (redirect_refused"},
+        {"a plain http base address", v2_offer, "http://127.0.0.1:" + std::to_string(server->port()) + "/files/", {},
+         "LevelUpdater: refusing the update address 'http://"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(Files::write(user.file("levels/ridge.json"), v1));
+        ASSERT_TRUE(Files::write(ledger_path(), R"({"levels":{"ridge":1},"schema":2})"));
+        JsonValue manifest = empty_manifest();
+        r.offer(manifest);
+        if (std::string(r.name) != "bad signature") publish(manifest);
+        engine::LogCapture log;
+        check_at(r.base);
+        EXPECT_EQ(mounted, Ids{});
+        EXPECT_EQ(rejected, r.rejected);
+        EXPECT_EQ(installed("ridge.json"), v1) << "the installed level stays";
+        EXPECT_EQ(read(ledger_path()), R"({"levels":{"ridge":1},"schema":2})");
+        ASSERT_EQ(log.texts(engine::LogLevel::ERROR).size(), 1u) << testing::PrintToString(log.texts());
+        EXPECT_EQ(log.texts(engine::LogLevel::ERROR)[0].rfind(r.log, 0), 0u) << log.texts(engine::LogLevel::ERROR)[0];
+        EXPECT_EQ(told(), State::FAILED);
+    }
+    EXPECT_EQ(updater.base_url(), hostile("redirect-http", "manifest.json")) << "a refused address never becomes the base";
+
+    // An untrusted certificate fails at the handshake.
+    test_support::TempDir elsewhere;
+    test_support::HttpsServer other(elsewhere);
+    ASSERT_TRUE(other.running());
+    updater.http().set_ca_file(other.cert());
+    engine::LogCapture log;
+    check();
+    EXPECT_EQ(log.texts(engine::LogLevel::ERROR).size(), 1u);
+    EXPECT_EQ(updater.last_failure().rfind("LevelUpdater: could not fetch the manifest (tls_error", 0), 0u)
+        << updater.last_failure();
+    EXPECT_EQ(told(), State::FAILED);
+    EXPECT_EQ(installed("ridge.json"), v1);
+
+    // And the good answer after all that still installs, and says so.
+    updater.http().set_ca_file(server->cert());
+    JsonValue manifest = empty_manifest();
+    v2_offer(manifest);
+    publish(manifest);
+    check();
+    EXPECT_EQ(mounted, Ids{"ridge"});
+    EXPECT_EQ(installed("ridge.json"), v2);
+    EXPECT_EQ(told(), State::CONTENT);
+    check();
+    EXPECT_EQ(told(), State::CURRENT) << "nothing newer, nothing refused";
+}
+
+// An older release replayed by a server in the middle never replaces a newer installed one, with
+// its ledger or without: the signed manifest of the installing check is kept beside the ledger.
+TEST_F(LevelUpdaterTest, AnOlderSignedManifestNeverRollsTheInstalledFilesBack) {
+    JsonValue v5 = empty_manifest();
+    offer_level(v5, "ridge", 5, level_bytes("ridge", 5));
+    offer_campaign(v5, 5, campaign_bytes("oldroad", "ridge"));
+    publish(v5);
+    check();
+    ASSERT_EQ(mounted, (Ids{"ridge", "campaign"}));
+    const std::string old_manifest_bytes = [&] {
+        JsonValue v3 = empty_manifest();
+        offer_level(v3, "ridge", 3, level_bytes("ridge", 3));
+        offer_campaign(v3, 3, campaign_bytes("oldroad"));
+        return engine::Json::write_pretty(v3);
+    }();
+
+    struct Row {
+        const char* name;
+        std::function<void()> damage;  // what happened to the ledger
+    };
+    const Row rows[] = {
+        {"ledger in place", [] {}},
+        {"ledger lost", [&] { ASSERT_TRUE(Files::remove(ledger_path())); }},
+        {"ledger damaged", [&] { ASSERT_TRUE(Files::write(ledger_path(), "{\"levels\": {\"ridge\"")); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.damage();
+        publish_bytes(old_manifest_bytes);
+        engine::LogCapture log;
+        check();
+        EXPECT_EQ(mounted, Ids{});
+        EXPECT_EQ(rejected, Ids{});
+        EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 5));
+        EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad", "ridge"));
+        EXPECT_EQ(told(), TitleScreen::UpdateState::CURRENT);
+    }
+
+    // A kept manifest that does not verify counts for nothing (the ledger is lost too): the old
+    // behaviour, an older release installs, shows the copy is what keeps the floor.
+    ASSERT_TRUE(Files::remove(ledger_path()));
+    ASSERT_TRUE(Files::write(user.file("levels/_installed.manifest.sig"), "forged"));
+    publish_bytes(old_manifest_bytes);
+    check();
+    EXPECT_EQ(mounted, (Ids{"ridge", "campaign"}));
+}
+
+// campaign_mounted comes once the ledger records the graph (the campaign data reads it then),
+// and a downloaded graph older than the packaged one is not used.
+TEST_F(LevelUpdaterTest, ADownloadedGraphOlderThanThePackagedOneIsNotUsed) {
+    ASSERT_TRUE(Files::write(data.file("levels/campaign.json"),
+                             R"({"nodes": [{"id": "shipped", "connects_to": [], "pos": [0.5, 0.5]}]})"));
+    auto packaged_version = [&](int v) {
+        ASSERT_TRUE(Files::write(data.file("levels/manifest.json"),
+                                 R"({"manifest_version": 1, "levels": [], "campaign": {"version": )" + std::to_string(v) +
+                                     R"(, "hash": "00"}})"));
+        CampaignData::invalidate_cache();
+    };
+    JsonValue manifest = empty_manifest();
+    offer_campaign(manifest, 2, campaign_bytes("oldroad"));
+    publish(manifest);
+    check();
+    ASSERT_EQ(mounted, Ids{"campaign"});
+    EXPECT_EQ(ledger_at_campaign_mounted, R"({"campaign":2,"levels":{},"schema":2})");
+
+    packaged_version(2);
+    EXPECT_EQ(CampaignData::node_ids(), (Ids{"susa", "pasargadae"})) << "as new as the packaged one: used";
+    packaged_version(3);
+    EXPECT_EQ(CampaignData::node_ids(), Ids{"shipped"}) << "a release shipped a newer graph since";
+    ASSERT_TRUE(Files::remove(ledger_path()));
+    CampaignData::invalidate_cache();
+    EXPECT_EQ(CampaignData::node_ids(), Ids{"shipped"}) << "the kept manifest still knows the download's version";
     CampaignData::invalidate_cache();
 }

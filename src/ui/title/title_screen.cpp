@@ -273,10 +273,10 @@ void TitleScreen::listen() {
     }
     if (LevelUpdateService* service = LevelUpdateService::instance()) {
         if (LevelUpdater* updater = service->updater()) {
-            updater->check_finished.connect(
-                this, [this](const std::vector<std::string>& mounted, const std::vector<std::string>& rejected) {
-                    on_content_checked(mounted, rejected);
-                });
+            updater->check_finished.connect(this, [this, updater](const std::vector<std::string>& mounted,
+                                                                  const std::vector<std::string>& rejected) {
+                on_content_checked(mounted, rejected, updater->last_failure());
+            });
         }
     }
 }
@@ -459,6 +459,7 @@ void TitleScreen::set_update_state(UpdateState state) {
 void TitleScreen::start_checks() {
     set_update_state(UpdateState::CHECKING);
     _content_check_done = false;
+    _content_failed = false;
     const std::string platform = link().platform_name();
     if (std::find(std::begin(DESKTOP_PLATFORMS), std::end(DESKTOP_PLATFORMS), platform) != std::end(DESKTOP_PLATFORMS))
         link().start_release_check();
@@ -497,15 +498,22 @@ void TitleScreen::on_release_checked(const UpdateResult& result) {
     if (result.status == UpdateStatus::AVAILABLE)
         set_update_state(link().installer_plugin_present() ? UpdateState::DOWNLOAD : UpdateState::OPEN);
     else if (result.status == UpdateStatus::CURRENT)
-        set_update_state(_content_check_done ? UpdateState::CURRENT : UpdateState::CHECKING);
+        set_update_state(!_content_check_done ? UpdateState::CHECKING
+                         : _content_failed    ? UpdateState::FAILED
+                                              : UpdateState::CURRENT);
     else
         set_update_state(UpdateState::FAILED);
 }
 
-void TitleScreen::on_content_checked(const std::vector<std::string>& mounted, const std::vector<std::string>&) {
+void TitleScreen::on_content_checked(const std::vector<std::string>& mounted, const std::vector<std::string>& rejected,
+                                     const std::string& failure) {
     _content_check_done = true;
+    // A check that installed nothing because something was refused, or that could not even be
+    // made (no answer, an untrusted manifest), is a failure, never "up to date".
+    _content_failed = mounted.empty() && (!rejected.empty() || !failure.empty());
     if (!mounted.empty() && _update_state != UpdateState::DOWNLOAD) set_update_state(UpdateState::CONTENT);
-    else if (_update_state == UpdateState::CHECKING) set_update_state(UpdateState::CURRENT);
+    else if (_update_state == UpdateState::CHECKING)
+        set_update_state(_content_failed ? UpdateState::FAILED : UpdateState::CURRENT);
 }
 
 void TitleScreen::on_download_finished(const UpdateResult& result) {

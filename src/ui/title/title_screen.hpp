@@ -95,7 +95,9 @@ public:
 
     // The update services' results, whatever started the check.
     void on_release_checked(const UpdateResult& result);
-    void on_content_checked(const std::vector<std::string>& mounted, const std::vector<std::string>& rejected);
+    // `failure`: the updater's line when the check could not be made at all ("" when it could).
+    void on_content_checked(const std::vector<std::string>& mounted, const std::vector<std::string>& rejected,
+                            const std::string& failure = "");
     void on_download_finished(const UpdateResult& result);
 
 protected:
@@ -119,6 +121,7 @@ private:
     bool _started = false;
     UpdateState _update_state = UpdateState::CHECK;
     bool _content_check_done = true;
+    bool _content_failed = false;  // the last content check installed nothing and failed or refused
     uint64_t _gamepad_quiet_until = 0;  // real ms
     double _blink_time = 0.0;
     double _card_time = 0.0;

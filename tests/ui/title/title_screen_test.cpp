@@ -261,6 +261,13 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
             t.on_content_checked(mounted ? std::vector<std::string>{"mission9"} : std::vector<std::string>{}, {});
         });
     };
+    // A content check that refused a file, or could not be made at all.
+    auto content_refused = [](const char* failure) {
+        return Step([failure](TitleScreen& t, LinkLog&) {
+            t.on_content_checked({}, *failure ? std::vector<std::string>{} : std::vector<std::string>{"mission9"},
+                                 failure);
+        });
+    };
     auto download = [](UpdateResult r) { return Step([r](TitleScreen& t, LinkLog&) { t.on_download_finished(r); }); };
     auto install_answers = [](UpdateResult r) {
         return Step([r](TitleScreen& t, LinkLog& l) {
@@ -282,6 +289,17 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
         {"then the content result decides", {activate, release("current"), content(false)}, UpdateState::CURRENT},
         {"content first, then release current", {activate, content(false), release("current")}, UpdateState::CURRENT},
         {"mounted content", {activate, release("current"), content(true)}, UpdateState::CONTENT},
+        {"a refused download fails the check", {activate, release("current"), content_refused("")},
+         UpdateState::FAILED},
+        {"an unfetchable manifest fails the check", {activate, release("current"),
+          content_refused("LevelUpdater: could not fetch the manifest (timeout: ...) — nothing is installed.")},
+         UpdateState::FAILED},
+        {"a failed content check first, then release current",
+         {activate, content_refused("LevelUpdater: manifest signature verification FAILED — discarding manifest."),
+          release("current")},
+         UpdateState::FAILED},
+        {"a failed content check leaves an available release open",
+         {activate, release("available"), content_refused("")}, UpdateState::OPEN},
         {"available without the plugin opens in the browser", {activate, release("available")}, UpdateState::OPEN},
         {"available with the plugin downloads", {with_plugin, activate, release("available")}, UpdateState::DOWNLOAD},
         {"mounted content does not replace download", {with_plugin, activate, release("available"), content(true)},
