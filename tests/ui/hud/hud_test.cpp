@@ -352,6 +352,7 @@ TEST(Hud, WardenEntranceShowsThePlateAndCard) {
     EXPECT_FALSE(s.hud->arena_plate()->is_visible());
     EXPECT_TRUE(s.hud->warden_plate()->is_visible());
     EXPECT_TRUE(s.hud->boss_card()->is_visible());
+    EXPECT_EQ(s.hud->boss_card()->size(), engine::Vector2(56 + 10, 64 + 10)) << "the packaged warden art and its pad";
     s.seconds(2.2);
     EXPECT_FALSE(s.hud->boss_card()->is_visible()) << "2.12 s per appearance";
     EXPECT_FLOAT_EQ(s.hud->warden_plate()->modulate().a, 1.0f);
