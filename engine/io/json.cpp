@@ -71,6 +71,30 @@ const JsonValue* member(const JsonValue& object, std::string_view key) {
 
 constexpr double INT64_LIMIT = 9223372036854775808.0;  // 2^63
 
+// Reads a document only to find where the parser gives up: the value-building parser reports a
+// number too large for a double without its position, the event parser with it.
+struct ErrorLocator : nlohmann::json_sax<JsonValue> {
+    size_t offset = 0;  // where the refused token begins
+    bool found = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception&) override {
+        offset = position >= token.size() ? position - token.size() : 0;
+        found = true;
+        return false;
+    }
+};
+
 }  // namespace
 
 Result<JsonValue> Json::parse(std::string_view text, JsonLimits limits) {
@@ -84,6 +108,11 @@ Result<JsonValue> Json::parse(std::string_view text, JsonLimits limits) {
         // e.byte counts the bytes read, the offending one included.
         size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         return error_at(text, offset, parse_reason(e.what()));
+    } catch (const JsonValue::out_of_range& e) {
+        // A number too large for a double: the same position as any other refusal.
+        ErrorLocator locator;
+        JsonValue::sax_parse(text.begin(), text.end(), &locator);
+        return error_at(text, locator.found ? locator.offset : 0, parse_reason(e.what()));
     } catch (const std::exception& e) {
         return Error(e.what());
     }

@@ -119,6 +119,11 @@ Result<Catalogue> PoParser::parse(std::string_view bytes) {
         if (!entry.id) return fail(entry.id_line, "a msgctxt without msgid");
         if (entry.strs.empty()) return fail(entry.id_line, "a msgid without msgstr");
         std::string key = entry.context ? *entry.context + '\x04' + *entry.id : *entry.id;
+        // The lines are UTF-8, but escapes (\xff, \376) can make bytes that are not; an entry's
+        // strings are whole only once all their lines are read.
+        bool utf8 = Utf8::is_valid(key) && (!entry.plural || Utf8::is_valid(*entry.plural));
+        for (const auto& [index, str] : entry.strs) utf8 = utf8 && Utf8::is_valid(str);
+        if (!utf8) return fail(entry.id_line, "escapes that make bytes that are not UTF-8");
         if (!seen.insert(key).second) return fail(entry.id_line, "a repeated msgid \"" + *entry.id + "\"");
         const std::string& text = entry.strs.begin()->second;
         if (key.empty()) {

@@ -24,6 +24,8 @@ TEST(Json, ReportsWhereTheErrorIs) {
         {"missing colon on line 2", "{\n\"a\" 1}", 2, 5, 6},
         {"bad literal on line 3", "{\n  \"a\": 1,\n  \"b\": nul\n}", 3, 11, 22},
         {"garbage after the root", "{} x", 1, 4, 3},
+        {"a number too large for a double", "[1e400]", 1, 2, 1},
+        {"a large number on line 2", "{\n  \"a\": -2e999}", 2, 8, 9},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -37,6 +37,7 @@ TEST(PoParser, ReadsWhatTranslatorsWrite) {
         {"CRLF and a byte-order mark", "\xEF\xBB\xBFmsgid \"K\"\r\nmsgstr \"v\"\r\n", "K", "v"},
         {"Persian text", "msgid \"UI_LANGUAGE\"\nmsgstr \"\xD8\xB2\xD8\xA8\xD8\xA7\xD9\x86\"\n", "UI_LANGUAGE",
          "\xD8\xB2\xD8\xA8\xD8\xA7\xD9\x86"},
+        {"a letter escaped byte by byte over two lines", "msgid \"K\"\nmsgstr \"\\xd8\"\n\"\\262\"\n", "K", "\xD8\xB2"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -71,6 +72,9 @@ TEST(PoParser, RefusesBrokenFilesWithTheLine) {
         {"text after the quote", "msgid \"A\" x\nmsgstr \"a\"\n", 1, "text after the closing quote"},
         {"repeated msgid", "msgid \"A\"\nmsgstr \"a\"\nmsgid \"A\"\nmsgstr \"b\"\n", 3, "a repeated msgid \"A\""},
         {"not UTF-8", "msgid \"A\"\nmsgstr \"\xFF\"\n", 2, "bytes that are not UTF-8"},
+        {"a hex escape to a lone byte", "msgid \"A\"\nmsgstr \"\\xff\"\n", 1, "escapes that make bytes that are not UTF-8"},
+        {"an octal escape to a lone byte", "msgid \"A\"\nmsgstr \"\\376\"\n", 1, "escapes that make bytes that are not UTF-8"},
+        {"half a letter in the key", "msgid \"\\xd8\"\nmsgstr \"a\"\n", 1, "escapes that make bytes that are not UTF-8"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
