@@ -57,10 +57,31 @@ void MissionRunner::clearance_audit() const {
         const std::string& r = _rows[static_cast<size_t>(row)];
         return col < static_cast<int>(r.size()) && is_solid_char(r[static_cast<size_t>(col)]);
     };
-    int tight = 0, top_edge = 0;
+    // How high one jump from the ground lifts the hero's feet.
+    const float hop = Player::JUMP_VELOCITY * Player::JUMP_VELOCITY / (2.0f * Player::GRAVITY);
+    int tight = 0, top_edge = 0, pinched = 0;
     for (int c = 0; c < w; ++c)
         for (int r = 0; r < h; ++r) {
             if (!solid(r, c) || solid(r - 1, c)) continue;  // the first row of each solid run
+            // The way off this surface into the next column: an overhang there lower than the
+            // hero stops it walking on, and when its top is also more than a jump up the hero
+            // standing here can go that way neither under it nor over it.
+            for (const int n : {c - 1, c + 1}) {
+                if (n < 0 || n >= w || solid(r - 1, n)) continue;  // open, or a wall to jump
+                int overhang = -1;
+                for (int up = r - 2; up >= 0 && overhang < 0; --up)
+                    if (solid(up, n)) overhang = up;
+                if (overhang < 0) continue;
+                const float passage = static_cast<float>(16 * r - 16 * (overhang + 1));
+                int top = overhang;
+                while (solid(top - 1, n)) --top;
+                if (passage >= need || static_cast<float>(16 * r - 16 * top) <= hop) continue;
+                ++pinched;
+                engine::Log::info(engine::strfmt(
+                    "[clearance] col %d row %d — the way %s into col %d is %.0fpx high, short by %.0f, and its top is "
+                    "out of a jump's reach",
+                    c, r, n > c ? "east" : "west", n, passage, need - passage));
+            }
             int ceiling = -1;
             for (int up = r - 1; up >= 0; --up)
                 if (solid(up, c)) {
@@ -82,6 +103,8 @@ void MissionRunner::clearance_audit() const {
         }
     engine::Log::info(engine::strfmt(
         "[clearance] %d walkable surface(s) too low for the current rig size, %d against the map's top edge", tight, top_edge));
+    engine::Log::info(engine::strfmt(
+        "[clearance] %d way(s) between columns too low for the current rig size and out of a jump's reach", pinched));
     const int jails = count_in_rows('J'), flags = count_in_rows('N'), stones = count_in_rows('l');
     if (!_level->jails.empty() && static_cast<int>(_level->jails.size()) != jails)
         engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)",

@@ -143,3 +143,21 @@ TEST(Mission1Hero, ShootsByItselfStrikesOnItsKeyAndThrowsAPotThatBurns) {
     m.tree.reset();
     EXPECT_TRUE(NaphthaPool::registry().empty()) << "the pools leave the registry with the mission";
 }
+
+// Under the ruin's first platform (columns 84 to 87, its underside 48 px above the ground) the
+// hero runs straight on: nothing before it leaves it caught between a step and that underside.
+TEST(Mission1Hero, RunsOnUnderTheRuinsPlatform) {
+    Mission1Scene m;
+    ASSERT_TRUE(m.level);
+    Player* hero = m.place_hero();
+    ASSERT_TRUE(hero);
+    hero->set_global_position({81 * 16.0f + 8.0f, 13 * 16.0f});
+    hero->set_invulnerability(999.0f);
+    m.step(30);
+    ASSERT_TRUE(hero->is_on_floor());
+    m.input().action_press("move_right");
+    m.step(60);
+    m.input().action_release("move_right");
+    EXPECT_GT(hero->global_position().x, 88 * 16.0f);
+    EXPECT_FALSE(hero->is_dead());
+}

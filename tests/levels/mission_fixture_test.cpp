@@ -19,6 +19,7 @@
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "services/service_slot.hpp"
+#include "src/actors/enemies/caster_choir.hpp"
 #include "src/actors/enemies/nista_dar.hpp"
 #include "src/actors/enemies/nista_dar_jamb.hpp"
 #include "src/actors/enemies/warden.hpp"
@@ -32,6 +33,7 @@
 #include "src/levels/props/falling_column.hpp"
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
+#include "src/weapons/loadout.hpp"
 #include "support/temp_dir.hpp"
 
 // Patches keep the file's key order, which the loader reads for "column_triggers".
@@ -318,4 +320,126 @@ TEST_F(FixtureLevels, ColumnTriggersAreTakenInFileOrder) {
     EXPECT_EQ(columns[0]->trigger_mode, FallingColumn::Trigger::SCRIPTED);
     EXPECT_EQ(columns[1]->trigger_mode, FallingColumn::Trigger::STOOD_ON);
     EXPECT_TRUE(log.contains("[column] col 9 placed — mode=SCRIPTED surface_y=208.0 ground_y=224.0"));
+}
+
+namespace {
+
+// The tester's switches of a debug build, for one scope.
+class DebugSwitches {
+public:
+    explicit DebugSwitches(std::vector<std::string> args) : _old(engine::Os::user_args()), _debug(true) {
+        engine::Os::set_user_args(std::move(args));
+    }
+    ~DebugSwitches() { engine::Os::set_user_args(_old); }
+
+private:
+    std::vector<std::string> _old;
+    engine::DebugBuildScope _debug;
+};
+
+}  // namespace
+
+// What each debug hook sets up on the first mission.
+TEST_F(FixtureLevels, DebugHooksSetUpWhatTheySay) {
+    auto enter_mission1 = [this] {
+        tree.change_scene("src/levels/mission1");
+        tree.step(0.0);
+        return dynamic_cast<MissionRunner*>(tree.current_scene());
+    };
+    auto leave = [this] {
+        tree.set_current_scene(nullptr);
+        tree.step(0.0);
+    };
+    {
+        SCOPED_TRACE("--start-col");
+        DebugSwitches on({"--start-col=60"});
+        MissionRunner* runner = enter_mission1();
+        ASSERT_NE(runner->hero(), nullptr);
+        EXPECT_FLOAT_EQ(runner->hero()->global_position().x, 60 * 16.0f + 8.0f);
+        leave();
+    }
+    {
+        SCOPED_TRACE("--qa-warden");
+        DebugSwitches on({"--qa-warden"});
+        engine::LogCapture log;
+        MissionRunner* runner = enter_mission1();
+        EXPECT_FLOAT_EQ(runner->hero()->global_position().x, 342 * 16.0f + 8.0f);  // shrine 340..372
+        tree.step(STEP);  // the fight is armed for the end of the first frame
+        EXPECT_EQ(all<Warden>(runner).size(), 1u);
+        EXPECT_EQ(all<ArenaGate>(runner).size(), 1u + 2u + 2u);  // the arena's, the muster's, the shrine's two
+        EXPECT_EQ(runner->banner_text(), MissionRunner::translate_key("GAMEPLAY_BANNER_WARDEN"));
+        leave();
+    }
+    {
+        SCOPED_TRACE("--qa-muster");
+        DebugSwitches on({"--qa-muster"});
+        MissionRunner* runner = enter_mission1();
+        EXPECT_FLOAT_EQ(runner->hero()->global_position().x, 196 * 16.0f + 8.0f);  // trigger 200..209
+        auto pots = [runner] {
+            const std::string& text = runner->loadout_text();
+            return std::atoi(text.c_str() + text.find("POTS ") + 5);
+        };
+        const int pots_before = pots();
+        tree.step(STEP);  // the kit comes at the end of the first frame
+        EXPECT_EQ(pots(), pots_before + Loadout::POTS_PER_PICKUP);
+        EXPECT_NE(runner->loadout_text().find("SPARA |||"), std::string::npos) << runner->loadout_text();
+        EXPECT_EQ(runner->loadout_text().rfind(Loadout::display_name("rain"), 0), 0u) << runner->loadout_text();
+        leave();
+    }
+    {
+        SCOPED_TRACE("--qa-choir");
+        DebugSwitches on({"--qa-choir"});
+        engine::LogCapture log;
+        MissionRunner* runner = enter_mission1();
+        auto* choir = dynamic_cast<CasterChoir*>(runner->find_child("CasterChoir", false));
+        ASSERT_NE(choir, nullptr);
+        EXPECT_EQ(choir->size(), 2);  // the casters; scribes keep out of it
+        EXPECT_EQ(runner->find_child("Choir_84_97", false), nullptr) << "its casters are taken already";
+        EXPECT_EQ(log.count_containing("[choir] 2 caster(s) bound into one Choir at cols "), 1u);
+        leave();
+    }
+    {
+        SCOPED_TRACE("--qa-clearance");
+        DebugSwitches on({"--qa-clearance"});
+        engine::LogCapture log;
+        enter_mission1();
+        EXPECT_TRUE(log.contains("[clearance] level 17 rows (272px): camera bottom 272, edge walls 400px tall"));
+        EXPECT_TRUE(log.contains(
+            "[clearance] 0 walkable surface(s) too low for the current rig size, 0 against the map's top edge"));
+        EXPECT_TRUE(log.contains(
+            "[clearance] 0 way(s) between columns too low for the current rig size and out of a jump's reach"));
+        EXPECT_EQ(log.count_containing("DATA MISMATCH"), 0u);
+        leave();
+    }
+}
+
+// The clearance audit finds a way the hero can take neither under nor over: a one-cell step
+// beside a platform whose underside is 32 px above the step's top. A row higher it passes.
+TEST_F(FixtureLevels, TheClearanceAuditFindsAStepPinchedUnderAPlatform) {
+    struct Case {
+        const char* name;
+        int platform_row;
+        size_t pinched;
+    };
+    for (const Case c : {Case{"the underside 32 px above, its top 48 px up", 10, 1u},
+                         Case{"the underside 48 px above", 9, 0u}}) {
+        SCOPED_TRACE(c.name);
+        DebugSwitches on({"--qa-clearance"});
+        engine::LogCapture log;
+        play("fx_field", [&c](Doc& doc) {
+            std::string step = doc["rows"][13].get<std::string>(), platform = doc["rows"][c.platform_row].get<std::string>();
+            step[30] = 'm';
+            platform.replace(31, 4, "====");
+            doc["rows"][13] = step;
+            doc["rows"][c.platform_row] = platform;
+        });
+        const std::string line = engine::strfmt(
+            "[clearance] %zu way(s) between columns too low for the current rig size and out of a jump's reach", c.pinched);
+        EXPECT_TRUE(log.contains(line));
+        EXPECT_EQ(log.contains("[clearance] col 30 row 13 — the way east into col 31 is 32px high, short by 8, and its top "
+                               "is out of a jump's reach"),
+                  c.pinched == 1u);
+        tree.set_current_scene(nullptr);
+        tree.step(0.0);
+    }
 }
