@@ -260,22 +260,31 @@ void b4_earth(Image& f, int) {
 
 void b5_ranks(Image& f, int) {
     Sketch s(f);
-    const std::vector<Color> air = {I::VOID, I::VOID, I::ENV_PREDAWN, I::ASH_DEEP};
+    // A night sky that pales to lapis at the horizon behind the ranks, so they stand dark on it.
+    const std::vector<Color> air = {I::VOID, I::VOID, I::ENV_PREDAWN, I::LAPIS_DEEP};
     for (int y = 0; y < f.height(); ++y)
-        for (int x = 0; x < f.width(); ++x) s.px(x, y, dither(air, 1.0f - std::abs(float(y) - 130.0f) / 130.0f, x, y));
-    // Five ranks from the far one to the near one, growing and darkening, spears raised.
-    for (int rank = 0; rank < 5; ++rank) {
-        const float scale = 0.7f + 0.22f * float(rank);
+        for (int x = 0; x < f.width(); ++x) {
+            const float t = y < 150 ? float(y) / 150.0f : std::max(0.55f, 1.0f - float(y - 150) / 110.0f);
+            s.px(x, y, dither(air, t, x, y));
+        }
+    Rng g(5151);
+    for (int k = 0; k < 50; ++k) s.px(g.irange(0, f.width() - 1), g.irange(0, 90), g.unit() < 0.3f ? I::BONE : I::ASH);
+    // Four ranks from the far one to the near one, growing, spears raised.
+    for (int rank = 0; rank < 4; ++rank) {
+        const float scale = 0.75f + 0.3f * float(rank);
         const int w = int(std::ceil(46.0f * scale)), h = int(std::ceil(52.0f * scale));
-        const int feet = 176 + rank * 26;
-        const float pitch = 26.0f * scale;
-        const Ramp r = rank < 2 ? Ramp{I::VOID, I::VOID, I::ENV_PREDAWN, I::ASH_DEEP} : Ramp{I::VOID, I::VOID, I::VOID, I::LAPIS_DEEP};
+        const int feet = 190 + rank * 30;
+        const float pitch = 24.0f * scale;
+        const Ramp r{I::VOID, I::VOID, I::VOID, rank < 2 ? I::ASH_DEEP : I::LAPIS_DEEP};
         for (float x = -float(rank % 2) * pitch * 0.5f; x < float(f.width()) + pitch; x += pitch) {
             const HeroRig rig = int(x / pitch + float(rank)) % 3 == 0 ? HeroRig::ARDA : HeroRig::GORDAFARID;
             Image fig = hero_figure(rig, scale, w, h, h - 2, -1, true);
-            silhouette(fig, r);
             Sketch fs(fig);
-            fs.line({float(w) * 0.62f, float(h) - 14.0f * scale}, {float(w) * 0.62f, 2.0f}, rank < 2 ? I::ASH_DEEP : I::ASH_DEEP);
+            const float spear_x = float(w) * 0.62f;
+            fs.fill(fs.box(spear_x, 3.0f, 1.0f, float(h) - 3.0f - 12.0f * scale), I::VOID);
+            silhouette(fig, r);
+            fs.px(int(spear_x), 2, I::ASH);
+            fs.px(int(spear_x), 3, I::ASH_LIGHT);
             f.blend(fig, int(x) - w / 2, feet - h);
         }
     }
