@@ -15,6 +15,12 @@ public:
     void set_layer(int layer) { _layer = layer; }
     bool is_visible() const { return _visible; }
     void set_visible(bool visible) { _visible = visible; }
+    // Drawn with the world at design size (Viewport::world_at_design_size) although it lies
+    // above it: a soft full-screen overlay (a vignette) that gains nothing from the window's
+    // resolution. It keeps that only while nothing at window resolution is drawn before it;
+    // layers at or below the world always go with it.
+    bool is_drawn_with_world() const { return _drawn_with_world; }
+    void set_drawn_with_world(bool on) { _drawn_with_world = on; }
 
     Vector2 offset() const { return _offset; }
     void set_offset(Vector2 offset) { _offset = offset; }
@@ -30,6 +36,7 @@ protected:
 
 private:
     bool _visible = true;
+    bool _drawn_with_world = false;
     Vector2 _offset;
     float _rotation = 0.0f;
     Vector2 _scale{1.0f, 1.0f};

@@ -53,7 +53,8 @@ void CanvasRenderer::build(DrawList& out) {
     _layer_seq = 0;
     Viewport& vp = _tree.ext<Viewport>();
     Context world;
-    world.view = out.add_view({vp.canvas_transform(), vp.world_tint()});
+    _design_size = vp.world_at_design_size() && vp.camera();
+    world.view = out.add_view({vp.canvas_transform(), vp.world_tint(), _design_size});
     visit_children(_tree.root(), world, out);
 
     // What each view can show: the visible area (and a canvas pixel round it) in the view's
@@ -159,7 +160,8 @@ void CanvasRenderer::visit(Node* node, const Context& ctx, DrawList& out) {
     if (kind & CANVAS_LAYER) {
         auto* layer = static_cast<CanvasLayer*>(node);
         if (!layer->is_visible()) return;
-        c.view = out.add_view({layer->transform(), Color()});
+        c.view = out.add_view(
+            {layer->transform(), Color(), _design_size && (layer->layer() <= 0 || layer->is_drawn_with_world())});
         c.layer = layer->layer();
         c.layer_seq = ++_layer_seq;
         c.parallax = (kind & PARALLAX_BACKGROUND) ? static_cast<ParallaxBackground*>(layer) : nullptr;

@@ -10,6 +10,10 @@
 // What an item's _draw records is kept and re-shown under the item's current transform until
 // it calls queue_redraw() (or leaves the tree).
 //
+// With the viewport's world at design size (and a camera), the world's view and those of the
+// canvas layers at or below it are marked to be drawn at one texel per canvas pixel; they sort
+// before every other view.
+//
 // The list is meant to be drawn at the viewport's window size and canvas scale: what its
 // built-in item kinds draw wholly outside the visible area is left out of it, and so is what
 // would be drawn fully transparent (a final alpha of 0 from modulate, self-modulate and vertex
@@ -98,6 +102,7 @@ private:
     static constexpr size_t RECORDED_BITS = 4096;
     std::bitset<RECORDED_BITS> _maybe_recorded;
     int _layer_seq = 0;
+    bool _design_size = false;   // the world and the layers under it at design size, this build
 };
 
 }  // namespace engine

@@ -80,8 +80,12 @@ bool DrawList::same_as(const DrawList& o) const {
     auto same_bytes = [](const auto& a, const auto& b) {
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
     };
-    if (!same_bytes(_vertices, o._vertices) || !same_bytes(_indices, o._indices) || !same_bytes(_views, o._views))
-        return false;
+    if (!same_bytes(_vertices, o._vertices) || !same_bytes(_indices, o._indices)) return false;
+    if (_views.size() != o._views.size()) return false;
+    for (size_t i = 0; i < _views.size(); ++i)
+        if (!(_views[i].transform == o._views[i].transform) || !(_views[i].tint == o._views[i].tint) ||
+            _views[i].design_size != o._views[i].design_size)
+            return false;
     if (_commands.size() != o._commands.size()) return false;
     for (size_t i = 0; i < _commands.size(); ++i) {
         const DrawCommand &a = _commands[i], &b = o._commands[i];

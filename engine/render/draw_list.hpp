@@ -42,6 +42,10 @@ struct DrawCommand {
 struct DrawView {
     Transform2D transform;   // view coordinates -> canvas pixels of the visible area
     Color tint;              // multiplies every colour drawn in the view
+    // Drawn at one texel per canvas pixel (the world and what lies under it), then scaled up
+    // with the picture: the commands of such views that lead the list. A command of such a
+    // view after one of another view is drawn at the frame's resolution.
+    bool design_size = false;
 };
 
 class DrawList {

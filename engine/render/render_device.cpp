@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@ using GLintptr = std::ptrdiff_t;
 using GLchar = char;
 
 constexpr GLenum GL_ZERO = 0, GL_ONE = 1;
-constexpr GLenum GL_TRIANGLES = 0x0004;
+constexpr GLenum GL_TRIANGLES = 0x0004, GL_TRIANGLE_FAN = 0x0006;
 constexpr GLenum GL_SRC_ALPHA = 0x0302, GL_ONE_MINUS_SRC_ALPHA = 0x0303;
 constexpr GLenum GL_CULL_FACE = 0x0B44, GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE2, GL_SCISSOR_TEST = 0x0C11;
 constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5, GL_PACK_ALIGNMENT = 0x0D05;
@@ -107,6 +108,7 @@ constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5, GL_COLOR_ATTACHMENT0 = 0x8CE0
     X(void, Uniform4f, GLint, GLfloat, GLfloat, GLfloat, GLfloat)                                       \
     X(void, UniformMatrix3fv, GLint, GLsizei, GLboolean, const GLfloat*)                                \
     X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                                         \
+    X(void, DrawArrays, GLenum, GLint, GLsizei)                                                         \
     X(void, GenFramebuffers, GLsizei, GLuint*)                                                          \
     X(void, DeleteFramebuffers, GLsizei, const GLuint*)                                                 \
     X(void, BindFramebuffer, GLenum, GLuint)                                                            \
@@ -185,6 +187,22 @@ void main() {
 
 constexpr const char* DEFAULT_FRAGMENT = "void fragment() {}\n";
 
+// The world's target over the window: each texel a block of whole window pixels, and where
+// the scale is not a whole number, the one row or column of pixels that a texel edge crosses
+// mixes its two texels (linear filtering), so every texel shows equally wide.
+constexpr const char* UPSCALE_FRAGMENT = R"(
+uniform vec2 u_source_size;
+uniform float u_scale;
+void fragment() {
+    vec2 texel = UV * u_source_size;
+    vec2 cell = floor(texel);
+    vec2 from_centre = texel - cell - 0.5;
+    float inner = 0.5 - 0.5 / u_scale;
+    vec2 f = (from_centre - clamp(from_centre, -inner, inner)) * u_scale + 0.5;
+    COLOR = texture(TEXTURE, (cell + f) / u_source_size);
+}
+)";
+
 uint64_t g_next_device_serial = 1;
 
 // Keeps the GL driver's libraries (Mesa, its LLVM, the GL dispatch) loaded until the process
@@ -226,6 +244,15 @@ struct RenderDevice::Impl {
         Vector2i size;
     };
     Target frame, screen_copy;
+    Target world;              // the world at design size, before it is scaled up
+    bool to_window = false;    // the last frame went straight into the window
+    Vector2i out_size;         // and was this big
+    GLuint upscale_vao = 0, upscale_vbo = 0;
+    GLint upscale_source_size = -1, upscale_scale = -1;
+
+    GLuint out_fbo() const { return to_window ? 0 : frame.fbo; }
+    void bind_out() { gl.BindFramebuffer(GL_FRAMEBUFFER, out_fbo()); }
+    void upscale_world(Vector2i window, float scale);
 
     struct Program {
         GLuint id = 0;
@@ -234,6 +261,7 @@ struct RenderDevice::Impl {
         int next_unit = 2;
     };
     Program base;
+    Program upscale;   // the world's target over the window, sharp at any scale
     std::unordered_map<uint64_t, Program> programs;   // by shader id; id 0 = failed, use base
 
     ~Impl() {
@@ -244,6 +272,10 @@ struct RenderDevice::Impl {
             if (base.id) gl.DeleteProgram(base.id);
             destroy_target(frame);
             destroy_target(screen_copy);
+            destroy_target(world);
+            if (upscale.id) gl.DeleteProgram(upscale.id);
+            if (upscale_vbo) gl.DeleteBuffers(1, &upscale_vbo);
+            if (upscale_vao) gl.DeleteVertexArrays(1, &upscale_vao);
             if (white) gl.DeleteTextures(1, &white);
             gl.DeleteSamplers(4, &samplers[0][0]);
             gl.DeleteBuffers(1, &vbo);
@@ -261,6 +293,8 @@ struct RenderDevice::Impl {
     }
 
     bool init(std::string* error);
+    // The Vertex's attributes on the bound vertex array and buffer.
+    void vertex_layout();
     GLuint compile(GLenum kind, const std::string& body, const std::string& name, std::string* error);
     bool link(Program& program, const std::string& fragment_body, const std::string& name, std::string* error);
     Program& program_for(const Material* material);
@@ -308,6 +342,15 @@ std::unique_ptr<RenderDevice> RenderDevice::create_hidden(Vector2i size, std::st
     return std::unique_ptr<RenderDevice>(new RenderDevice(std::move(impl)));
 }
 
+void RenderDevice::Impl::vertex_layout() {
+    gl.EnableVertexAttribArray(0);
+    gl.EnableVertexAttribArray(1);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl.VertexAttribPointer(2, 4, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+}
+
 bool RenderDevice::Impl::init(std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -338,12 +381,7 @@ bool RenderDevice::Impl::init(std::string* error) {
     gl.GenBuffers(1, &ibo);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    gl.EnableVertexAttribArray(0);
-    gl.EnableVertexAttribArray(1);
-    gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    gl.VertexAttribPointer(1, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    gl.VertexAttribPointer(2, 4, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    vertex_layout();
 
     gl.GenSamplers(4, &samplers[0][0]);
     for (int linear = 0; linear < 2; ++linear)
@@ -540,28 +578,68 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     if (!dead.empty()) gl.DeleteTextures(GLsizei(dead.size()), dead.data());
 
     target_size = {std::max(target_size.x, 1), std::max(target_size.y, 1)};
-    d.ensure_target(d.frame, target_size);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
-    gl.Viewport(0, 0, target_size.x, target_size.y);
-    // A backdrop that fills the whole frame in one opaque colour is the clear itself.
-    const uint32_t skipped = backdrop_clear(list, target_size, canvas_scale, clear) ? 6 : 0;
-    gl.ClearColor(clear.r, clear.g, clear.b, clear.a);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    if (list.is_empty()) return;
+    canvas_scale = canvas_scale > 0.0f ? canvas_scale : 1.0f;
+    // Straight into the window when the frame is the window's size; else (a test or tool
+    // drawing at another size) into a frame target of its own.
+    d.to_window = target_size == drawable_size();
+    if (d.to_window) d.destroy_target(d.frame);
+    else d.ensure_target(d.frame, target_size);
+    d.out_size = target_size;
 
-    gl.BindVertexArray(d.vao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, d.vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)), list.vertices().data(),
-                  GL_STREAM_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)), list.indices().data(),
-                  GL_STREAM_DRAW);
+    // The leading commands in views at design size: the world, drawn into its own target.
+    const std::vector<DrawCommand>& commands = list.commands();
+    size_t world_end = 0;
+    while (world_end < commands.size() && list.views()[size_t(commands[world_end].state.view)].design_size) ++world_end;
+    const Vector2i world_size{std::max(1, int(std::ceil(float(target_size.x) / canvas_scale - 0.001f))),
+                              std::max(1, int(std::ceil(float(target_size.y) / canvas_scale - 0.001f)))};
 
-    // Each view: its coordinates -> canvas pixels (the view's transform) -> target pixels
-    // (canvas_scale) -> clip space, y up. Column-major 3x3.
+    if (!list.is_empty()) {
+        gl.BindVertexArray(d.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, d.vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices().size() * sizeof(Vertex)), list.vertices().data(),
+                      GL_STREAM_DRAW);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices().size() * sizeof(uint32_t)),
+                      list.indices().data(), GL_STREAM_DRAW);
+    }
+    if (world_end > 0) {
+        d.ensure_target(d.world, world_size);
+        Pass world{d.world.fbo, world_size, 1.0f, 0, world_end};
+        run_pass(list, world, clear, time_seconds);
+        // The world scaled up once over the whole window; the rest drawn on it at window resolution.
+        d.bind_out();
+        gl.Viewport(0, 0, target_size.x, target_size.y);
+        d.upscale_world(target_size, canvas_scale);
+        Pass rest{d.out_fbo(), target_size, canvas_scale, world_end, commands.size()};
+        run_pass(list, rest, std::nullopt, time_seconds);
+    } else {
+        d.destroy_target(d.world);
+        Pass all{d.out_fbo(), target_size, canvas_scale, 0, commands.size()};
+        run_pass(list, all, clear, time_seconds);
+    }
+    gl.BindSampler(0, 0);
+}
+
+void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optional<Color> clear, float time_seconds) {
+    Impl& d = *_impl;
+    Gl& gl = d.gl;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, pass.fbo);
+    gl.Viewport(0, 0, pass.size.x, pass.size.y);
+    uint32_t skipped = 0;
+    if (clear) {
+        // A backdrop that fills the whole pass in one opaque colour is the clear itself.
+        Color c = *clear;
+        if (pass.first == 0 && backdrop_clear(list, pass.size, pass.scale, c)) skipped = 6;
+        gl.ClearColor(c.r, c.g, c.b, c.a);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+    if (pass.first >= pass.end) return;
+
+    // Each view: its coordinates -> canvas pixels (the view's transform) -> pass pixels
+    // (the pass's scale) -> clip space, y up. Column-major 3x3.
     std::vector<std::array<GLfloat, 9>> view_matrices;
     for (const DrawView& v : list.views()) {
-        float sx = 2.0f * canvas_scale / float(target_size.x), sy = -2.0f * canvas_scale / float(target_size.y);
+        float sx = 2.0f * pass.scale / float(pass.size.x), sy = -2.0f * pass.scale / float(pass.size.y);
         const Transform2D& t = v.transform;
         view_matrices.push_back({t.x.x * sx, t.x.y * sy, 0.0f, t.y.x * sx, t.y.y * sy, 0.0f, t.origin.x * sx - 1.0f,
                                  t.origin.y * sy + 1.0f, 1.0f});
@@ -575,7 +653,8 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     const Texture* bound = reinterpret_cast<const Texture*>(&d);   // nothing bound yet
     int sampler = -1;
     const Material* uniforms_of = nullptr;
-    for (size_t c = 0; c < list.commands().size(); ++c) {
+    bool screen_copied = false;
+    for (size_t c = pass.first; c < pass.end; ++c) {
         DrawCommand cmd = list.commands()[c];
         if (c == 0) {
             cmd.first_index += skipped;
@@ -590,7 +669,7 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
             current = &p;
             current_view = -1;
             uniforms_of = nullptr;
-            gl.Uniform2f(p.screen_pixel_size, 1.0f / float(target_size.x), 1.0f / float(target_size.y));
+            gl.Uniform2f(p.screen_pixel_size, 1.0f / float(pass.size.x), 1.0f / float(pass.size.y));
             gl.Uniform1f(p.time, time_seconds);
         }
         if (s.view != current_view && s.view >= 0 && s.view < int(view_matrices.size())) {
@@ -621,7 +700,7 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
                 if (loc < 0) continue;
                 if (const float* f = std::get_if<float>(&value)) gl.Uniform1f(loc, *f);
                 else if (const Vector2* v = std::get_if<Vector2>(&value)) gl.Uniform2f(loc, v->x, v->y);
-                else if (const Color* c = std::get_if<Color>(&value)) gl.Uniform4f(loc, c->r, c->g, c->b, c->a);
+                else if (const Color* col = std::get_if<Color>(&value)) gl.Uniform4f(loc, col->r, col->g, col->b, col->a);
                 else if (const auto* t = std::get_if<std::shared_ptr<Texture>>(&value)) {
                     int unit = p.next_unit++;
                     d.bind_texture(t->get(), unit);
@@ -632,18 +711,20 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
             }
             uniforms_of = m;
         }
-        if (m && m->shader() && m->shader()->reads_screen()) {
-            // What is drawn so far, as the shader's SCREEN_TEXTURE.
-            d.ensure_target(d.screen_copy, target_size);
-            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+        if (m && m->shader() && m->shader()->reads_screen() && !screen_copied) {
+            // What is drawn so far, as the shaders' SCREEN_TEXTURE: copied once per pass, when
+            // the first command that reads it comes.
+            d.ensure_target(d.screen_copy, pass.size);
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, pass.fbo);
             gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d.screen_copy.fbo);
-            gl.BlitFramebuffer(0, 0, target_size.x, target_size.y, 0, 0, target_size.x, target_size.y,
-                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+            gl.BlitFramebuffer(0, 0, pass.size.x, pass.size.y, 0, 0, pass.size.x, pass.size.y, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, pass.fbo);
             gl.ActiveTexture(GL_TEXTURE0 + 1);
             gl.BindTexture(GL_TEXTURE_2D, d.screen_copy.texture);
             gl.BindSampler(1, d.samplers[0][0]);
             gl.ActiveTexture(GL_TEXTURE0);
+            screen_copied = true;
             ++_stats.screen_copies;
         }
         gl.DrawElements(GL_TRIANGLES, GLsizei(cmd.index_count), GL_UNSIGNED_INT,
@@ -651,7 +732,59 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
         ++_stats.draw_calls;
         _stats.primitives += int(cmd.index_count / 3);
     }
-    gl.BindSampler(0, 0);
+}
+
+void RenderDevice::Impl::upscale_world(Vector2i window, float scale) {
+    const Vector2i size = world.size;
+    // Where the world's top-left canvas pixel is the window's: its right and bottom edges may
+    // pass the window's by less than a texel.
+    const float right = float(size.x) * scale, bottom = float(window.y) - float(size.y) * scale;
+    gl.Disable(GL_BLEND);
+    if (std::abs(scale - std::round(scale)) < 1e-4f) {
+        // A whole number: a plain copy, each texel a square of window pixels.
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, world.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, out_fbo());
+        gl.BlitFramebuffer(0, 0, size.x, size.y, 0, int(std::lround(bottom)), int(std::lround(right)), window.y,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        bind_out();
+        return;
+    }
+    if (!upscale.id) {
+        std::string error;
+        if (!link(upscale, UPSCALE_FRAGMENT, "upscale", &error)) Log::error(strfmt("RenderDevice: %s.", error));
+        upscale_source_size = gl.GetUniformLocation(upscale.id, "u_source_size");
+        upscale_scale = gl.GetUniformLocation(upscale.id, "u_scale");
+        gl.GenVertexArrays(1, &upscale_vao);
+        gl.BindVertexArray(upscale_vao);
+        gl.GenBuffers(1, &upscale_vbo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, upscale_vbo);
+        vertex_layout();
+    }
+    if (!upscale.id) {
+        gl.BindVertexArray(vao);
+        return;
+    }
+    // Clip space; the target's first row is the world's bottom.
+    const float r = 2.0f * right / float(window.x) - 1.0f, b = 2.0f * bottom / float(window.y) - 1.0f;
+    const Vertex quad[4] = {{{-1.0f, 1.0f}, {0.0f, 1.0f}, {}},
+                            {{r, 1.0f}, {1.0f, 1.0f}, {}},
+                            {{r, b}, {1.0f, 0.0f}, {}},
+                            {{-1.0f, b}, {0.0f, 0.0f}, {}}};
+    gl.BindVertexArray(upscale_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, upscale_vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(quad)), quad, GL_STREAM_DRAW);
+    gl.UseProgram(upscale.id);
+    const GLfloat identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    gl.UniformMatrix3fv(upscale.view, 1, 0, identity);
+    gl.Uniform4f(upscale.tint, 1, 1, 1, 1);
+    gl.Uniform2f(upscale_source_size, float(size.x), float(size.y));
+    gl.Uniform1f(upscale_scale, scale);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, world.texture);
+    gl.BindSampler(0, samplers[1][0]);
+    gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    gl.BindVertexArray(vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
 }
 
 bool RenderDevice::backdrop_clear(const DrawList& list, Vector2i target_size, float canvas_scale, Color& clear) {
@@ -684,22 +817,25 @@ bool RenderDevice::backdrop_clear(const DrawList& list, Vector2i target_size, fl
 
 void RenderDevice::present() {
     Impl& d = *_impl;
-    if (!d.frame.fbo) return;
-    Vector2i out = drawable_size();
-    d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
-    d.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    d.gl.BlitFramebuffer(0, 0, d.frame.size.x, d.frame.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    d.gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+    if (!d.to_window) {
+        if (!d.frame.fbo) return;
+        Vector2i out = drawable_size();
+        d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+        d.gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        d.gl.BlitFramebuffer(0, 0, d.frame.size.x, d.frame.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        d.gl.BindFramebuffer(GL_FRAMEBUFFER, d.frame.fbo);
+    }
     SDL_GL_SwapWindow(d.window);
 }
 
 Image RenderDevice::read_pixels() const {
     const Impl& d = *_impl;
-    if (!d.frame.fbo) return {};
-    Vector2i size = d.frame.size;
+    if (!d.to_window && !d.frame.fbo) return {};
+    Vector2i size = d.out_size;
+    if (size.x <= 0 || size.y <= 0) return {};
     Image image(size.x, size.y);
     std::vector<uint8_t> rows(size_t(size.x) * size.y * 4);
-    d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.frame.fbo);
+    d.gl.BindFramebuffer(GL_READ_FRAMEBUFFER, d.out_fbo());
     d.gl.ReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL's rows run bottom to top.
     size_t stride = size_t(size.x) * 4;

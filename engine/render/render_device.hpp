@@ -7,7 +7,9 @@
 //
 // One device per GL context, used from the thread that made it.
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/math.hpp"
@@ -44,12 +46,16 @@ public:
     Vector2i window_size_points() const;
     void set_vsync(bool on);
 
-    // Draws `list` into the frame target, `target_size` pixels, after clearing it to `clear`.
-    // `canvas_scale` turns canvas pixels into target pixels.
+    // Draws `list` into the frame, `target_size` pixels, after clearing it to `clear`.
+    // `canvas_scale` turns canvas pixels into target pixels. The frame is the window itself
+    // when it has the window's size, else a frame target of its own. The list's leading
+    // views at design size (the world) are drawn into a target of one texel per canvas pixel,
+    // which is then scaled up once over the frame (whole window pixels per texel at a whole
+    // scale, sharp at any other); the rest is drawn over it at the frame's resolution.
     void draw(const DrawList& list, Vector2i target_size, float canvas_scale, Color clear, float time_seconds = 0.0f);
-    // Copies the frame target to the window and shows it.
+    // Shows the frame (copying it into the window first when it was drawn elsewhere).
     void present();
-    // The frame target as last drawn, top row first.
+    // The frame as last drawn (before it is shown), top row first.
     Image read_pixels() const;
     // Waits until the GPU has done everything asked of it (benchmarks).
     void finish();
@@ -60,6 +66,15 @@ private:
     // When the list begins with one opaque colour over the whole target, drawn plainly: that
     // colour in `clear`, and true (the quad's six indices need not be drawn).
     static bool backdrop_clear(const DrawList& list, Vector2i target_size, float canvas_scale, Color& clear);
+    // Commands [first, end) of a list drawn into one target, `size` pixels, `scale` of them a canvas pixel.
+    struct Pass {
+        unsigned fbo;
+        Vector2i size;
+        float scale;
+        size_t first, end;
+    };
+    // Clears first when `clear` is given.
+    void run_pass(const DrawList& list, const Pass& pass, std::optional<Color> clear, float time_seconds);
 
     struct Impl;
     explicit RenderDevice(std::unique_ptr<Impl> impl);

@@ -82,6 +82,7 @@ void RenderModule::frame_end(SceneTree& tree, double real_delta) {
         input.set_canvas_placement(vp.canvas_scale() * points_per_pixel, {});
         _size_dirty = false;
     }
+    vp.set_world_at_design_size(_options.world_at_design_size);
     ++_frames;
     _time += real_delta;
     tree.ext<CanvasRenderer>().build(_list);

@@ -26,6 +26,7 @@ struct RenderOptions {
     std::string screenshot_path;   // empty: no screenshot
     int screenshot_frame = 1;
     bool vsync = true;             // off for headless and fixed-fps runs
+    bool world_at_design_size = true;   // the game's look (Viewport::world_at_design_size)
     Color clear_color{0.0f, 0.0f, 0.0f, 1.0f};
 };
 

@@ -52,6 +52,14 @@ public:
     Color world_tint() const { return _world_tint; }
     void set_world_tint(Color tint) { _world_tint = tint; }
 
+    // With a camera, the world (and the layers at or below it: the parallax) is drawn at one
+    // texel per canvas pixel and scaled up once, as pixel art is meant to be seen: every
+    // canvas pixel the same size on screen, lines and turned sprites in canvas pixels too.
+    // The layers above it (HUD, text, overlays) are drawn at window resolution. Off: all at
+    // window resolution (tools, tests of drawing).
+    bool world_at_design_size() const { return _world_at_design_size; }
+    void set_world_at_design_size(bool on) { _world_at_design_size = on; }
+
     // The camera the world is drawn through: null when there is none in the tree.
     Camera2D* camera() const;
     void set_camera(Camera2D* camera);
@@ -74,6 +82,7 @@ private:
     float _scale = 1.0f;
     Vector2 _visible{float(DESIGN_WIDTH), float(DESIGN_HEIGHT)};
     Color _world_tint;
+    bool _world_at_design_size = false;
     Ref<Camera2D> _camera;
     struct Tracked {
         ObjectId id;

@@ -56,6 +56,7 @@ void FxConductor::set_up() {
 
     auto* screen = make_child<engine::CanvasLayer>("Screen");
     screen->set_layer(SCREEN_CANVAS_LAYER);
+    screen->set_drawn_with_world(true);   // soft overlays: the world's pixels are fine enough
     _vignette = screen_rect(screen, "Vignette", Color(1, 1, 1, 1));
     _vignette_material = engine::Material::create(FxShaders::vignette());
     _vignette_material->set_uniform("hurt", 0.0f);
