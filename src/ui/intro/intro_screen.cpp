@@ -11,7 +11,6 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
-#include "engine/render/canvas.hpp"
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
@@ -66,25 +65,6 @@ const std::array<IntroBeat, 7>& IntroScreen::beats() {
         {"the_rank", 8.0, "rank_title", {"INTRO_B7_TAGLINE"}, {TITLE_BACKGROUND}},
     }};
     return table;
-}
-
-IntroPlate::IntroPlate(std::string name) : engine::TextureRect(std::move(name)) {}
-
-void IntroPlate::set_shown_width(float width) {
-    _shown = width;
-    queue_redraw();
-}
-
-void IntroPlate::_draw(engine::Canvas& canvas) {
-    const std::shared_ptr<engine::Texture>& picture = texture();
-    if (!picture || _shown < 0.0f) {
-        engine::TextureRect::_draw(canvas);
-        return;
-    }
-    const Vector2 full = picture->size();
-    const Vector2 part{std::clamp(std::round(_shown), 0.0f, full.x), full.y};
-    if (part.x <= 0.0f) return;
-    canvas.draw_texture_rect_region(picture, engine::Rect2({}, part), engine::Rect2({}, part), tint());
 }
 
 IntroScreen::IntroScreen() : engine::Control("intro") { set_mouse_filter(engine::MouseFilter::IGNORE); }

@@ -11,7 +11,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/ui/control.hpp"
-#include "engine/ui/texture_rect.hpp"
+#include "src/ui/intro/intro_plate.hpp"
 
 namespace engine {
 class ColorRect;
@@ -22,20 +22,6 @@ class Panel;
 class SpriteFrames;
 class Tween;
 }  // namespace engine
-
-// A plate layer of the stage: its picture at its own size, of which only a left part may show
-// (the crossing uncovers the gold plate from the left).
-class IntroPlate : public engine::TextureRect {
-public:
-    explicit IntroPlate(std::string name);
-    // px of the picture shown from its left edge; below 0, the whole picture.
-    void set_shown_width(float width);
-    float shown_width() const { return _shown; }
-    void _draw(engine::Canvas& canvas) override;
-
-private:
-    float _shown = -1.0f;
-};
 
 // One beat of the intro: its name, length, staging routine, caption keys (one line each),
 // plate pictures in layer order, each layer's drift (px/s) and the music command on entry.
