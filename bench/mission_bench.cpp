@@ -7,7 +7,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -34,7 +36,10 @@ double peak_mib() {
 
 }  // namespace
 
-int main() {
+// mission_bench [STEPS [FRAMES]]: fewer steps for a profiler's run, 0 frames to skip the drawing.
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : STEPS;
+    const int frames = argc > 2 ? std::max(0, std::atoi(argv[2])) : FRAMES;
     std::vector<engine::LogLine> quiet;
     engine::Log::set_sink(&quiet, false);
     test_support::MissionPlay play;
@@ -43,15 +48,15 @@ int main() {
         return 1;
     }
     const auto logic_start = std::chrono::steady_clock::now();
-    for (int i = 0; i < STEPS; ++i) {
+    for (int i = 0; i < steps; ++i) {
         play.tree().step(test_support::MissionPlay::STEP);
         if (quiet.size() > 10000) quiet.clear();
     }
-    const double logic_us = 1e6 * seconds_since(logic_start) / STEPS;
+    const double logic_us = 1e6 * seconds_since(logic_start) / steps;
     const int column = play.runner()->hero() ? int(play.runner()->hero()->global_position().x / 16.0f) : -1;
 
     std::string error;
-    auto device = engine::RenderDevice::create_hidden({960, 540}, &error);
+    auto device = frames > 0 ? engine::RenderDevice::create_hidden({960, 540}, &error) : nullptr;
     double drawn_us = 0.0;
     if (device) {
         engine::Viewport& viewport = play.tree().ext<engine::Viewport>();
@@ -59,14 +64,14 @@ int main() {
         engine::CanvasRenderer& renderer = play.tree().ext<engine::CanvasRenderer>();
         engine::DrawList list;
         const auto drawn_start = std::chrono::steady_clock::now();
-        for (int i = 0; i < FRAMES; ++i) {
+        for (int i = 0; i < frames; ++i) {
             play.tree().step(test_support::MissionPlay::STEP);
             renderer.build(list);
             device->draw(list, viewport.window_size(), viewport.canvas_scale(), engine::Color(0, 0, 0, 1));
             device->finish();
             if (quiet.size() > 10000) quiet.clear();
         }
-        drawn_us = 1e6 * seconds_since(drawn_start) / FRAMES;
+        drawn_us = 1e6 * seconds_since(drawn_start) / frames;
     }
     engine::Log::set_sink(nullptr, false);
 
@@ -76,8 +81,8 @@ int main() {
     if (device)
         std::printf("mission_bench: with drawing at 960x540 %.1f us a frame (%.1fx real time)\n", drawn_us,
                     step_us / drawn_us);
-    else
+    else if (frames > 0)
         std::printf("mission_bench: no GL device for the drawn part (%s)\n", error.c_str());
-    std::printf("mission_bench: the bot reached column %d in %d steps; peak memory %.0f MiB\n", column, STEPS, peak_mib());
+    std::printf("mission_bench: the bot reached column %d in %d steps; peak memory %.0f MiB\n", column, steps, peak_mib());
     return 0;
 }
