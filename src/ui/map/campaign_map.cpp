@@ -459,17 +459,30 @@ void CampaignMap::refresh_marks() {
     }
 }
 
+engine::Rect2 CampaignMap::mark_box_in_world(const std::string& node_id) const {
+    const Vector2 p = world_position(node_id);
+    const float half = float(radius_of(node_id) + 2);
+    return {p.x - half, p.y - half, 2.0f * half, 2.0f * half};
+}
+
+engine::Rect2 CampaignMap::mark_box(const std::string& node_id) const {
+    const engine::Rect2 box = mark_box_in_world(node_id);
+    return {_pan + box.position * _zoom, box.size * _zoom};
+}
+
 void CampaignMap::place_labels() {
-    struct Box {
-        float x, y, w, h;
-        bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
-    };
+    using Box = engine::Rect2;
     std::vector<Box> marks;
-    for (const NodeView& view : _views) {
-        const Vector2 p = world_position(view.id);
-        const float half = float(radius_of(view.id) + 2);
-        marks.push_back({p.x - half, p.y - half, 2.0f * half, 2.0f * half});
-    }
+    for (const NodeView& view : _views) marks.push_back(mark_box_in_world(view.id));
+    // The chrome over the world, in world px at the view of the moment: no label hides under it.
+    std::vector<Box> chrome;
+    const float zoom = std::max(_zoom, 0.01f);
+    for (const engine::Panel* plate : {_purse, _legend, _ribbon, _language, _gear, _zoom_in, _zoom_out})
+        if (plate && plate->is_visible())
+            chrome.push_back({(plate->position() - _pan) / zoom, plate->size() / zoom});
+    // And the edges of the screen.
+    const Vector2 screen = _backdrop ? UiLayout::size(_backdrop) : UiLayout::BASE;
+    const Box visible{(Vector2{} - _pan) / zoom, screen / zoom};
     std::vector<Box> placed;
     for (size_t i = 0; i < _views.size(); ++i) {
         const NodeView& view = _views[i];
@@ -481,19 +494,47 @@ void CampaignMap::place_labels() {
                           CampaignData::node_type(view.id) != CampaignData::TYPE_BOSS;
         const float mark_top = pole ? p.y - (2.0f * r + 8.0f) : p.y - r;
         const Box above{x, mark_top - h - 2.0f, w, h}, below{x, p.y + r + 4.0f, w, h};
-        auto collides = [&](const Box& box) {
+        // Labels of the world keep clear of one another and of every other mark; a placed
+        // label also keeps off the chrome and inside the screen when it can.
+        auto collides = [&](const Box& box, bool strict) {
             for (const Box& other : placed)
-                if (box.overlaps(other)) return true;
+                if (box.intersects(other)) return true;
             for (size_t j = 0; j < marks.size(); ++j)
-                if (j != i && box.overlaps(marks[j])) return true;
-            return false;
+                if (j != i && box.intersects(marks[j])) return true;
+            if (!strict) return false;
+            for (const Box& c : chrome)
+                if (box.intersects(c)) return true;
+            return !visible.encloses(box) && visible.intersects(box);
         };
-        // Below only when above collides and below does not.
-        const Box chosen = collides(above) && !collides(below) ? below : above;
-        placed.push_back(chosen);
-        view.label->set_position({std::round(chosen.x), std::round(chosen.y)});
+        // Above, then below; then each nudged a step at a time, the nearest places first.
+        std::vector<Box> candidates = {above, below};
+        for (int reach = 1; reach <= 2 * LABEL_NUDGES; ++reach)
+            for (int sx = -reach; sx <= reach; ++sx) {
+                const int sy = reach - std::abs(sx);
+                for (int dir : {-1, 1}) {
+                    if (sy == 0 && dir > 0) continue;
+                    if (std::abs(sx) > LABEL_NUDGES || sy > LABEL_NUDGES) continue;
+                    const float dx = LABEL_NUDGE * float(sx), dy = LABEL_NUDGE * float(sy * dir);
+                    for (const Box& base : {above, below}) candidates.push_back({base.position.x + dx, base.position.y + dy, w, h});
+                }
+            }
+        // Judged where they would be drawn: on whole pixels.
+        for (Box& c : candidates) c.position = {std::round(c.position.x), std::round(c.position.y)};
+        const Box* chosen = nullptr;
+        for (bool strict : {true, false}) {
+            for (const Box& c : candidates)
+                if (!collides(c, strict)) {
+                    chosen = &c;
+                    break;
+                }
+            if (chosen) break;
+        }
+        const Box pick = chosen ? *chosen : above;
+        placed.push_back(pick);
+        view.label->set_position({std::round(pick.position.x), std::round(pick.position.y)});
         view.label->set_size({w, h});
     }
+    _labels_view = {_pan, Vector2{_zoom, _zoom}};
 }
 
 std::string CampaignMap::ribbon_line(const std::string& id) {
@@ -611,6 +652,7 @@ void CampaignMap::relayout() {
         _ribbon_hint->set_position({rw - 7.0f - hint_w, 1.0f});
     }
     _clamp_pan();
+    _labels_view = {};  // the chrome has moved: the labels make way again
     apply_view();
 }
 
@@ -695,6 +737,8 @@ void CampaignMap::apply_view() {
     if (!_world) return;
     _world->set_position(_pan);
     _world->set_scale({_zoom, _zoom});
+    // The chrome stands over other places of the world now: the labels make way again.
+    if (_labels_view != engine::Rect2{_pan, Vector2{_zoom, _zoom}} && !_views.empty()) place_labels();
 }
 
 void CampaignMap::_clamp_pan() {

@@ -34,6 +34,8 @@ public:
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
     static constexpr const char* LEVEL_SCENE_PREFIX = "src/levels/";
     static constexpr Vector2 WORLD_SIZE{420.0f, 210.0f};   // world px
+    static constexpr float LABEL_NUDGE = 4.0f;   // world px a crowded label moves per step
+    static constexpr int LABEL_NUDGES = 8;       // steps tried each way
     static constexpr Vector2 WORLD_MARGIN{26.0f, 26.0f};   // world px
     static constexpr double PULSE_PERIOD = 0.9;            // s
     static constexpr double FLUTTER_PERIOD = 0.6;          // s
@@ -97,6 +99,11 @@ public:
     engine::Panel* zoom_out_button() const { return _zoom_out; }
     engine::Panel* gear_button() const { return _gear; }
     engine::Panel* language_button() const { return _language; }
+    engine::Panel* purse() const { return _purse; }
+    // The box a city label keeps clear of around a node's mark, on the screen.
+    engine::Rect2 mark_box(const std::string& node_id) const;
+    // One step of the zoom buttons about the screen's middle (+1 in, -1 out).
+    void zoom_by_step(int direction) { _apply_zoom_delta(ZOOM_STEP * float(direction)); }
     int flutter_frame() const { return _flutter_frame; }
     Vector2 screen_of(const std::string& node_id) const { return _pan + world_position(node_id) * _zoom; }
 
@@ -119,6 +126,7 @@ private:
     void set_mark(NodeView& view, float lift = -1.0f);
     void refresh_marks();
     void place_labels();
+    engine::Rect2 mark_box_in_world(const std::string& node_id) const;
     void fill_ribbon(const std::string& node_id);
     void relayout();
     void fill_purse();
@@ -190,6 +198,7 @@ private:
     engine::Panel* _zoom_out = nullptr;
     engine::Panel* _legend = nullptr;
     engine::Panel* _ribbon = nullptr;
+    engine::Rect2 _labels_view;  // the pan and zoom the labels were placed for
     engine::TextureRect* _ribbon_icon = nullptr;
     engine::Label* _ribbon_name = nullptr;
     engine::Label* _ribbon_hint = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <vector>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
@@ -30,11 +31,19 @@ std::string upper(std::string text) {
     return text;
 }
 
+// A reward figure as a whole number within the range a route card can show; 0 when missing or
+// not a number (a downloaded graph may hold anything there).
 int64_t int_field(const engine::JsonValue& object, const char* key) {
+    constexpr int64_t LIMIT = 1'000'000'000;
     if (!object.is_object() || !object.contains(key)) return 0;
     const engine::JsonValue& v = object[key];
-    if (v.is_number_integer()) return v.get<int64_t>();
-    if (v.is_number()) return static_cast<int64_t>(v.get<double>());
+    if (v.is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), LIMIT));
+    if (v.is_number_integer()) return std::clamp<int64_t>(v.get<int64_t>(), -LIMIT, LIMIT);
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) return 0;
+        return static_cast<int64_t>(std::clamp(d, double(-LIMIT), double(LIMIT)));
+    }
     return 0;
 }
 
@@ -108,6 +117,29 @@ std::vector<bool> RouteCard::pips(int count, int freed) {
 }
 
 std::string RouteCard::merge_point(const std::string& id) {
+    // The nodes down the road from `from`, `from` itself left out.
+    auto reach = [&](const std::string& from) {
+        std::set<std::string> out;
+        std::deque<std::string> queue(1, from);
+        while (!queue.empty()) {
+            const std::string node = queue.front();
+            queue.pop_front();
+            for (const std::string& child : CampaignData::children_of(node))
+                if (child != id && out.insert(child).second) queue.push_back(child);
+        }
+        return out;
+    };
+    const std::set<std::string> downstream = reach(id);
+    std::vector<std::set<std::string>> by_child;
+    for (const std::string& child : CampaignData::children_of(id)) {
+        std::set<std::string> r = reach(child);
+        r.insert(child);
+        by_child.push_back(std::move(r));
+    }
+    // The road rejoins at the first node, breadth first, where it meets a road that does not
+    // pass through this node (this node stands on one leg of a fork), or where two of this
+    // node's own roads meet again (it is the fork). A road that only runs on through a fork
+    // further ahead, as the first node's does, rejoins nothing.
     std::deque<std::string> queue;
     std::set<std::string> seen{id};
     for (const std::string& child : CampaignData::children_of(id))
@@ -115,7 +147,15 @@ std::string RouteCard::merge_point(const std::string& id) {
     while (!queue.empty()) {
         const std::string node = queue.front();
         queue.pop_front();
-        if (CampaignData::parents_of(node).size() > 1) return node;
+        const std::vector<std::string> parents = CampaignData::parents_of(node);
+        if (parents.size() > 1) {
+            const bool meets_another = std::any_of(parents.begin(), parents.end(), [&](const std::string& p) {
+                return p != id && !downstream.count(p);
+            });
+            const auto roads_here = std::count_if(by_child.begin(), by_child.end(),
+                                                  [&](const std::set<std::string>& r) { return r.count(node) > 0; });
+            if (meets_another || roads_here > 1) return node;
+        }
         for (const std::string& child : CampaignData::children_of(node))
             if (seen.insert(child).second) queue.push_back(child);
     }

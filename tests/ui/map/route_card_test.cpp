@@ -102,6 +102,44 @@ TEST_F(RouteCardTest, TheRouteRejoinsBeforeTheLandmark) {
     EXPECT_EQ(RouteCard::contents_of("join").consequence_text, "The gate");
 }
 
+TEST_F(RouteCardTest, ARoadThatOnlyRunsIntoAForkAheadRejoinsNothing) {
+    // The campaign's first node leads to a fork whose legs meet again: its own road splits
+    // nowhere and meets no other, so its card shows its landmark.
+    put_packaged_graph(graph_of({
+        graph_node("start", {"fork"}, {{"level_id", "m0"}, {"landmark", {{"en", "The first well"}}}}),
+        graph_node("fork", {"north", "south"}, {{"level_id", "m1"}}),
+        graph_node("north", {"join"}, {{"level_id", "m2"}}),
+        graph_node("south", {"join"}, {{"level_id", "m3"}}),
+        graph_node("join", {}, {{"level_id", "m4"}}),
+    }));
+    test_support::forget_campaign();
+    EXPECT_EQ(RouteCard::merge_point("start"), "");
+    EXPECT_EQ(RouteCard::contents_of("start").consequence_text, "The first well");
+    EXPECT_EQ(RouteCard::merge_point("fork"), "join");
+    EXPECT_EQ(RouteCard::merge_point("south"), "join");
+}
+
+TEST_F(RouteCardTest, RewardFiguresOfAnyKindReadAsBoundedWholeNumbers) {
+    struct Row {
+        const char* name;
+        JsonValue value;
+        int64_t low;
+    };
+    const Row rows[] = {
+        {"a huge real", 1e300, 1'000'000'000},
+        {"a huge negative real", -1e300, -1'000'000'000},
+        {"an unsigned beyond every signed number", JsonValue(uint64_t(18'000'000'000'000'000'000ull)), 1'000'000'000},
+        {"a plain real", 12.7, 12},
+        {"text", "40", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        put_packaged_graph(graph_of({graph_node("only", {}, {{"level_id", "m1"}, {"reward", {{"daric_low", r.value}}}})}));
+        test_support::forget_campaign();
+        EXPECT_EQ(RouteCard::contents_of("only").daric_low, r.low);
+    }
+}
+
 TEST_F(RouteCardTest, ContentsComeFromTheGraphAndTheSave) {
     SaveService::NodeClear clear;
     clear.rank = "A";
