@@ -186,14 +186,9 @@ void Muster::build() {
 
     _column_caption = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::GOLD);
     UiText::key(_column_caption, "GAMEPLAY_STAT_COLUMN");
-    // The strip as the column stands now: the members from the front one on are lit.
-    const GameState* state = GameState::instance();
-    const int front = state ? GameState::front_slot(state->hero_index()) : 0;
-    for (size_t m = 0; m < _portraits.size(); ++m) {
-        const GameState::Member& member = GameState::COLUMN[m];
-        _lit[m] = static_cast<int>(m) >= front;
-        _portraits[m] = picture(_column_section, "Portrait", UiIcons::column_portrait(member.id, member.rig, _lit[m]));
-    }
+    for (size_t m = 0; m < _portraits.size(); ++m)
+        _portraits[m] = picture(_column_section, "Portrait", UiIcons::column_portrait("", "", true));
+    paint_column();
     _perks = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     UiText::raw(_perks, perk_line_for_save());
     _kit_caption = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::GOLD);
@@ -336,7 +331,22 @@ void Muster::choose_hero(int index) {
         UiText::key(_hero_name, hero_name_key());
         if (is_inside_tree()) lay_out();
     }
+    paint_column();
     paint_focus();
+}
+
+void Muster::paint_column() {
+    // The column in the order its heroes will take the front, from the chosen hero on, as the
+    // mission's column shows it: nobody has fallen before the march, so every one is lit (the
+    // members ahead of Arda in the list follow her; they are not dead).
+    const GameState* state = GameState::instance();
+    const int front = state ? GameState::front_slot(state->hero_index()) : 0;
+    for (size_t i = 0; i < _portraits.size(); ++i) {
+        if (!_portraits[i]) continue;
+        const GameState::Member& member = GameState::COLUMN[static_cast<size_t>(GameState::front_slot(front + static_cast<int>(i)))];
+        _strip[i] = std::string(member.id);
+        _portraits[i]->set_texture(UiIcons::texture(UiIcons::column_portrait(member.id, member.rig, true)));
+    }
 }
 
 void Muster::paint_focus() {

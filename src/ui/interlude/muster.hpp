@@ -87,8 +87,8 @@ public:
     engine::Panel* back_button() const { return _back; }
     engine::Panel* embark_button() const { return _embark; }
     engine::Control* hero_card(int i) const;
-    // Lit (true) or greyed column portraits, in column order.
-    bool portrait_lit(int member) const { return _lit[static_cast<size_t>(member)]; }
+    // The member id shown at each place of the column strip, the front first.
+    const std::string& strip_member(int place) const { return _strip[static_cast<size_t>(place)]; }
 
     // The screen's acts, as keys and presses reach them.
     void choose_hero(int index);
@@ -112,6 +112,7 @@ private:
     void build();
     void lay_out();
     void paint_focus();
+    void paint_column();
     void place(engine::Control* element, engine::Control* container, float x, float y, float w, float h) const;
 
     std::string _node;
@@ -120,7 +121,7 @@ private:
     Row _row = Row::BOTTOM;
     int _nav = 0;
     Bottom _bottom = Bottom::BACK;
-    std::array<bool, 8> _lit{};
+    std::array<std::string, 8> _strip{};
 
     engine::TextureRect* _backdrop = nullptr;
     engine::Control* _wash = nullptr;

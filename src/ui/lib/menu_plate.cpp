@@ -419,7 +419,7 @@ bool MenuPlate::press(std::string_view action) {
 }
 
 bool MenuPlate::handle_input(const engine::InputEvent& event) {
-    if (_selected < 0 || !tree()) return false;
+    if (_locked || _selected < 0 || !tree()) return false;
     const engine::InputMap& map = engine::Input::of(*tree()).map();
     for (std::string_view action : INTERFACE_ACTIONS)
         if (map.is_event_action_pressed(event, action)) return press(action);
@@ -427,7 +427,7 @@ bool MenuPlate::handle_input(const engine::InputEvent& event) {
 }
 
 void MenuPlate::press_row(int index, float x) {
-    if (index < 0 || index >= row_count()) return;
+    if (_locked || index < 0 || index >= row_count()) return;
     const Row& r = _rows[static_cast<size_t>(index)];
     if (r.kind == Kind::LINE) return;
     select(index);

@@ -115,6 +115,9 @@ public:
     float value_width(int index) const;
     // Px kept free above an arranged plate (its owner's toasts); the plate centres below it.
     void set_top_room(float room) { _top_room = room; }
+    // While locked the plate takes no key, button or pointer: a plate that must be read first.
+    void set_locked(bool locked) { _locked = locked; }
+    bool is_locked() const { return _locked; }
     // Fits and lays a built plate out again (an arranged plate whose owner's parts changed).
     void rearrange();
 
@@ -155,6 +158,7 @@ private:
 
     Settings _settings;
     Arranger _arranger;
+    bool _locked = false;
     float _top_room = 0.0f;
     std::vector<Row> _rows;
     int _selected = -1;

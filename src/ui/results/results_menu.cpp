@@ -279,6 +279,11 @@ void ResultsMenu::_process(double delta) {
         r.snapshot = {r.score, state ? state->deaths() : 0, run_seconds, run_max_combo};
         show_defeat();
     }
+    // Real time: the game is paused under the defeat plate.
+    if (_unlock_left > 0.0 && (_unlock_left -= t->real_delta()) <= 1e-6) {
+        _unlock_left = 0.0;
+        if (MenuPlate* plate = _plate.get()) plate->set_locked(false);
+    }
     if (_dismiss_left > 0.0 && (_dismiss_left -= delta) <= 0.0) {
         _dismiss_left = 0.0;
         choose(QUIT);
@@ -398,6 +403,8 @@ void ResultsMenu::show_defeat() {
     plate->add_action(QUIT, "UI_QUIT_TITLE");
     plate->build();
     plate->chosen.connect(this, [this](const std::string& id) { choose(id); });
+    plate->set_locked(true);
+    _unlock_left = DEFEAT_INPUT_DELAY;
     _shown = Shown::DEFEAT;
     tree()->set_paused(true);
     reveal();

@@ -100,6 +100,9 @@ public:
 
     // The defeat plate.
     static constexpr int DEFEAT_WIDTH = 200;  // px
+    // s the defeat plate takes no input once shown: a jump still held or mashed from the fall
+    // of the last hero does not choose for the player before the plate can be read.
+    static constexpr double DEFEAT_INPUT_DELAY = 0.5;
 
     static constexpr double REVEAL_FADE = 0.3;    // s, the whole screen from transparent
     static constexpr double PILOT_DISMISS = 3.0;  // s a pilot run's tally stays
@@ -236,4 +239,5 @@ private:
     double _dismiss_left = 0.0;  // s, 0 when none
     double _qa_won_left = 0.0;
     double _qa_defeat_left = 0.0;
+    double _unlock_left = 0.0;  // s until the defeat plate takes input
 };

@@ -527,6 +527,8 @@ void TitleScreen::start() {
     if (GameState* state = GameState::instance()) {
         state->start_new_run();
         state->set_hero_index(GameState::column_index_for_hero(GameState::HEROES[size_t(_choice)]));
+        // Kept in the save, so the muster screen shows the hero this run started with.
+        if (SaveService* save = SaveService::instance()) save->set_hero_selected(std::string(GameState::HEROES[size_t(_choice)]));
     }
     ResultsMenu::reset_run_clock();  // a new run's clock starts here
     if (_prompt) {

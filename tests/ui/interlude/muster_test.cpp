@@ -90,12 +90,17 @@ TEST_F(MusterScreenTest, OpensOnTheSavedHeroAndSavesTheChoiceOnce) {
     }
 }
 
-TEST_F(MusterScreenTest, ArdaLightsTheColumnFromHerPlaceAndEmbarksAtIt) {
+TEST_F(MusterScreenTest, ArdaLeadsTheColumnStripAndEmbarksAtHerPlace) {
     save().set_hero_selected("arda");
     game_state->set_hero_index(5);
     game_state->add_death();
     open_muster();
-    for (int m = 0; m < GameState::COLUMN_SIZE; ++m) EXPECT_EQ(muster()->portrait_lit(m), m >= 5) << m;
+    // The strip runs in the order of succession from Arda on, wrapping: none of it is fallen.
+    for (int i = 0; i < GameState::COLUMN_SIZE; ++i)
+        EXPECT_EQ(muster()->strip_member(i), GameState::COLUMN[static_cast<size_t>((5 + i) % 8)].id) << i;
+    muster()->choose_hero(0);
+    EXPECT_EQ(muster()->strip_member(0), "GORDAFARID") << "the strip follows the choice";
+    muster()->choose_hero(1);
     EXPECT_TRUE(muster()->can_embark());
     EXPECT_EQ(muster()->focused_bottom(), Muster::Bottom::EMBARK);
     tap(Scancode::RETURN);

@@ -544,6 +544,38 @@ TEST_F(ResultsMenuTest, ASpentColumnOpensTheReloadedMissionOnTheDefeatPlate) {
     }
 }
 
+TEST_F(ResultsMenuTest, TheDefeatPlateTakesNoInputForItsFirstHalfSecond) {
+    open_mission();
+    spend_column();
+    ResultsMenu* results = menu();
+    ASSERT_EQ(results->shown(), ResultsMenu::Shown::DEFEAT);
+    engine::InputInjector inject(*tree);
+    // The jump mashed as the last hero fell: pressed again and again, held, never choosing.
+    for (int i = 0; i < 4; ++i) {
+        inject.key(engine::Scancode::SPACE, true);
+        frame();
+        inject.key(engine::Scancode::RETURN, true);
+        frames(2);
+        inject.key(engine::Scancode::SPACE, false);
+        inject.key(engine::Scancode::RETURN, false);
+        frames(3);
+    }
+    inject.key(engine::Scancode::RETURN, true);
+    frames(2);
+    EXPECT_TRUE(results->is_live()) << "accepted " << ResultsMenu::DEFEAT_INPUT_DELAY << " s too soon";
+    EXPECT_TRUE(results->plate()->is_locked());
+    // Held on past the half second, the key still chooses nothing: only a fresh press does.
+    seconds(0.3);
+    EXPECT_FALSE(results->plate()->is_locked());
+    EXPECT_TRUE(results->is_live());
+    inject.key(engine::Scancode::RETURN, false);
+    frame();
+    inject.key(engine::Scancode::RETURN, true);
+    frame();
+    inject.key(engine::Scancode::RETURN, false);
+    EXPECT_FALSE(results->is_live()) << "try again, the first action";
+}
+
 TEST_F(ResultsMenuTest, QuitFromTheDefeatPlateStartsANewRunAtTheTitle) {
     engine::SceneRegistry::register_scene(TITLE, empty_scene);
     open_mission();

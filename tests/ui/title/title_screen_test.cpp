@@ -182,6 +182,8 @@ TEST_F(TitleScreenTest, HeroChoiceAndStartBeginARunWithThatHero) {
         ASSERT_TRUE(title()->is_started());
         EXPECT_EQ(game_state->hero_index(), r.front_member);
         EXPECT_EQ(game_state->deaths(), 0);
+        // The choice is kept, so the muster screen shows the hero the run started with.
+        EXPECT_EQ(save->hero_selected(), r.front_member == 5 ? "arda" : "gordafarid");
         settle();
         EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
     }
