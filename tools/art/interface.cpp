@@ -218,6 +218,34 @@ void card_warden(Image& f, int) {
     p.fire = {0.0f, 0.0f};
     draw_robed(b, l, p);
     f.blend(body, 0, 0);
+    // The mitre's violet band and green seal, and the mask's eyes burning green.
+    auto gilt = [&](int x, int y) {
+        const uint32_t v = f.get_rgba8(x, y) >> 8;
+        for (const Color& c : {I::GOLD, I::GOLD_LIGHT, I::SAFFRON})
+            if (v == (uint32_t(Color::to8(c.r)) << 16 | uint32_t(Color::to8(c.g)) << 8 | uint32_t(Color::to8(c.b)))) return true;
+        return false;
+    };
+    for (int y = 2; y < int(p.head.y) - 8; ++y) {
+        int x0 = f.width(), x1 = -1;
+        for (int x = 0; x < f.width(); ++x)
+            if (gilt(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x);
+        if (x1 - x0 < 5) continue;
+        const int mid = (x0 + x1) / 2;
+        s.px(mid, y, I::VIOLET);
+        s.px(mid + 1, y, I::OXBLOOD);
+        s.px(x1, y, I::SAFFRON);
+        if (y % 6 == 0) s.px(x0 + 1, y, I::GOLD_LIGHT);
+    }
+    const V seal_at{p.head.x + 1.0f, p.head.y - 20.0f};
+    s.fill(s.ellipse(seal_at, 2.0f, 2.0f), I::GREEN);
+    s.px(int(seal_at.x) - 1, int(seal_at.y) - 1, I::BONE);
+    for (int dx : {0, 1}) {
+        s.px(int(p.head.x) + dx, int(p.head.y) - 2, I::GREEN);
+        s.px(int(p.head.x) + 4 + dx, int(p.head.y) - 2, I::GREEN);
+        s.px(int(p.head.x) + dx, int(p.head.y) - 3, I::INK);
+        s.px(int(p.head.x) + 4 + dx, int(p.head.y) - 3, I::INK);
+    }
+    for (int dx = 1; dx <= 4; ++dx) s.px(int(p.head.x) + dx, int(p.head.y) + 4, I::ASH);
     // The orb of green fire above the right shoulder.
     V orb{f.width() - 10.0f, 14.0f};
     s.shade(s.capsule(orb + V{0, 4}, V{orb.x + 1.0f, float(f.height())}, 1.4f), ramps::LEATHER, 9);
