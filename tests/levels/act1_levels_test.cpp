@@ -1,0 +1,254 @@
+// The first act's levels as they ship: each committed file is its source compiled, its campaign
+// node enters it, it loads with its biome, its headroom and data pass the clearance audit, every
+// goal on its map can be reached, and the play bot wins it with one hero, headless.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
+#include "engine/core/scene_tree.hpp"
+#include "engine/crypto/sha256.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/platform_input.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/json.hpp"
+#include "engine/io/paths.hpp"
+#include "services/events.hpp"
+#include "services/game_input.hpp"
+#include "services/game_state.hpp"
+#include "services/save_service.hpp"
+#include "services/service_slot.hpp"
+#include "src/game_scenes.hpp"
+#include "src/levels/level_loader.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "src/levels/reach_probe.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_qa.hpp"
+#include "src/ui/results/results_menu.hpp"
+#include "support/temp_dir.hpp"
+#include "tools/level_tool/level_source.hpp"
+
+using engine::JsonValue;
+
+namespace {
+
+struct Act1Level {
+    const char* id;
+    const char* biome;
+    const char* hero;  // the rig the play bot wins with
+};
+
+constexpr Act1Level LEVELS[] = {
+    {"n02", "sistan_desert", "gordafarid"},
+    {"n03", "lut_desert", "arda"},
+    {"n04", "lut_desert", "gordafarid"},
+    {"n05", "makran_coast", "arda"},
+};
+
+std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
+
+std::string read_text(const std::string& rel) {
+    auto bytes = engine::Files::read_all(source_path(rel), 8u << 20);
+    return bytes ? *bytes : std::string();
+}
+
+JsonValue read_json(const std::string& rel) {
+    auto parsed = engine::Json::parse(read_text(rel));
+    return parsed ? *parsed : JsonValue::object();
+}
+
+// A mission scene of the real registry, with its HUD, results and pause, over the packaged
+// data; the switches are the game's user arguments of a debug build. A bare mission is the
+// runner alone, for a probe that only needs the level, its props and the hero.
+class ShippedMission {
+public:
+    enum class Scene { FULL, BARE };
+    ShippedMission(const std::string& id, std::vector<std::string> args, Scene scene = Scene::FULL)
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        engine::Paths::set_data_dir(engine::build_paths::source_dir());
+        engine::Paths::set_user_dir(_user.path());
+        engine::Os::set_user_args(std::move(args));
+        engine::PlatformInput::set_touchscreen_probe([] { return false; });
+        engine::SceneRegistry::clear();
+        GameScenes::register_all();
+        if (scene == Scene::BARE)
+            engine::SceneRegistry::register_prefix("src/levels/", [](const std::string& path) -> std::unique_ptr<engine::Node> {
+                auto runner = std::make_unique<MissionRunner>();
+                runner->set_name(path.substr(path.rfind('/') + 1));
+                return runner;
+            });
+        ResultsMenu::reset_run_clock();
+        _save = std::make_unique<ScopedService<SaveService>>();  // on this mission's own folder
+        GameInput::register_actions(engine::Input::of(tree).map());
+        tree.change_scene("src/levels/" + id);
+        tree.step(0.0);
+    }
+    ~ShippedMission() {
+        tree.set_current_scene(nullptr);
+        _save.reset();
+        ResultsMenu::reset_run_clock();
+        engine::SceneRegistry::clear();
+        UiI18n::reset_for_tests();
+        UiQa::reset_for_tests();
+        engine::PlatformInput::set_touchscreen_probe({});
+        LevelLoader::set_current(nullptr);
+        engine::Os::set_user_args(_old_args);
+        engine::Paths::set_data_dir(_old_data);
+        engine::Paths::set_user_dir(_old_user);
+    }
+    MissionRunner* runner() { return dynamic_cast<MissionRunner*>(tree.current_scene()); }
+    void step() { tree.step(1.0 / 60.0); }
+
+    engine::DebugBuildScope debug{true};
+    engine::LogCapture log;
+    ScopedService<Events> events;
+    ScopedService<GameState> game_state;
+
+private:
+    test_support::TempDir _user;
+    std::string _old_data, _old_user;
+    std::vector<std::string> _old_args;
+    std::unique_ptr<ScopedService<SaveService>> _save;
+
+public:
+    engine::SceneTree tree;  // last: the mission goes before the services it hears
+};
+
+// A goal on a level's map: its marker and the cell the hero must stand in to reach it.
+struct Goal {
+    char marker;
+    int col, row;
+};
+
+// Every goal a player walks to: the ledger stone, the beat stones, the captives and the relief,
+// each struck from the cell west of it; the jails and the shepherd's cage, wider, from two cells
+// west; the station, the flags and the shrine's trigger, each walked into.
+std::vector<Goal> goals_of(const LevelData& level) {
+    std::vector<Goal> out;
+    for (int r = 0; r < static_cast<int>(level.rows.size()); ++r)
+        for (int c = 0; c < static_cast<int>(level.rows[r].size()); ++c) {
+            const char ch = level.rows[r][c];
+            if (std::string_view("JS").find(ch) != std::string_view::npos) out.push_back({ch, c - 2, r});
+            else if (std::string_view("LlQ8").find(ch) != std::string_view::npos) out.push_back({ch, c - 1, r});
+            else if (std::string_view("CNY").find(ch) != std::string_view::npos) out.push_back({ch, c, r});
+        }
+    return out;
+}
+
+}  // namespace
+
+// The committed level files are their sources as level_tool compiles them, the manifest names
+// each with its hash, and the campaign's node of the same id enters it.
+TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) {
+    const JsonValue manifest = read_json("levels/manifest.json");
+    const JsonValue campaign = read_json("levels/campaign.json");
+    for (const Act1Level& l : LEVELS) {
+        SCOPED_TRACE(l.id);
+        const std::string id = l.id;
+        level_source::Compiled compiled = level_source::compile(read_text("tools/level_tool/levels/" + id + ".lvl"));
+        ASSERT_TRUE(compiled.ok()) << compiled.errors.front();
+        const std::string committed = read_text("levels/" + id + ".json");
+        EXPECT_EQ(engine::Json::write_pretty(compiled.level), committed) << "run level_tool after changing the source";
+
+        std::string hash;
+        for (const JsonValue& entry : manifest["levels"])
+            if (entry.value("id", "") == id) hash = entry.value("hash", "");
+        EXPECT_EQ(hash, engine::Sha256::hex(committed)) << "run level_tool after changing the level";
+
+        const JsonValue* node = nullptr;
+        for (const JsonValue& n : campaign["nodes"])
+            if (n.value("id", "") == id) node = &n;
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->value("level_id", ""), id);
+        // The node's promise is on the map: its captives and its beat stones.
+        const JsonValue reward = node->value("reward", JsonValue::object());
+        int cages = 0, stones = 0;
+        for (const JsonValue& row : compiled.level["rows"])
+            for (char ch : row.get<std::string>()) {
+                cages += ch == 'Q';
+                stones += ch == 'l';
+            }
+        EXPECT_EQ(cages, reward.value("captives", -1));
+        EXPECT_EQ(stones, reward.value("stones", -1));
+    }
+}
+
+// Each level loads with its node's backdrop, and the clearance audit finds no tight headroom,
+// no surface against the top edge and no list that disagrees with its markers.
+TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
+    for (const Act1Level& l : LEVELS) {
+        SCOPED_TRACE(l.id);
+        ShippedMission m(l.id, {"--qa-clearance"});
+        ASSERT_NE(m.runner(), nullptr);
+        ASSERT_NE(m.runner()->hero(), nullptr) << "the level failed to load";
+        std::shared_ptr<const LevelData> level = LevelLoader::current();
+        ASSERT_TRUE(level);
+        EXPECT_EQ(level->biome, l.biome);
+        EXPECT_TRUE(m.log.contains(
+            "[clearance] 0 walkable surface(s) too low for the current rig size, 0 against the map's top edge"));
+        EXPECT_EQ(m.log.count_containing("DATA MISMATCH"), 0u);
+        EXPECT_EQ(m.log.count_containing("mismatch"), 0u);
+        EXPECT_EQ(m.log.count_containing("melee-strikeable: NO"), 0u);
+        EXPECT_EQ(m.log.count_containing("LevelLoader:"), 0u);
+    }
+}
+
+class Act1LevelReach : public ::testing::TestWithParam<Act1Level> {};
+
+// The reachability probe, started four columns short of each goal, gets there: up to the
+// goal's column for one on the ground line, standing in its cell for a raised one. A goal past
+// the shrine is reached once its barrier has sunk, so its probe starts east of the barrier.
+TEST_P(Act1LevelReach, EveryGoalCanBeReached) {
+    const std::string id = GetParam().id;
+    std::shared_ptr<const LevelData> level = LevelLoader::read_file(source_path("levels/" + id + ".json"));
+    ASSERT_TRUE(level);
+    for (const Goal& g : goals_of(*level)) {
+        const bool raised = g.row + 1 < level->ground_row;
+        const std::string target = std::to_string(g.col) + (raised ? ":" + std::to_string(g.row) : "");
+        SCOPED_TRACE(id + " '" + g.marker + "' at " + std::to_string(g.col) + ":" + std::to_string(g.row));
+        int start = std::max(0, g.col - 4);
+        if (g.col > level->shrine_col.y) start = std::max(start, level->shrine_col.y + 2);
+        ShippedMission m(id, {"--start-col=" + std::to_string(start), "--qa-probe=" + target},
+                         ShippedMission::Scene::BARE);
+        ASSERT_NE(m.runner(), nullptr);
+        auto* probe = dynamic_cast<ReachProbe*>(m.runner()->find_child("ReachProbe", false));
+        ASSERT_NE(probe, nullptr);
+        // The first success is enough; an unreachable goal runs every pattern out.
+        for (int i = 0; i < 80000 && probe->successes().empty() && !probe->is_finished(); ++i) m.step();
+        EXPECT_FALSE(probe->successes().empty()) << "best x " << probe->best_x() / 16.0f;
+    }
+}
+
+class Act1LevelWin : public ::testing::TestWithParam<Act1Level> {};
+
+// The play bot takes one hero from the start through the muster and the shrine's boss to the
+// ledger stone; a mission of the act takes it at most ten minutes of game time.
+TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
+    const Act1Level& l = GetParam();
+    ShippedMission m(l.id, {"--autoplay", std::string("--qa-hero=") + l.hero});
+    ASSERT_NE(m.runner(), nullptr);
+    bool won = false, boss_down = false, muster_over = false;
+    m.events->mission_won.connect(nullptr, [&] { won = true; });
+    m.events->warden_died.connect(nullptr, [&](engine::Vector2) { boss_down = true; });
+    m.events->muster_ended.connect(nullptr, [&] { muster_over = true; });
+    for (int i = 0; i < 60 * 600 && !won; ++i) m.step();
+    EXPECT_TRUE(muster_over);
+    EXPECT_TRUE(boss_down);
+    ASSERT_TRUE(won) << [&] {
+        std::string story, last;  // what the bot lived through, and where it last stood
+        for (const std::string& t : m.log.texts())
+            if (t.starts_with("[autoplay] t=")) last = t;
+            else if (t.starts_with("[autoplay]")) story += t + "\n";
+        return story + last;
+    }();
+    EXPECT_EQ(m.log.count_containing("[autoplay] MISSION WON"), 1u);
+}
+
+std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) { return info.param.id; }
+
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(LEVELS), level_name);
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(LEVELS), level_name);
