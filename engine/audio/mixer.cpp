@@ -82,6 +82,7 @@ struct Mixer::AudioState {
     Bus buses[MAX_BUSES];
     int order[MAX_BUSES] = {};  // active buses, children before their parents
     int order_count = 0;
+    bool timing_only = false;   // the dummy device: voices keep time, nothing is mixed
 };
 
 Mixer::Mixer() : _audio(std::make_unique<AudioState>()) {
@@ -109,6 +110,8 @@ AudioDeviceKind Mixer::open_device(AudioDeviceKind kind) {
             _device_kind = AudioDeviceKind::DUMMY;
         }
     }
+    // No thread renders now but the game's (or SDL's, which is not started on the dummy).
+    _audio->timing_only = _device_kind == AudioDeviceKind::DUMMY;
     return _device_kind;
 }
 
@@ -419,14 +422,22 @@ void Mixer::render_block(float* out, int frames) {
         ++taken;
     }
 
-    for (int i = 0; i < a.order_count; ++i) a.buses[a.order[i]].clear(frames);
+    // Keeping time only, the voices move on exactly as they would mixing; the buses rest.
+    const bool timing = a.timing_only;
+    if (!timing)
+        for (int i = 0; i < a.order_count; ++i) a.buses[a.order[i]].clear(frames);
     for (uint32_t s = 0; s < MAX_VOICES; ++s) {
         Voice& v = a.voices[s];
         if (!v.is_active()) continue;
         const bool stopping = v.is_stopping();
-        const bool more = v.mix(a.buses[v.bus()].buffer(), frames);
+        const bool more = v.mix(timing ? nullptr : a.buses[v.bus()].buffer(), frames);
         a.positions[s].store(pack_position(v.generation(), v.position_frames()), std::memory_order_relaxed);
         if (!more && !stopping) a.ended.push(AudioState::Ended{s, v.generation() & GENERATION_MASK});
+    }
+    if (timing) {
+        std::fill(out, out + frames * CHANNELS, 0.0f);
+        if (taken) a.commands_done.fetch_add(taken, std::memory_order_release);
+        return;
     }
     for (int i = 0; i < a.order_count; ++i) {
         Bus& bus = a.buses[a.order[i]];
@@ -445,7 +456,7 @@ void Mixer::apply(const Command& c) {
     AudioState& a = *_audio;
     switch (c.type) {
     case CommandType::PLAY:
-        a.voices[c.target].start(c.cursor, c.generation, c.bus, c.value, c.pitch, SAMPLE_RATE);
+        a.voices[c.target].start(c.cursor, c.generation, c.bus, c.value, c.pitch, SAMPLE_RATE, !a.timing_only);
         a.positions[c.target].store(pack_position(c.generation, c.cursor->start_frame()), std::memory_order_relaxed);
         break;
     case CommandType::STOP:

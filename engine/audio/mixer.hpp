@@ -13,8 +13,10 @@
 //
 // The game loop calls poll(real_frame_seconds) once per frame, paused or not: it delivers
 // the natural-end notices as voice_finished emissions, frees what finished voices held, and
-// on the dummy device mixes that much time (so a --headless run with --fixed-fps hears its
-// ends at the same frames every run). The mixer knows nothing of time scale or pause:
+// on the dummy device moves the voices on by that much time (so a --headless run with
+// --fixed-fps hears its ends at the same frames every run, and at the frames a mixing run
+// would): their heads, loops, fades and ends as if mixed, without decoding or mixing a sample,
+// and the buses' levels stay at rest. The mixer knows nothing of time scale or pause:
 // slowing or silencing sounds is the game's fades.
 //
 // A voice whose gain stays at or below -60 dB (Voice::SILENT_GAIN: where the game's fades
@@ -69,7 +71,7 @@ struct BusLevel {
 
 enum class AudioDeviceKind {
     NONE,   // nothing renders unless render() is called: offline tests
-    DUMMY,  // poll() renders the frame's time and discards it: --headless
+    DUMMY,  // poll() moves the voices on by the frame's time without mixing: --headless
     SDL,    // SDL's audio device renders on its own thread
 };
 

@@ -115,7 +115,8 @@ void copy_scaled(const float* __restrict src, float* __restrict out, int n, floa
 }
 }  // namespace
 
-void Voice::start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate) {
+void Voice::start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate,
+                  bool decode) {
     _cursor = cursor;
     _generation = generation;
     _bus = bus;
@@ -130,7 +131,7 @@ void Voice::start(StreamCursor* cursor, uint32_t generation, int bus, float gain
     _end = -1;
     _channels = cursor->channels();
     set_pitch(pitch);
-    refill();
+    refill(decode);
     // The history frame before the first one repeats it, so the start has no step from zero.
     for (int c = 0; c < _channels; ++c) _buf[c] = _buf[_channels + c];
 }
@@ -154,7 +155,7 @@ bool Voice::skip_to_head() {
     return false;
 }
 
-void Voice::refill() {
+void Voice::refill(bool decode) {
     // Keep the history frame and everything not yet passed.
     const int keep_from = _read - 1;
     const int keep = _count - keep_from;
@@ -162,14 +163,14 @@ void Voice::refill() {
         // A fast voice jumped past everything buffered.
         if (!skip_to_head()) return;
     } else if (keep_from > 0) {
-        std::memmove(_buf, _buf + keep_from * _channels, size_t(keep * _channels) * sizeof(float));
+        if (decode) std::memmove(_buf, _buf + keep_from * _channels, size_t(keep * _channels) * sizeof(float));
         _read -= keep_from;
         _count = keep;
         if (_end >= 0) _end -= keep_from;
     }
     if (_source_done) return;
     const int want = SCRATCH_FRAMES - _count;
-    const int got = want > 0 ? _cursor->read(_buf + _count * _channels, want) : 0;
+    const int got = want <= 0 ? 0 : decode ? _cursor->read(_buf + _count * _channels, want) : _cursor->skip(want);
     _count += got;
     if (got < want) {
         _source_done = true;
@@ -206,7 +207,7 @@ bool Voice::mix(float* out, int frames) {
             break;
         }
         if (_read + 2 >= _count) {
-            refill();
+            refill(out != nullptr);
             continue;
         }
         // The read head may go up to the last frame that still has two frames after it,
@@ -217,7 +218,9 @@ bool Voice::mix(float* out, int frames) {
         if (direct) {
             const int n = std::min(frames - i, limit - _read + 1);
             const float* src = _buf + _read * _channels;
-            if (_channels == 1) {
+            if (!out) {
+                // Keeping time only.
+            } else if (_channels == 1) {
                 if (ramp) copy_scaled<1, true>(src, out + i * 2, n, gi, g_step);
                 else copy_scaled<1, false>(src, out + i * 2, n, g0, 0.0f);
             } else {
@@ -232,8 +235,10 @@ bool Voice::mix(float* out, int frames) {
         uint64_t head = uint64_t(_read) << 32 | _frac;
         const uint64_t room = head <= last ? (last - head) / _step_fixed + 1 : 0;
         const int n = int(std::min<uint64_t>(uint64_t(frames - i), room));
-        float* dst = out + i * 2;
-        if (_channels == 1) {
+        float* dst = out ? out + i * 2 : nullptr;
+        if (!out) {
+            head += uint64_t(n) * _step_fixed;   // as the resampler moves it
+        } else if (_channels == 1) {
             if (ramp) head = resample<1, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
             else head = resample<1, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
         } else {

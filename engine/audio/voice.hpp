@@ -20,7 +20,9 @@ public:
     // it keeps its place in the stream without decoding or mixing it.
     static constexpr float SILENT_GAIN = 0.0010001f;
 
-    void start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate);
+    // `decode` false: the voice only keeps time (see mix with no output).
+    void start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate,
+               bool decode = true);
     // Lets the voice fade to silence over its next block, then it ends (no notice).
     void stop() { _stopping = true; _gain_target = 0.0f; }
     void release() { _cursor = nullptr; }
@@ -34,12 +36,15 @@ public:
     void set_pitch(float pitch);
 
     // Adds up to `frames` stereo frames into `out`. Returns false once the stream has ended
-    // (the voice is then inactive) or a stop has faded out.
+    // (the voice is then inactive) or a stop has faded out. With `out` null the voice keeps
+    // time only: its head, loops, gain and end move exactly as if it mixed, but nothing is
+    // decoded or computed (a run nobody hears).
     bool mix(float* out, int frames);
     uint64_t position_frames() const { return uint64_t(_play_pos); }
 
 private:
-    void refill();
+    // `decode` false: the stream is passed over (its frames counted, not produced).
+    void refill(bool decode = true);
     // Passes the stream over the frames between the buffer's end and the one before the read
     // head, which is where the buffer starts again (empty). False when the stream ended on the way.
     bool skip_to_head();

@@ -416,3 +416,60 @@ TEST(Mixer, OpensAndClosesTheSdlDevice) {
     mixer.poll(0.0);
     EXPECT_EQ(mixer.playing_count(), 0);
 }
+
+TEST(Mixer, TheDummyDeviceKeepsEveryVoicesTimeWithoutMixing) {
+    // The same script played twice: once mixed by hand (no device), once on the dummy
+    // device, which only keeps time. Each voice's end must come at the same poll, and
+    // the positions must agree while they play.
+    struct Row {
+        const char* name;
+        int frames, channels, rate;
+        float pitch, gain_db;
+    };
+    const Row rows[] = {
+        {"plain, one frame per frame", 7000, 1, 48000, 1.0f, 0.0f},
+        {"pitched up, stereo", 20000, 2, 48000, 1.37f, -3.0f},
+        {"another rate, pitched down", 9000, 1, 22050, 0.81f, 0.0f},
+        {"too quiet to hear", 12000, 2, 44100, 1.0f, -80.0f},
+        {"an exact block", 4 * Mixer::BLOCK_FRAMES, 1, 48000, 1.0f, 0.0f},
+    };
+    auto run = [&](bool dummy) {
+        Mixer mixer;
+        if (dummy) mixer.open_device(AudioDeviceKind::DUMMY);
+        std::vector<int> ended_at(std::size(rows) + 1, -1);
+        std::vector<VoiceId> ids;
+        int poll = 0;
+        mixer.voice_finished.connect([&](VoiceId id) {
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] == id) ended_at[i] = poll;
+        });
+        for (const Row& r : rows) {
+            auto stream = constant(0.25f, r.frames, r.channels, r.rate);
+            ids.push_back(mixer.play({stream, Mixer::MASTER, r.gain_db, r.pitch}));
+        }
+        auto looped = constant(0.25f, 3000);
+        looped->set_loop_whole();
+        const VoiceId loop = mixer.play({looped});
+        ids.push_back(loop);
+        std::vector<double> positions;
+        for (poll = 1; poll <= 40; ++poll) {
+            if (poll == 10) mixer.set_voice_pitch(ids[0], 1.5f);
+            if (poll == 12) mixer.set_voice_gain_db(ids[3], 0.0f);   // comes up in step
+            if (poll == 30) mixer.stop(loop);
+            if (!dummy) mixer.render(800);   // 1/60 s
+            mixer.poll(1.0 / 60.0);
+            positions.push_back(mixer.position_seconds(ids[1]));
+        }
+        return std::pair{ended_at, positions};
+    };
+    auto [mixed_ends, mixed_positions] = run(false);
+    auto [kept_ends, kept_positions] = run(true);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_GT(mixed_ends[i], 0) << "it ends within the script";
+        EXPECT_EQ(kept_ends[i], mixed_ends[i]);
+    }
+    EXPECT_EQ(kept_ends.back(), -1) << "a stopped loop gives no natural end";
+    EXPECT_EQ(mixed_ends.back(), -1);
+    EXPECT_EQ(kept_positions, mixed_positions);
+}
