@@ -37,6 +37,8 @@ if ! command -v npm >/dev/null; then
 fi
 
 # Fonts: Silkscreen Regular (the pixel display face; the bold cut draws M like H) and Vazirmatn Medium (body text, Persian).
+# Their versions are pinned: the art tool letters the Persian wordmark from the body face and the text
+# goldens are drawn with both, so a new release of either would change committed pictures.
 fonts=assets/fonts
 cache=.cache/npm
 mkdir -p "$fonts" "$cache"
@@ -55,5 +57,5 @@ fetch_font() { # package, path inside the package, target name, licence name
   if [ -n "$lic" ]; then cp "$lic" "$fonts/$licence"; else echo "SIL Open Font License 1.1 ($pkg)" >"$fonts/$licence"; fi
   rm -rf "$dir"
 }
-fetch_font @expo-google-fonts/silkscreen 400Regular/Silkscreen_400Regular.ttf Silkscreen-Regular.ttf OFL-Silkscreen.txt
-fetch_font vazirmatn fonts/ttf/Vazirmatn-Medium.ttf Vazirmatn-Medium.ttf OFL-Vazirmatn.txt
+fetch_font @expo-google-fonts/silkscreen@0.4.2 400Regular/Silkscreen_400Regular.ttf Silkscreen-Regular.ttf OFL-Silkscreen.txt
+fetch_font vazirmatn@33.0.3 fonts/ttf/Vazirmatn-Medium.ttf Vazirmatn-Medium.ttf OFL-Vazirmatn.txt
