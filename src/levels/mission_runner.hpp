@@ -108,6 +108,10 @@ public:
     // The stem of a patterned key ("GAMEPLAY_KILLER_%s") from an id: ASCII upper case.
     static std::string upper_case(std::string id);
     int souls_total() const { return _souls_total; }
+    // What each civilian jail of `level` holds, west to east (one entry per "J" marker, or per
+    // "jails" record when there are more): the record's craft when it is a plain id, else the
+    // jail table's kind for that place. "shepherd" makes the jail a kennel.
+    static std::vector<std::string> jail_kinds(const LevelData& level);
     size_t arena_count() const { return _arenas.size(); }
     bool has_shrine() const { return _has_shrine; }
     MusterEvent* muster() const;

@@ -43,6 +43,13 @@ constexpr JailRow JAIL_TABLE[] = {
 
 int column_of(Vector2 p) { return static_cast<int>(p.x / 16.0f); }
 
+// The "craft" text of the level's i-th jail record, "" when there is none.
+std::string record_craft(const LevelData& level, size_t i) {
+    if (i >= level.jails.size()) return {};
+    auto it = level.jails[i].find("craft");
+    return it != level.jails[i].end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 template <typename T>
 T* place(engine::Node* parent, std::unique_ptr<T> node, Vector2 at) {
     node->set_position(at);
@@ -50,6 +57,18 @@ T* place(engine::Node* parent, std::unique_ptr<T> node, Vector2 at) {
 }
 
 }  // namespace
+
+std::vector<std::string> MissionRunner::jail_kinds(const LevelData& level) {
+    int markers = 0;
+    for (const std::string& row : level.rows) markers += static_cast<int>(std::count(row.begin(), row.end(), 'J'));
+    std::vector<std::string> kinds;
+    for (size_t i = 0; i < std::max(static_cast<size_t>(markers), level.jails.size()); ++i) {
+        // The craft names an art file and a rescue record: only a plain id may do that.
+        const std::string craft = record_craft(level, i);
+        kinds.push_back(!craft.empty() && engine::Paths::is_safe_id(craft) ? craft : std::string(JAIL_TABLE[i % 6].kind));
+    }
+    return kinds;
+}
 
 bool MissionRunner::in_sacred_span(Vector2 at) const {
     const int col = column_of(at);
@@ -216,21 +235,14 @@ void MissionRunner::place_props() {
     }
     std::vector<Vector2> jails = _spawns.list("jails");
     std::stable_sort(jails.begin(), jails.end(), [](Vector2 a, Vector2 b) { return a.x < b.x; });
+    const std::vector<std::string> kinds = jail_kinds(*_level);
     for (size_t i = 0; i < jails.size(); ++i) {
         auto jail = std::make_unique<CivilianJail>();
         const JailRow& row = JAIL_TABLE[i % 6];
-        std::string craft;
-        if (i < _level->jails.size()) {
-            auto it = _level->jails[i].find("craft");
-            if (it != _level->jails[i].end() && it->is_string()) craft = it->get<std::string>();
-        }
-        // The craft names an art file and a rescue record: only a plain id may do that.
-        if (!craft.empty() && !engine::Paths::is_safe_id(craft)) {
+        if (const std::string craft = record_craft(*_level, i); !craft.empty() && craft != kinds[i])
             engine::Log::error(engine::strfmt("[level] '%s' jail %d has an unusable craft — using '%s'", _level_id,
-                                              static_cast<int>(i), row.kind));
-            craft.clear();
-        }
-        jail->kind = craft.empty() ? row.kind : craft;
+                                              static_cast<int>(i), kinds[i]));
+        jail->kind = kinds[i];
         jail->gift = row.gift;
         jail->rig = std::string(GameState::HEROES[i % 2]);
         // A jail holding the shepherd is a kennel: it frees the dog, not a soul.

@@ -302,6 +302,32 @@ TEST_F(CampaignFlowTest, RescueIdsFollowTheJailsOfTheLevel) {
     }
 }
 
+// Every jail of the level has its place, also one whose craft is the jail table's default and
+// one beyond the level's records: a civilian freed from it is recorded under its own index.
+TEST_F(CampaignFlowTest, RescueIdsCoverDefaultCraftsAndJailsBeyondTheRecords) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> crafts;
+        Ids freed;
+        Ids ids;
+    };
+    const Row rows[] = {
+        {"no records: the table's kinds", {}, {"acrobat", "dancer"}, {"n1:acrobat:1", "n1:dancer:0"}},
+        {"an empty craft takes its place's kind", {"poet", ""}, {"acrobat"}, {"n1:acrobat:1"}},
+        {"the seventh jail is a dancer again", {"dancer"}, {"dancer", "dancer"}, {"n1:dancer:0", "n1:dancer:6"}},
+        {"a craft that is no plain id", {"../x"}, {"dancer"}, {"n1:dancer:0"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto level = std::make_shared<LevelData>();
+        level->id = "lvl1";
+        level->rows = {"J J J J", "J J J  "};  // seven jails
+        for (const char* craft : r.crafts) level->jails.push_back({{"craft", craft}});
+        LevelLoader::set_current(level);
+        EXPECT_EQ(CampaignFlow::rescue_ids("n1", r.freed), r.ids);
+    }
+}
+
 TEST_F(CampaignFlowTest, AReplayRevealsEveryCivilianButRecordsOnlyNewOnes) {
     save().set_current_node("n1");
     ASSERT_TRUE(CampaignFlow::settle_tally({{"deaths", 1}, {"time", 80.5}}, "B", {"dancer", "acrobat"}));
