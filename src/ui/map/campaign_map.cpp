@@ -15,6 +15,7 @@
 #include "engine/render/canvas.hpp"
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/render/canvas_layer.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/text_template.hpp"
 #include "engine/text/translation_server.hpp"
@@ -26,6 +27,7 @@
 #include "src/campaign/interlude_context.hpp"
 #include "src/lib/touch_env.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
+#include "src/ui/lib/options_plate.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_layout.hpp"
@@ -385,7 +387,7 @@ void CampaignMap::build_chrome() {
     _gear = button("Gear");
     picture(_gear, "Glyph", MapIcons::gear_glyph())->set_position({3.0f, 3.0f});
     _gear->pressed.connect(this, [this](const engine::PointerPress& p) {
-        if (is_primary(p)) go_to_title();
+        if (is_primary(p)) open_options();
     });
     _zoom_in = button("ZoomIn");
     _zoom_out = button("ZoomOut");
@@ -903,8 +905,42 @@ bool CampaignMap::over_chrome_button(Vector2 point) const {
     return false;
 }
 
+void CampaignMap::open_options() {
+    if (options_open()) return;
+    if (!_options) {
+        // Built on first use with the options as they stand; the plate stores every change.
+        _options_layer = make_child<engine::CanvasLayer>("Options");
+        _options_layer->set_layer(OPTIONS_LAYER);
+        auto* plate = _options_layer->add_child(std::make_unique<OptionsPlate>());
+        plate->add_action(OPTIONS_TITLE, "UI_QUIT_TITLE");
+        plate->finish();
+        plate->chosen.connect(this, [this](const std::string& id) {
+            if (id == OptionsPlate::BACK) close_options();
+            else if (id == OPTIONS_TITLE) go_to_title();
+        });
+        _options = plate;
+    }
+    _options->focus_first();
+    _options->show();
+}
+
+void CampaignMap::close_options() {
+    if (_options) _options->hide();
+}
+
+bool CampaignMap::options_open() const { return _options && _options->is_visible(); }
+
 void CampaignMap::_input(engine::InputEvent& event) {
     if (event.is_handled() || !_card) return;
+    if (options_open()) {
+        // The options take the keys; cancel steps back to the map; presses reach the rows.
+        const engine::InputMap& map = engine::Input::of(*tree()).map();
+        if (map.is_event_action_pressed(event, "ui_cancel")) close_options();
+        else _options->handle_input(event);
+        if (!dynamic_cast<engine::InputEventMouseButton*>(&event) && !dynamic_cast<engine::InputEventTouch*>(&event))
+            event.set_handled();
+        return;
+    }
     if (_card->is_open()) {
         if (_card->handle_input(event)) {
             event.set_handled();

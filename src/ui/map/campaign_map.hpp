@@ -14,6 +14,7 @@
 #include "engine/render/canvas_layer.hpp"
 
 namespace engine {
+class CanvasLayer;
 class Control;
 class InputEvent;
 class Label;
@@ -23,6 +24,7 @@ class Sprite2D;
 class TextureRect;
 }  // namespace engine
 
+class MenuPlate;
 class RouteCard;
 
 class CampaignMap : public engine::CanvasLayer {
@@ -34,6 +36,8 @@ public:
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
     static constexpr const char* LEVEL_SCENE_PREFIX = "src/levels/";
     static constexpr Vector2 WORLD_SIZE{420.0f, 210.0f};   // world px
+    static constexpr int OPTIONS_LAYER = 60;     // above the chrome and the route card
+    static constexpr const char* OPTIONS_TITLE = "title";
     static constexpr float LABEL_NUDGE = 4.0f;   // world px a crowded label moves per step
     static constexpr int LABEL_NUDGES = 8;       // steps tried each way
     static constexpr Vector2 WORLD_MARGIN{26.0f, 26.0f};   // world px
@@ -100,6 +104,11 @@ public:
     engine::Panel* gear_button() const { return _gear; }
     engine::Panel* language_button() const { return _language; }
     engine::Panel* purse() const { return _purse; }
+    // The gear opens the player's options over the map (with a way to the title).
+    void open_options();
+    void close_options();
+    bool options_open() const;
+    MenuPlate* options() const { return _options; }
     // The box a city label keeps clear of around a node's mark, on the screen.
     engine::Rect2 mark_box(const std::string& node_id) const;
     // One step of the zoom buttons about the screen's middle (+1 in, -1 out).
@@ -199,6 +208,8 @@ private:
     engine::Panel* _legend = nullptr;
     engine::Panel* _ribbon = nullptr;
     engine::Rect2 _labels_view;  // the pan and zoom the labels were placed for
+    engine::CanvasLayer* _options_layer = nullptr;
+    MenuPlate* _options = nullptr;
     engine::TextureRect* _ribbon_icon = nullptr;
     engine::Label* _ribbon_name = nullptr;
     engine::Label* _ribbon_hint = nullptr;

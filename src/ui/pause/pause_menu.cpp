@@ -9,18 +9,13 @@
 #include "services/audio_director.hpp"
 #include "services/game_state.hpp"
 #include "src/ui/lib/menu_plate.hpp"
+#include "src/ui/lib/options_plate.hpp"
 #include "src/ui/lib/ui_haptics.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/results/results_menu.hpp"
-
-namespace {
-
-const char* locale_value() { return UiI18n::is_rtl() ? PauseMenu::LOCALE_FA : PauseMenu::LOCALE_EN; }
-
-}  // namespace
 
 PauseMenu::PauseMenu() : engine::CanvasLayer("PauseMenu") {
     _layer = LAYER;
@@ -53,22 +48,11 @@ void PauseMenu::build_plates() {
     _main->build();
     _main->chosen.connect(this, [this](const std::string& id) { on_main_chosen(id); });
 
-    _options = _root->add_child(std::make_unique<MenuPlate>());
-    _options->set_name("OptionsPlate");
-    _options->set_heading("UI_SETTINGS");
-    _options->settings().plate_width = OPTIONS_WIDTH;
-    _options->settings().label_zoom = OPTIONS_LABEL_ZOOM;
-    _options->add_slider("music", "UI_MUSIC", UiSettings::music_step(), UiSettings::STEPS);
-    _options->add_slider("sfx", "UI_SOUND", UiSettings::sfx_step(), UiSettings::STEPS);
-    _options->add_toggle("shake", "UI_SCREEN_SHAKE", UiSettings::shake_enabled());
-    if (UiHaptics::available()) _options->add_toggle("haptics", "UI_HAPTICS", UiSettings::haptics_enabled());
-    else _options->add_line("UI_HAPTICS", "UI_MOBILE_ONLY", UiInk::ASH_LIGHT, 1.0f, true);
-    _options->add_action("locale", "UI_LANGUAGE", locale_value());
-    _options->add_action("back", "UI_BACK");
-    _options->build();
+    auto* options = _root->add_child(std::make_unique<OptionsPlate>());
+    options->finish();
+    _options = options;
     _options->hide();
     _options->chosen.connect(this, [this](const std::string& id) { on_options_chosen(id); });
-    _options->changed.connect(this, [this](const std::string& id, int value) { on_options_changed(id, value); });
 }
 
 bool PauseMenu::is_open() const { return _root && _root->is_visible(); }
@@ -161,27 +145,7 @@ void PauseMenu::on_main_chosen(const std::string& id) {
 }
 
 void PauseMenu::on_options_chosen(const std::string& id) {
-    if (id == "back") {
-        show_plate(_main);
-    } else if (id == "locale") {
-        UiI18n::set_locale(UiI18n::next_locale());
-        _options->set_value_text("locale", locale_value());
-    }
-}
-
-void PauseMenu::on_options_changed(const std::string& id, int value) {
-    if (id == "music") {
-        UiSettings::set_music_step(value);
-    } else if (id == "sfx") {
-        UiSettings::set_sfx_step(value);
-        // A preview at the new level (silent at step 0: the bus is muted first).
-        if (AudioDirector* audio = AudioDirector::instance()) audio->play("ui_start");
-    } else if (id == "shake") {
-        UiSettings::set_shake_enabled(value > 0);
-    } else if (id == "haptics") {
-        UiSettings::set_haptics_enabled(value > 0);
-        UiHaptics::light();  // felt only when vibration is now on
-    }
+    if (id == OptionsPlate::BACK) show_plate(_main);
 }
 
 void PauseMenu::leave(Leave how) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/render/canvas_layer.hpp"
+#include "src/ui/lib/options_plate.hpp"
 
 namespace engine {
 class Control;
@@ -24,12 +25,12 @@ public:
     static constexpr int LAYER = 50;                 // above the mission's labels and HUD
     static constexpr double FADE_IN = 0.12;          // s, opacity 0 to 1 on opening
     static constexpr int MAIN_WIDTH = 148;           // px
-    static constexpr int OPTIONS_WIDTH = 172;        // px
-    static constexpr float OPTIONS_LABEL_ZOOM = 1.0f;  // body size rows
+    static constexpr int OPTIONS_WIDTH = OptionsPlate::WIDTH;  // px
+    static constexpr float OPTIONS_LABEL_ZOOM = OptionsPlate::LABEL_ZOOM;
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
     static constexpr const char* PAUSE_ACTION = "pause";
-    static constexpr const char* LOCALE_EN = "EN";
-    static constexpr const char* LOCALE_FA = "\u0641\u0627";  // "fa" in Persian letters
+    static constexpr const char* LOCALE_EN = OptionsPlate::LOCALE_EN;
+    static constexpr const char* LOCALE_FA = OptionsPlate::LOCALE_FA;
 
     PauseMenu();
 
@@ -55,7 +56,6 @@ private:
     void show_plate(MenuPlate* plate);
     void on_main_chosen(const std::string& id);
     void on_options_chosen(const std::string& id);
-    void on_options_changed(const std::string& id, int value);
     enum class Leave { RESTART, QUIT };
     void leave(Leave how);
     void run_qa_settings();

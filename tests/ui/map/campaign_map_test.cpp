@@ -14,9 +14,11 @@
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
+#include "engine/ui/panel.hpp"
 #include "services/game_input.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/campaign/interlude_context.hpp"
+#include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/ui/map/route_card.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
@@ -416,4 +418,31 @@ TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
     tap(Scancode::RETURN);
     EXPECT_EQ(InterludeContext::embark_node_id, "b");
     EXPECT_EQ(tree.current_scene_path(), CampaignMap::MUSTER_SCENE);
+}
+
+TEST_F(CampaignMapTest, TheGearOpensTheOptionsWhichLeadBackOrToTheTitle) {
+    engine::SceneRegistry::register_scene(CampaignMap::TITLE_SCENE, [](const std::string&) {
+        return std::make_unique<engine::Node>("Title");
+    });
+    seed_progress();
+    CampaignMap* m = open_map();
+    ASSERT_NE(m, nullptr);
+    const engine::Panel* gear = m->gear_button();
+    click(gear->position() + gear->size() / 2.0f);
+    ASSERT_TRUE(m->options_open()) << "the gear opens the options, not the title";
+    EXPECT_EQ(tree.current_scene_path(), CampaignMap::SCENE);
+    const std::string cursor = m->cursor_node();
+    tap(Scancode::RIGHT);  // keys move the options' selection while they are open, not the cursor
+    EXPECT_EQ(m->cursor_node(), cursor);
+    tap(Scancode::ESCAPE);
+    EXPECT_FALSE(m->options_open()) << "cancel steps back to the map";
+    EXPECT_EQ(tree.current_scene_path(), CampaignMap::SCENE);
+
+    click(gear->position() + gear->size() / 2.0f);
+    MenuPlate* options = m->options();
+    ASSERT_TRUE(m->options_open());
+    options->select(options->find_row(CampaignMap::OPTIONS_TITLE));
+    tap(Scancode::RETURN);
+    frame();
+    EXPECT_EQ(tree.current_scene_path(), CampaignMap::TITLE_SCENE);
 }
