@@ -359,8 +359,12 @@ std::string LevelLoader::biome_for(std::string_view id) {
     return {};
 }
 
-int LevelLoader::packaged_version(const std::string& id) {
-    auto doc = engine::Json::parse_file(levels_dir_res() + "/manifest.json", {MAX_FILE_BYTES, 64});
+namespace {
+
+// The version a manifest-shaped file (the packaged manifest, or the signed one the updater keeps
+// beside its ledger) gives the level; 0 when it names none.
+int manifest_version(const std::string& path, const std::string& id) {
+    auto doc = engine::Json::parse_file(path, {LevelLoader::MAX_FILE_BYTES, 64});
     if (!doc || !doc->is_object()) return 0;
     const JsonValue* levels = engine::Json::get_array(*doc, "levels");
     if (!levels) return 0;
@@ -374,9 +378,14 @@ int LevelLoader::packaged_version(const std::string& id) {
     return 0;
 }
 
+}  // namespace
+
+int LevelLoader::packaged_version(const std::string& id) { return manifest_version(levels_dir_res() + "/manifest.json", id); }
+
 int LevelLoader::installed_version(const std::string& id) {
     auto doc = engine::Json::parse_file(levels_dir_user() + "/_installed.json", {MAX_FILE_BYTES, 64});
-    if (!doc || !doc->is_object()) return 0;
+    // A lost or damaged ledger: the versions of the signed manifest kept beside it.
+    if (!doc || !doc->is_object()) return manifest_version(levels_dir_user() + "/_installed.manifest", id);
     const JsonValue* levels = engine::Json::get_object(*doc, "levels");
     if (!levels) return 0;
     auto it = levels->find(id);

@@ -577,6 +577,7 @@ TEST_F(LevelUpdaterTest, AnOlderSignedManifestNeverRollsTheInstalledFilesBack) {
         EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 5));
         EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad", "ridge"));
         EXPECT_EQ(told(), TitleScreen::UpdateState::CURRENT);
+        EXPECT_EQ(LevelLoader::installed_version("ridge"), 5) << "the loader knows the installed version too";
     }
 
     // A kept manifest that does not verify counts for nothing (the ledger is lost too): the old
