@@ -5,6 +5,7 @@
 #include "engine/physics/area_2d.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "src/actors/pickups/pickup.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/weapons/loadout.hpp"
 #include "tests/actors/enemies/foes_fixture.hpp"
 
@@ -166,6 +167,22 @@ TEST(Acolyte, ShovedBelowTheKillLineDiesAsEnvAndMayDrop) {
     EXPECT_EQ(a->last_kind(), HitKind::ENV);
     ASSERT_EQ(f.deaths.size(), 3u);
     EXPECT_EQ(f.deaths[0].substr(0, 16), "killed_by 100 en");
+}
+
+// On a level taller than 25 rows the kill line lies below its bottom edge (the hero's line), so
+// a shove over its lower floors is a shove, not a death.
+TEST(Acolyte, TheKillLineIsTheLevelsOwn) {
+    auto tall = std::make_shared<LevelData>();
+    tall->height = 40;  // 640 px: the line is 768
+    LevelLoader::set_current(tall);
+    FoesFixture f;
+    f.place_hero({0, 380});
+    Acolyte* a = f.acolyte({0, 380});
+    a->shove({0, 0});
+    f.step(40);  // 0.67 s of the shove's flight: about 150 px down
+    EXPECT_FALSE(a->is_dying());
+    EXPECT_GT(a->position().y, 500.0f);
+    LevelLoader::set_current(nullptr);
 }
 
 TEST(Acolyte, WaterBlastOnOneHitPointKillsBeforeTheShoveMovesIt) {
