@@ -158,43 +158,63 @@ int SceneTree::step(double real_delta) {
 
 const std::vector<Node*>& SceneTree::ordered_nodes() {
     if (_order_dirty) {
-        struct Item {
-            Node* node;
-            ProcessMode mode;
-        };
-        std::vector<Item> items;
-        std::vector<Item> stack{{_root.get(), _root->effective_process_mode()}};
-        while (!stack.empty()) {
-            Item it = stack.back();
-            stack.pop_back();
-            items.push_back(it);
+        // Tree order (parent before children), then by process priority with ties in tree
+        // order. Nearly every node keeps priority 0: those stay in one run as walked, and only
+        // the few others are sorted, then placed before or after the run.
+        _order_stack.assign(1, {_root.get(), _root->effective_process_mode()});
+        _order_plain.clear();
+        _order_ranked.clear();
+        while (!_order_stack.empty()) {
+            OrderItem it = _order_stack.back();
+            _order_stack.pop_back();
+            (it.node->_process_priority == 0 ? _order_plain : _order_ranked).push_back(it);
             for (size_t i = it.node->_children.size(); i-- > 0;) {
                 Node* c = it.node->_children[i].get();
-                stack.push_back({c, c->_process_mode == ProcessMode::INHERIT ? it.mode : c->_process_mode});
+                _order_stack.push_back({c, c->_process_mode == ProcessMode::INHERIT ? it.mode : c->_process_mode});
             }
         }
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        std::stable_sort(_order_ranked.begin(), _order_ranked.end(), [](const OrderItem& a, const OrderItem& b) {
             return a.node->_process_priority < b.node->_process_priority;
         });
-        _order.resize(items.size());
-        _order_ids.resize(items.size());
-        _order_modes.resize(items.size());
-        for (size_t i = 0; i < items.size(); ++i) {
-            _order[i] = items[i].node;
-            _order_ids[i] = items[i].node->object_id();
-            _order_modes[i] = items[i].mode;
-        }
+        const size_t total = _order_plain.size() + _order_ranked.size();
+        _order.clear();
+        _order_ids.clear();
+        _order_modes.clear();
+        _order.reserve(total);
+        _order_ids.reserve(total);
+        _order_modes.reserve(total);
+        auto put = [&](const OrderItem& it) {
+            _order.push_back(it.node);
+            _order_ids.push_back(it.node->object_id());
+            _order_modes.push_back(it.mode);
+        };
+        auto first_after = std::find_if(_order_ranked.begin(), _order_ranked.end(),
+                                        [](const OrderItem& it) { return it.node->_process_priority > 0; });
+        for (auto it = _order_ranked.begin(); it != first_after; ++it) put(*it);
+        for (const OrderItem& it : _order_plain) put(it);
+        for (auto it = first_after; it != _order_ranked.end(); ++it) put(*it);
         _order_dirty = false;
     }
     return _order;
 }
 
+SceneTree::Walk& SceneTree::begin_walk() {
+    // A snapshot of the order in a buffer kept from walk to walk.
+    ordered_nodes();
+    if (_walks.size() <= _walk_depth) _walks.emplace_back();
+    Walk& w = _walks[_walk_depth++];
+    w.nodes.assign(_order.begin(), _order.end());
+    w.ids.assign(_order_ids.begin(), _order_ids.end());
+    w.modes.assign(_order_modes.begin(), _order_modes.end());
+    return w;
+}
+
 void SceneTree::run_nodes(Step step, double delta) {
     // Walk a snapshot; once the tree's shape changes under us, check each node is still there.
-    ordered_nodes();
-    std::vector<Node*> order = _order;
-    std::vector<ObjectId> ids = _order_ids;
-    std::vector<ProcessMode> modes = _order_modes;
+    Walk& w = begin_walk();
+    const std::vector<Node*>& order = w.nodes;
+    const std::vector<ObjectId>& ids = w.ids;
+    const std::vector<ProcessMode>& modes = w.modes;
     uint64_t version = _structure_version;
     for (size_t i = 0; i < order.size(); ++i) {
         bool changed = _structure_version != version;
@@ -205,6 +225,7 @@ void SceneTree::run_nodes(Step step, double delta) {
         if (step == Step::PHYSICS) n->_physics_process(delta);
         else n->_process(delta);
     }
+    end_walk();
 }
 
 void SceneTree::physics_step(double delta) {

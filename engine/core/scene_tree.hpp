@@ -6,6 +6,7 @@
 // time_scale): timers, tweens, _process -> deferred calls (FIFO) -> frees -> scene change.
 // Engine modules (physics, input, drawing) hang their per-tree state on the tree with ext<T>()
 // and join the steps through the *_step_* signals.
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,21 @@ private:
     std::vector<ObjectId> _order_ids;
     std::vector<ProcessMode> _order_modes;  // resolved through INHERIT
     bool _order_dirty = true;
+    // Reused by every rebuild and walk, so a step allocates nothing for them.
+    struct OrderItem {
+        Node* node;
+        ProcessMode mode;
+    };
+    std::vector<OrderItem> _order_stack, _order_plain, _order_ranked;
+    struct Walk {
+        std::vector<Node*> nodes;
+        std::vector<ObjectId> ids;
+        std::vector<ProcessMode> modes;
+    };
+    std::deque<Walk> _walks;   // one per walk in progress (a walk may start another): they stay put
+    size_t _walk_depth = 0;
+    Walk& begin_walk();
+    void end_walk() { --_walk_depth; }
     uint64_t _structure_version = 0;
 
     std::vector<std::unique_ptr<SceneTreeTimer>> _timers;

@@ -177,6 +177,18 @@ TEST(SceneTree, ProcessPriorityOrdersAndTiesKeepTreeOrder) {
     c->set_process_priority(-1);
     tree.step(0.0);
     EXPECT_EQ(ran, (std::vector<std::string>{"c", "a", "b"}));
+
+    // Ranks on both sides of 0, equal ranks in tree order, children after their parent.
+    auto* d = a->make_child<Probe>("d", &j);
+    auto* e = tree.root()->make_child<Probe>("e", &j);
+    auto* f = tree.root()->make_child<Probe>("f", &j);
+    for (Probe* p : {d, e, f}) p->on_process = [&ran, p] { ran.push_back(p->name()); };
+    a->set_process_priority(2);
+    f->set_process_priority(2);
+    e->set_process_priority(-1);
+    ran.clear();
+    tree.step(0.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"c", "e", "d", "b", "a", "f"}));
 }
 
 TEST(SceneTree, GroupsKeepJoinOrderAndForgetLeavers) {
