@@ -445,4 +445,6 @@ TEST_F(CampaignMapTest, TheGearOpensTheOptionsWhichLeadBackOrToTheTitle) {
     tap(Scancode::RETURN);
     frame();
     EXPECT_EQ(tree.current_scene_path(), CampaignMap::TITLE_SCENE);
+    tree.set_current_scene(nullptr);
+    engine::SceneRegistry::unregister(CampaignMap::TITLE_SCENE);  // other suites expect no title
 }
