@@ -363,8 +363,7 @@ void MissionRunner::on_ledger_broken() {
         if (!f || f->is_raised()) continue;
         _flags_raised += 1;
         award(400);
-        // Counted and paid here: the hero's touch no longer raises it for another 200.
-        if (engine::Area2D* touch = f->touch_area()) touch->set_monitoring(false);
+        f->claim();  // counted and paid here: the hero's touch no longer raises it for another 200
         if (delay <= 0.0) {
             f->raise_lion();  // the westmost rises at once
         } else {

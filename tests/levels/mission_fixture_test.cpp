@@ -300,7 +300,6 @@ TEST_F(FixtureLevels, TheWinCountsEachFlagOnce) {
     ASSERT_TRUE(runner->is_won());
     EXPECT_EQ(runner->tally()["flags_raised"], 3);
     EXPECT_TRUE(flags[1]->is_raised());  // the westmost the win raises rises at once
-    tree.step(0.0);  // the end of the frame the stone broke in
     runner->hero()->set_global_position(flags[2]->global_position() + engine::Vector2(0.0f, -20.0f));  // runs into it
     run(1.0);
     EXPECT_TRUE(flags[2]->is_raised());

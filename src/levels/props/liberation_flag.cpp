@@ -88,7 +88,7 @@ void LiberationFlag::build() {
 }
 
 void LiberationFlag::touched(engine::PhysicsBody2D* body) {
-    if (_raised || !body || !body->is_in_group(Groups::PLAYER)) return;
+    if (_raised || _claimed || !body || !body->is_in_group(Groups::PLAYER)) return;
     raise_lion();
     if (Events* bus = Events::instance()) bus->score_awarded.emit(TOUCH_SCORE, global_position());
 }

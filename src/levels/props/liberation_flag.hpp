@@ -43,6 +43,9 @@ public:
     // Raises the lion (the touch and the runner call it); nothing when already raised.
     void raise_lion();
     bool is_raised() const { return _raised; }
+    // Paid for by the runner and about to rise: the hero's touch no longer raises it or pays.
+    void claim() { _claimed = true; }
+    bool is_claimed() const { return _claimed; }
 
     engine::Node2D* crab() const { return _crab.get(); }
     engine::Node2D* lion() const { return _lion; }
@@ -60,5 +63,6 @@ private:
     engine::Node2D* _lion = nullptr;
     engine::Area2D* _touch = nullptr;
     bool _raised = false;
+    bool _claimed = false;
     double _clock = 0.0;
 };
