@@ -190,6 +190,7 @@ TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
         EXPECT_EQ(level->biome, l.biome);
         EXPECT_TRUE(m.log.contains(
             "[clearance] 0 walkable surface(s) too low for the current rig size, 0 against the map's top edge"));
+        EXPECT_EQ(m.log.count_containing("[clearance] col "), 0u) << "a surface or a way between columns too low";
         EXPECT_EQ(m.log.count_containing("DATA MISMATCH"), 0u);
         EXPECT_EQ(m.log.count_containing("mismatch"), 0u);
         EXPECT_EQ(m.log.count_containing("melee-strikeable: NO"), 0u);
