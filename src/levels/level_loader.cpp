@@ -238,23 +238,31 @@ bool grid_hardening(const LevelData& d) {
     if (d.id.empty() || d.width < 1 || d.width > LevelLoader::MAX_WIDTH || d.height < 1 ||
         d.height > LevelLoader::MAX_HEIGHT || static_cast<int>(d.rows.size()) != d.height)
         return false;
+    // A row's characters are its UTF-8 sequences: a byte that is not a continuation byte starts one.
+    auto starts_character = [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; };
     for (int r = 0; r < d.height; ++r) {
         const std::string& row = d.rows[static_cast<size_t>(r)];
-        if (static_cast<int>(row.size()) != d.width) {
-            Log::error(strfmt("LevelLoader: '%s' row %d is %d characters, expected width %d", d.id, r,
-                              static_cast<int>(row.size()), d.width));
+        const int characters = static_cast<int>(std::count_if(row.begin(), row.end(), starts_character));
+        if (characters != d.width) {
+            Log::error(strfmt("LevelLoader: '%s' row %d is %d characters, expected width %d", d.id, r, characters,
+                              d.width));
             return false;
         }
-        for (int c = 0; c < d.width; ++c) {
-            char ch = row[static_cast<size_t>(c)];
-            if (!LevelBuilder::is_legal(ch)) {
-                // Show a byte outside printable ASCII by its code, so the line stays readable text.
-                std::string shown = (ch >= 0x20 && ch < 0x7f) ? std::string(1, ch)
-                                                              : strfmt("\\x%02x", static_cast<unsigned char>(ch));
+        for (size_t at = 0, c = 0; at < row.size(); ++c) {
+            size_t end = at + 1;
+            while (end < row.size() && !starts_character(row[end])) ++end;
+            const std::string character = row.substr(at, end - at);
+            at = end;
+            const char ch = character[0];
+            if (character.size() > 1 || !LevelBuilder::is_legal(ch)) {
+                // A control byte is shown by its code, so the line stays readable text.
+                std::string shown = character.size() > 1 || (ch >= 0x20 && ch < 0x7f)
+                                        ? character
+                                        : strfmt("\\x%02x", static_cast<unsigned char>(ch));
                 Log::error(strfmt("LevelLoader: '%s' row %d col %d uses '%s', which no character legend in LevelBuilder "
                                   "understands — the level cannot load until that character is implemented or "
                                   "removed from the map",
-                                  d.id, r, c, shown));
+                                  d.id, r, static_cast<int>(c), shown));
                 return false;
             }
         }

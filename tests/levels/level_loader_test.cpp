@@ -151,6 +151,8 @@ TEST(LevelLoader, RefusalsLogTheirExactLines) {
     };
     JsonValue bad_char = tiny();
     bad_char["rows"] = {"  ? ", "####"};
+    JsonValue accented = tiny();
+    accented["rows"] = {" \u00e9  ", "####"};  // four characters, five bytes
     JsonValue short_rows = tiny();
     short_rows["rows"] = {"   ", "###"};
     JsonValue wide = tiny();
@@ -167,6 +169,11 @@ TEST(LevelLoader, RefusalsLogTheirExactLines) {
          text_of(bad_char),
          {"LevelLoader: 'tiny' row 0 col 2 uses '?', which no character legend in LevelBuilder understands — the "
           "level cannot load until that character is implemented or removed from the map",
+          "LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
+        {"a character of two bytes is one character, and not the legend's",
+         text_of(accented),
+         {"LevelLoader: 'tiny' row 0 col 1 uses '\u00e9', which no character legend in LevelBuilder understands — "
+          "the level cannot load until that character is implemented or removed from the map",
           "LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
         {"only the first short row is told",
          text_of(short_rows),
