@@ -96,6 +96,42 @@ Image spara_map() {
     });
 }
 
+// A bronze ram's head on a leather haft, a lapis and turquoise spout bursting from its face.
+Image waterhammer_map() {
+    return UiIcons::from_map({
+        "............",
+        ".gggg.......",
+        "gGGggg..t...",
+        "gGgggg.tb.t.",
+        "ggggggtbbt..",
+        ".gggg..tb.t.",
+        "..ll....t...",
+        "..ll........",
+        "..ll........",
+        "..ll........",
+        "..ll........",
+        "............",
+    });
+}
+
+// Three lead sling stones, almond-shaped, and the sling's leather cord and pouch.
+Image glandes_map() {
+    return UiIcons::from_map({
+        "l...........",
+        ".l..........",
+        "..l.........",
+        "...lll......",
+        "...lmll.....",
+        "....ll......",
+        "......aAa...",
+        ".......aAa..",
+        ".aAa........",
+        "..aAa..aAa..",
+        "........aAa.",
+        "............",
+    });
+}
+
 struct Mark {
     std::string_view member;
     Color colour;
@@ -152,6 +188,8 @@ Image UiIcons::weapon_icon(std::string_view kind) {
     if (kind == "rain") return rain_map();
     if (kind == "spara") return spara_map();
     if (kind == "pots") return pot_icon();
+    if (kind == "waterhammer") return waterhammer_map();
+    if (kind == "glandes") return glandes_map();
     return bow_map();
 }
 

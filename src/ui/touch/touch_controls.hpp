@@ -55,7 +55,9 @@ public:
     static constexpr int MELEE_RADIUS = 22;
     static constexpr Vector2 GRENADE_CORNER{-116, -104};
     static constexpr int GRENADE_RADIUS = 20;
-    static constexpr Vector2 PAUSE_CORNER{-44, 8};  // from the top-right corner
+    // From the top-right corner: in the margin the HUD keeps right of its score plate when touch
+    // controls show (Hud::TOUCH_MARGIN), clear of the score caption.
+    static constexpr Vector2 PAUSE_CORNER{-18, 8};
     static constexpr int PAUSE_SIZE = 13;
     static constexpr float PAUSE_HIT = 36.0f;       // px, side of its touch square
     static constexpr float RUN_BASE_ALPHA = 0.35f;

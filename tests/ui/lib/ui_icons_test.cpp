@@ -39,11 +39,20 @@ TEST(UiIcons, PipBars) {
 
 TEST(UiIcons, WeaponIconsFallBackToTheBow) {
     const engine::Image bow = UiIcons::weapon_icon("bow");
-    for (const char* kind : {"whistle", "waterhammer", "glandes", "chariot"}) {
+    for (const char* kind : {"whistle", "chariot"}) {
         SCOPED_TRACE(kind);
         EXPECT_TRUE(same_pixels(UiIcons::weapon_icon(kind), bow));
     }
-    EXPECT_FALSE(same_pixels(UiIcons::weapon_icon("naphtha"), bow));
+    // Every weapon the hero can carry shows its own picture, all the same 12 px square.
+    const char* own[] = {"bow", "naphtha", "rain", "spara", "waterhammer", "glandes"};
+    for (const char* a : own) {
+        EXPECT_EQ(UiIcons::weapon_icon(a).width(), 12) << a;
+        EXPECT_EQ(UiIcons::weapon_icon(a).height(), 12) << a;
+        for (const char* b : own) {
+            if (std::string_view(a) >= std::string_view(b)) continue;
+            EXPECT_FALSE(same_pixels(UiIcons::weapon_icon(a), UiIcons::weapon_icon(b))) << a << " looks like " << b;
+        }
+    }
     EXPECT_TRUE(same_pixels(UiIcons::weapon_icon("pots"), UiIcons::pot_icon()));
     EXPECT_EQ(UiIcons::pot_icon().width(), UiIcons::POT_SIZE.x);
     EXPECT_EQ(UiIcons::pot_icon().height(), UiIcons::POT_SIZE.y);

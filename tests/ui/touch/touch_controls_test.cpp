@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/render/sprite_2d.hpp"
+#include "src/ui/hud/hud.hpp"
 #include "src/ui/touch/touch_button.hpp"
 #include "touch_scene.hpp"
 
@@ -46,7 +47,9 @@ TEST(TouchControls, ButtonsArePlacedFromTheCornersAndPressTheirActions) {
     EXPECT_EQ(s.layer->jump_button()->position(), Vector2(416, 202));
     EXPECT_EQ(s.layer->melee_button()->position(), Vector2(362, 208));
     EXPECT_EQ(s.layer->grenade_button()->position(), Vector2(364, 166));
-    EXPECT_EQ(s.layer->pause_button()->position(), Vector2(436, 8));
+    // In the margin right of the HUD's score plate, which stands TOUCH_MARGIN from the edge.
+    EXPECT_EQ(s.layer->pause_button()->position(), Vector2(462, 8));
+    EXPECT_GE(s.layer->pause_button()->position().x, 480.0f - Hud::TOUCH_MARGIN);
     struct Row {
         const char* name;
         Vector2 at;
@@ -55,7 +58,7 @@ TEST(TouchControls, ButtonsArePlacedFromTheCornersAndPressTheirActions) {
     const Row rows[] = {
         {"jump at its centre", {446, 232}, "jump"},
         {"melee at its centre", {384, 230}, "melee"},
-        {"pause at the edge of its 36 px square", {426, 31}, "pause"},
+        {"pause at the edge of its 36 px square", {452, 31}, "pause"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -182,7 +185,7 @@ TEST(TouchControls, RoutesTouchDownsByZone) {
         {"the pot button's square without pots", {370, 170}, 0, S::AIM, true},
         {"the jump button", {420, 210}, 3, S::AIM, false},
         {"the melee button", {366, 212}, 3, S::AIM, false},
-        {"the pause square in the sling band", {440, 20}, 3, S::SLING, false},
+        {"the pause square in the sling band", {466, 20}, 3, S::SLING, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
