@@ -1,14 +1,28 @@
-// Drawing a busy frame: 5,000 sprites from one atlas and 12 bursts of 40 particles, in a
-// 1920 x 1080 offscreen target. Measured: CPU time per frame to build the draw list from the
-// scene tree and submit it to GL (the GPU's own work is waited for outside the timing), and the
-// draw calls per frame. Targets: under 1.0 ms per frame, at most 10 draw calls.
+// Drawing frames at 1920 x 1080 into an offscreen target.
+//
+// BM_MissionFrame: the real first mission, ten seconds into the play bot's run, each frame one
+// 60 Hz step, built, drawn as the game draws it (the world at design size, scaled up, the HUD at
+// window resolution) and waited for to the end of the GPU's work (a finish). Reports the wall
+// time and the whole process's CPU time per frame (with Mesa's software GL that includes its
+// rasteriser threads), the draw calls and the screens of fill: the pixels all triangles cover,
+// in window screens (the world's target counts by its own, smaller, size, and its scaling up
+// is one screen). Build in release: cmake --build --preset release --target render_bench &&
+// build/release/render_bench --benchmark_filter=Mission (argument 1: as the game draws; 0: all
+// at window resolution, for comparison)
+//
+// BM_BuildAndSubmitFrame: a busy synthetic frame, 5,000 sprites from one atlas and 12 bursts of
+// 40 particles: CPU time per frame to build the draw list and submit it (the GPU's work is
+// waited for outside the timing), and the draw calls per frame. Targets: under 1.0 ms per
+// frame, at most 10 draw calls.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
+#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/canvas_renderer.hpp"
@@ -19,6 +33,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/viewport.hpp"
+#include "support/mission_play.hpp"
 
 using namespace engine;
 
@@ -126,6 +141,63 @@ void BM_BuildOnly(benchmark::State& state) {
     state.counters["commands"] = double(list.commands().size());
 }
 BENCHMARK(BM_BuildOnly)->Unit(benchmark::kMillisecond);
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+void BM_MissionFrame(benchmark::State& state) {
+    std::string error;
+    auto device = RenderDevice::create_hidden({1920, 1080}, &error);
+    if (!device) {
+        state.SkipWithError(("no GL device: " + error).c_str());
+        return;
+    }
+    std::vector<LogLine> quiet;
+    Log::set_sink(&quiet, false);
+    test_support::MissionPlay play;
+    if (!play.runner()) {
+        Log::set_sink(nullptr, false);
+        state.SkipWithError("the first mission did not open");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) play.tree().step(test_support::MissionPlay::STEP);
+    Viewport& vp = play.tree().ext<Viewport>();
+    vp.set_window_size({1920, 1080});
+    const bool design = state.range(0) != 0;   // 0: everything at window resolution, for comparison
+    vp.set_world_at_design_size(design);
+    CanvasRenderer& renderer = play.tree().ext<CanvasRenderer>();
+    DrawList list;
+    int frames = 0;
+    double cpu = 0.0, fill = 0.0, draw_calls = 0.0;
+    for (auto _ : state) {
+        play.tree().step(test_support::MissionPlay::STEP);
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = process_cpu_seconds();
+        renderer.build(list);
+        device->draw(list, vp.window_size(), vp.canvas_scale(), Color(0, 0, 0, 1));
+        device->finish();
+        cpu += process_cpu_seconds() - cpu_start;
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const Vector2 visible = vp.visible_size();
+        const double screen = double(visible.x * visible.y), scale = vp.canvas_scale();
+        fill += list.covered_area(visible, false) / screen;
+        if (design) fill += list.covered_area(visible, true) / screen / (scale * scale) + 1.0;
+        draw_calls += device->stats().draw_calls;
+        ++frames;
+        if (quiet.size() > 10000) quiet.clear();
+    }
+    Log::set_sink(nullptr, false);
+    const double n = double(std::max(frames, 1));
+    state.counters["cpu_ms"] = 1e3 * cpu / n;
+    state.counters["fill_screens"] = fill / n;
+    state.counters["draw_calls"] = draw_calls / n;
+    std::printf("render_bench: the mission at 1920x1080, %s: %.1f ms of CPU a frame, %.2f screens of fill, %.0f draw calls\n",
+                design ? "world at design size" : "all at window resolution", 1e3 * cpu / n, fill / n, draw_calls / n);
+}
+BENCHMARK(BM_MissionFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(1)->Arg(0);
 
 }  // namespace
 

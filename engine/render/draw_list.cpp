@@ -94,7 +94,7 @@ bool DrawList::same_as(const DrawList& o) const {
     return true;
 }
 
-double DrawList::covered_area(Vector2 visible) const {
+double DrawList::covered_area(Vector2 visible, std::optional<bool> design_size) const {
     // Each triangle clipped to the visible rectangle (one edge of it at a time), then measured.
     std::vector<Vector2> poly, next;
     auto clip = [&](auto inside, auto cross) {
@@ -114,6 +114,7 @@ double DrawList::covered_area(Vector2 visible) const {
     };
     double area = 0.0;
     for (const DrawCommand& cmd : _commands) {
+        if (design_size && _views[size_t(cmd.state.view)].design_size != *design_size) continue;
         const Transform2D& view = _views[size_t(cmd.state.view)].transform;
         for (uint32_t i = 0; i + 2 < cmd.index_count; i += 3) {
             poly.clear();

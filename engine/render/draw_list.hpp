@@ -7,6 +7,7 @@
 // what arrives in order.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/canvas_item.hpp"
@@ -81,7 +82,8 @@ public:
     // How much of the screen the list's triangles cover, summed over all of them (overdraw
     // counts every time), in canvas pixels of the visible area `visible` (from (0, 0)): what
     // the GPU shades. Divided by the visible area it is the "screens of fill" of a frame.
-    double covered_area(Vector2 visible) const;
+    // `design_size` given: only the commands of views drawn at design size (true) or not.
+    double covered_area(Vector2 visible, std::optional<bool> design_size = std::nullopt) const;
 
     // A recorded list keeps the textures it draws alive for as long as it is kept.
     void keep_alive(std::shared_ptr<const Texture> texture);
