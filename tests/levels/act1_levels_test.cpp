@@ -1,8 +1,11 @@
 // The first act's levels as they ship: each committed file is its source compiled, its campaign
-// node enters it, it loads with its biome, its headroom and data pass the clearance audit, every
-// goal on its map can be reached, and the play bot wins it with one hero, headless.
+// node enters it and the act's roads run through them to its boss, it loads with its biome, its
+// headroom and data pass the clearance audit, every goal on its map can be reached, and the play
+// bot wins it with one hero, headless.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +178,39 @@ TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) 
         EXPECT_EQ(cages, reward.value("captives", -1));
         EXPECT_EQ(stones, reward.value("stones", -1));
     }
+}
+
+// The act's road from Zaranj, by either leg of the Lut crossing, reaches its boss node, and every
+// node on the way enters a packaged level that loads.
+TEST(Act1Levels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
+    const JsonValue campaign = read_json("levels/campaign.json");
+    std::map<std::string, const JsonValue*> nodes;
+    for (const JsonValue& n : campaign["nodes"]) nodes[n.value("id", "")] = &n;
+    // Every road of act 1 from n01, walked to its end within the act.
+    std::vector<std::vector<std::string>> roads;
+    std::function<void(std::vector<std::string>)> walk = [&](std::vector<std::string> road) {
+        const JsonValue& node = *nodes.at(road.back());
+        bool onward = false;
+        for (const JsonValue& next : node["connects_to"])
+            if (nodes.count(next.get<std::string>()) && nodes.at(next.get<std::string>())->value("act", 1) == 1) {
+                std::vector<std::string> longer = road;
+                longer.push_back(next.get<std::string>());
+                walk(longer);
+                onward = true;
+            }
+        if (!onward) roads.push_back(road);
+    };
+    walk({"n01"});
+    const std::vector<std::vector<std::string>> expected = {{"n01", "n02", "n03", "n05"}, {"n01", "n02", "n04", "n05"}};
+    EXPECT_EQ(roads, expected);
+    EXPECT_EQ(nodes.at("n05")->value("type", ""), "boss");
+    for (const auto& road : roads)
+        for (const std::string& id : road) {
+            SCOPED_TRACE(id);
+            const std::string level_id = nodes.at(id)->value("level_id", "");
+            ASSERT_FALSE(level_id.empty()) << "the node would show coming soon";
+            EXPECT_TRUE(LevelLoader::read_file(source_path("levels/" + level_id + ".json")));
+        }
 }
 
 // Each level loads with its node's backdrop, and the clearance audit finds no tight headroom,
