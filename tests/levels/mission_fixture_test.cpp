@@ -349,12 +349,13 @@ TEST_F(FixtureLevels, DebugHooksSetUpWhatTheySay) {
         tree.set_current_scene(nullptr);
         tree.step(0.0);
     };
-    {
-        SCOPED_TRACE("--start-col");
-        DebugSwitches on({"--start-col=60"});
+    for (const auto& [arg, col] : {std::pair{"--start-col=60", 60}, std::pair{"--start-col=-5", 0},
+                                   std::pair{"--start-col=90", 89}}) {  // 90 and 91 are a pit: 89 west of it
+        SCOPED_TRACE(arg);
+        DebugSwitches on({arg});
         MissionRunner* runner = enter_mission1();
         ASSERT_NE(runner->hero(), nullptr);
-        EXPECT_FLOAT_EQ(runner->hero()->global_position().x, 60 * 16.0f + 8.0f);
+        EXPECT_FLOAT_EQ(runner->hero()->global_position().x, col * 16.0f + 8.0f);
         leave();
     }
     {
