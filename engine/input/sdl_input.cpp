@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/input/platform_input.hpp"
 
 namespace engine {
 
@@ -126,6 +127,35 @@ Vector2 SdlInput::window_size() const {
     return _window_size;
 }
 
+// With touch faked on a desktop the left button is one finger: its press, drag and lift come as
+// touches only (a screen that takes both would count a click twice); the other buttons and the
+// bare pointer stay the mouse.
+bool SdlInput::mouse_finger(bool down, Vector2 at) {
+    if (!PlatformInput::is_fake_touch()) return false;
+    const int index = finger_index(MOUSE_FINGER_DEVICE, 0, down);
+    if (index < 0) return true;  // a lift whose press came before touch was faked
+    if (!down) _fingers.erase({MOUSE_FINGER_DEVICE, 0});
+    _mouse = at;
+    InputEventTouch ev;
+    ev.index = index;
+    ev.pressed = down;
+    ev.window_position = at;
+    input().parse_event(ev);
+    return true;
+}
+
+bool SdlInput::mouse_finger_drag(Vector2 at, Vector2 relative) {
+    auto it = _fingers.find({MOUSE_FINGER_DEVICE, 0});
+    if (!PlatformInput::is_fake_touch() || it == _fingers.end()) return false;
+    _mouse = at;
+    InputEventDrag ev;
+    ev.index = it->second;
+    ev.window_position = at;
+    ev.window_relative = relative;
+    input().parse_event(ev);
+    return true;
+}
+
 int SdlInput::finger_index(int64_t touch, int64_t finger, bool down) {
     auto key = std::make_pair(touch, finger);
     auto it = _fingers.find(key);
@@ -167,6 +197,7 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouse_finger_drag({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)})) break;
             InputEventMouseMotion ev;
             ev.window_position = {float(e.motion.x), float(e.motion.y)};
             ev.window_relative = {float(e.motion.xrel), float(e.motion.yrel)};
@@ -179,6 +210,7 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             MouseButton b = mouse_button_of(e.button.button);
             if (b == MouseButton::NONE) break;
+            if (b == MouseButton::LEFT && mouse_finger(e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), float(e.button.y)})) break;
             InputEventMouseButton ev;
             ev.button = b;
             ev.pressed = e.type == SDL_MOUSEBUTTONDOWN;

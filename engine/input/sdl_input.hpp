@@ -55,6 +55,10 @@ private:
     void open_controller(int joystick_index);
     void close_controller(int32_t instance_id);
     int finger_index(int64_t touch, int64_t finger, bool down);
+    // The left mouse button as a finger while touch is faked; true when it took the event.
+    bool mouse_finger(bool down, Vector2 at);
+    bool mouse_finger_drag(Vector2 at, Vector2 relative);
+    static constexpr int64_t MOUSE_FINGER_DEVICE = -2;  // the touch device the faked finger belongs to
     Vector2 window_size() const;
     Input& input();
 

@@ -9,6 +9,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/input/platform_input.hpp"
 #include "engine/input/sdl_input.hpp"
 #include "engine/input/sdl_test_events.hpp"
 #include "engine/input/virtual_pad.hpp"
@@ -154,4 +155,24 @@ TEST_F(SdlInputTest, FingersKeepTheirIndexAndTouchMakesNoMouse) {
                                         "finger 1 drag 384,135", "finger 0 up 96,135", "finger 0 down 240,27",
                                         "finger 1 drag 432,135", "mouse move 10,20"}));
     EXPECT_EQ(input.fingers_down(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(SdlInputTest, WithTouchFakedTheLeftButtonIsOneFinger) {
+    input.set_canvas_placement(1.0f, {});
+    PlatformInput::set_fake_touch(true);
+    SdlTestEvents::mouse_motion({10, 20}, {1, 1});                       // the bare pointer stays the mouse
+    SdlTestEvents::mouse_button(MouseButton::LEFT, true, {100, 200});    // a finger lands
+    SdlTestEvents::mouse_motion({110, 190}, {10, -10});                  // and drags
+    SdlTestEvents::mouse_button(MouseButton::RIGHT, true, {110, 190});   // other buttons stay the mouse
+    SdlTestEvents::mouse_button(MouseButton::LEFT, false, {112, 188});   // and lifts
+    SdlTestEvents::mouse_motion({120, 180}, {8, -8});
+    sdl.pump();
+    PlatformInput::set_fake_touch(false);
+    EXPECT_EQ(journal->lines,
+              (std::vector<std::string>{"mouse move 10,20", "finger 0 down 100,200", "finger 0 drag 110,190",
+                                        "mouse 2 down 110,190", "finger 0 up 112,188", "mouse move 120,180"}));
+    EXPECT_TRUE(input.fingers_down().empty());
+    SdlTestEvents::mouse_button(MouseButton::LEFT, true, {5, 5});
+    sdl.pump();
+    EXPECT_EQ(journal->lines.back(), "mouse 1 down 5,5") << "without faked touch the button is the mouse's";
 }
