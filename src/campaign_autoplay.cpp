@@ -6,7 +6,9 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input_injector.hpp"
 #include "engine/input/keys.hpp"
+#include "engine/core/os.hpp"
 #include "engine/io/json.hpp"
+#include "engine/io/paths.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
@@ -37,6 +39,8 @@ CampaignAutoplay* CampaignAutoplay::attach(engine::SceneTree& tree) {
 
 CampaignAutoplay::CampaignAutoplay() : engine::Node("CampaignAutoplay") {
     set_process_mode(engine::ProcessMode::ALWAYS);
+    const std::string node = DebugSwitches(engine::Os::user_args(), engine::Os::is_debug_build()).value_of(NODE_ARG);
+    if (engine::Paths::is_safe_id(node)) _node = node;
 }
 
 void CampaignAutoplay::_process(double delta) {
@@ -73,7 +77,7 @@ void CampaignAutoplay::act(double delta) {
     }
     if (_in_scene > SCREEN_LIMIT) return finish(false, strfmt("no way on after %.0f s", _in_scene));
     if (_since_press < PRESS_EVERY) return;
-    if (auto* map = dynamic_cast<CampaignMap*>(scene); map && map->cursor_node() != REPLAY_NODE) {
+    if (auto* map = dynamic_cast<CampaignMap*>(scene); map && map->cursor_node() != _node) {
         press(int(WALK[size_t(_in_scene / PRESS_EVERY) % std::size(WALK)]));
         return;
     }
@@ -97,8 +101,8 @@ std::vector<std::string> CampaignAutoplay::summary() const {
         if (data.contains("data") && data["data"].contains("meta") && data["data"]["meta"].contains("cosmetics"))
             robes = data["data"]["meta"]["cosmetics"].value("unlocked", engine::JsonValue::object()).size();
         const GameState* state = GameState::instance();
-        lines.push_back(strfmt("[campaign] save: %s %s, %lld darics, %lld pages, %lld freed, %zu robes, hero %s, front %s",
-                               REPLAY_NODE, CampaignData::save_state(REPLAY_NODE),
+        lines.push_back(strfmt("[campaign] save: %s %s, picked %s, %lld darics, %lld pages, %lld freed, %zu robes, hero %s, front %s",
+                               REPLAY_NODE, CampaignData::save_state(REPLAY_NODE), _node,
                                static_cast<long long>(save->daric_balance()), static_cast<long long>(save->pages()),
                                static_cast<long long>(save->freed_count()), robes, save->hero_selected(),
                                state ? state->current_hero() : std::string("?")));

@@ -2,8 +2,8 @@
 // CampaignAutoplay: the tester's whole-game run of a debug build ("--autoplay=campaign"). From a
 // new user folder it passes every screen as a player would, with key presses only: the notice,
 // the language choice, the intro (skipped), the title's Start, the first mission (played by the
-// play bot), the tally and the reveals, the campaign map (where it picks the first node again),
-// the muster's Embark and into the mission once more. Then it prints each scene it reached and
+// play bot), the tally and the reveals, the campaign map (where it picks the first node again, or
+// the node given with "--autoplay-node="), the muster's Embark and into the mission once more. Then it prints each scene it reached and
 // the saved progress, and quits. A step that does not come within its time fails the run: a
 // "[campaign] stuck ..." line and exit code 1.
 //
@@ -18,6 +18,7 @@ class CampaignAutoplay : public engine::Node {
 public:
     static constexpr std::string_view SWITCH = "--autoplay=campaign";
     static constexpr const char* REPLAY_NODE = "n01";       // the node it picks on the map
+    static constexpr std::string_view NODE_ARG = "--autoplay-node=";  // another node to pick
     static constexpr double PRESS_EVERY = 0.4;              // s between presses on a screen
     static constexpr double SCREEN_LIMIT = 45.0;            // s of real play a screen may take
     static constexpr double MISSION_LIMIT = 900.0;          // s a mission may take the bot
@@ -31,6 +32,7 @@ public:
     CampaignAutoplay();
 
     const std::vector<std::string>& scenes() const { return _scenes; }
+    const std::string& node() const { return _node; }
     bool is_done() const { return _done; }
     bool failed() const { return _failed; }
     // The closing lines: the scenes in order, then the saved progress.
@@ -45,6 +47,7 @@ private:
     void press(int scancode);
     void finish(bool ok, const std::string& why);
 
+    std::string _node = REPLAY_NODE;
     std::vector<std::string> _scenes;
     std::string _path;
     double _in_scene = 0.0;   // s in the current scene

@@ -116,3 +116,39 @@ TEST(CampaignRun, AStepThatDoesNotComeFailsTheRunWithWhereItStuck) {
     engine::SceneRegistry::clear();
     engine::Os::set_user_args({});
 }
+
+// Past the first node: the map's second node is picked, and its own level opens from the muster.
+TEST(CampaignRun, GoesOnPastTheFirstNodeIntoTheSecond) {
+    test_support::TempDir user;
+    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
+    engine::Os::set_user_args({"--autoplay=campaign", "--autoplay-node=n02", "--qa-skip-warning"});
+    engine::DebugBuildScope debug(true);
+    engine::PlatformInput::set_touchscreen_probe([] { return false; });
+    engine::LogCapture log;
+    engine::SceneTree tree;
+    engine::SceneTree::set_current(&tree);
+    {
+        Services services(&tree);
+        UiSettings::ensure_loaded();
+        UiI18n::boot();
+        engine::SceneRegistry::clear();
+        GameScenes::register_all();
+        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
+        EXPECT_EQ(run->node(), "n02");
+        tree.change_scene(FrontRoad::WARNING_SCENE);
+        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
+        ASSERT_TRUE(run->is_done());
+        EXPECT_FALSE(run->failed()) << log.texts().back();
+        ASSERT_GE(run->scenes().size(), 3u);
+        const std::vector<std::string> last(run->scenes().end() - 3, run->scenes().end());
+        const std::vector<std::string> expected = {"src/ui/map/campaign_map", "src/ui/interlude/muster",
+                                                   "src/levels/" + CampaignData::level_id("n02")};
+        EXPECT_EQ(last, expected);
+        EXPECT_NE(CampaignData::level_id("n02"), "mission1");
+        tree.set_current_scene(nullptr);
+    }
+    engine::SceneRegistry::clear();
+    engine::PlatformInput::set_touchscreen_probe({});
+    engine::SceneTree::set_current(nullptr);
+    engine::Os::set_user_args({});
+}
