@@ -1,6 +1,7 @@
 #include "engine/net/http_client.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -36,9 +38,65 @@ std::string_view trim(std::string_view s) {
 
 long to_ms(double seconds) { return std::max(1L, std::lround(seconds * 1000.0)); }
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded when the first request is made: a run that never asks the network does not
+// map it, nor the dozen libraries it brings, at start. Kept loaded once loaded.
+struct CurlApi {
+    CURLcode (*global_init)(long) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLMcode (*multi_wakeup)(CURLM*) = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    std::string error;   // why it is not there; empty when loaded
+};
+
+CurlApi load_curl() {
+    CurlApi api;
+    void* lib = nullptr;
+    for (const char* name : {"libcurl.so.4", "libcurl.so"})
+        if ((lib = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))) break;
+    if (!lib) {
+        const char* why = dlerror();
+        api.error = strfmt("the network library is missing (%s)", why ? why : "libcurl.so.4");
+        return api;
+    }
+    bool all = true;
+    auto bind = [&](auto& fn, const char* symbol) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, symbol));
+        if (!fn && all) {
+            all = false;
+            api.error = strfmt("the network library lacks %s", symbol);
+        }
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_wakeup, "curl_multi_wakeup");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_poll, "curl_multi_poll");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    if (all) api.global_init(CURL_GLOBAL_DEFAULT);
+    return api;
+}
+
+const CurlApi& curl() {
+    static const CurlApi api = load_curl();
+    return api;
 }
 
 }  // namespace
@@ -113,36 +171,46 @@ struct HttpClient::Worker {
     std::thread thread;
 
     Worker() {
-        init_curl_once();
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
+        if (!curl().error.empty()) return;   // every request fails, with the reason
+        multi = curl().multi_init();
+        if (multi) thread = std::thread([this] { run(); });
     }
 
     ~Worker() {
+        if (!multi) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
-        curl_multi_wakeup(multi);
+        curl().multi_wakeup(multi);
         thread.join();
         for (auto& t : transfers) close(*t);
-        curl_multi_cleanup(multi);
+        curl().multi_cleanup(multi);
     }
 
     void submit(Job job) {
+        if (!multi) {
+            HttpResponse r;
+            r.id = job.id;
+            r.status = HttpStatus::FAILED;
+            r.detail = curl().error.empty() ? std::string("cannot start the network") : curl().error;
+            post(std::move(r));
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex);
             incoming.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi);
+        curl().multi_wakeup(multi);
     }
 
     void cancel(HttpRequestId id) {
+        if (!multi) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
             cancels.push_back(id);
         }
-        curl_multi_wakeup(multi);
+        curl().multi_wakeup(multi);
     }
 
     std::vector<HttpResponse> take_done() {
@@ -157,8 +225,8 @@ struct HttpClient::Worker {
 
     void close(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            curl().multi_remove_handle(multi, t.easy);
+            curl().easy_cleanup(t.easy);
             t.easy = nullptr;
         }
         if (t.file) {
@@ -181,15 +249,15 @@ struct HttpClient::Worker {
             for (HttpRequestId id : stops) stop_transfer(id);
 
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+                curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
                 if (t) finish(*t, msg->data.result);
             }
-            curl_multi_poll(multi, nullptr, 0, WORKER_IDLE_WAIT_MS, nullptr);
+            curl().multi_poll(multi, nullptr, 0, WORKER_IDLE_WAIT_MS, nullptr);
         }
     }
 
@@ -207,7 +275,7 @@ struct HttpClient::Worker {
                 return;
             }
         }
-        t->easy = curl_easy_init();
+        t->easy = curl().easy_init();
         if (!t->easy) {
             close(*t);
             t->response.status = HttpStatus::FAILED;
@@ -216,33 +284,33 @@ struct HttpClient::Worker {
             return;
         }
         CURL* e = t->easy;
-        curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        if (!job.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job.ca_file.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+        curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(e, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        if (!job.ca_file.empty()) curl().easy_setopt(e, CURLOPT_CAINFO, job.ca_file.c_str());
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // No bound on the whole request (0) for a large download, which the stall time bounds.
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->request.timeout_s > 0.0 ? to_ms(t->request.timeout_s) : 0L);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, to_ms(t->request.connect_timeout_s));
+        curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, t->request.timeout_s > 0.0 ? to_ms(t->request.timeout_s) : 0L);
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, to_ms(t->request.connect_timeout_s));
         if (t->request.stall_timeout_s > 0.0) {
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second
-            curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(t->request.stall_timeout_s))));
+            curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second
+            curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(t->request.stall_timeout_s))));
         }
         // An announced length over the cap is refused before any body byte arrives.
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->request.max_body_bytes));
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "immortals/" IMMORTALS_VERSION);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-        if (curl_multi_add_handle(multi, e) != CURLM_OK) {
+        curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->request.max_body_bytes));
+        curl().easy_setopt(e, CURLOPT_USERAGENT, "immortals/" IMMORTALS_VERSION);
+        curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl().easy_setopt(e, CURLOPT_PRIVATE, t.get());
+        if (curl().multi_add_handle(multi, e) != CURLM_OK) {
             close(*t);
             t->response.status = HttpStatus::FAILED;
             t->response.detail = "cannot start a request";
@@ -265,9 +333,9 @@ struct HttpClient::Worker {
 
     void finish(Transfer& t, CURLcode result) {
         HttpResponse& r = t.response;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.code);
         curl_off_t tls_done_us = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_APPCONNECT_TIME_T, &tls_done_us);
+        curl().easy_getinfo(t.easy, CURLINFO_APPCONNECT_TIME_T, &tls_done_us);
         close(t);
         r.status = classify(t, result, tls_done_us > 0);
         if (r.status == HttpStatus::OK) {
@@ -279,7 +347,7 @@ struct HttpClient::Worker {
         } else if (r.status == HttpStatus::FILE_ERROR) {
             r.detail = strfmt("cannot write '%s'", t.request.to_file);
         } else {
-            r.detail = t.errbuf[0] ? t.errbuf : curl_easy_strerror(result);
+            r.detail = t.errbuf[0] ? t.errbuf : curl().easy_strerror(result);
         }
         post(std::move(r));
         std::erase_if(transfers, [&](const auto& p) { return p.get() == &t; });
@@ -313,7 +381,13 @@ struct HttpClient::Worker {
     }
 };
 
-HttpClient::HttpClient() : _worker(std::make_unique<Worker>()) {}
+HttpClient::HttpClient() = default;
+
+HttpClient::Worker& HttpClient::worker() {
+    // The network library and its thread come with the first request.
+    if (!_worker) _worker = std::make_unique<Worker>();
+    return *_worker;
+}
 
 HttpClient::~HttpClient() = default;
 
@@ -331,7 +405,7 @@ HttpRequestId HttpClient::get(HttpRequest request, const Object* owner, Callback
         _refused.push_back(std::move(r));
         return id;
     }
-    _worker->submit(Worker::Job{id, std::move(request), _ca_file});
+    worker().submit(Worker::Job{id, std::move(request), _ca_file});
     return id;
 }
 
@@ -339,13 +413,14 @@ bool HttpClient::cancel(HttpRequestId id) {
     auto it = _pending.find(id);
     if (it == _pending.end() || it->second.cancelled) return false;
     it->second.cancelled = true;
-    _worker->cancel(id);
+    if (_worker) _worker->cancel(id);
     return true;
 }
 
 size_t HttpClient::poll() {
     std::vector<HttpResponse> finished = std::exchange(_refused, {});
-    for (HttpResponse& r : _worker->take_done()) finished.push_back(std::move(r));
+    if (_worker)
+        for (HttpResponse& r : _worker->take_done()) finished.push_back(std::move(r));
     size_t delivered = 0;
     for (HttpResponse& r : finished) {
         auto it = _pending.find(r.id);

@@ -101,9 +101,10 @@ public:
 
     Signal<const HttpResponse&> request_finished;
 
-    struct Worker;  // the network thread's side (engine/net/http_client.cpp)
+    struct Worker;  // the network thread's side (engine/net/http_client.cpp), made at the first request
 
 private:
+    Worker& worker();
     struct Pending {
         ObjectId owner = 0;
         bool has_owner = false;

@@ -1,6 +1,7 @@
 #include "engine/net/http_client.hpp"
 
 #include <arpa/inet.h>
+#include <link.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -259,4 +261,31 @@ TEST_F(HttpClientTest, AttachedTreeDeliversDuringItsFrameStep) {
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].body, "hello");
     EXPECT_EQ(delivered[1].body_bytes, 3u);
+}
+
+TEST(HttpClientStart, TheNetworkLibraryComesWithTheFirstRequestNotBefore) {
+    auto curl_mapped = [] {
+        bool found = false;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* out) {
+                if (info->dlpi_name && std::strstr(info->dlpi_name, "libcurl")) *static_cast<bool*>(out) = true;
+                return 0;
+            },
+            &found);
+        return found;
+    };
+    // In a process where an earlier test made a request the library is already there.
+    if (curl_mapped()) GTEST_SKIP() << "the network library was loaded by an earlier request";
+    HttpClient client;
+    client.poll();
+    HttpRequest refused;
+    refused.url = "http://example.invalid/";
+    client.get(refused);   // refused before the network is asked
+    EXPECT_EQ(client.poll(), 1u);
+    EXPECT_FALSE(curl_mapped()) << "made, polled and refused without loading it";
+    HttpRequest request;
+    request.url = "https://127.0.0.1:1/";
+    request.connect_timeout_s = 0.5;
+    client.get(request);
+    EXPECT_TRUE(curl_mapped());
 }
