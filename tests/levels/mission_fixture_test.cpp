@@ -127,7 +127,11 @@ TEST_F(FixtureLevels, AnArenaClearsWhenItsEnemyFallsIntoAPit) {
         ASSERT_NE(runner, nullptr);
         ASSERT_TRUE(runner->is_built());
         ASSERT_EQ(runner->arena_count(), 1u);
-        run(3.0);
+        run(0.1);  // sealed: the hero stands in its zone
+        const auto [west, east] = runner->respawn_window();  // a death now comes back inside it
+        EXPECT_FLOAT_EQ(west, 9 * 16.0f);
+        EXPECT_FLOAT_EQ(east, 28 * 16.0f);
+        run(2.9);
         EXPECT_EQ(cleared, 1);
         const auto gates = all<ArenaGate>(runner);
         ASSERT_EQ(gates.size(), 1u);
