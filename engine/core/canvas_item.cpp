@@ -52,6 +52,7 @@ Transform2D CanvasItem::global_transform() const {
 void Node2D::set_global_position(Vector2 p) {
     CanvasItem* pi = is_top_level() ? nullptr : parent_item();
     _position = pi ? pi->global_transform().affine_inverse().xform(p) : p;
+    touch_transform();
 }
 
 void Node2D::set_global_transform(const Transform2D& t) {
@@ -60,11 +61,13 @@ void Node2D::set_global_transform(const Transform2D& t) {
     _position = local.origin;
     _rotation = local.get_rotation();
     _scale = local.get_scale();
+    touch_transform();
 }
 
 void Node2D::set_global_rotation(float r) {
     CanvasItem* pi = is_top_level() ? nullptr : parent_item();
     _rotation = pi ? r - pi->global_transform().get_rotation() : r;
+    touch_transform();
 }
 
 void Node2D::look_at(Vector2 global_point) { set_global_rotation((global_point - global_position()).angle()); }

@@ -44,7 +44,16 @@ public:
 
     // A top-level item ignores its parents' transform (and modulate stays inherited).
     bool is_top_level() const { return _top_level; }
-    void set_top_level(bool top) { _top_level = top; }
+    void set_top_level(bool top) {
+        _top_level = top;
+        touch_transform();
+    }
+    // Stamped from one process-wide clock whenever this item's own transform (position,
+    // rotation, scale, top level) is set: a cache of transforms is still good while no item it
+    // was made from has a stamp newer than the clock's value when it was made. Node2D only; any
+    // other kind of item counts as always newer.
+    uint64_t transform_stamp() const { return _transform_stamp; }
+    static uint64_t transform_clock() { return s_transform_clock; }
 
     BlendMode blend_mode() const { return _blend; }
     void set_blend_mode(BlendMode b) { _blend = b; }
@@ -73,7 +82,12 @@ public:
 
     Signal<> visibility_changed;
 
+protected:
+    void touch_transform() { _transform_stamp = ++s_transform_clock; }
+
 private:
+    static inline uint64_t s_transform_clock = 0;
+    uint64_t _transform_stamp = ++s_transform_clock;
     Color _modulate;
     Color _self_modulate;
     int _z_index = 0;
@@ -92,12 +106,24 @@ public:
     using CanvasItem::CanvasItem;
 
     Vector2 position() const { return _position; }
-    void set_position(Vector2 p) { _position = p; }
+    void set_position(Vector2 p) {
+        _position = p;
+        touch_transform();
+    }
     float rotation() const { return _rotation; }  // radians, clockwise on screen (y down)
-    void set_rotation(float r) { _rotation = r; }
+    void set_rotation(float r) {
+        _rotation = r;
+        touch_transform();
+    }
     Vector2 scale() const { return _scale; }
-    void set_scale(Vector2 s) { _scale = s; }
-    void translate(Vector2 by) { _position += by; }
+    void set_scale(Vector2 s) {
+        _scale = s;
+        touch_transform();
+    }
+    void translate(Vector2 by) {
+        _position += by;
+        touch_transform();
+    }
 
     Transform2D local_transform() const override { return Transform2D::make(_position, _rotation, _scale); }
 

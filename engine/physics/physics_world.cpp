@@ -241,8 +241,27 @@ Transform2D PhysicsWorld::chain_transform(const Entry& en, size_t from) const {
     return t;
 }
 
+bool PhysicsWorld::unchanged_since(const Entry& en, uint64_t since) const {
+    for (const auto& [item, n2d] : en.chain) {
+        if (!n2d || item->transform_stamp() > since) return false;
+        if (item->is_top_level()) break;
+    }
+    for (int p : en.proxies) {
+        const Proxy& px = _proxies[p];
+        if (!px.node || px.node->transform_stamp() > since || px.node->version() != px.version) return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::refresh_entry(int e) {
     Entry& en = _entries[e];
+    const uint64_t clock = CanvasItem::transform_clock();
+    // Nothing it is placed by was set since it was last looked at: it stands where it stood.
+    if (!en.dirty && en.synced != 0 && unchanged_since(en, en.synced)) {
+        en.synced = clock;
+        return;
+    }
+    en.synced = clock;
     Transform2D x = chain_transform(en);
     bool moved = !(x == en.xform);
     en.xform = x;

@@ -121,6 +121,7 @@ private:
         Vector2 step_mark;    // origin at the end of the last step
         Vector2 step_motion;  // how far it moved over the last step (px)
         bool dirty = true;
+        uint64_t synced = 0;  // the transform clock when it was last looked at (0: never)
         std::vector<int> proxies;
         int parent = -1;      // the nearest collision object above it in the tree
         std::vector<int> children;
@@ -149,6 +150,8 @@ private:
     void flush_dirty();
     void ensure_synced();
     void refresh_entry(int e);
+    // No item of its chain, and no shape of it, was set after the transform clock read `since`.
+    bool unchanged_since(const Entry& en, uint64_t since) const;
     // The global transform along the entry's chain, from link `from` upward.
     Transform2D chain_transform(const Entry& en, size_t from = 0) const;
     void rebuild_proxies(int e);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/rigid_body_2d.hpp"
 #include "physics_fixture.hpp"
 
@@ -169,4 +171,39 @@ TEST(PhysicsWorld, FollowsNodesMovedAndResizedByCode) {
     f.tree.flush_end_of_frame();
     EXPECT_FALSE(f.world().intersect_ray(q));
     EXPECT_EQ(f.world().object_count(), 1u);  // the terrain
+}
+
+TEST(PhysicsWorld, ABodyIsFoundWhereItsChainNowPutsIt) {
+    // Each step looks again only at what was set since it last looked: every way of moving a
+    // body, its shape or an item above it must still be seen.
+    Fixture f;
+    auto* holder = f.level->make_child<Node2D>("Holder");
+    auto* body = holder->make_child<StaticBody2D>("Crate");
+    CollisionShape2D* shape = body->add_shape(Shape2D::rectangle({10, 10}), {});
+    auto hit_at = [&](Vector2 p) {
+        f.step();
+        auto hit = f.world().intersect_ray({p + Vector2{0, -30}, p + Vector2{0, 30}, 1, true, false, false, {}});
+        return hit && hit->collider == body;
+    };
+    ASSERT_TRUE(hit_at({0, 0}));
+    struct Row {
+        const char* name;
+        std::function<void()> move;
+        Vector2 now_at;
+    };
+    const Row rows[] = {
+        {"the level moved", [&] { f.level->set_position({100, 0}); }, {100, 0}},
+        {"the holder translated", [&] { holder->translate({50, 0}); }, {150, 0}},
+        {"the body placed globally", [&] { body->set_global_position({300, 40}); }, {300, 40}},
+        {"its shape moved in the body", [&] { shape->set_position({20, 0}); }, {320, 40}},
+        {"the holder scaled", [&] { holder->set_scale({2, 2}); }, {490, 80}},
+        {"the body made top level", [&] { body->set_top_level(true); }, {170, 40}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.move();
+        EXPECT_TRUE(hit_at(r.now_at));
+        f.step(3);   // standing still, it stays found
+        EXPECT_TRUE(hit_at(r.now_at));
+    }
 }
