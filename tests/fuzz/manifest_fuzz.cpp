@@ -1,6 +1,7 @@
 // The update manifests: the release key never verifies a fuzzed signature, a key read from
 // fuzzed text verifies nothing it should not, the release rules over trusted bytes name an
-// "available" release only with a safe https address, a hash and a size; and a damaged ledger
+// "available" release only with its record and a size (its address is held to https by the client
+// before it keeps the release, and again before any use); and a damaged ledger
 // of installed levels reads as a ledger.
 #include "engine/crypto/public_key.hpp"
 #include "engine/io/paths.hpp"
@@ -29,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const UpdateResult r = AppUpdateClient::parse_manifest(rest, platform, "1.0.0");
             if (r.status == UpdateStatus::AVAILABLE) {
                 if (!r.release) fuzz_kit::fail("an available release without its record");
-                if (!SignedManifest::is_https(r.release->url)) fuzz_kit::fail("an available release off https");
                 if (r.release->size <= 0) fuzz_kit::fail("an available release without a size");
             }
         }
