@@ -764,6 +764,11 @@ bool SaveService::has_cosmetic(const std::string& drop_id) const {
     return child(child(child(meta(), "cosmetics"), "unlocked"), drop_id) != nullptr;
 }
 
+int64_t SaveService::cosmetic_count() const {
+    const JsonValue* unlocked = child(child(meta(), "cosmetics"), "unlocked");
+    return unlocked && unlocked->is_object() ? static_cast<int64_t>(unlocked->size()) : 0;
+}
+
 bool SaveService::grant_cosmetic(const std::string& drop_id, const std::string& rarity) {
     if (has_cosmetic(drop_id)) return false;
     object_member(object_member(meta_for_change(), "cosmetics"), "unlocked")[drop_id] =

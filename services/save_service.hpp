@@ -198,6 +198,7 @@ public:
 
     // Robes.
     bool has_cosmetic(const std::string& drop_id) const;
+    int64_t cosmetic_count() const;  // robes owned
     // False, changing nothing, when already owned; else owned from now with its rarity.
     bool grant_cosmetic(const std::string& drop_id, const std::string& rarity);
     Ids equipped_cosmetics() const;

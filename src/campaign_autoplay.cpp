@@ -7,7 +7,6 @@
 #include "engine/input/input_injector.hpp"
 #include "engine/input/keys.hpp"
 #include "engine/core/os.hpp"
-#include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
@@ -96,15 +95,11 @@ std::vector<std::string> CampaignAutoplay::summary() const {
     for (const std::string& s : _scenes) scenes += (scenes.empty() ? "" : " > ") + s;
     std::vector<std::string> lines{"[campaign] scenes: " + scenes};
     if (const SaveService* save = SaveService::instance()) {
-        size_t robes = 0;
-        const engine::JsonValue& data = save->envelope();
-        if (data.contains("data") && data["data"].contains("meta") && data["data"]["meta"].contains("cosmetics"))
-            robes = data["data"]["meta"]["cosmetics"].value("unlocked", engine::JsonValue::object()).size();
         const GameState* state = GameState::instance();
-        lines.push_back(strfmt("[campaign] save: %s %s, picked %s, %lld darics, %lld pages, %lld freed, %zu robes, hero %s, front %s",
+        lines.push_back(strfmt("[campaign] save: %s %s, picked %s, %lld darics, %lld pages, %lld freed, %lld robes, hero %s, front %s",
                                REPLAY_NODE, CampaignData::save_state(REPLAY_NODE), _node,
                                static_cast<long long>(save->daric_balance()), static_cast<long long>(save->pages()),
-                               static_cast<long long>(save->freed_count()), robes, save->hero_selected(),
+                               static_cast<long long>(save->freed_count()), static_cast<long long>(save->cosmetic_count()), save->hero_selected(),
                                state ? state->current_hero() : std::string("?")));
     }
     return lines;

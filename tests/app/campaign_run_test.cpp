@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,6 @@
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/platform_input.hpp"
-#include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
@@ -26,49 +26,68 @@
 #include "src/ui/lib/ui_settings.hpp"
 #include "support/temp_dir.hpp"
 
-TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
-    test_support::TempDir user;
-    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
-    engine::Os::set_user_args({"--autoplay=campaign"});
-    engine::DebugBuildScope debug(true);
-    engine::PlatformInput::set_touchscreen_probe([] { return false; });
-    engine::LogCapture log;
-    engine::SceneTree tree;
-    engine::SceneTree::set_current(&tree);
-    std::vector<std::string> scenes;
-    std::vector<std::string> summary;
-    {
-        Services services(&tree);
+namespace {
+
+// The game as app/main.cpp starts it, on a new user folder, with the whole-game run attached.
+class CampaignWorld {
+public:
+    explicit CampaignWorld(std::vector<std::string> args) {
+        engine::Paths::setup(engine::build_paths::source_dir(), user.path());
+        engine::Os::set_user_args(std::move(args));
+        engine::PlatformInput::set_touchscreen_probe([] { return false; });
+        engine::SceneTree::set_current(&tree);
+        services.emplace(&tree);
         UiSettings::ensure_loaded();
         UiI18n::boot();
         engine::SceneRegistry::clear();
         GameScenes::register_all();
-        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
-        tree.change_scene(FrontRoad::WARNING_SCENE);
-        // Twenty minutes of game time at most; the run itself fails a step long before.
-        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
-        ASSERT_TRUE(run->is_done()) << "the run neither finished nor failed";
-        EXPECT_FALSE(run->failed()) << log.texts().back();
-        scenes = run->scenes();
-        summary = run->summary();
-
-        const SaveService& save = services.save_service();
-        EXPECT_EQ(CampaignData::save_state("n01"), "cleared");
-        EXPECT_GT(save.daric_balance(), 0) << "the payout is in the purse";
-        EXPECT_FALSE(save.hero_selected().empty()) << "the run's hero is kept";
-        const engine::JsonValue& meta = save.envelope()["data"]["meta"];
-        const size_t robes = meta["cosmetics"].value("unlocked", engine::JsonValue::object()).size();
-        const bool freed_shown = std::count(scenes.begin(), scenes.end(), "src/ui/interlude/freed_reveal") > 0;
-        const bool robes_shown = std::count(scenes.begin(), scenes.end(), "src/ui/meta/khalat_reveal") > 0;
-        EXPECT_EQ(save.freed_count() > 0, freed_shown) << "freed civilians are recorded when they are revealed";
-        EXPECT_EQ(robes > 0, robes_shown) << "robes are recorded when they are revealed";
-        EXPECT_TRUE(save.has_save()) << "the progress was written to save.json";
-        tree.set_current_scene(nullptr);
+        run = CampaignAutoplay::attach(tree);
     }
-    engine::SceneRegistry::clear();
-    engine::PlatformInput::set_touchscreen_probe({});
-    engine::SceneTree::set_current(nullptr);
-    engine::Os::set_user_args({});
+    ~CampaignWorld() {
+        tree.set_current_scene(nullptr);
+        services.reset();
+        engine::SceneRegistry::clear();
+        engine::PlatformInput::set_touchscreen_probe({});
+        engine::SceneTree::set_current(nullptr);
+        engine::Os::set_user_args({});
+    }
+
+    // From `scene` until the run quits, twenty minutes of game time at most (the run itself
+    // fails a step long before).
+    void play_from(const std::string& scene) {
+        tree.change_scene(scene);
+        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
+    }
+    const SaveService& save() const { return services->save_service(); }
+
+    test_support::TempDir user;
+    engine::DebugBuildScope debug{true};
+    engine::LogCapture log;
+    engine::SceneTree tree;
+    std::optional<Services> services;
+    CampaignAutoplay* run = nullptr;
+};
+
+}  // namespace
+
+TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
+    CampaignWorld world({"--autoplay=campaign"});
+    world.play_from(FrontRoad::WARNING_SCENE);
+    const CampaignAutoplay* run = world.run;
+    ASSERT_TRUE(run->is_done()) << "the run neither finished nor failed";
+    EXPECT_FALSE(run->failed()) << world.log.texts().back();
+    const std::vector<std::string> scenes = run->scenes();
+    const std::vector<std::string> summary = run->summary();
+
+    const SaveService& save = world.save();
+    EXPECT_EQ(CampaignData::save_state("n01"), "cleared");
+    EXPECT_GT(save.daric_balance(), 0) << "the payout is in the purse";
+    EXPECT_FALSE(save.hero_selected().empty()) << "the run's hero is kept";
+    const bool freed_shown = std::count(scenes.begin(), scenes.end(), "src/ui/interlude/freed_reveal") > 0;
+    const bool robes_shown = std::count(scenes.begin(), scenes.end(), "src/ui/meta/khalat_reveal") > 0;
+    EXPECT_EQ(save.freed_count() > 0, freed_shown) << "freed civilians are recorded when they are revealed";
+    EXPECT_EQ(save.cosmetic_count() > 0, robes_shown) << "robes are recorded when they are revealed";
+    EXPECT_TRUE(save.has_save()) << "the progress was written to save.json";
 
     // The road in order: the front screens, the mission, the reveals it earned, the map, the
     // muster and the mission again.
@@ -90,65 +109,30 @@ TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
 
 // A screen that offers no way on stops the run within its time, with the line that says where.
 TEST(CampaignRun, AStepThatDoesNotComeFailsTheRunWithWhereItStuck) {
-    test_support::TempDir user;
-    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
-    engine::Os::set_user_args({"--autoplay=campaign", "--qa-skip-warning"});
-    engine::DebugBuildScope debug(true);
-    engine::LogCapture log;
-    engine::SceneTree tree;
-    {
-        Services services(&tree);
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-        // A title that hears no key: the road ends there.
-        engine::SceneRegistry::register_scene(FrontRoad::TITLE_SCENE, [](const std::string&) {
-            return std::make_unique<engine::Node>("DeafTitle");
-        });
-        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
-        tree.change_scene(FrontRoad::TITLE_SCENE);
-        for (int frame = 0; frame < 60 * 120 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
-        EXPECT_TRUE(run->is_done());
-        EXPECT_TRUE(run->failed());
-        EXPECT_EQ(tree.exit_code(), 1);
-        EXPECT_EQ(log.count_containing("[campaign] stuck in src/ui/title/title: no way on after 45 s"), 1u);
-        tree.set_current_scene(nullptr);
-    }
-    engine::SceneRegistry::clear();
-    engine::Os::set_user_args({});
+    CampaignWorld world({"--autoplay=campaign", "--qa-skip-warning"});
+    // A title that hears no key: the road ends there.
+    engine::SceneRegistry::register_scene(FrontRoad::TITLE_SCENE, [](const std::string&) {
+        return std::make_unique<engine::Node>("DeafTitle");
+    });
+    world.play_from(FrontRoad::TITLE_SCENE);
+    EXPECT_TRUE(world.run->is_done());
+    EXPECT_TRUE(world.run->failed());
+    EXPECT_EQ(world.tree.exit_code(), 1);
+    EXPECT_EQ(world.log.count_containing("[campaign] stuck in src/ui/title/title: no way on after 45 s"), 1u);
 }
 
 // Past the first node: the map's second node is picked, and its own level opens from the muster.
 TEST(CampaignRun, GoesOnPastTheFirstNodeIntoTheSecond) {
-    test_support::TempDir user;
-    engine::Paths::setup(engine::build_paths::source_dir(), user.path());
-    engine::Os::set_user_args({"--autoplay=campaign", "--autoplay-node=n02", "--qa-skip-warning"});
-    engine::DebugBuildScope debug(true);
-    engine::PlatformInput::set_touchscreen_probe([] { return false; });
-    engine::LogCapture log;
-    engine::SceneTree tree;
-    engine::SceneTree::set_current(&tree);
-    {
-        Services services(&tree);
-        UiSettings::ensure_loaded();
-        UiI18n::boot();
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-        CampaignAutoplay* run = CampaignAutoplay::attach(tree);
-        EXPECT_EQ(run->node(), "n02");
-        tree.change_scene(FrontRoad::WARNING_SCENE);
-        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
-        ASSERT_TRUE(run->is_done());
-        EXPECT_FALSE(run->failed()) << log.texts().back();
-        ASSERT_GE(run->scenes().size(), 3u);
-        const std::vector<std::string> last(run->scenes().end() - 3, run->scenes().end());
-        const std::vector<std::string> expected = {"src/ui/map/campaign_map", "src/ui/interlude/muster",
-                                                   "src/levels/" + CampaignData::level_id("n02")};
-        EXPECT_EQ(last, expected);
-        EXPECT_NE(CampaignData::level_id("n02"), "mission1");
-        tree.set_current_scene(nullptr);
-    }
-    engine::SceneRegistry::clear();
-    engine::PlatformInput::set_touchscreen_probe({});
-    engine::SceneTree::set_current(nullptr);
-    engine::Os::set_user_args({});
+    CampaignWorld world({"--autoplay=campaign", "--autoplay-node=n02", "--qa-skip-warning"});
+    EXPECT_EQ(world.run->node(), "n02");
+    world.play_from(FrontRoad::WARNING_SCENE);
+    ASSERT_TRUE(world.run->is_done());
+    EXPECT_FALSE(world.run->failed()) << world.log.texts().back();
+    const std::vector<std::string>& scenes = world.run->scenes();
+    ASSERT_GE(scenes.size(), 3u);
+    const std::vector<std::string> last(scenes.end() - 3, scenes.end());
+    const std::vector<std::string> expected = {"src/ui/map/campaign_map", "src/ui/interlude/muster",
+                                               "src/levels/" + CampaignData::level_id("n02")};
+    EXPECT_EQ(last, expected);
+    EXPECT_NE(CampaignData::level_id("n02"), "mission1");
 }

@@ -40,10 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& root = data_copy();
     const fs::path target = fs::path(root) / "data" / FILES[data[0] % 4];
     const fs::path original = fs::path(engine::build_paths::source_dir()) / "data" / target.filename();
-    {
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
-    }
+    fuzz_kit::write_user_file("data-copy/data/" + target.filename().string(), fuzz_kit::text_of(data + 1, size - 1));
     engine::Paths::set_data_dir(root);
     Economy::reset_for_tests();
     Perks::reset_for_tests();

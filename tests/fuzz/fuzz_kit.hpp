@@ -4,6 +4,7 @@
 // where a reader expects its file. Each target includes this and defines LLVMFuzzerTestOneInput.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,25 +15,14 @@
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/io/paths.hpp"
+#include "support/temp_dir.hpp"
 
 namespace fuzz_kit {
 
 // The scratch user folder of this process: made at the first call, removed at exit.
 inline const std::string& user_dir() {
-    // Never destroyed, so the exit handler that removes the folder can still read it.
-    static const std::string& dir = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "immortals-fuzz-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        const char* made = mkdtemp(buf.data());
-        if (!made) return std::string("/tmp");
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(user_dir(), ec);
-        });
-        return std::string(made);
-    }());
-    return dir;
+    static const test_support::TempDir dir;
+    return dir.path();
 }
 
 // Once per process: the packaged data of the checkout, the scratch user folder, and the log

@@ -135,7 +135,9 @@ TEST_F(SaveOps, RobesAreGrantedOnceAndOnlyOwnedOnesWorn) {
     EXPECT_EQ(save->envelope()["data"]["meta"]["cosmetics"]["unlocked"]["robe_a"],
               (JsonValue{{"obtained_at", 1000}, {"rarity", "royal"}}));
     EXPECT_EQ(save->cosmetic_rarity("robe_b"), "");
+    EXPECT_EQ(save->cosmetic_count(), 1);
     save->grant_cosmetic("robe_b", "camp");
+    EXPECT_EQ(save->cosmetic_count(), 2);
     save->set_equipped_cosmetics({"robe_b", "nope", "robe_a"});
     EXPECT_EQ(save->equipped_cosmetics(), (SaveService::Ids{"robe_b", "robe_a"}));
     EXPECT_EQ(marks, (std::vector<std::string>{"cosmetics", "cosmetics", "cosmetics"}));
