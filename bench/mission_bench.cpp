@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int STEPS = 7200;   // two minutes of play
+// The bot wins mission1 after about 96 s; both parts stay inside the mission.
+constexpr int STEPS = 4800;   // 80 s of play
 constexpr int FRAMES = 600;   // ten seconds more, drawn
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -47,31 +48,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mission_bench: the first mission did not open\n");
         return 1;
     }
+    // Steps of the mission only: a run asked for more ends where the mission leaves for the next screen.
+    int played = 0;
     const auto logic_start = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) {
-        play.tree().step(test_support::MissionPlay::STEP);
+    for (; played < steps && play.runner(); ++played) {
+        play.step();
         if (quiet.size() > 10000) quiet.clear();
     }
-    const double logic_us = 1e6 * seconds_since(logic_start) / steps;
-    const int column = play.runner()->hero() ? int(play.runner()->hero()->global_position().x / 16.0f) : -1;
+    const double logic_us = 1e6 * seconds_since(logic_start) / std::max(played, 1);
+    MissionRunner* runner = play.runner();
+    const int column = runner && runner->hero() ? int(runner->hero()->global_position().x / 16.0f) : -1;
 
     std::string error;
     auto device = frames > 0 ? engine::RenderDevice::create_hidden({960, 540}, &error) : nullptr;
     double drawn_us = 0.0;
+    int drawn = 0;
     if (device) {
         engine::Viewport& viewport = play.tree().ext<engine::Viewport>();
         viewport.set_window_size({960, 540});
         engine::CanvasRenderer& renderer = play.tree().ext<engine::CanvasRenderer>();
         engine::DrawList list;
         const auto drawn_start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) {
-            play.tree().step(test_support::MissionPlay::STEP);
+        for (; drawn < frames && play.runner(); ++drawn) {
+            play.step();
             renderer.build(list);
             device->draw(list, viewport.window_size(), viewport.canvas_scale(), engine::Color(0, 0, 0, 1));
             device->finish();
             if (quiet.size() > 10000) quiet.clear();
         }
-        drawn_us = 1e6 * seconds_since(drawn_start) / frames;
+        drawn_us = 1e6 * seconds_since(drawn_start) / std::max(drawn, 1);
     }
     engine::Log::set_sink(nullptr, false);
 
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
                     step_us / drawn_us);
     else if (frames > 0)
         std::printf("mission_bench: no GL device for the drawn part (%s)\n", error.c_str());
-    std::printf("mission_bench: the bot reached column %d in %d steps; peak memory %.0f MiB\n", column, steps, peak_mib());
+    std::printf("mission_bench: the bot reached column %d in %d steps%s; peak memory %.0f MiB\n", column, played,
+                runner ? "" : " (the mission had ended)", peak_mib());
     return 0;
 }

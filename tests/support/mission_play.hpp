@@ -1,6 +1,6 @@
 #pragma once
 // A whole mission played headless and without drawing, as the game plays it: the game's real
-// scenes registered, the services a mission talks to, a scratch per-user folder, the debug
+// scenes registered, every service as app/main.cpp starts them (sound on a silent device), a scratch per-user folder, the debug
 // switches given (the play bot by default), and fixed 60 Hz steps. For tests and benchmarks that
 // need the real mission rather than a part of it; the state hash fingerprints where it ended.
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/mixer.hpp"
+#include "engine/audio/tree_audio.hpp"
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
@@ -19,11 +21,8 @@
 #include "engine/input/platform_input.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
-#include "services/events.hpp"
-#include "services/game_input.hpp"
 #include "services/game_state.hpp"
-#include "services/save_service.hpp"
-#include "services/service_slot.hpp"
+#include "services/services.hpp"
 #include "src/game_scenes.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
@@ -46,20 +45,17 @@ public:
         engine::Random::restart_sequence();
         engine::SceneRegistry::clear();
         GameScenes::register_all();
-        _save.emplace();
-        _events.emplace();
-        _game_state.emplace();
         _tree.emplace();
-        GameInput::register_actions(engine::Input::of(*_tree).map());
+        _services.emplace(&*_tree);
+        // As --headless runs it: a silent device, so sounds (the muster's chant) end after their length.
+        _tree->ext<engine::TreeAudio>().mixer().open_device(engine::AudioDeviceKind::DUMMY);
         _tree->change_scene("src/levels/" + level);
         _tree->step(0.0);
     }
     ~MissionPlay() {
         _tree->set_current_scene(nullptr);
+        _services.reset();
         _tree.reset();
-        _game_state.reset();
-        _events.reset();
-        _save.reset();
         engine::SceneRegistry::clear();
         engine::PlatformInput::set_touchscreen_probe({});
         LevelLoader::set_current(nullptr);
@@ -74,15 +70,20 @@ public:
     engine::SceneTree& tree() { return *_tree; }
     MissionRunner* runner() { return dynamic_cast<MissionRunner*>(_tree->current_scene()); }
 
+    // One fixed step of the tree and of its mixer, as a frame of the game loop.
+    void step() {
+        _tree->step(STEP);
+        _tree->ext<engine::TreeAudio>().mixer().poll(STEP);
+    }
     void steps(int count) {
-        for (int i = 0; i < count; ++i) _tree->step(STEP);
+        for (int i = 0; i < count; ++i) step();
     }
     // Steps until `done` answers true or `count` steps have passed; whether it came.
     template <typename Done>
     bool steps_until(int count, Done done) {
         for (int i = 0; i < count; ++i) {
             if (done()) return true;
-            _tree->step(STEP);
+            step();
         }
         return done();
     }
@@ -112,10 +113,8 @@ private:
     TempDir _user;
     std::string _old_data, _old_user;
     std::vector<std::string> _old_args;
-    std::optional<ScopedService<SaveService>> _save;
-    std::optional<ScopedService<Events>> _events;
-    std::optional<ScopedService<GameState>> _game_state;
     std::optional<engine::SceneTree> _tree;
+    std::optional<Services> _services;
 };
 
 }  // namespace test_support
