@@ -54,6 +54,11 @@ bool App::init() {
         std::fprintf(stderr, "immortals: no display to open a window on; use --headless to run without one.\n");
         return false;
     }
+    // The game draws in painter's order and never tests depth or stencil: a window without
+    // those buffers saves their memory, and lets a software rasteriser fill plain rectangles
+    // on its fast path.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_cl.headless) flags |= SDL_WINDOW_HIDDEN;
     SDL_Window* w = SDL_CreateWindow("Immortals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _cl.width,

@@ -43,7 +43,7 @@ constexpr GLenum GL_CULL_FACE = 0x0B44, GL_DEPTH_TEST = 0x0B71, GL_BLEND = 0x0BE
 constexpr GLenum GL_UNPACK_ALIGNMENT = 0x0CF5, GL_PACK_ALIGNMENT = 0x0D05;
 constexpr GLenum GL_TEXTURE_2D = 0x0DE1;
 constexpr GLenum GL_UNSIGNED_BYTE = 0x1401, GL_UNSIGNED_INT = 0x1405, GL_FLOAT = 0x1406;
-constexpr GLenum GL_RGBA = 0x1908, GL_RGBA8 = 0x8058;
+constexpr GLenum GL_RGBA = 0x1908, GL_RGBA8 = 0x8058, GL_BGRA = 0x80E1;
 constexpr GLenum GL_VENDOR = 0x1F00, GL_RENDERER = 0x1F01, GL_VERSION = 0x1F02;
 constexpr GLenum GL_NEAREST = 0x2600, GL_LINEAR = 0x2601;
 constexpr GLenum GL_TEXTURE_MAG_FILTER = 0x2800, GL_TEXTURE_MIN_FILTER = 0x2801;
@@ -203,7 +203,24 @@ void fragment() {
 }
 )";
 
+// The world's target over the window at a whole scale: each texel a square of window pixels,
+// nearest. The texel alone, without the vertex colour: Mesa's software rasteriser then fills
+// the window-sized rectangle on its fast path (8 bits a channel, a row at a time), several
+// times faster than a scaling blit or a shader that multiplies.
+constexpr const char* COPY_FRAGMENT = "void fragment() { COLOR = texture(TEXTURE, UV); }\n";
+
 uint64_t g_next_device_serial = 1;
+
+// Frame targets keep their pixels blue first (a GL_RGBA texture given as GL_BGRA bytes): the
+// window's own order, and the only one that Mesa's software rasteriser copies on its fast path
+// (COPY_FRAGMENT). Pixels still come back as RGBA; the driver swaps them on the way. The art's
+// textures stay RGBA: with them that fast path would take over the sprites' and the HUD's
+// rectangles too, and it mixes up a shader's inputs (the vertex colour for the texture's
+// coordinates). A GL ES 3.0 port, which has no BGRA, stores RGBA.
+template <typename Gl>
+void allocate_target_pixels(const Gl& gl, int width, int height) {
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(GL_RGBA), width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
 
 // Keeps the GL driver's libraries (Mesa, its LLVM, the GL dispatch) loaded until the process
 // ends, even after SDL shuts video down: unloading them earlier gains nothing and leaves their
@@ -262,6 +279,7 @@ struct RenderDevice::Impl {
     };
     Program base;
     Program upscale;   // the world's target over the window, sharp at any scale
+    Program copy;      // the same at a whole scale
     std::unordered_map<uint64_t, Program> programs;   // by shader id; id 0 = failed, use base
 
     ~Impl() {
@@ -274,6 +292,7 @@ struct RenderDevice::Impl {
             destroy_target(screen_copy);
             destroy_target(world);
             if (upscale.id) gl.DeleteProgram(upscale.id);
+            if (copy.id) gl.DeleteProgram(copy.id);
             if (upscale_vbo) gl.DeleteBuffers(1, &upscale_vbo);
             if (upscale_vao) gl.DeleteVertexArrays(1, &upscale_vao);
             if (white) gl.DeleteTextures(1, &white);
@@ -329,6 +348,9 @@ std::unique_ptr<RenderDevice> RenderDevice::create_hidden(Vector2i size, std::st
     }
     auto impl = std::make_unique<Impl>();
     impl->owns_window = true;
+    // As the game's window: no depth or stencil buffer (see App::init).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The context's version is asked for after the window exists, as with the app's window.
     impl->window = SDL_CreateWindow("immortals", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     std::max(size.x, 1), std::max(size.y, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -505,7 +527,7 @@ void RenderDevice::Impl::ensure_target(Target& t, Vector2i size) {
     gl.BindTexture(GL_TEXTURE_2D, t.texture);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    allocate_target_pixels(gl, size.x, size.y);
     gl.GenFramebuffers(1, &t.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
@@ -740,29 +762,25 @@ void RenderDevice::Impl::upscale_world(Vector2i window, float scale) {
     // pass the window's by less than a texel.
     const float right = float(size.x) * scale, bottom = float(window.y) - float(size.y) * scale;
     gl.Disable(GL_BLEND);
-    if (std::abs(scale - std::round(scale)) < 1e-4f) {
-        // A whole number: a plain copy, each texel a square of window pixels.
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, world.fbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, out_fbo());
-        gl.BlitFramebuffer(0, 0, size.x, size.y, 0, int(std::lround(bottom)), int(std::lround(right)), window.y,
-                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        bind_out();
-        return;
-    }
-    if (!upscale.id) {
+    // A whole number: a plain copy, each texel a square of window pixels. Any other: sharp.
+    const bool whole = std::abs(scale - std::round(scale)) < 1e-4f;
+    Program& program = whole ? copy : upscale;
+    if (!program.id) {
         std::string error;
-        if (!link(upscale, UPSCALE_FRAGMENT, "upscale", &error)) Log::error(strfmt("RenderDevice: %s.", error));
-        upscale_source_size = gl.GetUniformLocation(upscale.id, "u_source_size");
-        upscale_scale = gl.GetUniformLocation(upscale.id, "u_scale");
+        if (!link(program, whole ? COPY_FRAGMENT : UPSCALE_FRAGMENT, whole ? "copy" : "upscale", &error))
+            Log::error(strfmt("RenderDevice: %s.", error));
+        if (!whole) {
+            upscale_source_size = gl.GetUniformLocation(upscale.id, "u_source_size");
+            upscale_scale = gl.GetUniformLocation(upscale.id, "u_scale");
+        }
+    }
+    if (!program.id) return;
+    if (!upscale_vao) {
         gl.GenVertexArrays(1, &upscale_vao);
         gl.BindVertexArray(upscale_vao);
         gl.GenBuffers(1, &upscale_vbo);
         gl.BindBuffer(GL_ARRAY_BUFFER, upscale_vbo);
         vertex_layout();
-    }
-    if (!upscale.id) {
-        gl.BindVertexArray(vao);
-        return;
     }
     // Clip space; the target's first row is the world's bottom.
     const float r = 2.0f * right / float(window.x) - 1.0f, b = 2.0f * bottom / float(window.y) - 1.0f;
@@ -773,15 +791,17 @@ void RenderDevice::Impl::upscale_world(Vector2i window, float scale) {
     gl.BindVertexArray(upscale_vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, upscale_vbo);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(quad)), quad, GL_STREAM_DRAW);
-    gl.UseProgram(upscale.id);
+    gl.UseProgram(program.id);
     const GLfloat identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    gl.UniformMatrix3fv(upscale.view, 1, 0, identity);
-    gl.Uniform4f(upscale.tint, 1, 1, 1, 1);
-    gl.Uniform2f(upscale_source_size, float(size.x), float(size.y));
-    gl.Uniform1f(upscale_scale, scale);
+    gl.UniformMatrix3fv(program.view, 1, 0, identity);
+    gl.Uniform4f(program.tint, 1, 1, 1, 1);
+    if (!whole) {
+        gl.Uniform2f(upscale_source_size, float(size.x), float(size.y));
+        gl.Uniform1f(upscale_scale, scale);
+    }
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, world.texture);
-    gl.BindSampler(0, samplers[1][0]);
+    gl.BindSampler(0, samplers[whole ? 0 : 1][0]);
     gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
     gl.BindVertexArray(vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
