@@ -8,8 +8,6 @@ void CanvasItem::set_visible(bool v) {
     visibility_changed.emit();
 }
 
-CanvasItem* CanvasItem::parent_item() const { return dynamic_cast<CanvasItem*>(parent()); }
-
 bool CanvasItem::is_visible_in_tree() const {
     for (const CanvasItem* item = this; item; item = item->parent_item())
         if (!item->_visible) return false;

@@ -17,7 +17,9 @@ enum class TextureFilter { INHERIT, NEAREST, LINEAR };
 
 class CanvasItem : public Node {
 public:
-    using Node::Node;
+    CanvasItem() { _is_canvas_item = true; }
+    explicit CanvasItem(std::string name) : Node(std::move(name)) { _is_canvas_item = true; }
+    ~CanvasItem() override { _is_canvas_item = false; }
 
     bool is_visible() const { return _visible; }
     void set_visible(bool v);
@@ -68,7 +70,10 @@ public:
     virtual Transform2D local_transform() const { return {}; }
     Transform2D global_transform() const;
     // The nearest CanvasItem parent, or null at the top of a chain (or when top level).
-    CanvasItem* parent_item() const;
+    CanvasItem* parent_item() const {
+        Node* p = parent();
+        return p && p->_is_canvas_item ? static_cast<CanvasItem*>(p) : nullptr;
+    }
 
     // Asks for _draw to be called again before the next frame is shown.
     void queue_redraw() { _redraw = true; }

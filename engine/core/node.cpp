@@ -12,14 +12,30 @@ Node::Node() = default;
 Node::Node(std::string name) : _name(std::move(name)) {}
 
 Node::~Node() {
+    // A tree member is normally taken out (and leaves) before it goes; the tree never keeps a
+    // dead node in its walks.
+    if (_tree) _tree->node_destroyed(this);
     // Children go first, while this node is still a valid parent for their destructors.
     while (!_children.empty()) _children.pop_back();
+}
+
+void Node::_process(double) {
+    if (_tree) _tree->step_unused(this, SceneTree::STEP_FRAME);
+}
+
+void Node::_physics_process(double) {
+    if (_tree) _tree->step_unused(this, SceneTree::STEP_PHYSICS);
+}
+
+void Node::renumber_children(size_t from) {
+    for (size_t i = from; i < _children.size(); ++i) _children[i]->_index = static_cast<int>(i);
 }
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
     assert(child && !child->_parent && child.get() != this);
     Node* raw = child.get();
     raw->_parent = this;
+    raw->_index = static_cast<int>(_children.size());
     _children.push_back(std::move(child));
     if (_tree) {
         _tree->structure_changed();
@@ -41,20 +57,26 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     // Find again: listeners of the exit may have reordered the children.
     it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
     std::unique_ptr<Node> out = std::move(*it);
+    size_t at = static_cast<size_t>(it - _children.begin());
     _children.erase(it);
+    renumber_children(at);
     out->_parent = nullptr;
+    out->_index = 0;
     return out;
 }
 
 void Node::move_child(Node* child, int to_index) {
     auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
     if (it == _children.end()) return;
+    // The tree's walks are ordered by the children's places: they are sorted again.
+    if (_tree) _tree->order_changed();
     std::unique_ptr<Node> held = std::move(*it);
     _children.erase(it);
     int n = static_cast<int>(_children.size());
     if (to_index < 0) to_index = n + 1 + to_index;
     to_index = std::clamp(to_index, 0, n);
     _children.insert(_children.begin() + to_index, std::move(held));
+    renumber_children(0);
     if (_tree) _tree->structure_changed();
 }
 
@@ -75,12 +97,7 @@ std::vector<Node*> Node::children() const {
     return out;
 }
 
-int Node::index_in_parent() const {
-    if (!_parent) return -1;
-    for (size_t i = 0; i < _parent->_children.size(); ++i)
-        if (_parent->_children[i].get() == this) return static_cast<int>(i);
-    return -1;
-}
+int Node::index_in_parent() const { return _parent ? _index : -1; }
 
 Node* Node::find_child(std::string_view name, bool recursive) const {
     for (const auto& c : _children)
@@ -132,15 +149,29 @@ bool Node::is_in_group(std::string_view group) const {
 
 void Node::set_process_mode(ProcessMode mode) {
     _process_mode = mode;
-    if (_tree) _tree->structure_changed();
+    if (_tree) {
+        resolve_process_mode();
+        _tree->structure_changed();
+    }
+}
+
+void Node::resolve_process_mode() {
+    // Down the subtree as far as nodes inherit; one with a mode of its own keeps it, and so
+    // does all under it.
+    _effective_mode = own_or_parents_mode();
+    for (const auto& c : _children)
+        if (c->_process_mode == ProcessMode::INHERIT) c->resolve_process_mode();
 }
 
 void Node::set_process_priority(int priority) {
+    if (priority == _process_priority) return;
+    if (_tree) _tree->order_changed();
     _process_priority = priority;
     if (_tree) _tree->structure_changed();
 }
 
 ProcessMode Node::effective_process_mode() const {
+    if (_tree) return _effective_mode;
     for (const Node* n = this; n; n = n->_parent)
         if (n->_process_mode != ProcessMode::INHERIT) return n->_process_mode;
     return ProcessMode::PAUSABLE;
@@ -148,7 +179,7 @@ ProcessMode Node::effective_process_mode() const {
 
 bool Node::can_process() const {
     if (!_tree) return false;
-    switch (effective_process_mode()) {
+    switch (_effective_mode) {
         case ProcessMode::DISABLED: return false;
         case ProcessMode::ALWAYS: return true;
         case ProcessMode::WHEN_PAUSED: return _tree->is_paused();
@@ -179,6 +210,8 @@ Tween* Node::create_tween() {
 
 void Node::propagate_enter(SceneTree* tree) {
     _tree = tree;
+    _depth = _parent ? _parent->_depth + 1 : 0;
+    _effective_mode = own_or_parents_mode();
     for (const auto& g : _groups) tree->group_add(g, this);
     _enter_tree();
     tree_entered.emit();

@@ -104,17 +104,29 @@ protected:
     virtual void _enter_tree() {}
     virtual void _exit_tree() {}
     virtual void _ready() {}
-    virtual void _process(double delta) {}
-    virtual void _physics_process(double delta) {}
+    // The frame and physics steps. The engine's own do nothing and tell the tree so: a node
+    // whose class does not override one is left out of that step's walk from then on (an
+    // override does not call up).
+    virtual void _process(double delta);
+    virtual void _physics_process(double delta);
     virtual void _input(InputEvent& event) {}
     virtual void _unhandled_input(InputEvent& event) {}
     virtual void _notification(Notification what) {}
 
 private:
     friend class SceneTree;
+    friend class CanvasItem;
     void propagate_enter(SceneTree* tree);
     void propagate_ready();
     void propagate_exit();
+    // The mode this node runs by (INHERIT resolved), for it and what inherits from it.
+    void resolve_process_mode();
+    ProcessMode own_or_parents_mode() const {
+        if (_process_mode != ProcessMode::INHERIT) return _process_mode;
+        return _parent ? _parent->_effective_mode : ProcessMode::PAUSABLE;
+    }
+    // Numbers the children from `from` on after the list of them changed.
+    void renumber_children(size_t from);
 
     std::string _name;
     Node* _parent = nullptr;
@@ -128,6 +140,13 @@ private:
     bool _physics_enabled = true;
     bool _ready_done = false;
     bool _queued_free = false;
+    // Kept while inside a tree, so the tree orders and filters its walks without walking up:
+    ProcessMode _effective_mode = ProcessMode::PAUSABLE;  // INHERIT resolved
+    int _depth = 0;   // the root is 0
+    int _index = 0;   // among the parent's children (kept outside a tree too)
+    uint8_t _steps_unused = 0;  // SceneTree::STEP_* bits: the class does nothing in that step
+    uint8_t _walk_state = 0;    // SceneTree's bookkeeping of which walks list this node
+    bool _is_canvas_item = false;  // set by CanvasItem while it is one (its parent_item() asks)
 };
 
 template <typename T>

@@ -3,6 +3,7 @@
 // "is it still there?" after the object is gone. Single-threaded: the game thread only.
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 namespace engine {
 
@@ -33,7 +34,13 @@ public:
     Ref() = default;
     Ref(T* object) : _id(object ? static_cast<const Object*>(object)->object_id() : 0) {}  // NOLINT: implicit by design
 
-    T* get() const { return _id ? dynamic_cast<T*>(Object::from_id(_id)) : nullptr; }
+    T* get() const {
+        Object* o = Object::from_id(_id);
+        if (!o) return nullptr;
+        // Most references name the object's own class: that needs no search of its bases.
+        if (&typeid(*o) == &typeid(T)) return static_cast<T*>(o);
+        return dynamic_cast<T*>(o);
+    }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }

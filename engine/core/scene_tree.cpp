@@ -69,6 +69,7 @@ void SceneTree::set_current(SceneTree* tree) { g_current = tree; }
 
 SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
     _root->set_process_mode(ProcessMode::PAUSABLE);
+    _cursors.reserve(8);
     if (!g_current) g_current = this;
     _root->propagate_enter(this);
     _root->propagate_ready();
@@ -161,71 +162,179 @@ const std::vector<Node*>& SceneTree::ordered_nodes() {
         // Tree order (parent before children), then by process priority with ties in tree
         // order. Nearly every node keeps priority 0: those stay in one run as walked, and only
         // the few others are sorted, then placed before or after the run.
-        _order_stack.assign(1, {_root.get(), _root->effective_process_mode()});
+        _order_stack.assign(1, _root.get());
         _order_plain.clear();
         _order_ranked.clear();
         while (!_order_stack.empty()) {
-            OrderItem it = _order_stack.back();
+            Node* n = _order_stack.back();
             _order_stack.pop_back();
-            (it.node->_process_priority == 0 ? _order_plain : _order_ranked).push_back(it);
-            for (size_t i = it.node->_children.size(); i-- > 0;) {
-                Node* c = it.node->_children[i].get();
-                _order_stack.push_back({c, c->_process_mode == ProcessMode::INHERIT ? it.mode : c->_process_mode});
-            }
+            (n->_process_priority == 0 ? _order_plain : _order_ranked).push_back(n);
+            for (size_t i = n->_children.size(); i-- > 0;) _order_stack.push_back(n->_children[i].get());
         }
-        std::stable_sort(_order_ranked.begin(), _order_ranked.end(), [](const OrderItem& a, const OrderItem& b) {
-            return a.node->_process_priority < b.node->_process_priority;
+        std::stable_sort(_order_ranked.begin(), _order_ranked.end(), [](const Node* a, const Node* b) {
+            return a->_process_priority < b->_process_priority;
         });
-        const size_t total = _order_plain.size() + _order_ranked.size();
-        _order.clear();
-        _order_ids.clear();
-        _order_modes.clear();
-        _order.reserve(total);
-        _order_ids.reserve(total);
-        _order_modes.reserve(total);
-        auto put = [&](const OrderItem& it) {
-            _order.push_back(it.node);
-            _order_ids.push_back(it.node->object_id());
-            _order_modes.push_back(it.mode);
-        };
         auto first_after = std::find_if(_order_ranked.begin(), _order_ranked.end(),
-                                        [](const OrderItem& it) { return it.node->_process_priority > 0; });
-        for (auto it = _order_ranked.begin(); it != first_after; ++it) put(*it);
-        for (const OrderItem& it : _order_plain) put(it);
-        for (auto it = first_after; it != _order_ranked.end(); ++it) put(*it);
+                                        [](const Node* n) { return n->_process_priority > 0; });
+        _order.assign(_order_ranked.begin(), first_after);
+        _order.insert(_order.end(), _order_plain.begin(), _order_plain.end());
+        _order.insert(_order.end(), first_after, _order_ranked.end());
+        _order_ids.clear();
+        _order_ids.reserve(_order.size());
+        for (const Node* n : _order) _order_ids.push_back(n->object_id());
         _order_dirty = false;
     }
     return _order;
 }
 
-SceneTree::Walk& SceneTree::begin_walk() {
-    // A snapshot of the order in a buffer kept from walk to walk.
-    ordered_nodes();
-    if (_walks.size() <= _walk_depth) _walks.emplace_back();
-    Walk& w = _walks[_walk_depth++];
-    w.nodes.assign(_order.begin(), _order.end());
-    w.ids.assign(_order_ids.begin(), _order_ids.end());
-    w.modes.assign(_order_modes.begin(), _order_modes.end());
-    return w;
+bool SceneTree::tree_before(const Node* a, const Node* b) {
+    if (a == b) return false;
+    const Node* x = a;
+    const Node* y = b;
+    while (x->_depth > y->_depth) x = x->_parent;
+    while (y->_depth > x->_depth) y = y->_parent;
+    if (x == y) return a->_depth < b->_depth;  // one holds the other: the holder comes first
+    while (x->_parent != y->_parent) {
+        x = x->_parent;
+        y = y->_parent;
+    }
+    return x->_index < y->_index;
+}
+
+bool SceneTree::process_before(const Node* a, const Node* b) {
+    if (a->_process_priority != b->_process_priority) return a->_process_priority < b->_process_priority;
+    return tree_before(a, b);
+}
+
+namespace {
+// Node::_walk_state bits: listed in walk 0 or 1, waiting in _entered, found idle in walk 0 or 1.
+constexpr uint8_t LISTED = 1, ENTERED = 4, FOUND_UNUSED = 8;
+constexpr uint8_t step_bit(int which) { return which == 0 ? SceneTree::STEP_PHYSICS : SceneTree::STEP_FRAME; }
+}  // namespace
+
+uint8_t SceneTree::unused_steps_of(Node* node) {
+    const std::type_info* type = &typeid(*node);
+    for (int which = 0; which < 2; ++which)
+        if (!(node->_steps_unused & step_bit(which)) && _unused_classes[which].count(type))
+            node->_steps_unused |= step_bit(which);
+    return node->_steps_unused;
+}
+
+void SceneTree::step_unused(Node* node, uint8_t step) {
+    const int which = step == STEP_PHYSICS ? 0 : 1;
+    node->_steps_unused |= step;
+    _unused_classes[which].insert(&typeid(*node));
+    // Taken out of the list when no walk is under way.
+    const uint8_t found = static_cast<uint8_t>(FOUND_UNUSED << which);
+    if ((node->_walk_state & (LISTED << which)) && !(node->_walk_state & found)) {
+        node->_walk_state |= found;
+        _found_unused.emplace_back(node, step);
+    }
+}
+
+void SceneTree::unlist(int which, Node* node, bool sorted) {
+    if (!(node->_walk_state & (LISTED << which))) return;
+    node->_walk_state &= static_cast<uint8_t>(~(LISTED << which));
+    std::vector<Node*>& list = _walk_lists[which];
+    auto it = list.end();
+    if (sorted && !_walks_stale) {
+        it = std::lower_bound(list.begin(), list.end(), node, process_before);
+        if (it != list.end() && *it != node) it = list.end();
+    }
+    if (it == list.end()) it = std::find(list.begin(), list.end(), node);
+    if (it == list.end()) return;
+    const long at = it - list.begin();
+    list.erase(it);
+    // A walk past this slot (or on it) goes on with the node that followed.
+    for (Cursor& c : _cursors)
+        if (c.which == which && at <= c.at) --c.at;
+}
+
+void SceneTree::forget(Node* node, bool sorted) {
+    if (node->_walk_state & ENTERED) {
+        auto it = std::find(_entered.rbegin(), _entered.rend(), node);
+        if (it != _entered.rend()) _entered.erase(std::next(it).base());
+    }
+    if (node->_walk_state & (FOUND_UNUSED | FOUND_UNUSED << 1))
+        std::erase_if(_found_unused, [node](const auto& f) { return f.first == node; });
+    unlist(0, node, sorted);
+    unlist(1, node, sorted);
+    node->_walk_state = 0;
+}
+
+void SceneTree::rebuild_walks() {
+    _walks_stale = false;
+    _entered.clear();
+    _found_unused.clear();
+    const std::vector<Node*>& order = ordered_nodes();
+    _walk_lists[0].clear();
+    _walk_lists[1].clear();
+    for (Node* n : order) {
+        n->_walk_state = 0;
+        if (n->_tree != this) continue;
+        const uint8_t unused = unused_steps_of(n);
+        for (int which = 0; which < 2; ++which)
+            if (!(unused & step_bit(which))) {
+                _walk_lists[which].push_back(n);
+                n->_walk_state |= static_cast<uint8_t>(LISTED << which);
+            }
+    }
+}
+
+void SceneTree::settle_walks() {
+    if (_walks_stale) {
+        rebuild_walks();
+        return;
+    }
+    for (auto [node, step] : _found_unused) {
+        const int which = step == STEP_PHYSICS ? 0 : 1;
+        node->_walk_state &= static_cast<uint8_t>(~(FOUND_UNUSED << which));
+        unlist(which, node, true);
+    }
+    _found_unused.clear();
+    if (_entered.empty()) return;
+    for (Node* n : _entered) n->_walk_state &= static_cast<uint8_t>(~ENTERED);
+    std::sort(_entered.begin(), _entered.end(), process_before);
+    // One merge per list: each newcomer goes where the order puts it, the rest keeps its order.
+    for (int which = 0; which < 2; ++which) {
+        std::vector<Node*>& list = _walk_lists[which];
+        _merge_scratch.clear();
+        size_t from = 0;
+        bool added = false;
+        for (Node* n : _entered) {
+            if ((n->_walk_state & (LISTED << which)) || (unused_steps_of(n) & step_bit(which))) continue;
+            auto at = std::lower_bound(list.begin() + static_cast<long>(from), list.end(), n, process_before);
+            _merge_scratch.insert(_merge_scratch.end(), list.begin() + static_cast<long>(from), at);
+            _merge_scratch.push_back(n);
+            n->_walk_state |= static_cast<uint8_t>(LISTED << which);
+            from = static_cast<size_t>(at - list.begin());
+            added = true;
+        }
+        if (!added) continue;
+        _merge_scratch.insert(_merge_scratch.end(), list.begin() + static_cast<long>(from), list.end());
+        list.swap(_merge_scratch);
+    }
+    _entered.clear();
 }
 
 void SceneTree::run_nodes(Step step, double delta) {
-    // Walk a snapshot; once the tree's shape changes under us, check each node is still there.
-    Walk& w = begin_walk();
-    const std::vector<Node*>& order = w.nodes;
-    const std::vector<ObjectId>& ids = w.ids;
-    const std::vector<ProcessMode>& modes = w.modes;
-    uint64_t version = _structure_version;
-    for (size_t i = 0; i < order.size(); ++i) {
-        bool changed = _structure_version != version;
-        if (changed && !Object::is_alive(ids[i])) continue;
-        Node* n = order[i];
-        if (!n->_tree || !(step == Step::PHYSICS ? n->_physics_enabled : n->_process_enabled)) continue;
-        if (changed ? !n->can_process() : !mode_runs(modes[i])) continue;
-        if (step == Step::PHYSICS) n->_physics_process(delta);
-        else n->_process(delta);
+    // Over the list in place: what leaves meanwhile is taken out under the cursor, what enters
+    // waits for the next walk (settled when no walk is under way).
+    if (_cursors.empty()) settle_walks();
+    const int which = step == Step::PHYSICS ? 0 : 1;
+    const std::vector<Node*>& list = _walk_lists[which];
+    const size_t me = _cursors.size();
+    _cursors.push_back({which, 0});
+    for (; _cursors[me].at < static_cast<long>(list.size()); ++_cursors[me].at) {
+        Node* n = list[static_cast<size_t>(_cursors[me].at)];
+        if (!mode_runs(n->_effective_mode)) continue;
+        if (step == Step::PHYSICS) {
+            if (n->_physics_enabled) n->_physics_process(delta);
+        } else if (n->_process_enabled) {
+            n->_process(delta);
+        }
     }
-    end_walk();
+    _cursors.pop_back();
 }
 
 void SceneTree::physics_step(double delta) {
@@ -369,15 +478,25 @@ void SceneTree::group_remove(const std::string& group, Node* node) {
 }
 
 void SceneTree::node_entered(Node* node) {
-    ++_structure_version;
     _order_dirty = true;
+    if (!(node->_walk_state & (LISTED | LISTED << 1 | ENTERED)) &&
+        (unused_steps_of(node) & (STEP_PHYSICS | STEP_FRAME)) != (STEP_PHYSICS | STEP_FRAME)) {
+        node->_walk_state |= ENTERED;
+        _entered.push_back(node);
+    }
     node_added.emit(node);
 }
 
 void SceneTree::node_exiting(Node* node) {
-    ++_structure_version;
     _order_dirty = true;
+    forget(node, true);
     node_removed.emit(node);
+}
+
+void SceneTree::node_destroyed(Node* node) {
+    // Not taken out of the tree first: its place in the order can no longer be worked out.
+    _order_dirty = true;
+    forget(node, false);
 }
 
 void SceneTree::dispatch_input(InputEvent& event) {

@@ -6,14 +6,15 @@
 // time_scale): timers, tweens, _process -> deferred calls (FIFO) -> frees -> scene change.
 // Engine modules (physics, input, drawing) hang their per-tree state on the tree with ext<T>()
 // and join the steps through the *_step_* signals.
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/node.hpp"
@@ -160,17 +161,34 @@ public:
     Signal<> frame_finished;               // after frees and scene changes
     Signal<> scene_changed;
 
+    // Bits of the two walks (Node::_steps_unused).
+    static constexpr uint8_t STEP_PHYSICS = 1, STEP_FRAME = 2;
+
 private:
     friend class Node;
     void node_entered(Node* node);
     void node_exiting(Node* node);
+    void node_destroyed(Node* node);
     void group_add(const std::string& group, Node* node);
     void group_remove(const std::string& group, Node* node);
     void structure_changed() { _order_dirty = true; }
+    // Children moved or a priority changed: the walks are sorted again before the next one.
+    void order_changed() { _walks_stale = true; }
+    // The node's class does nothing in that step (called by Node's own step).
+    void step_unused(Node* node, uint8_t step);
     const std::vector<Node*>& ordered_nodes();
     bool mode_runs(ProcessMode mode) const;
     enum class Step { PHYSICS, FRAME };
     void run_nodes(Step step, double delta);
+    // The walks' lists brought up to date with what entered, left or turned out idle since.
+    void settle_walks();
+    void rebuild_walks();
+    void unlist(int which, Node* node, bool sorted);
+    void forget(Node* node, bool sorted);
+    uint8_t unused_steps_of(Node* node);
+    // Process order: lower priority first, then tree order (a parent before its children).
+    static bool process_before(const Node* a, const Node* b);
+    static bool tree_before(const Node* a, const Node* b);
     void run_timers(double scaled, double real);
     void run_tweens(double scaled, double real);
     void apply_scene_change();
@@ -192,26 +210,29 @@ private:
     int _exit_code = 0;
 
     std::map<std::string, std::vector<Node*>, std::less<>> _groups;
+    // Every node in process order (input and notifications), made again after a change.
     std::vector<Node*> _order;
     std::vector<ObjectId> _order_ids;
-    std::vector<ProcessMode> _order_modes;  // resolved through INHERIT
     bool _order_dirty = true;
-    // Reused by every rebuild and walk, so a step allocates nothing for them.
-    struct OrderItem {
-        Node* node;
-        ProcessMode mode;
+    std::vector<Node*> _order_stack, _order_plain, _order_ranked;  // reused by every rebuild
+
+    // The physics and the frame walk: the nodes whose class has that step, in process order
+    // (priority, then tree order), kept up to date as nodes come and go rather than made again.
+    // A walk goes over its list in place: a node leaving takes its slot out and moves back the
+    // walks' cursors behind it; a node entering waits in _entered until no walk is under way,
+    // so it first runs in the next walk.
+    std::vector<Node*> _walk_lists[2];
+    std::vector<Node*> _entered;          // entered since the walks were last settled
+    std::vector<std::pair<Node*, uint8_t>> _found_unused;  // found idle in a step, to take out
+    bool _walks_stale = true;             // sort everything again (children moved, a priority)
+    struct Cursor {
+        int which;   // 0 physics, 1 frame
+        long at;     // the slot being run
     };
-    std::vector<OrderItem> _order_stack, _order_plain, _order_ranked;
-    struct Walk {
-        std::vector<Node*> nodes;
-        std::vector<ObjectId> ids;
-        std::vector<ProcessMode> modes;
-    };
-    std::deque<Walk> _walks;   // one per walk in progress (a walk may start another): they stay put
-    size_t _walk_depth = 0;
-    Walk& begin_walk();
-    void end_walk() { --_walk_depth; }
-    uint64_t _structure_version = 0;
+    std::vector<Cursor> _cursors;         // the walks under way, outermost first
+    std::vector<Node*> _merge_scratch;
+    // Classes found to do nothing in a step (0 physics, 1 frame): their nodes are never listed.
+    std::unordered_set<const std::type_info*> _unused_classes[2];
 
     std::vector<std::unique_ptr<SceneTreeTimer>> _timers;
     std::vector<std::unique_ptr<Tween>> _tweens;

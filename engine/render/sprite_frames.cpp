@@ -7,8 +7,12 @@ namespace engine {
 SpriteFrames::SpriteFrames() { add_animation("default"); }
 
 const SpriteFrames::Animation* SpriteFrames::find(std::string_view name) const {
-    for (const Animation& a : _animations)
-        if (a.name == name) return &a;
+    if (_last_found < _animations.size() && _animations[_last_found].name == name) return &_animations[_last_found];
+    for (size_t i = 0; i < _animations.size(); ++i)
+        if (_animations[i].name == name) {
+            _last_found = i;
+            return &_animations[i];
+        }
     return nullptr;
 }
 

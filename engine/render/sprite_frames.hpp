@@ -52,6 +52,7 @@ private:
     Animation* find(std::string_view name);
 
     std::vector<Animation> _animations;
+    mutable size_t _last_found = 0;  // a sprite asks about the animation it plays again and again
 };
 
 }  // namespace engine
