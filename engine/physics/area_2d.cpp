@@ -11,7 +11,10 @@ void Area2D::set_monitoring(bool on) {
         _monitoring = on;
         return;
     }
-    call_deferred([this, on] { _monitoring = on; });
+    call_deferred([this, on] {
+        _monitoring = on;
+        if (world()) world()->object_changed(this);
+    });
 }
 
 void Area2D::set_monitorable(bool on) {
@@ -19,7 +22,10 @@ void Area2D::set_monitorable(bool on) {
         _monitorable = on;
         return;
     }
-    call_deferred([this, on] { _monitorable = on; });
+    call_deferred([this, on] {
+        _monitorable = on;
+        if (world()) world()->object_changed(this);
+    });
 }
 
 bool Area2D::overlaps_body(const Node* body) const {

@@ -84,6 +84,7 @@ void PhysicsWorld::node_removed(Node* node) {
     // The shape may be destroyed before the next flush: let go of it now.
     for (int p : _entries[e].proxies)
         if (_proxies[p].node == s) {
+            shape_left(p);
             _proxies[p].node = nullptr;
             _proxies[p].enabled = false;
             _grid.remove(p);
@@ -160,7 +161,31 @@ void PhysicsWorld::object_changed(CollisionObject2D* object) {
 
 // Placement
 
+void PhysicsWorld::shape_left(int p) {
+    Proxy& px = _proxies[p];
+    if (px.entry >= 0) _entries[px.entry].overlaps_stale = true;
+    // The areas that saw it where it stood look again.
+    if (px.looked_in && !_all_areas_stale) {
+        if (_gone_boxes.size() >= MOST_MOVED) _all_areas_stale = true;
+        else _gone_boxes.push_back(px.looked);
+    }
+    px.looked_in = false;
+}
+
+void PhysicsWorld::note_moved(int p) {
+    Proxy& px = _proxies[p];
+    if (px.moved || _all_areas_stale) return;
+    // Past this many (a world whose steps do not run) the areas simply all look again.
+    if (_moved_proxies.size() >= MOST_MOVED) {
+        _all_areas_stale = true;
+        return;
+    }
+    px.moved = true;
+    _moved_proxies.push_back(p);
+}
+
 void PhysicsWorld::free_proxy(int p) {
+    shape_left(p);
     _grid.remove(p);
     _proxies[p] = Proxy{};
     _free_proxies.push_back(p);
@@ -170,12 +195,16 @@ void PhysicsWorld::rebuild_proxies(int e) {
     Entry& en = _entries[e];
     for (int p : en.proxies) free_proxy(p);
     en.proxies.clear();
+    // What the areas filter by, as it stands now (any change of it passes through here).
+    en.layer = en.node->collision_layer();
+    en.monitorable = !en.node->is_area() || area_detectable(en);
     int index = 0;
     for (int i = 0; i < en.node->child_count(); ++i) {
         auto* s = dynamic_cast<CollisionShape2D*>(en.node->child(i));
         if (!s || !s->is_inside_tree()) continue;
         int p = take_slot(_proxies, _free_proxies);
         _proxies[p].entry = e;
+        _proxies[p].area = _entries[e].node->is_area();
         _proxies[p].shape_index = index++;
         _proxies[p].node = s;
         _entries[e].proxies.push_back(p);
@@ -187,6 +216,8 @@ void PhysicsWorld::place(int p, const Transform2D& body_xform) {
     Proxy& px = _proxies[p];
     CollisionShape2D* s = px.node;
     if (!s) return;
+    const bool was_in = _grid.contains(p);
+    const Placed was = px.placed;
     px.local_position = s->position();
     px.local_rotation = s->rotation();
     px.local_scale = s->scale();
@@ -195,6 +226,7 @@ void PhysicsWorld::place(int p, const Transform2D& body_xform) {
     px.one_way_margin = s->one_way_collision_margin();
     px.enabled = s->shape().has_value() && !s->is_disabled();
     if (!px.enabled) {
+        if (was_in) placed_anew(p);
         _grid.remove(p);
         return;
     }
@@ -210,7 +242,15 @@ void PhysicsWorld::place(int p, const Transform2D& body_xform) {
         float r = shape.radius * std::max(stretch.x, stretch.y);
         px.placed.half = {r, r};
     }
+    if (was_in && was.kind == px.placed.kind && was.center == px.placed.center && was.half == px.placed.half) return;
+    placed_anew(p);
     _grid.move(p, px.placed.bounds());
+}
+
+void PhysicsWorld::placed_anew(int p) {
+    // Its own overlaps, and those of the areas around where it stood or stands, are looked at again.
+    _entries[_proxies[p].entry].overlaps_stale = true;
+    note_moved(p);
 }
 
 namespace {
@@ -594,10 +634,44 @@ void PhysicsWorld::update_areas() {
         bool entered;
     };
     std::vector<Change> changes;
+    // Only an area that changed, or near which something moved (came, went, was switched),
+    // can find other than it found last time; the others keep their lists as they are.
+    auto mark = [&](const Rect2& box) {
+        _grid.query(box.grow(1.0f), [&](int q) {
+            if (_proxies[q].area) _entries[_proxies[q].entry].overlaps_stale = true;
+        });
+    };
+    if (_all_areas_stale) {
+        for (int a : _areas) _entries[a].overlaps_stale = true;
+        for (size_t p = 0; p < _proxies.size(); ++p) {
+            _proxies[p].moved = false;
+            _proxies[p].looked_in = _grid.contains(static_cast<int>(p));
+            _proxies[p].looked = _proxies[p].placed.bounds();
+        }
+        _all_areas_stale = false;
+    } else {
+        for (const Rect2& box : _gone_boxes) mark(box);
+        for (int p : _moved_proxies) {
+            Proxy& px = _proxies[p];
+            if (!px.moved) continue;  // freed since
+            px.moved = false;
+            const bool in = _grid.contains(p);
+            const Rect2 now = px.placed.bounds();
+            // One look over where it stood when the areas last looked and where it stands.
+            if (px.looked_in || in) mark(px.looked_in && in ? px.looked.merge(now) : in ? now : px.looked);
+            px.looked = now;
+            px.looked_in = in;
+        }
+    }
+    _gone_boxes.clear();
+    _moved_proxies.clear();
     for (int a : _areas) {
         Entry& ae = _entries[a];
         auto* area = static_cast<Area2D*>(ae.node);
-        if (!area->can_process()) continue;  // paused: its lists stand still
+        // Paused: its lists stand still (and it stays due for a look if something moved near it).
+        if (!area->can_process()) continue;
+        if (!ae.overlaps_stale) continue;
+        ae.overlaps_stale = false;
         std::vector<int>& found = _scratch;
         found.clear();
         if (area->_monitoring && area->collision_mask() != 0) {
@@ -609,8 +683,8 @@ void PhysicsWorld::update_areas() {
                     const Proxy& px = _proxies[p];
                     if (!px.enabled || px.entry == a) return;
                     const Entry& other = _entries[px.entry];
-                    if ((other.node->collision_layer() & mask) == 0) return;
-                    if (other.node->is_area() && !area_detectable(other)) return;
+                    if ((other.layer & mask) == 0) return;
+                    if (px.area && !other.monitorable) return;
                     if (!collide::overlaps(mine.placed, px.placed)) return;
                     found.push_back(px.entry);
                 });

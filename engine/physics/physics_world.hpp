@@ -112,6 +112,11 @@ private:
         float local_rotation = 0.0f;
         Vector2 local_scale;
         uint32_t version = 0;
+        bool area = false;       // of an area
+        // Where the areas last saw it (and whether it was in the grid then); moved since.
+        Rect2 looked;
+        bool looked_in = false;
+        bool moved = false;
     };
     struct Entry {
         CollisionObject2D* node = nullptr;  // null: a free slot
@@ -129,6 +134,9 @@ private:
         // so its transform is found without walking the tree; valid while it is registered,
         // since any change of ancestry takes it out of the tree first.
         std::vector<std::pair<const CanvasItem*, const Node2D*>> chain;
+        bool overlaps_stale = true;  // an area whose overlaps must be worked out again
+        uint32_t layer = 0;          // as of its last rebuild (layers and switches rebuild it)
+        bool monitorable = true;
     };
     enum class Solids { ALL_BODIES, STILL_BODIES };  // STILL_BODIES: static and animatable only
     struct MotionHit {
@@ -157,6 +165,10 @@ private:
     void rebuild_proxies(int e);
     void place(int p, const Transform2D& body_xform);
     void free_proxy(int p);
+    // The proxy leaves where it stood (its owner's overlaps, and those of areas around it).
+    void shape_left(int p);
+    void note_moved(int p);
+    void placed_anew(int p);
     bool proxy_is_solid_for(const Proxy& p, uint32_t mask, Solids solids) const;
     bool area_detectable(const Entry& e) const;
     bool excluded(const std::vector<ObjectId>& exclude, const Entry& e) const;
@@ -188,6 +200,11 @@ private:
     size_t _live = 0;
     Connection _c_started, _c_finished, _c_added, _c_removed;
     std::vector<int> _scratch;
+    // Proxies placed since the areas last looked, and where those gone since stood.
+    static constexpr size_t MOST_MOVED = 4096;
+    std::vector<int> _moved_proxies;
+    std::vector<Rect2> _gone_boxes;
+    bool _all_areas_stale = false;
 };
 
 }  // namespace engine
