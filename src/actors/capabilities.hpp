@@ -3,9 +3,11 @@
 // object they found, after asking whether it answers them: a capability each. A game object
 // derives from one engine node kind and from the capabilities it answers; an object that
 // answers none is passed over without error.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
@@ -93,6 +95,41 @@ public:
     virtual void set_pot_drag(engine::Vector2 direction, float strength) = 0;
     virtual void cancel_pot_charge() = 0;
     virtual int grenades() const = 0;
+};
+
+// What a sleeper slept through: the physics steps it missed, oldest first, as runs of steps of
+// one delta (s; the hit-stop changes it), and the game time of the frame steps it missed (s).
+struct SleptTime {
+    struct Run {
+        double delta = 0.0;
+        uint64_t count = 0;
+    };
+    std::vector<Run> steps;
+    double frame_seconds = 0.0;
+
+    uint64_t step_count() const {
+        uint64_t n = 0;
+        for (const Run& r : steps) n += r.count;
+        return n;
+    }
+    // Calls `fn(delta)` once per missed physics step, in order.
+    template <typename Fn>
+    void each_step(Fn&& fn) const {
+        for (const Run& r : steps)
+            for (uint64_t i = 0; i < r.count; ++i) fn(r.delta);
+    }
+};
+
+// Things of the mission that stop their steps while they stand far outside the camera and far
+// from the hero (the mission's SleepWatch sets them DISABLED), because all they do there is idle:
+// bob in place, sway, count a clock. `may_sleep` answers whether that is all they do now (no
+// flight, lunge, stun, fall or death under way, never touched); `wake_up` brings them back as if
+// they had idled through the time they slept, so a sleeper wakes where it would have stood.
+class Sleeper {
+public:
+    virtual ~Sleeper() = default;
+    virtual bool may_sleep() const = 0;
+    virtual void wake_up(const SleptTime& slept) = 0;
 };
 
 // Asks whether `node` answers a capability: the capability, or null (also for a null node).

@@ -20,6 +20,7 @@
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/props/water_zone.hpp"
+#include "src/levels/sleep_watch.hpp"
 #include "src/lib/sprite_strips.hpp"
 
 using engine::Color;
@@ -96,6 +97,9 @@ void FxConductor::dress_level() {
         if (auto* layer = dynamic_cast<engine::TileLayer*>(c)) layers.push_back(layer);
     // A level that failed to load is never dressed.
     if (layers.empty()) return;
+    auto* fissure = dynamic_cast<engine::Node2D*>(root->find_child("Fissure", false));
+    const int bursts_before = _bursts->child_count();
+    const int fissure_before = fissure ? fissure->child_count() : 0;
     for (engine::TileLayer* layer : layers) place_altar_glows(layer);
     resolve_zones();
     if (const auto level = LevelLoader::current(); level && level->ground_row > 0)
@@ -106,6 +110,17 @@ void FxConductor::dress_level() {
     for (engine::TileLayer* layer : layers) dress_tunnels(layer);
     bind_parallax();
     _dressed = true;
+    // The dressing is a picture along the whole level: far from the camera it sleeps.
+    if (SleepWatch* watch = SleepWatch::of(*this)) {
+        auto watch_from = [watch](engine::Node* holder, int first) {
+            for (int i = first; holder && i < holder->child_count(); ++i)
+                if (auto* piece = dynamic_cast<engine::Node2D*>(holder->child(i)))
+                    watch->watch(piece, dynamic_cast<Sleeper*>(piece));
+        };
+        watch_from(_bursts, bursts_before);
+        watch_from(fissure, fissure_before);
+        watch_from(_dressing.get(), 0);
+    }
 }
 
 void FxConductor::place_altar_glows(engine::TileLayer* layer) {

@@ -58,6 +58,11 @@ void GlowLight::_enter_tree() {
     apply_look();
 }
 
+void GlowLight::wake_up(const SleptTime& slept) {
+    _clock += slept.frame_seconds;
+    apply_look();
+}
+
 void GlowLight::_process(double delta) {
     _clock += delta;
     apply_look();

@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "engine/render/sprite_2d.hpp"
+#include "src/actors/capabilities.hpp"
 #include "src/lib/palette.hpp"
 
 namespace engine {
 class Texture;
 }
 
-class GlowLight : public engine::Sprite2D {
+class GlowLight : public engine::Sprite2D, public Sleeper {
 public:
     static constexpr int SIZE = 32;        // px across the shared falloff texture
     static constexpr int ABOVE_Z = 12;     // relative to the parent
@@ -37,6 +38,10 @@ public:
 
     // The one 32 × 32 white radial falloff all glows share, made on first use.
     static const std::shared_ptr<engine::Texture>& falloff_texture();
+
+    // Sleeper: a glow is a picture only and always may; it wakes with its flicker clock run on.
+    bool may_sleep() const override { return true; }
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _enter_tree() override;

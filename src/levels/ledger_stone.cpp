@@ -75,6 +75,14 @@ void LedgerStone::take_hit(int damage) {
     queue_free();
 }
 
+bool LedgerStone::may_sleep() const { return !_broken; }
+
+void LedgerStone::wake_up(const SleptTime& slept) {
+    if (!_sealed || !_sprite) return;
+    _clock += slept.frame_seconds;
+    _process(0.0);  // tints the seal's pulse for the clock
+}
+
 void LedgerStone::_process(double delta) {
     if (!_sealed || !_sprite) return;
     _clock += delta;

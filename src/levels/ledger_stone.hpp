@@ -19,7 +19,7 @@ class Area2D;
 class Sprite2D;
 }
 
-class LedgerStone : public engine::StaticBody2D, public HitTaker {
+class LedgerStone : public engine::StaticBody2D, public HitTaker, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/levels/ledger_stone";
     static constexpr const char* ATLAS = "assets/tiles/mission1_cold.png";
@@ -65,6 +65,10 @@ public:
 
     engine::Sprite2D* sprite() const { return _sprite; }
     engine::Area2D* hitbox() const { return _hitbox; }
+
+    // Sleeper: while it stands unbroken; it wakes with its pulse clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

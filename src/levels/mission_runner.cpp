@@ -26,6 +26,7 @@
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/score_keeper.hpp"
+#include "src/levels/sleep_watch.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/lib/palette.hpp"
 #include "src/weapons/loadout.hpp"
@@ -119,6 +120,8 @@ void MissionRunner::_ready() {
     build_arenas();
     build_shrine();
     build_muster();
+    // Things far from the action stop stepping, so a long level costs what a short one does.
+    add_child(std::make_unique<SleepWatch>());
     move_flags_to_front();
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));

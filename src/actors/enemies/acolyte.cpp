@@ -102,14 +102,26 @@ void Acolyte::_physics_process(double delta) {
 
     if (std::fabs(d.x) > ACTIVE_RANGE && !_lunge.is_lunging()) {
         // Far away it only bobs; a tell or a cool-down under way waits for the hero's return.
-        velocity = {};
-        set_global_position({global_position().x, _base_y + BOB_AMPLITUDE * std::sin(BOB_RATE * _time)});
+        bob_in_place();
         return;
     }
 
     if (_visual) _visual->set_scale({LungeCore::facing(d.x), _visual->scale().y});
     if (breed == Breed::LOBBER) step_lobber(target, d, dt);
     else step_lunger(hero, d, dt);
+}
+
+void Acolyte::bob_in_place() {
+    velocity = {};
+    set_global_position({global_position().x, _base_y + BOB_AMPLITUDE * std::sin(BOB_RATE * _time)});
+}
+
+bool Acolyte::may_sleep() const { return !_dying && !_lunge.is_flying() && !_lunge.is_lunging(); }
+
+void Acolyte::wake_up(const SleptTime& slept) {
+    // The clock counts as its steps would have, one step at a time, to the same last bit.
+    slept.each_step([this](double delta) { _time += static_cast<float>(delta); });
+    if (slept.step_count() > 0) bob_in_place();
 }
 
 void Acolyte::step_lunger(engine::Node2D* hero, Vector2 d, float dt) {

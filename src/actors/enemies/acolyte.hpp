@@ -27,7 +27,7 @@ namespace engine {
 class AnimatedSprite2D;
 }
 
-class Acolyte : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Shoveable {
+class Acolyte : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Shoveable, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/enemies/acolyte";
     static constexpr const char* RIG = "acolyte";
@@ -128,6 +128,10 @@ public:
     // Shoveable: ignored while dying; a flight of SHOVE_TIME that ends any lunge and clears the
     // tell (the re-tell and lob cool-downs are kept).
     void shove(engine::Vector2 impulse) override;
+    // Sleeper: while it would only bob in place (not flying, lunging or dying); it wakes with
+    // its clock run on and bobbing where it would be.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
     // The tell counts down and it is not dying (the play bot reads it).
     bool is_winding_up() const { return _lunge.is_telling() && !_dying; }
@@ -146,6 +150,7 @@ protected:
     void _physics_process(double delta) override;
 
 private:
+    void bob_in_place();
     void step_lunger(engine::Node2D* hero, engine::Vector2 d, float dt);
     void step_lobber(engine::Vector2 hero, engine::Vector2 d, float dt);
     void lob(engine::Vector2 hero);

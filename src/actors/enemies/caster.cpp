@@ -148,6 +148,18 @@ void Caster::_physics_process(double delta) {
     }
 }
 
+bool Caster::may_sleep() const { return !_dying && _dodge_left <= 0.0f; }
+
+void Caster::wake_up(const SleptTime& slept) {
+    // As the far step runs them, one step at a time.
+    slept.each_step([this](double delta) {
+        const float dt = static_cast<float>(delta);
+        _clock += dt;
+        ClergyKit::count_down(_dodge_cooldown, dt);
+    });
+    if (slept.step_count() > 0) hover(0.0f);
+}
+
 void Caster::face(float dx) {
     if (!_visual) return;
     const Vector2 s = _visual->scale();

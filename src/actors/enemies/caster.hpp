@@ -24,7 +24,7 @@ class AnimatedSprite2D;
 class Line2D;
 }
 
-class Caster : public engine::CharacterBody2D, public HitTaker, public HitTakerEx {
+class Caster : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/enemies/caster";
     static constexpr const char* RIG = "caster";
@@ -84,6 +84,10 @@ public:
     void take_hit(int damage) override;
     // HitTakerEx: records the kind, then as take_hit. Never blocks.
     bool take_hit_ex(int damage, engine::Vector2 from, HitKind kind) override;
+    // Sleeper: while it would only hover (not dying, no hop under way); it wakes with its clock
+    // and dodge cool-down run on, hovering where it would be.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
     int tell() const { return _tell; }                     // physics steps left
     float cooldown() const { return _cooldown; }           // s: to the next bolt or telegraph

@@ -76,6 +76,11 @@ engine::Node2D* ClergyKit::find_hero(const engine::Node& asker) {
     return dynamic_cast<engine::Node2D*>(tree->first_in_group(Groups::PLAYER));
 }
 
+bool ClergyKit::at_rest(const engine::CharacterBody2D& body) {
+    const engine::CollisionObject2D* floor = body.floor_collider();
+    return body.is_on_floor() && floor && floor->body_kind() == engine::BodyKind::STATIC && body.velocity == engine::Vector2{};
+}
+
 void ClergyKit::leave_fight(engine::CharacterBody2D& body, BodyShape shape) {
     body.remove_from_group(Groups::ENEMIES);
     // Inside the tree the switch waits for the end of the frame by itself.

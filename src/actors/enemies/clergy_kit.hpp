@@ -77,6 +77,9 @@ public:
     // undetectable at the end of the frame, and with BodyShape::OFF the body shape too.
     enum class BodyShape { KEEP, OFF };
     static void leave_fight(engine::CharacterBody2D& body, BodyShape shape);
+    // A walker at rest: on a floor that never moves (not a platform), with no velocity, so that
+    // its idle step leaves it where it stands.
+    static bool at_rest(const engine::CharacterBody2D& body);
 
     // The hit flash: `node`'s colour multiplier set to `flash`, back to white over `seconds`.
     static void flash(engine::Node2D* node, engine::Color flash, double seconds);

@@ -80,6 +80,12 @@ void Hollowed::take_hit(int damage) {
     if (hp <= 0) die();
 }
 
+bool Hollowed::may_sleep() const { return !_dying && !_freed && ClergyKit::at_rest(*this); }
+
+void Hollowed::wake_up(const SleptTime& slept) {
+    slept.each_step([this](double delta) { _clock += static_cast<float>(delta); });
+}
+
 void Hollowed::_physics_process(double delta) {
     if (_dying) return;
     if (!_freed && global_position().y > ClergyKit::kill_line()) {

@@ -19,7 +19,7 @@ class AnimatedSprite2D;
 class Polygon2D;
 }
 
-class Hollowed : public engine::CharacterBody2D, public HitTaker, public HitTakerEx {
+class Hollowed : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/enemies/hollowed";
     static constexpr const char* RIG = "hollowed";
@@ -65,6 +65,10 @@ public:
     bool take_hit_ex(int damage, engine::Vector2 from, HitKind kind) override;
     // HitTaker: nothing while dying or freed; a flash, and death at 0 hit points or below.
     void take_hit(int damage) override;
+    // Sleeper: while it idles masked (not freed or dying, at rest on a fixed floor); it wakes
+    // with its clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
     bool is_freed() const { return _freed; }
     bool is_dying() const { return _dying; }  // also while it joins the column

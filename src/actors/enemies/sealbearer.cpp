@@ -91,6 +91,12 @@ void Sealbearer::take_hit(int damage) {
     hurt(damage);
 }
 
+bool Sealbearer::may_sleep() const { return !_dying && _stun <= 0.0f && ClergyKit::at_rest(*this); }
+
+void Sealbearer::wake_up(const SleptTime& slept) {
+    slept.each_step([this](double delta) { ClergyKit::count_down(_block_flash, static_cast<float>(delta)); });
+}
+
 void Sealbearer::_physics_process(double delta) {
     if (_dying) return;
     if (global_position().y > ClergyKit::kill_line()) {

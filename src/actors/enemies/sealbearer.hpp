@@ -20,7 +20,7 @@ namespace engine {
 class AnimatedSprite2D;
 }
 
-class Sealbearer : public engine::CharacterBody2D, public HitTaker, public HitTakerEx {
+class Sealbearer : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/enemies/sealbearer";
     static constexpr const char* RIG = "sealbearer";
@@ -65,6 +65,10 @@ public:
     bool take_hit_ex(int damage, engine::Vector2 from, HitKind kind) override;
     // HitTaker: deals the damage whatever the seal; nothing while dying.
     void take_hit(int damage) override;
+    // Sleeper: while its sleep would hold it where it stands (at rest on a fixed floor, not
+    // stunned or dying); it wakes with its block flash run down.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
     // Sealed and not dying: read by the play bot.
     bool is_sealed() const { return _sealed && !_dying; }

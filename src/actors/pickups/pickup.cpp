@@ -101,6 +101,16 @@ void Pickup::_physics_process(double delta) {
     fall(dt);
 }
 
+bool Pickup::may_sleep() const { return _permanent && _resting && !_taken && !_expired; }
+
+void Pickup::wake_up(const SleptTime& slept) {
+    slept.each_step([this](double delta) {
+        _clock += static_cast<float>(delta);
+        _age += static_cast<float>(delta);
+    });
+    if (slept.step_count() > 0 && _picture) _picture->set_position({0.0f, BOB_AMPLITUDE * std::sin(_clock * BOB_RATE)});
+}
+
 // Tossed tokens pass up through floors and land only on the way down.
 void Pickup::fall(float delta) {
     velocity.y = std::min(velocity.y + GRAVITY * delta, MAX_FALL);

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "engine/physics/area_2d.hpp"
+#include "src/actors/capabilities.hpp"
 
 class PickupBadge;
 
-class Pickup : public engine::Area2D {
+class Pickup : public engine::Area2D, public Sleeper {
 public:
     static constexpr float MAGNET_RANGE = 30.0f;    // px
     static constexpr float MAGNET_SPEED = 190.0f;   // px/s
@@ -51,6 +52,11 @@ public:
     bool is_permanent() const { return _permanent; }
     float age() const { return _age; }
     PickupBadge* picture() const { return _picture; }
+
+    // Sleeper: a pickup placed for good and resting, which only bobs; it wakes with its clocks
+    // run on. A dropped one never sleeps: its lifetime runs out wherever it lies.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

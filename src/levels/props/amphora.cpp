@@ -16,6 +16,10 @@ using engine::Vector2;
 
 Amphora::Amphora() : engine::Node2D("Amphora") {}
 
+bool Amphora::may_sleep() const { return !_broken; }
+
+void Amphora::wake_up(const SleptTime&) {}
+
 void Amphora::_ready() {
     if (_visual) return;
     _max_hp = _hp = 2 + engine::posmod(seed_value, 2);

@@ -17,7 +17,7 @@ class AnimatedSprite2D;
 class Area2D;
 }
 
-class Amphora : public engine::Node2D, public HitTaker {
+class Amphora : public engine::Node2D, public HitTaker, public Sleeper {
 public:
     static constexpr float DROP_CHANCE = 0.45f;
     static constexpr int SHARD_COUNT = 5;
@@ -45,6 +45,10 @@ public:
     engine::Node2D* visual() const { return _visual; }
     engine::AnimatedSprite2D* sprite() const { return _sprite; }
     engine::Area2D* hitbox() const { return _hitbox; }
+
+    // Sleeper: while it stands whole.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

@@ -92,6 +92,14 @@ void CaptiveCage::free_captive() {
     t->tween_callback([this] { queue_free(); });
 }
 
+bool CaptiveCage::may_sleep() const { return !_freed; }
+
+void CaptiveCage::wake_up(const SleptTime& slept) {
+    if (_freed || !_captive) return;
+    _clock += slept.frame_seconds;
+    _process(0.0);  // poses the bobbing captive for the clock
+}
+
 void CaptiveCage::_process(double delta) {
     if (_freed || !_captive) return;
     _clock += delta;

@@ -18,7 +18,7 @@ class Area2D;
 class Line2D;
 }
 
-class CaptiveCage : public engine::Node2D, public HitTaker, public HitTakerEx {
+class CaptiveCage : public engine::Node2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
     static constexpr const char* RIG = "civilian";
     static constexpr engine::Color CAGED_TINT{0.42f, 0.42f, 0.46f};
@@ -61,6 +61,10 @@ public:
     engine::Node2D* bars() const { return _bars; }
     engine::Line2D* lock_tell() const { return _lock_tell; }
     engine::Area2D* hitbox() const { return _hitbox; }
+
+    // Sleeper: while the captive waits inside; it wakes with its bobbing clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

@@ -241,6 +241,13 @@ void CivilianJail::flee() {
     t->tween_callback([this] { queue_free(); });
 }
 
+bool CivilianJail::may_sleep() const { return !_freed; }
+
+void CivilianJail::wake_up(const SleptTime& slept) {
+    _clock += slept.frame_seconds;
+    _process(0.0);  // poses the bobbing occupant for the clock
+}
+
 void CivilianJail::_process(double delta) {
     if (_freed) return;
     _clock += delta;

@@ -22,7 +22,7 @@ class Line2D;
 class Polygon2D;
 }
 
-class CivilianJail : public engine::Node2D, public HitTaker, public HitTakerEx {
+class CivilianJail : public engine::Node2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
     static constexpr std::array<std::string_view, 6> KINDS = {"dancer", "musician", "poet",
                                                               "painter", "singer", "acrobat"};
@@ -83,6 +83,10 @@ public:
         int count;
     };
     static const Token& token_for(std::string_view craft);
+
+    // Sleeper: while nobody has opened it; it wakes with its bobbing clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

@@ -39,6 +39,14 @@ void HangingBanner::take_hit(int) {
     t->tween_callback([this] { queue_free(); });
 }
 
+bool HangingBanner::may_sleep() const { return !_torn; }
+
+void HangingBanner::wake_up(const SleptTime& slept) {
+    if (_torn || !_cloth) return;
+    _clock += slept.frame_seconds;
+    _process(0.0);  // sways the cloth for the clock
+}
+
 void HangingBanner::_process(double delta) {
     if (_torn || !_cloth) return;
     _clock += delta;

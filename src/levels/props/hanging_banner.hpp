@@ -10,7 +10,7 @@ namespace engine {
 class Area2D;
 }
 
-class HangingBanner : public engine::Node2D, public HitTaker {
+class HangingBanner : public engine::Node2D, public HitTaker, public Sleeper {
 public:
     static constexpr float SWAY_RATE = 1.4f;      // rad/s
     static constexpr float SWAY_DEGREES = 2.5f;
@@ -30,6 +30,10 @@ public:
     bool is_torn() const { return _torn; }
     engine::Node2D* cloth() const { return _cloth; }
     engine::Area2D* hitbox() const { return _hitbox; }
+
+    // Sleeper: while it hangs whole; it wakes with its sway clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

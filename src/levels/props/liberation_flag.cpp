@@ -120,6 +120,13 @@ void LiberationFlag::raise_lion() {
     }
 }
 
+bool LiberationFlag::may_sleep() const { return !_raised; }
+
+void LiberationFlag::wake_up(const SleptTime& slept) {
+    _clock += slept.frame_seconds;
+    _process(0.0);  // sways the crab for the clock
+}
+
 void LiberationFlag::_process(double delta) {
     _clock += delta;
     engine::Node2D* flying = _raised ? _lion : _crab.get();

@@ -8,13 +8,14 @@
 // shows the shipped strip, or a drawn cloth when the strip is missing.
 #include "engine/core/canvas_item.hpp"
 #include "engine/core/object.hpp"
+#include "src/actors/capabilities.hpp"
 
 namespace engine {
 class Area2D;
 class PhysicsBody2D;
 }
 
-class LiberationFlag : public engine::Node2D {
+class LiberationFlag : public engine::Node2D, public Sleeper {
 public:
     static constexpr float POLE_HEIGHT = 46.0f;   // px
     static constexpr float CLOTH_W = 22.0f;       // px
@@ -50,6 +51,10 @@ public:
     engine::Node2D* crab() const { return _crab.get(); }
     engine::Node2D* lion() const { return _lion; }
     engine::Area2D* touch_area() const { return _touch; }
+
+    // Sleeper: while it waits to be raised; it wakes with its sway clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;
