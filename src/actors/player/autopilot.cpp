@@ -241,13 +241,16 @@ void Autopilot::tick_pulses(float dt) {
 
 // ---- Sensing ----
 
-float Autopilot::nearest_enemy(const Player& hero, int side) const {
+void Autopilot::sense_enemies(const Player& hero) {
     const Vector2 at = hero.global_position();
+    _enemies.clear();
+    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES))
+        if (auto* e = dynamic_cast<engine::Node2D*>(n)) _enemies.push_back({n, e->global_position() - at});
+}
+
+float Autopilot::nearest_enemy(const Player&, int side) const {
     float best = NONE;
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
-        auto* e = dynamic_cast<engine::Node2D*>(n);
-        if (!e) continue;
-        const Vector2 d = e->global_position() - at;
+    for (const auto& [n, d] : _enemies) {
         const float along = d.x * static_cast<float>(side);
         if (along > 0.0f && along < 2.0f * HOLD_RANGE && std::abs(d.y) < HOLD_HEIGHT) best = std::min(best, along);
     }
@@ -266,13 +269,10 @@ float Autopilot::cage_ahead(const Player& hero) const {
     return best;
 }
 
-bool Autopilot::sealed_ahead(const Player& hero) const {
-    const Vector2 at = hero.global_position();
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
-        auto* s = dynamic_cast<Sealbearer*>(n);
-        if (!s || !s->is_sealed()) continue;
-        const Vector2 d = s->global_position() - at;
-        if (d.x > 0.0f && d.x < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT) return true;
+bool Autopilot::sealed_ahead(const Player&) const {
+    for (const auto& [n, d] : _enemies) {
+        if (!(d.x > 0.0f && d.x < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT)) continue;
+        if (auto* s = dynamic_cast<Sealbearer*>(n); s && s->is_sealed()) return true;
     }
     return false;
 }
@@ -306,12 +306,8 @@ bool Autopilot::wall_ahead(const Player& hero) const {
 
 bool Autopilot::lunge_incoming(const Player& hero) const {
     if (!hero.is_on_floor()) return false;
-    const Vector2 at = hero.global_position();
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
-        if (!is_winding_up(n)) continue;
-        const Vector2 d = static_cast<engine::Node2D*>(n)->global_position() - at;
-        if (d.length() < LUNGE_JUMP_RANGE && std::abs(d.y) < LUNGE_HEIGHT) return true;
-    }
+    for (const auto& [n, d] : _enemies)
+        if (d.length() < LUNGE_JUMP_RANGE && std::abs(d.y) < LUNGE_HEIGHT && is_winding_up(n)) return true;
     return false;
 }
 
@@ -341,12 +337,8 @@ bool Autopilot::pool_ahead(const Player& hero) const {
     return false;
 }
 
-bool Autopilot::hoverer_overhead(const Player& hero) const {
-    const Vector2 at = hero.global_position();
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
-        auto* e = dynamic_cast<engine::Node2D*>(n);
-        if (!e) continue;
-        const Vector2 d = e->global_position() - at;
+bool Autopilot::hoverer_overhead(const Player&) const {
+    for (const auto& [n, d] : _enemies) {
         if (std::abs(d.x) < AIM_UP_X && d.y > -AIM_UP_Y_MAX && d.y < -AIM_UP_Y_MIN) return true;
     }
     return false;
@@ -384,6 +376,7 @@ void Autopilot::_physics_process(double delta) {
         }
         return;  // pulses, the clock and the report stand still while backing up
     }
+    sense_enemies(*hero);
     if (hoverer_overhead(*hero)) hold("aim_up");
     else release("aim_up");
     drive(*hero, dt);
@@ -482,14 +475,10 @@ void Autopilot::track_progress(Player& hero, float dt) {
     if (_stuck > POT_STUCK_AFTER && _pot_cooldown > POT_STUCK_WAIT) _pot_cooldown = POT_STUCK_WAIT;
 }
 
-void Autopilot::maybe_throw_pot(Player& hero, float dt) {
+void Autopilot::maybe_throw_pot(Player&, float dt) {
     count_down(_pot_cooldown, dt);
     if (_pot_cooldown > 0.0f) return;
-    const Vector2 at = hero.global_position();
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
-        auto* e = dynamic_cast<engine::Node2D*>(n);
-        if (!e) continue;
-        const Vector2 d = e->global_position() - at;
+    for (const auto& [n, d] : _enemies) {
         if (std::abs(d.x) > POT_MIN_RANGE && d.length() < POT_ENEMY_RANGE) {
             _pot_cooldown = POT_INTERVAL;
             pulse(_grenade);

@@ -123,7 +123,9 @@ private:
     void maybe_throw_pot(Player& hero, float dt);
     void track_run(Player& hero, float dt);
 
-    // Sensing; d is the other object's position minus the hero's.
+    // Sensing; d is the other object's position minus the hero's. The enemies are looked up
+    // once a step, before the first question about them (nothing moves while the bot thinks).
+    void sense_enemies(const Player& hero);
     float nearest_enemy(const Player& hero, int side) const;  // px along the side, infinity for none
     float cage_ahead(const Player& hero) const;               // px, may be slightly negative
     bool sealed_ahead(const Player& hero) const;
@@ -172,6 +174,11 @@ private:
     Pulse _grenade{"grenade", POT_PULSE};
     std::vector<std::string> _held;
     std::vector<engine::Ref<engine::Node>> _cages;  // captive cages and civilian jails seen in the tree
+    struct Sensed {
+        engine::Node* node;
+        engine::Vector2 d;
+    };
+    std::vector<Sensed> _enemies;  // this step's members of "enemies", in the group's order
     Events* _bus = nullptr;                          // the bus its listeners are on
     std::vector<std::function<void()>> _listeners;   // each stops one listener
 };

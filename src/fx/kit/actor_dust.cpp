@@ -28,8 +28,10 @@ std::vector<ActorDust::Puff> ActorDust::step(bool grounded, engine::Vector2 velo
     return puffs;
 }
 
+void ActorDust::_enter_tree() { _body = dynamic_cast<engine::CharacterBody2D*>(parent()); }
+
 void ActorDust::_physics_process(double delta) {
-    auto* body = dynamic_cast<engine::CharacterBody2D*>(parent());
+    engine::CharacterBody2D* body = _body;
     if (!body || !body->parent()) return;
     for (const Puff& puff : step(body->is_on_floor(), body->velocity, body->global_position(), delta)) {
         JuiceArgs args;

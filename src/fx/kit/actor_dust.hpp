@@ -10,6 +10,10 @@
 #include "engine/core/node.hpp"
 #include "src/fx/kit/juice.hpp"
 
+namespace engine {
+class CharacterBody2D;
+}
+
 class ActorDust : public engine::Node {
 public:
     static constexpr const char* SCRIPT_PATH = "src/fx/actor_dust";
@@ -33,9 +37,11 @@ public:
     std::vector<Puff> step(bool grounded, engine::Vector2 velocity, engine::Vector2 position, double delta);
 
 protected:
+    void _enter_tree() override;
     void _physics_process(double delta) override;
 
 private:
+    engine::CharacterBody2D* _body = nullptr;  // its parent, when that is a character body
     bool _was_grounded = true;   // a body placed on the ground raises no landing dust
     float _fastest_fall = 0.0f;  // px/s since it left the floor
     double _stride_left = 0.0;   // s to the next running puff
