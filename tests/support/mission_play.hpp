@@ -3,8 +3,13 @@
 // scenes registered, every service as app/main.cpp starts them (sound on a silent device), a scratch per-user folder, the debug
 // switches given (the play bot by default), and fixed 60 Hz steps. For tests and benchmarks that
 // need the real mission rather than a part of it; the state hash fingerprints where it ended.
+// Files may be laid in the per-user folder before the mission opens (a level there shadows the
+// packaged one of its id).
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +40,17 @@ class MissionPlay {
 public:
     static constexpr double STEP = 1.0 / 60.0;
 
-    explicit MissionPlay(const std::string& level = "mission1", std::vector<std::string> args = {"--autoplay"})
+    // Each user file: a path under the per-user folder and its bytes.
+    using UserFiles = std::vector<std::pair<std::string, std::string>>;
+
+    explicit MissionPlay(const std::string& level = "mission1", std::vector<std::string> args = {"--autoplay"},
+                         const UserFiles& user_files = {})
         : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        for (const auto& [relative, bytes] : user_files) {
+            const std::filesystem::path path = std::filesystem::path(_user.path()) / relative;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary) << bytes;
+        }
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
         engine::Os::set_user_args(std::move(args));
