@@ -40,7 +40,7 @@ void SleepWatch::on_node_added(engine::Node* node) {
 }
 
 void SleepWatch::watch(engine::Node2D* node, Sleeper* sleeper) {
-    if (!node || is_watched(node)) return;
+    if (!node || !_watched.insert(node->object_id()).second) return;
     Entry e;
     e.node = engine::Ref<engine::Node2D>(node);
     e.sleeper = sleeper;
@@ -48,7 +48,9 @@ void SleepWatch::watch(engine::Node2D* node, Sleeper* sleeper) {
 }
 
 bool SleepWatch::is_watched(const engine::Node* node) const {
-    return std::any_of(_entries.begin(), _entries.end(), [node](const Entry& e) { return e.node.get() == node; });
+    return node && _watched.count(node->object_id()) && std::any_of(_entries.begin(), _entries.end(), [node](const Entry& e) {
+        return e.node.get() == node;
+    });
 }
 
 bool SleepWatch::is_asleep(const engine::Node* node) const {
@@ -131,7 +133,11 @@ void SleepWatch::on_physics_step(double delta) {
         }
         _turn = n ? (_turn + AWAKE_CHECKS_PER_STEP) % n : 0;
         if (gone)
-            std::erase_if(_entries, [](const Entry& e) { return !e.asleep && (!e.node.get() || !e.node->is_inside_tree()); });
+            std::erase_if(_entries, [this](const Entry& e) {
+                if (e.asleep || (e.node.get() && e.node->is_inside_tree())) return false;
+                _watched.erase(e.node.id());
+                return true;
+            });
         forget_old_steps();
     }
     // This step is the first one a new sleeper misses.

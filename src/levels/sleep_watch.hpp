@@ -18,6 +18,7 @@
 // watches every sleeper the runner holds and every one added later, and the effects director
 // hands it the dressing it lays.
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,7 @@ private:
     void forget_old_steps();
 
     std::vector<Entry> _entries;
+    std::unordered_set<engine::ObjectId> _watched;  // the ids of the entries' nodes
     std::vector<Run> _steps;     // the deltas of the steps since the oldest sleeper fell asleep
     uint64_t _step_count = 0;    // physics steps in which the mission's things ran
     double _frame_clock = 0.0;   // s of frame steps in which they ran

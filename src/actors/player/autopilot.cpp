@@ -244,8 +244,11 @@ void Autopilot::tick_pulses(float dt) {
 void Autopilot::sense_enemies(const Player& hero) {
     const Vector2 at = hero.global_position();
     _enemies.clear();
-    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES))
+    for (engine::Node* n : tree()->nodes_in_group(Groups::ENEMIES)) {
+        // One asleep stands far beyond every reach the bot senses (the mission's sleep watch).
+        if (n->process_mode() == engine::ProcessMode::DISABLED) continue;
         if (auto* e = dynamic_cast<engine::Node2D*>(n)) _enemies.push_back({n, e->global_position() - at});
+    }
 }
 
 float Autopilot::nearest_enemy(const Player&, int side) const {
