@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/canvas_item.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/enemies/acolyte.hpp"
@@ -237,8 +238,12 @@ TEST(SleepWatchMission, AFarAcolyteSleepsAndWakesWhereItWouldHaveBobbed) {
 }
 
 // The bot's run with sleeping on or off, to the win: everything woken before the fingerprint
-// is taken, so the sleepers stand where their steps would have put them.
+// is taken, so the sleepers stand where their steps would have put them. The program's clock
+// runs at the steps' pace, as in play: the fire chain's window is real time, and a run of the
+// test's own (with or without sanitisers) would otherwise decide it.
 std::string bot_run(bool sleeping, int steps, size_t* most_asleep) {
+    engine::FakeClock clock;
+    engine::ClockScope scope(&clock);
     test_support::MissionPlay play;
     MissionRunner* runner = play.runner();
     if (!runner) return "no mission";
@@ -247,6 +252,7 @@ std::string bot_run(bool sleeping, int steps, size_t* most_asleep) {
     watch->set_enabled(sleeping);
     for (int i = 0; i < steps && play.runner() && !play.runner()->is_won(); ++i) {
         play.step();
+        clock.advance_sec(STEP);
         if (most_asleep && i % 60 == 0) *most_asleep = std::max(*most_asleep, watch->asleep_count());
     }
     if (!play.runner()) return "the mission ended";
