@@ -13,6 +13,16 @@ class Canvas;     // the drawing interface handed to _draw (engine/render)
 class Material;   // a shader program with named uniforms (engine/render)
 
 enum class BlendMode { MIX, ADD };
+
+// Told whenever the transform of an item it watches is set (the physics world watches the
+// items its objects are placed by). `slot` is the watcher's own number for the item.
+class TransformWatch {
+public:
+    virtual void transform_set(uint32_t slot) = 0;
+
+protected:
+    ~TransformWatch() = default;
+};
 enum class TextureFilter { INHERIT, NEAREST, LINEAR };
 
 class CanvasItem : public Node {
@@ -56,6 +66,13 @@ public:
     // other kind of item counts as always newer.
     uint64_t transform_stamp() const { return _transform_stamp; }
     static uint64_t transform_clock() { return s_transform_clock; }
+    // One watcher at a time (null: none); it is told at every set of this item's transform.
+    void set_transform_watch(TransformWatch* watch, uint32_t slot) const {
+        _watch = watch;
+        _watch_slot = slot;
+    }
+    TransformWatch* transform_watch() const { return _watch; }
+    uint32_t transform_watch_slot() const { return _watch_slot; }
 
     BlendMode blend_mode() const { return _blend; }
     void set_blend_mode(BlendMode b) { _blend = b; }
@@ -88,11 +105,17 @@ public:
     Signal<> visibility_changed;
 
 protected:
-    void touch_transform() { _transform_stamp = ++s_transform_clock; }
+    void touch_transform() {
+        _transform_stamp = ++s_transform_clock;
+        if (_watch) _watch->transform_set(_watch_slot);
+    }
 
 private:
     static inline uint64_t s_transform_clock = 0;
     uint64_t _transform_stamp = ++s_transform_clock;
+    // Bookkeeping of the watcher's, not of the item's state: set on const items too.
+    mutable TransformWatch* _watch = nullptr;
+    mutable uint32_t _watch_slot = 0;
     Color _modulate;
     Color _self_modulate;
     int _z_index = 0;

@@ -56,9 +56,45 @@ PhysicsWorld::~PhysicsWorld() {
     _tree.node_removed.disconnect(_c_removed);
     for (Entry& e : _entries)
         if (e.node) {
+            for (const auto& link : e.chain) unwatch(link.first, static_cast<int>(&e - _entries.data()));
+            for (int p : e.proxies)
+                if (_proxies[p].node) unwatch(_proxies[p].node, static_cast<int>(&e - _entries.data()));
             e.node->_world = nullptr;
             e.node->_entry = -1;
         }
+}
+
+void PhysicsWorld::watch(const CanvasItem* item, int e) {
+    uint32_t slot;
+    if (item->transform_watch() == this) {
+        slot = item->transform_watch_slot();
+    } else {
+        slot = static_cast<uint32_t>(take_slot(_watched, _free_watched));
+        _watched[slot].entries.clear();
+        item->set_transform_watch(this, slot);
+    }
+    _watched[slot].entries.push_back(e);
+}
+
+void PhysicsWorld::unwatch(const CanvasItem* item, int e) {
+    if (item->transform_watch() != this) return;
+    const uint32_t slot = item->transform_watch_slot();
+    std::vector<int>& entries = _watched[slot].entries;
+    auto it = std::find(entries.begin(), entries.end(), e);
+    if (it != entries.end()) entries.erase(it);
+    if (entries.empty()) {
+        item->set_transform_watch(nullptr, 0);
+        _free_watched.push_back(static_cast<int>(slot));
+    }
+}
+
+void PhysicsWorld::transform_set(uint32_t slot) {
+    for (int e : _watched[slot].entries) {
+        Entry& en = _entries[e];
+        if (en.touched) continue;
+        en.touched = true;
+        _touched.push_back(e);
+    }
 }
 
 // Membership
@@ -85,6 +121,7 @@ void PhysicsWorld::node_removed(Node* node) {
     for (int p : _entries[e].proxies)
         if (_proxies[p].node == s) {
             shape_left(p);
+            unwatch(s, e);
             _proxies[p].node = nullptr;
             _proxies[p].enabled = false;
             _grid.remove(p);
@@ -115,8 +152,12 @@ void PhysicsWorld::add_object(CollisionObject2D* object) {
             break;
         }
     }
-    for (const CanvasItem* item = object; item; item = item->parent_item())
+    for (const CanvasItem* item = object; item; item = item->parent_item()) {
         en.chain.emplace_back(item, dynamic_cast<const Node2D*>(item));
+        if (!en.chain.back().second) en.always = true;
+        watch(item, e);
+    }
+    if (en.always) _always.push_back(e);
     if (object->body_kind() == BodyKind::AREA) _areas.push_back(e);
     if (object->body_kind() == BodyKind::RIGID) _rigids.push_back(e);
     refresh_entry(e);
@@ -128,6 +169,8 @@ void PhysicsWorld::remove_object(CollisionObject2D* object) {
     if (e < 0) return;
     Entry& en = _entries[e];
     for (int p : en.proxies) free_proxy(p);
+    for (const auto& link : en.chain) unwatch(link.first, e);
+    if (en.always) std::erase(_always, e);
     if (en.parent >= 0) std::erase(_entries[en.parent].children, e);
     for (int c : en.children) _entries[c].parent = -1;
     std::erase(_areas, e);
@@ -186,6 +229,7 @@ void PhysicsWorld::note_moved(int p) {
 
 void PhysicsWorld::free_proxy(int p) {
     shape_left(p);
+    if (_proxies[p].node) unwatch(_proxies[p].node, _proxies[p].entry);
     _grid.remove(p);
     _proxies[p] = Proxy{};
     _free_proxies.push_back(p);
@@ -208,6 +252,7 @@ void PhysicsWorld::rebuild_proxies(int e) {
         _proxies[p].shape_index = index++;
         _proxies[p].node = s;
         _entries[e].proxies.push_back(p);
+        watch(s, e);
     }
     for (int p : _entries[e].proxies) place(p, _entries[e].xform);
 }
@@ -281,27 +326,12 @@ Transform2D PhysicsWorld::chain_transform(const Entry& en, size_t from) const {
     return t;
 }
 
-bool PhysicsWorld::unchanged_since(const Entry& en, uint64_t since) const {
-    for (const auto& [item, n2d] : en.chain) {
-        if (!n2d || item->transform_stamp() > since) return false;
-        if (item->is_top_level()) break;
-    }
-    for (int p : en.proxies) {
-        const Proxy& px = _proxies[p];
-        if (!px.node || px.node->transform_stamp() > since || px.node->version() != px.version) return false;
-    }
-    return true;
-}
-
 void PhysicsWorld::refresh_entry(int e) {
     Entry& en = _entries[e];
-    const uint64_t clock = CanvasItem::transform_clock();
-    // Nothing it is placed by was set since it was last looked at: it stands where it stood.
-    if (!en.dirty && en.synced != 0 && unchanged_since(en, en.synced)) {
-        en.synced = clock;
-        return;
-    }
-    en.synced = clock;
+    // Nothing it is placed by was set since it was last placed (its items would have told):
+    // it stands where it stood.
+    if (!en.dirty && !en.touched && !en.always) return;
+    en.touched = false;
     Transform2D x = chain_transform(en);
     bool moved = !(x == en.xform);
     en.xform = x;
@@ -326,9 +356,21 @@ void PhysicsWorld::refresh(CollisionObject2D* object) {
 }
 
 void PhysicsWorld::sync_all() {
+    // What was set, changed or cannot be watched, in the order of the entries (as a look at
+    // every entry would place them).
+    std::vector<int>& due = _sync_scratch;
+    due.clear();
+    for (int e : _dirty)
+        if (_entries[e].node && _entries[e].dirty) due.push_back(e);
+    for (int e : _touched)
+        if (_entries[e].node && _entries[e].touched) due.push_back(e);
+    due.insert(due.end(), _always.begin(), _always.end());
     _dirty.clear();
-    for (size_t e = 0; e < _entries.size(); ++e)
-        if (_entries[e].node) refresh_entry(static_cast<int>(e));
+    _touched.clear();
+    std::sort(due.begin(), due.end());
+    due.erase(std::unique(due.begin(), due.end()), due.end());
+    for (int e : due)
+        if (_entries[e].node) refresh_entry(e);
 }
 
 void PhysicsWorld::flush_dirty() {

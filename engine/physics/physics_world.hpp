@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/canvas_item.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/signal.hpp"
@@ -68,7 +69,7 @@ struct ShapeHit {
     int shape = 0;                 // its first shape that overlaps
 };
 
-class PhysicsWorld {
+class PhysicsWorld : private TransformWatch {
 public:
     static constexpr float DEFAULT_GRAVITY = 980.0f;  // px/s², downward
 
@@ -126,7 +127,8 @@ private:
         Vector2 step_mark;    // origin at the end of the last step
         Vector2 step_motion;  // how far it moved over the last step (px)
         bool dirty = true;
-        uint64_t synced = 0;  // the transform clock when it was last looked at (0: never)
+        bool touched = false;  // an item it is placed by was set since it was last placed
+        bool always = false;   // placed by an item that is no Node2D (not watched): looked at always
         std::vector<int> proxies;
         int parent = -1;      // the nearest collision object above it in the tree
         std::vector<int> children;
@@ -158,8 +160,10 @@ private:
     void flush_dirty();
     void ensure_synced();
     void refresh_entry(int e);
-    // No item of its chain, and no shape of it, was set after the transform clock read `since`.
-    bool unchanged_since(const Entry& en, uint64_t since) const;
+    // The items an entry is placed by (its chain, its shapes) tell the world when they are set.
+    void watch(const CanvasItem* item, int e);
+    void unwatch(const CanvasItem* item, int e);
+    void transform_set(uint32_t slot) override;
     // The global transform along the entry's chain, from link `from` upward.
     Transform2D chain_transform(const Entry& en, size_t from = 0) const;
     void rebuild_proxies(int e);
@@ -193,6 +197,13 @@ private:
     std::vector<Proxy> _proxies;
     std::vector<int> _free_proxies;
     std::vector<int> _dirty;
+    // The watched items by slot, with the entries placed by each; entries touched since placed.
+    struct Watched {
+        std::vector<int> entries;
+    };
+    std::vector<Watched> _watched;
+    std::vector<int> _free_watched;
+    std::vector<int> _touched, _always, _sync_scratch;
     std::vector<int> _areas;   // entries of areas, in joining order
     std::vector<int> _rigids;  // entries of rigid bodies, in joining order
     BroadphaseGrid _grid;
