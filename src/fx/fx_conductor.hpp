@@ -18,6 +18,7 @@
 // glow growth and fades, beams and sprite flashes are property animations on game time; the
 // one-shot delays (muster beat, afterimages, sparks) count real time also while paused; the
 // camera juice keeps its own clocks.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "engine/core/random.hpp"
 #include "src/fx/camera_juice.hpp"
 #include "src/fx/kit/juice.hpp"
+#include "src/lib/class_memo.hpp"
 #include "src/lib/palette.hpp"
 
 namespace engine {
@@ -356,6 +358,8 @@ private:
         engine::Vector2 dir;   // its direction at the last frame
     };
     std::vector<Flight> _glandes;
+    enum class Arrival : uint8_t { NONE, SLING_STONE, WATCHED };
+    ClassMemo<Arrival> _arrivals;  // what each class of arriving node is to the watch
     std::vector<engine::Ref<Hollowed>> _hollowed;
     engine::Ref<engine::AnimatedSprite2D> _warden_sprite;
     engine::Ref<GlowLight> _warden_orb;

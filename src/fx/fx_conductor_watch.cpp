@@ -116,17 +116,21 @@ void FxConductor::connect_watch() {
 void FxConductor::on_node_added(engine::Node* node) {
     // Sling stones join the list at once; everything else waits for the end of the frame,
     // when the object has built its own children.
-    if (auto* stone = dynamic_cast<Glandes*>(node)) {
-        _glandes.push_back({stone, false, {}});
+    const Arrival arrival = _arrivals.of(*node, [](engine::Node& n) {
+        if (dynamic_cast<Glandes*>(&n)) return Arrival::SLING_STONE;
+        const bool watched = dynamic_cast<FalseWall*>(&n) || dynamic_cast<Hollowed*>(&n) ||
+                             dynamic_cast<Caster*>(&n) || dynamic_cast<WaterhammerShot*>(&n) ||
+                             dynamic_cast<Pickup*>(&n) || dynamic_cast<CaptiveCage*>(&n) ||
+                             dynamic_cast<Warden*>(&n) || dynamic_cast<ChaparStation*>(&n) ||
+                             dynamic_cast<Arrow*>(&n) || dynamic_cast<GreenBolt*>(&n) ||
+                             dynamic_cast<NaphthaPot*>(&n);
+        return watched ? Arrival::WATCHED : Arrival::NONE;
+    });
+    if (arrival == Arrival::SLING_STONE) {
+        _glandes.push_back({static_cast<Glandes*>(node), false, {}});
         return;
     }
-    const bool watched = dynamic_cast<FalseWall*>(node) || dynamic_cast<Hollowed*>(node) ||
-                         dynamic_cast<Caster*>(node) || dynamic_cast<WaterhammerShot*>(node) ||
-                         dynamic_cast<Pickup*>(node) || dynamic_cast<CaptiveCage*>(node) ||
-                         dynamic_cast<Warden*>(node) || dynamic_cast<ChaparStation*>(node) ||
-                         dynamic_cast<Arrow*>(node) || dynamic_cast<GreenBolt*>(node) ||
-                         dynamic_cast<NaphthaPot*>(node);
-    if (!watched) return;
+    if (arrival == Arrival::NONE) return;
     engine::Ref<engine::Node> ref = node;
     call_deferred([this, ref] {
         engine::Node* n = ref.get();

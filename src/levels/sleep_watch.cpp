@@ -79,9 +79,16 @@ void SleepWatch::wake_all() {
     forget_old_steps();
 }
 
-bool SleepWatch::find_span(std::pair<float, float>& span) const {
+bool SleepWatch::find_span(std::pair<float, float>& span) {
     engine::SceneTree* t = tree();
-    auto* hero = dynamic_cast<engine::Node2D*>(t->first_in_group(Groups::PLAYER));
+    // The hero is the first of "player", as the clergy find it; cast again only when another.
+    engine::Node* first = t->first_in_group(Groups::PLAYER);
+    const engine::ObjectId first_id = first ? first->object_id() : 0;
+    if (first_id != _hero_id) {
+        _hero_id = first_id;
+        _hero = dynamic_cast<engine::Node2D*>(first);
+    }
+    engine::Node2D* hero = first ? _hero : nullptr;
     if (!hero) return false;  // what the clergy do without a hero is not idling in place
     float lo = hero->global_position().x, hi = lo;
     const engine::Rect2 view = t->ext<engine::Viewport>().visible_world_rect();
@@ -111,10 +118,11 @@ void SleepWatch::on_physics_step(double delta) {
         auto inside = [&span](float x) { return x >= span.first && x <= span.second; };
         // Every sleeper is looked at each step, by the place it fell asleep at: one that the span
         // reaches must not miss a step. One that went away meanwhile is forgotten then.
-        bool gone = false;
+        bool gone = false, woke = false;
         for (size_t i = 0; i < _entries.size(); ++i) {
             Entry& e = _entries[i];
             if (!e.asleep || !inside(e.x)) continue;
+            woke = true;
             if (e.node.get() && e.node->is_inside_tree()) wake(e);
             else e.asleep = false, gone = true;
         }
@@ -138,7 +146,7 @@ void SleepWatch::on_physics_step(double delta) {
                 _watched.erase(e.node.id());
                 return true;
             });
-        forget_old_steps();
+        if (woke) forget_old_steps();  // the oldest sleeper may be awake now
     }
     // This step is the first one a new sleeper misses.
     if (!_steps.empty() && _steps.back().delta == delta) ++_steps.back().count;

@@ -78,7 +78,7 @@ private:
 
     void on_node_added(engine::Node* node);
     void on_physics_step(double delta);
-    bool find_span(std::pair<float, float>& span) const;
+    bool find_span(std::pair<float, float>& span);
     void fall_asleep(Entry& e, float x);
     void wake(Entry& e);
     SleptTime slept_since(const Entry& e) const;
@@ -90,6 +90,8 @@ private:
     uint64_t _step_count = 0;    // physics steps in which the mission's things ran
     double _frame_clock = 0.0;   // s of frame steps in which they ran
     size_t _turn = 0;            // where the round of awake checks goes on
+    engine::ObjectId _hero_id = 0;      // the first of "player" at the last step
+    engine::Node2D* _hero = nullptr;    // the same as a 2D node, or null
     bool _enabled = true;
     std::pair<float, float> _span{1.0f, 0.0f};
 };

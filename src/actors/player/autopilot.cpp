@@ -92,7 +92,10 @@ void Autopilot::_exit_tree() {
 }
 
 void Autopilot::note_cage(engine::Node* node) {
-    if (dynamic_cast<CaptiveCage*>(node) || dynamic_cast<CivilianJail*>(node)) _cages.emplace_back(node);
+    const bool cage = _cage_classes.of(*node, [](engine::Node& n) {
+        return dynamic_cast<CaptiveCage*>(&n) || dynamic_cast<CivilianJail*>(&n);
+    });
+    if (cage) _cages.emplace_back(static_cast<engine::Node2D*>(node));
 }
 
 // ---- Commentary ----
@@ -264,7 +267,7 @@ float Autopilot::cage_ahead(const Player& hero) const {
     const Vector2 at = hero.global_position();
     float best = NONE;
     for (const auto& ref : _cages) {
-        auto* cage = dynamic_cast<engine::Node2D*>(ref.get());
+        engine::Node2D* cage = ref.get();
         if (!cage || !cage->is_inside_tree()) continue;
         const Vector2 d = cage->global_position() - at;
         if (d.x > -CAGE_BEHIND && d.x < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT) best = std::min(best, d.x);

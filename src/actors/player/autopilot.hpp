@@ -17,9 +17,11 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/object.hpp"
+#include "src/lib/class_memo.hpp"
 
 namespace engine {
 class Input;
+class Node2D;
 }
 class Events;
 class Player;
@@ -173,7 +175,8 @@ private:
     Pulse _melee{"melee", MELEE_PULSE};
     Pulse _grenade{"grenade", POT_PULSE};
     std::vector<std::string> _held;
-    std::vector<engine::Ref<engine::Node>> _cages;  // captive cages and civilian jails seen in the tree
+    std::vector<engine::Ref<engine::Node2D>> _cages;  // captive cages and civilian jails seen in the tree
+    ClassMemo<bool> _cage_classes;
     struct Sensed {
         engine::Node* node;
         engine::Vector2 d;
