@@ -554,7 +554,10 @@ void RenderDevice::Impl::bind_texture(const Texture* texture, int unit) {
         gl.GenTextures(1, &g.name);
     }
     gl.BindTexture(GL_TEXTURE_2D, g.name);
-    if (g.version == texture->version()) return;
+    if (g.version == texture->version()) {
+        texture->release_pixels();   // read back in since it was uploaded (a level's tiles)
+        return;
+    }
     const Image& image = texture->image();
     if (g.width == image.width() && g.height == image.height()) {
         gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
@@ -567,6 +570,7 @@ void RenderDevice::Impl::bind_texture(const Texture* texture, int unit) {
         g.height = image.height();
     }
     g.version = texture->version();
+    texture->release_pixels();
 }
 
 std::string RenderDevice::describe() const {

@@ -1,5 +1,6 @@
 #include "engine/render/texture.hpp"
 
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/log.hpp"
@@ -15,7 +16,7 @@ std::unordered_map<std::string, std::shared_ptr<Texture>>& cache() {
 }
 }  // namespace
 
-Texture::Texture(Image image) : _image(std::move(image)) {}
+Texture::Texture(Image image) : _image(std::move(image)), _width(_image.width()), _height(_image.height()) {}
 
 Texture::~Texture() {
     if (_gpu.name) texture_release::push(_gpu.device, _gpu.name);
@@ -27,8 +28,10 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     std::string file = (!path.empty() && path[0] == '/') ? path : Paths::data_path(path);
     std::optional<Image> image = Image::load(file);
     std::shared_ptr<Texture> texture;
-    if (image) texture = create(std::move(*image));
-    else Log::error(strfmt("Texture: cannot load '%s'; nothing is drawn for it.", path));
+    if (image) {
+        texture = create(std::move(*image));
+        texture->_file = file;
+    } else Log::error(strfmt("Texture: cannot load '%s'; nothing is drawn for it.", path));
     c.emplace(path, texture);
     return texture;
 }
@@ -37,7 +40,38 @@ void Texture::clear_cache() { cache().clear(); }
 
 void Texture::set_image(Image image) {
     _image = std::move(image);
+    _width = _image.width();
+    _height = _image.height();
+    _file.clear();
+    _released = false;
     ++_version;
+}
+
+const Image& Texture::image() const {
+    if (_released) {
+        _released = false;
+        std::optional<Image> again = Image::load(_file);
+        if (again && again->width() == _width && again->height() == _height) {
+            _image = std::move(*again);
+        } else {
+            // The file changed or went away since: the texture keeps its size, transparent.
+            Log::error(strfmt("Texture: cannot read '%s' again; it is drawn blank.", _file));
+            _image = Image(_width, _height);
+        }
+    }
+    return _image;
+}
+
+Image& Texture::edit_image() {
+    image();
+    _file.clear();
+    return _image;
+}
+
+void Texture::release_pixels() const {
+    if (_file.empty() || _released) return;
+    _image = Image();
+    _released = true;
 }
 
 }  // namespace engine

@@ -13,24 +13,30 @@ GlyphAtlas& GlyphAtlas::instance() {
 void GlyphAtlas::clear() {
     _glyphs.clear();
     _pages.clear();
+    _open_page = -1;
     _shelf_x = _shelf_y = _shelf_h = 0;
 }
 
 bool GlyphAtlas::place(int w, int h, int& page, int& x, int& y) {
     const int pw = w + PADDING, ph = h + PADDING;
-    if (pw > PAGE_SIZE || ph > PAGE_SIZE) return false;
-    if (!_pages.empty()) {
-        if (_shelf_x + pw > PAGE_SIZE) {  // next shelf
-            _shelf_y += _shelf_h;
-            _shelf_x = 0;
-            _shelf_h = 0;
-        }
+    if (pw > PAGE_SIZE || ph > PAGE_SIZE) {
+        // Huge text on a large screen: a page just big enough, beside the open one.
+        _pages.push_back(Texture::create(Image(pw + PADDING, ph + PADDING)));
+        page = static_cast<int>(_pages.size()) - 1;
+        x = y = PADDING;
+        return true;
     }
-    if (_pages.empty() || _shelf_y + ph > PAGE_SIZE) {
+    if (_open_page >= 0 && _shelf_x + pw > PAGE_SIZE) {  // next shelf
+        _shelf_y += _shelf_h;
+        _shelf_x = 0;
+        _shelf_h = 0;
+    }
+    if (_open_page < 0 || _shelf_y + ph > PAGE_SIZE) {
         _pages.push_back(Texture::create(Image(PAGE_SIZE, PAGE_SIZE)));
+        _open_page = static_cast<int>(_pages.size()) - 1;
         _shelf_x = _shelf_y = _shelf_h = 0;
     }
-    page = static_cast<int>(_pages.size()) - 1;
+    page = _open_page;
     x = _shelf_x + PADDING;
     y = _shelf_y + PADDING;
     _shelf_x += pw;

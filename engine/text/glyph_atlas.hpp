@@ -24,7 +24,9 @@ struct AtlasGlyph {
 
 class GlyphAtlas {
 public:
-    static constexpr int PAGE_SIZE = 1024;  // px, square pages
+    // px, square pages, each held twice (here and in the GL driver): the labels of a 1080p
+    // mission fill most of one. A glyph larger than a page gets a page of its own.
+    static constexpr int PAGE_SIZE = 512;
     static constexpr int PADDING = 1;       // empty px around every glyph
 
     static GlyphAtlas& instance();
@@ -55,7 +57,8 @@ private:
 
     std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
     std::vector<std::shared_ptr<Texture>> _pages;
-    int _shelf_x = 0, _shelf_y = 0, _shelf_h = 0;  // the open shelf of the last page
+    int _open_page = -1;                            // the page the next glyph goes on
+    int _shelf_x = 0, _shelf_y = 0, _shelf_h = 0;  // its open shelf
 };
 
 }  // namespace engine

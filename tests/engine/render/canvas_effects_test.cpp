@@ -1,6 +1,9 @@
 // Drawing the moving and shaded parts: parallax, particles, shapes, shader materials.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
@@ -15,6 +18,7 @@
 #include "engine/render/sprite_2d.hpp"
 #include "engine/render/viewport.hpp"
 #include "render_harness.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace engine;
 using namespace render_test;
@@ -208,4 +212,66 @@ TEST_F(CanvasEffects, AnimatedSpriteShowsItsCurrentFrameAndTexturesRebuiltEachFr
         live->mark_changed();
         EXPECT_TRUE(near_rgb(render(tree), 101, 101, colour >> 8));
     }
+}
+
+TEST_F(CanvasEffects, ATextureFromAFileLetsItsPixelsGoOnceDrawnAndReadsThemAgainWhenAsked) {
+    test_support::TempDir dir;
+    const std::string file = dir.file("halves.png");
+    Image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) picture.set_pixel(x, y, x < 4 ? Color(1, 0, 0) : Color(0, 1, 0));
+    ASSERT_TRUE(picture.save_png(file));
+    SceneTree tree;
+    Node* scene = tree.root()->make_child<Node>("scene");
+    auto texture = Texture::load(file);
+    ASSERT_TRUE(texture);
+    auto* s = scene->make_child<Sprite2D>();
+    s->set_texture(texture);
+    s->set_centered(false);
+    s->set_position({40, 40});
+
+    Image frame = render(tree);
+    EXPECT_TRUE(near_rgb(frame, 41, 41, 0xFF0000));
+    EXPECT_TRUE(near_rgb(frame, 46, 41, 0x00FF00));
+    EXPECT_FALSE(texture->holds_pixels());
+    EXPECT_EQ(texture->width(), 8);
+    EXPECT_EQ(texture->height(), 8);
+    // Asked for, the pixels come back from the file, and go again at the next frame.
+    ASSERT_EQ(texture->image().width(), 8);
+    EXPECT_EQ(texture->image().get_rgba8(5, 2), picture.get_rgba8(5, 2));
+    render(tree);
+    EXPECT_FALSE(texture->holds_pixels());
+
+    // Another device (a new context) reads them again and draws the same.
+    device = RenderDevice::create_hidden({480, 270});
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(near_rgb(render(tree), 46, 41, 0x00FF00));
+
+    // Changed in place, the pixels are the texture's own: they stay.
+    texture->edit_image().set_pixel(0, 0, Color(0, 0, 1));
+    texture->mark_changed();
+    EXPECT_TRUE(near_rgb(render(tree), 40, 40, 0x0000FF));
+    EXPECT_TRUE(texture->holds_pixels());
+}
+
+TEST_F(CanvasEffects, ATextureWhoseFileWentAwayIsReportedAndDrawnBlank) {
+    test_support::TempDir dir;
+    const std::string file = dir.file("red.png");
+    Image picture(4, 4);
+    picture.fill(Color(1, 0, 0));
+    ASSERT_TRUE(picture.save_png(file));
+    SceneTree tree;
+    auto texture = Texture::load(file);
+    ASSERT_TRUE(texture);
+    auto* s = tree.root()->make_child<Sprite2D>();
+    s->set_texture(texture);
+    s->set_centered(false);
+    render(tree);
+    ASSERT_FALSE(texture->holds_pixels());
+    std::filesystem::remove(file);
+    LogCapture log;
+    const Image& blank = texture->image();
+    EXPECT_EQ(blank.width(), 4);
+    EXPECT_EQ(blank.get_rgba8(1, 1), 0u);
+    EXPECT_EQ(log.count_containing("Texture: cannot read '" + file + "' again; it is drawn blank."), 1u);
 }
