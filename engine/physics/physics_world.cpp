@@ -136,6 +136,8 @@ int PhysicsWorld::entry_of(const CollisionObject2D* object) const {
 void PhysicsWorld::add_object(CollisionObject2D* object) {
     if (!object || object->_world == this || !object->is_inside_tree()) return;
     int e = take_slot(_entries, _free_entries);
+    _stale.resize(_entries.size());
+    _stale[static_cast<size_t>(e)] = 1;
     Entry& en = _entries[e];
     en = Entry{};
     en.node = object;
@@ -206,7 +208,7 @@ void PhysicsWorld::object_changed(CollisionObject2D* object) {
 
 void PhysicsWorld::shape_left(int p) {
     Proxy& px = _proxies[p];
-    if (px.entry >= 0) _entries[px.entry].overlaps_stale = true;
+    if (px.entry >= 0) _stale[static_cast<size_t>(px.entry)] = 1;
     // The areas that saw it where it stood look again.
     if (px.looked_in && !_all_areas_stale) {
         if (_gone_boxes.size() >= MOST_MOVED) _all_areas_stale = true;
@@ -240,15 +242,17 @@ void PhysicsWorld::rebuild_proxies(int e) {
     for (int p : en.proxies) free_proxy(p);
     en.proxies.clear();
     // What the areas filter by, as it stands now (any change of it passes through here).
-    en.layer = en.node->collision_layer();
-    en.monitorable = !en.node->is_area() || area_detectable(en);
+    const uint32_t layer = en.node->collision_layer();
+    const bool area = en.node->is_area(), detectable = !area || area_detectable(en);
     int index = 0;
     for (int i = 0; i < en.node->child_count(); ++i) {
         auto* s = dynamic_cast<CollisionShape2D*>(en.node->child(i));
         if (!s || !s->is_inside_tree()) continue;
         int p = take_slot(_proxies, _free_proxies);
         _proxies[p].entry = e;
-        _proxies[p].area = _entries[e].node->is_area();
+        _proxies[p].area = area;
+        _proxies[p].layer = layer;
+        _proxies[p].detectable = detectable;
         _proxies[p].shape_index = index++;
         _proxies[p].node = s;
         _entries[e].proxies.push_back(p);
@@ -294,7 +298,7 @@ void PhysicsWorld::place(int p, const Transform2D& body_xform) {
 
 void PhysicsWorld::placed_anew(int p) {
     // Its own overlaps, and those of the areas around where it stood or stands, are looked at again.
-    _entries[_proxies[p].entry].overlaps_stale = true;
+    _stale[static_cast<size_t>(_proxies[p].entry)] = 1;
     note_moved(p);
 }
 
@@ -335,6 +339,10 @@ void PhysicsWorld::refresh_entry(int e) {
     Transform2D x = chain_transform(en);
     bool moved = !(x == en.xform);
     en.xform = x;
+    if (moved && !en.in_motion) {
+        en.in_motion = true;
+        _in_motion.push_back(e);
+    }
     if (en.dirty) {
         en.dirty = false;
         rebuild_proxies(e);
@@ -654,11 +662,21 @@ void PhysicsWorld::physics_started(double delta) {
 
 void PhysicsWorld::physics_finished(double delta) {
     sync_all();
-    for (Entry& en : _entries)
-        if (en.node) {
-            en.step_motion = en.xform.origin - en.step_mark;
-            en.step_mark = en.xform.origin;
-        }
+    // Only what moved since the last step, or moved over it, has a motion to work out.
+    std::vector<int>& due = _sync_scratch;
+    due.swap(_in_motion);
+    _in_motion.clear();
+    std::sort(due.begin(), due.end());
+    due.erase(std::unique(due.begin(), due.end()), due.end());
+    for (int e : due) {
+        Entry& en = _entries[e];
+        if (!en.node || !en.in_motion) continue;
+        en.step_motion = en.xform.origin - en.step_mark;
+        en.step_mark = en.xform.origin;
+        en.in_motion = en.step_motion.x != 0.0f || en.step_motion.y != 0.0f;
+        if (en.in_motion) _in_motion.push_back(e);
+    }
+    due.clear();
     std::vector<std::pair<int, ObjectId>> rigids;
     for (int e : _rigids) rigids.emplace_back(e, _entries[e].id);
     for (auto [e, id] : rigids)
@@ -680,11 +698,11 @@ void PhysicsWorld::update_areas() {
     // can find other than it found last time; the others keep their lists as they are.
     auto mark = [&](const Rect2& box) {
         _grid.query(box.grow(1.0f), [&](int q) {
-            if (_proxies[q].area) _entries[_proxies[q].entry].overlaps_stale = true;
+            if (_proxies[q].area) _stale[static_cast<size_t>(_proxies[q].entry)] = 1;
         });
     };
     if (_all_areas_stale) {
-        for (int a : _areas) _entries[a].overlaps_stale = true;
+        for (int a : _areas) _stale[static_cast<size_t>(a)] = 1;
         for (size_t p = 0; p < _proxies.size(); ++p) {
             _proxies[p].moved = false;
             _proxies[p].looked_in = _grid.contains(static_cast<int>(p));
@@ -709,11 +727,11 @@ void PhysicsWorld::update_areas() {
     _moved_proxies.clear();
     for (int a : _areas) {
         Entry& ae = _entries[a];
+        if (!_stale[static_cast<size_t>(a)]) continue;
         auto* area = static_cast<Area2D*>(ae.node);
-        // Paused: its lists stand still (and it stays due for a look if something moved near it).
+        // Paused: its lists stand still (and it stays due for a look).
         if (!area->can_process()) continue;
-        if (!ae.overlaps_stale) continue;
-        ae.overlaps_stale = false;
+        _stale[static_cast<size_t>(a)] = 0;
         std::vector<int>& found = _scratch;
         found.clear();
         if (area->_monitoring && area->collision_mask() != 0) {
@@ -724,9 +742,7 @@ void PhysicsWorld::update_areas() {
                 _grid.query(mine.placed.bounds(), [&](int p) {
                     const Proxy& px = _proxies[p];
                     if (!px.enabled || px.entry == a) return;
-                    const Entry& other = _entries[px.entry];
-                    if ((other.layer & mask) == 0) return;
-                    if (px.area && !other.monitorable) return;
+                    if ((px.layer & mask) == 0 || !px.detectable) return;
                     if (!collide::overlaps(mine.placed, px.placed)) return;
                     found.push_back(px.entry);
                 });

@@ -113,7 +113,10 @@ private:
         float local_rotation = 0.0f;
         Vector2 local_scale;
         uint32_t version = 0;
+        // What areas filter by, as of the owner's last rebuild (its layer and switches rebuild it).
         bool area = false;       // of an area
+        bool detectable = true;  // a body, or a monitorable area
+        uint32_t layer = 0;
         // Where the areas last saw it (and whether it was in the grid then); moved since.
         Rect2 looked;
         bool looked_in = false;
@@ -126,6 +129,7 @@ private:
         Transform2D xform;
         Vector2 step_mark;    // origin at the end of the last step
         Vector2 step_motion;  // how far it moved over the last step (px)
+        bool in_motion = false;  // moved since the last step ended, or over it (in _in_motion)
         bool dirty = true;
         bool touched = false;  // an item it is placed by was set since it was last placed
         bool always = false;   // placed by an item that is no Node2D (not watched): looked at always
@@ -136,9 +140,6 @@ private:
         // so its transform is found without walking the tree; valid while it is registered,
         // since any change of ancestry takes it out of the tree first.
         std::vector<std::pair<const CanvasItem*, const Node2D*>> chain;
-        bool overlaps_stale = true;  // an area whose overlaps must be worked out again
-        uint32_t layer = 0;          // as of its last rebuild (layers and switches rebuild it)
-        bool monitorable = true;
     };
     enum class Solids { ALL_BODIES, STILL_BODIES };  // STILL_BODIES: static and animatable only
     struct MotionHit {
@@ -204,6 +205,7 @@ private:
     std::vector<Watched> _watched;
     std::vector<int> _free_watched;
     std::vector<int> _touched, _always, _sync_scratch;
+    std::vector<int> _in_motion;
     std::vector<int> _areas;   // entries of areas, in joining order
     std::vector<int> _rigids;  // entries of rigid bodies, in joining order
     BroadphaseGrid _grid;
@@ -214,6 +216,7 @@ private:
     // Proxies placed since the areas last looked, and where those gone since stood.
     static constexpr size_t MOST_MOVED = 4096;
     std::vector<int> _moved_proxies;
+    std::vector<uint8_t> _stale;  // by entry: an area whose overlaps must be worked out again
     std::vector<Rect2> _gone_boxes;
     bool _all_areas_stale = false;
 };

@@ -1,16 +1,19 @@
 #include "engine/render/sprite_frames.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
 SpriteFrames::SpriteFrames() { add_animation("default"); }
 
 const SpriteFrames::Animation* SpriteFrames::find(std::string_view name) const {
-    if (_last_found < _animations.size() && _animations[_last_found].name == name) return &_animations[_last_found];
+    Hint& hint = _hints[(reinterpret_cast<uintptr_t>(name.data()) >> 3) % HINTS];
+    if (hint.name == name.data() && hint.index < _animations.size() && _animations[hint.index].name == name)
+        return &_animations[hint.index];
     for (size_t i = 0; i < _animations.size(); ++i)
         if (_animations[i].name == name) {
-            _last_found = i;
+            hint = {name.data(), i};
             return &_animations[i];
         }
     return nullptr;

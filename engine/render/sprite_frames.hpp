@@ -2,6 +2,7 @@
 // SpriteFrames: named animations for an AnimatedSprite2D. Each animation has frames (a region
 // of a texture: a view onto the image, not a copy), a speed in frames per second and whether
 // it loops. A new set holds one empty animation, "default", at 5 fps, looping.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,7 +53,14 @@ private:
     Animation* find(std::string_view name);
 
     std::vector<Animation> _animations;
-    mutable size_t _last_found = 0;  // a sprite asks about the animation it plays again and again
+    // Where a name was last found, by where the asker keeps it: each sprite asks about the
+    // animation it plays every frame, from the same string. Checked before use.
+    struct Hint {
+        const char* name = nullptr;
+        size_t index = 0;
+    };
+    static constexpr size_t HINTS = 32;
+    mutable std::array<Hint, HINTS> _hints{};
 };
 
 }  // namespace engine
