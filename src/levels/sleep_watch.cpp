@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/viewport.hpp"
 #include "src/actors/hit_protocol.hpp"
 
@@ -167,8 +168,26 @@ void SleepWatch::fall_asleep(Entry& e, float x) {
 void SleepWatch::wake(Entry& e) {
     // The entry is done with before the sleeper is called: what it does may add to the list.
     e.asleep = false;
-    e.node->set_process_mode(e.mode);
-    if (Sleeper* sleeper = e.sleeper) sleeper->wake_up(slept_since(e));
+    engine::Node2D* node = e.node.get();
+    node->set_process_mode(e.mode);
+    const SleptTime slept = slept_since(e);
+    catch_up_strips(*node, slept.frame_seconds);
+    if (Sleeper* sleeper = e.sleeper) sleeper->wake_up(slept);
+}
+
+void SleepWatch::catch_up_strips(engine::Node& root, double seconds) {
+    // The strips that slept with it (those that inherit its mode) play on by the frame time
+    // they missed, in one go: the frame they show is the one they would show, but for the
+    // rounding of one sum against many. Emitters keep the particles they had.
+    std::vector<engine::Node*> open{&root};
+    while (!open.empty()) {
+        engine::Node* n = open.back();
+        open.pop_back();
+        if (_strip_classes.of(*n, [](engine::Node& c) { return dynamic_cast<engine::AnimatedSprite2D*>(&c) != nullptr; }))
+            static_cast<engine::AnimatedSprite2D*>(n)->advance(seconds);
+        for (int i = 0; i < n->child_count(); ++i)
+            if (engine::Node* c = n->child(i); c->process_mode() == engine::ProcessMode::INHERIT) open.push_back(c);
+    }
 }
 
 SleptTime SleepWatch::slept_since(const Entry& e) const {

@@ -5,7 +5,9 @@
 // the dog and the lion), widened by MARGIN on each side. A watched thing wholly outside that span
 // that may sleep (it answers Sleeper and says so, or it is a picture only, like the level's
 // dressing) is set DISABLED: no steps, no animation, no area checks. It wakes, before the step
-// in which the span reaches it, told how long it slept, so that it stands where it would have.
+// in which the span reaches it, told how long it slept, so that it stands where it would have;
+// its animated strips play on by the time they missed. Only a looping emitter shows otherwise
+// than it would: it goes on with the particles it had when it fell asleep.
 //
 // MARGIN is wider than the farthest reach of anything the watch lets sleep: the clergy wake at
 // 290 px from the hero, a choir sings within 300 px of it, the hero's damage reaches 288 px. So
@@ -26,6 +28,7 @@
 #include "engine/core/node.hpp"
 #include "engine/core/object.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/lib/class_memo.hpp"
 
 class SleepWatch : public engine::Node {
 public:
@@ -81,11 +84,13 @@ private:
     bool find_span(std::pair<float, float>& span);
     void fall_asleep(Entry& e, float x);
     void wake(Entry& e);
+    void catch_up_strips(engine::Node& root, double seconds);
     SleptTime slept_since(const Entry& e) const;
     void forget_old_steps();
 
     std::vector<Entry> _entries;
     std::unordered_set<engine::ObjectId> _watched;  // the ids of the entries' nodes
+    ClassMemo<bool> _strip_classes;                   // which classes of node are animated strips
     std::vector<Run> _steps;     // the deltas of the steps since the oldest sleeper fell asleep
     uint64_t _step_count = 0;    // physics steps in which the mission's things ran
     double _frame_clock = 0.0;   // s of frame steps in which they ran

@@ -10,6 +10,8 @@
 #include "engine/core/canvas_item.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/render/animated_sprite_2d.hpp"
+#include "engine/render/sprite_frames.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/enemies/acolyte.hpp"
 #include "src/actors/hit_protocol.hpp"
@@ -180,6 +182,37 @@ TEST(SleepWatch, ShotsInFlightAndPicturesAndLaterArrivals) {
     arrow->set_position({2400.0f, 200.0f});
     f.steps(1);
     EXPECT_EQ(f.watch->watched_count(), 0u);
+}
+
+TEST(SleepWatch, AStripThatSleptShowsTheFrameItWouldHaveReached) {
+    Field f;
+    auto frames = std::make_shared<engine::SpriteFrames>();
+    frames->add_animation("sway");
+    frames->set_animation_speed("sway", 7.0f);
+    frames->set_animation_loop("sway", true);
+    for (int i = 0; i < 4; ++i) frames->add_frame("sway", nullptr);
+    auto strip_under = [&frames](Idler* holder) {
+        auto* strip = holder->make_child<engine::AnimatedSprite2D>();
+        strip->set_sprite_frames(frames);
+        strip->play("sway");
+        return strip;
+    };
+    Idler* far = f.place(std::make_unique<Idler>(), 3000.0f);
+    Idler* near = f.place(std::make_unique<Idler>(), 300.0f);
+    engine::AnimatedSprite2D* slept = strip_under(far);
+    engine::AnimatedSprite2D* played = strip_under(near);
+    f.open_watch();
+    f.steps(50);
+    ASSERT_TRUE(f.watch->is_asleep(far));
+    EXPECT_EQ(slept->frame(), 0);
+    EXPECT_NE(played->frame(), 0);
+    // 51 steps of 1/60 s at 7 frames a second: 5.95 frames, so frame 1 of 4 for both. (One sum
+    // against 51 small ones may round differently only right at a frame's edge.)
+    f.hero->set_position({2800.0f, 200.0f});
+    f.steps(1);
+    ASSERT_FALSE(f.watch->is_asleep(far));
+    EXPECT_EQ(played->frame(), 1);
+    EXPECT_EQ(slept->frame(), played->frame());
 }
 
 // ---- The real mission ----
