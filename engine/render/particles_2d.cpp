@@ -1,6 +1,7 @@
 #include "engine/render/particles_2d.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/canvas.hpp"
@@ -82,23 +83,52 @@ void Particles2D::step(float dt) {
         // Particle i is born at phase_i + k x lifetime (k = 0 only for a one-shot); those
         // whose moment falls in [before, now) are born this step.
         double before = _time, now = _time + dt;
-        int n = amount();
-        auto births_before = [&](double t, double phase) {
-            if (t <= phase) return 0.0;
-            double k = std::ceil((t - phase) / _lifetime);
-            return _one_shot ? std::min(k, 1.0) : k;
-        };
-        for (int i = 0; i < n; ++i) {
-            double phase = double(i) / double(n) * (1.0 - _explosiveness) * _lifetime;
-            if (births_before(now, phase) > births_before(before, phase)) spawn(_particles[size_t(i)]);
+        const size_t n = _particles.size();
+        if (_emission.size() != n || _emission_time != before || _emission_lifetime != _lifetime ||
+            _emission_explosiveness != _explosiveness || _emission_one_shot != _one_shot) {
+            _emission.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                Emission& e = _emission[i];
+                e.phase = double(i) / double(n) * (1.0 - _explosiveness) * _lifetime;
+                e.births = births_before(before, e.phase);
+                e.next = next_look(e.births, e.phase);
+            }
+            _emission_lifetime = _lifetime;
+            _emission_explosiveness = _explosiveness;
+            _emission_one_shot = _one_shot;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Emission& e = _emission[i];
+            if (now < e.next) continue;  // no birth moment passed: the count stands
+            double births = births_before(now, e.phase);
+            if (births > e.births) spawn(_particles[i]);
+            e.births = births;
+            e.next = next_look(births, e.phase);
         }
         _time = now;
+        _emission_time = now;
         if (_one_shot && _time >= _lifetime) _emitting = false;
     }
     if (!_emitting && _one_shot && _started && !_finished_sent && alive_count() == 0) {
         _finished_sent = true;
         finished.emit();
     }
+}
+
+double Particles2D::births_before(double t, double phase) const {
+    if (t <= phase) return 0.0;
+    double k = std::ceil((t - phase) / _lifetime);
+    return _one_shot ? std::min(k, 1.0) : k;
+}
+
+double Particles2D::next_look(double births, double phase) const {
+    // The count only grows with time. Until the first birth it grows once t passes the phase;
+    // after k births, once (t - phase) / lifetime passes k, which cannot happen a millionth
+    // of a lifetime before phase + k x lifetime whatever the rounding: from there on it is
+    // worked out exactly each step. A one-shot is born once.
+    if (births == 0.0) return std::nextafter(phase, std::numeric_limits<double>::infinity());
+    if (_one_shot) return std::numeric_limits<double>::infinity();
+    return phase + births * double(_lifetime) * (1.0 - 1e-6);
 }
 
 void Particles2D::_draw_content(Canvas& canvas) {

@@ -102,6 +102,24 @@ public:
 private:
     void step(float dt);
     void spawn(Particle& p);
+    // How many births particle i has had by time t.
+    double births_before(double t, double phase) const;
+    // A birth moment can only be passed at or after `next`: before it the count stands.
+    double next_look(double births, double phase) const;
+
+    // Per particle, the births counted at _emission_time (the emission's clock at the end of
+    // the last step), and from when on the count must be looked at again; made anew when the
+    // clock or what the moments are made of changes.
+    struct Emission {
+        double phase = 0.0;
+        double births = 0.0;
+        double next = 0.0;
+    };
+    std::vector<Emission> _emission;
+    double _emission_time = -1.0;
+    float _emission_lifetime = 0.0f;
+    float _emission_explosiveness = 0.0f;
+    bool _emission_one_shot = false;
 
     std::vector<Particle> _particles = std::vector<Particle>(8);
     bool _emitting = true;

@@ -120,3 +120,61 @@ TEST(Particles2D, PreprocessStartsMidCycleAndLifetimeRandomnessShortens) {
         EXPECT_LE(q.life, 1.0f);
     }
 }
+
+// Birth moments are counted once and looked at again only near the next one. Whatever the
+// steps, the particles born in each must be those whose moment the step passed, worked out
+// from the moments themselves.
+TEST(Particles2D, BirthsComeAtTheirMomentsWhateverTheSteps) {
+    struct Row {
+        const char* name;
+        int amount;
+        float lifetime;
+        float explosiveness;
+        bool one_shot;
+        std::vector<double> steps;  // cycled
+    };
+    const Row rows[] = {
+        {"steady 60 Hz", 17, 0.7f, 0.0f, false, {1.0 / 60}},
+        {"uneven steps, some longer than a life", 9, 0.3f, 0.25f, false, {0.01, 0.2, 0.45, 0.0, 1.0 / 60}},
+        {"an odd lifetime that rounds", 13, 1.0f / 3.0f, 0.0f, false, {1.0 / 30, 1.0 / 90}},
+        {"a one-shot, partly explosive", 12, 0.5f, 0.5f, true, {0.02, 0.07}},
+        {"all at once", 8, 0.4f, 1.0f, false, {0.05}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Particles2D p;
+        p.set_amount(r.amount);
+        p.set_lifetime(r.lifetime);
+        p.set_explosiveness(r.explosiveness);
+        p.set_one_shot(r.one_shot);
+        p.set_gravity({0, 0});
+        double t = 0.0;
+        float lifetime = r.lifetime;
+        auto births = [&](double at, double phase) {
+            if (at <= phase) return 0.0;
+            double k = std::ceil((at - phase) / lifetime);
+            return r.one_shot ? std::min(k, 1.0) : k;
+        };
+        for (int s = 0; s < 400; ++s) {
+            if (s == 200) {  // what the moments are made of changes halfway
+                lifetime = r.lifetime * 1.5f;
+                p.set_lifetime(lifetime);
+            }
+            double dt = double(float(r.steps[size_t(s) % r.steps.size()]));
+            if (!p.is_emitting()) break;
+            p.advance(dt);
+            int n = p.amount();
+            for (int i = 0; i < n; ++i) {
+                double phase = double(i) / double(n) * (1.0 - r.explosiveness) * lifetime;
+                bool born = births(t + dt, phase) > births(t, phase);
+                const auto& q = p.particles()[size_t(i)];
+                if (dt > 0.0) {  // (after a step of no time, last step's newborns are still of age 0)
+                    EXPECT_EQ(q.alive && q.age == 0.0f, born) << "step " << s << ", particle " << i;
+                } else {
+                    EXPECT_FALSE(born);
+                }
+            }
+            t += dt;
+        }
+    }
+}
