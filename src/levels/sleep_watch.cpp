@@ -45,24 +45,21 @@ void SleepWatch::watch(engine::Node2D* node, Sleeper* sleeper) {
     Entry e;
     e.node = engine::Ref<engine::Node2D>(node);
     e.sleeper = sleeper;
-    _entries.push_back(std::move(e));
+    _awake.push_back(std::move(e));
 }
 
 bool SleepWatch::is_watched(const engine::Node* node) const {
-    return node && _watched.count(node->object_id()) && std::any_of(_entries.begin(), _entries.end(), [node](const Entry& e) {
-        return e.node.get() == node;
-    });
+    auto is = [node](const Entry& e) { return e.node.get() == node; };
+    return node && _watched.count(node->object_id()) &&
+           (std::any_of(_awake.begin(), _awake.end(), is) || std::any_of(_asleep.begin(), _asleep.end(), is));
 }
 
 bool SleepWatch::is_asleep(const engine::Node* node) const {
-    return std::any_of(_entries.begin(), _entries.end(),
-                       [node](const Entry& e) { return e.asleep && e.node.get() == node; });
+    return node && std::any_of(_asleep.begin(), _asleep.end(), [node](const Entry& e) { return e.node.get() == node; });
 }
 
 size_t SleepWatch::asleep_count() const {
-    return static_cast<size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) {
-        return e.asleep && e.node.get();
-    }));
+    return static_cast<size_t>(std::count_if(_asleep.begin(), _asleep.end(), [](const Entry& e) { return e.node.get(); }));
 }
 
 void SleepWatch::set_enabled(bool on) {
@@ -71,13 +68,24 @@ void SleepWatch::set_enabled(bool on) {
 }
 
 void SleepWatch::wake_all() {
-    for (size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = _entries[i];
-        if (!e.asleep) continue;
-        if (e.node.get()) wake(e);
-        else e.asleep = false;
-    }
+    wake_range(0, _asleep.size());
     forget_old_steps();
+}
+
+void SleepWatch::wake_range(size_t first, size_t last) {
+    if (first >= last) return;
+    // Taken out first: what a sleeper does on waking may add to the lists.
+    std::vector<Entry> woken(std::make_move_iterator(_asleep.begin() + long(first)),
+                             std::make_move_iterator(_asleep.begin() + long(last)));
+    _asleep.erase(_asleep.begin() + long(first), _asleep.begin() + long(last));
+    for (Entry& e : woken) {
+        if (!e.node.get() || !e.node->is_inside_tree()) {
+            _watched.erase(e.node.id());  // gone while asleep
+            continue;
+        }
+        _awake.push_back(e);
+        wake(e);
+    }
 }
 
 bool SleepWatch::find_span(std::pair<float, float>& span) {
@@ -116,38 +124,45 @@ void SleepWatch::on_physics_step(double delta) {
         _span = {1.0f, 0.0f};
     } else {
         _span = span;
-        auto inside = [&span](float x) { return x >= span.first && x <= span.second; };
-        // Every sleeper is looked at each step, by the place it fell asleep at: one that the span
-        // reaches must not miss a step. One that went away meanwhile is forgotten then.
-        bool gone = false, woke = false;
-        for (size_t i = 0; i < _entries.size(); ++i) {
-            Entry& e = _entries[i];
-            if (!e.asleep || !inside(e.x)) continue;
-            woke = true;
-            if (e.node.get() && e.node->is_inside_tree()) wake(e);
-            else e.asleep = false, gone = true;
-        }
+        // Every sleeper the span reaches wakes now, by the place it fell asleep at: it must not
+        // miss a step.
+        auto by_x = [](const Entry& e, float x) { return e.x < x; };
+        const size_t first = size_t(std::lower_bound(_asleep.begin(), _asleep.end(), span.first, by_x) - _asleep.begin());
+        size_t last = first;
+        while (last < _asleep.size() && _asleep[last].x <= span.second) ++last;
+        const bool woke = first < last;
+        wake_range(first, last);
         // Awake things are looked at in turn: one that stays awake a little longer costs only time.
-        const size_t n = _entries.size();
+        std::vector<std::pair<size_t, float>> to_sleep;
+        bool gone = false;
+        const size_t n = _awake.size();
         for (size_t k = 0; k < std::min<size_t>(n, AWAKE_CHECKS_PER_STEP); ++k) {
-            Entry& e = _entries[(_turn + k) % n];
-            if (e.asleep) continue;
+            const size_t i = (_turn + k) % n;
+            const Entry& e = _awake[i];
             engine::Node2D* node = e.node.get();
             if (!node || !node->is_inside_tree()) {
                 gone = true;
                 continue;
             }
             const float x = node->global_position().x;
-            if (!inside(x) && (!e.sleeper || e.sleeper->may_sleep())) fall_asleep(e, x);
+            if ((x < span.first || x > span.second) && (!e.sleeper || e.sleeper->may_sleep())) to_sleep.emplace_back(i, x);
         }
         _turn = n ? (_turn + AWAKE_CHECKS_PER_STEP) % n : 0;
+        // From the back, so the indices taken stay good.
+        std::sort(to_sleep.begin(), to_sleep.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [i, x] : to_sleep) {
+            Entry e = std::move(_awake[i]);
+            _awake.erase(_awake.begin() + long(i));
+            fall_asleep(std::move(e), x);
+        }
         if (gone)
-            std::erase_if(_entries, [this](const Entry& e) {
-                if (e.asleep || (e.node.get() && e.node->is_inside_tree())) return false;
+            std::erase_if(_awake, [this](const Entry& e) {
+                if (e.node.get() && e.node->is_inside_tree()) return false;
                 _watched.erase(e.node.id());
                 return true;
             });
-        if (woke) forget_old_steps();  // the oldest sleeper may be awake now
+        // The oldest sleeper may be awake now; the log is only cut once it has grown.
+        if (woke && _steps.size() > STEP_RUNS_KEPT) forget_old_steps();
     }
     // This step is the first one a new sleeper misses.
     if (!_steps.empty() && _steps.back().delta == delta) ++_steps.back().count;
@@ -155,19 +170,18 @@ void SleepWatch::on_physics_step(double delta) {
     ++_step_count;
 }
 
-void SleepWatch::fall_asleep(Entry& e, float x) {
+void SleepWatch::fall_asleep(Entry e, float x) {
     engine::Node2D* node = e.node.get();
-    e.asleep = true;
     e.x = x;
     e.mode = node->process_mode();
     e.since_step = _step_count;
     e.since_frame = _frame_clock;
     node->set_process_mode(engine::ProcessMode::DISABLED);
+    auto at = std::upper_bound(_asleep.begin(), _asleep.end(), x, [](float v, const Entry& o) { return v < o.x; });
+    _asleep.insert(at, std::move(e));
 }
 
 void SleepWatch::wake(Entry& e) {
-    // The entry is done with before the sleeper is called: what it does may add to the list.
-    e.asleep = false;
     engine::Node2D* node = e.node.get();
     node->set_process_mode(e.mode);
     const SleptTime slept = slept_since(e);
@@ -204,8 +218,7 @@ SleptTime SleepWatch::slept_since(const Entry& e) const {
 
 void SleepWatch::forget_old_steps() {
     uint64_t oldest = _step_count;
-    for (const Entry& e : _entries)
-        if (e.asleep) oldest = std::min(oldest, e.since_step);
+    for (const Entry& e : _asleep) oldest = std::min(oldest, e.since_step);
     // Runs that end before the oldest sleeper fell asleep are no one's any more.
     auto keep = std::find_if(_steps.begin(), _steps.end(), [oldest](const Run& r) { return r.first + r.count > oldest; });
     _steps.erase(_steps.begin(), keep);

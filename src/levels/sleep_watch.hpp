@@ -35,6 +35,7 @@ public:
     static constexpr const char* GROUP = "sleep_watch";
     static constexpr float MARGIN = 448.0f;       // px: 28 columns beyond the span's sources
     static constexpr int AWAKE_CHECKS_PER_STEP = 8;  // awake things looked at per step, in turn
+    static constexpr size_t STEP_RUNS_KEPT = 64;     // runs of step deltas kept before old ones are cut
 
     SleepWatch();
 
@@ -46,7 +47,7 @@ public:
     void watch(engine::Node2D* node, Sleeper* sleeper);
     bool is_watched(const engine::Node* node) const;
     bool is_asleep(const engine::Node* node) const;
-    size_t watched_count() const { return _entries.size(); }
+    size_t watched_count() const { return _awake.size() + _asleep.size(); }
     size_t asleep_count() const;
 
     // Off: everything wakes now and nothing sleeps until it is on again.
@@ -67,7 +68,6 @@ private:
     struct Entry {
         engine::Ref<engine::Node2D> node;
         Sleeper* sleeper = nullptr;  // valid while `node` is
-        bool asleep = false;
         engine::ProcessMode mode = engine::ProcessMode::INHERIT;  // its own, given back on waking
         float x = 0.0f;              // px, where it fell asleep
         uint64_t since_step = 0;     // the first physics step it missed
@@ -82,14 +82,18 @@ private:
     void on_node_added(engine::Node* node);
     void on_physics_step(double delta);
     bool find_span(std::pair<float, float>& span);
-    void fall_asleep(Entry& e, float x);
+    void fall_asleep(Entry e, float x);
     void wake(Entry& e);
+    // Wakes the sleepers of [first, last) of _asleep into _awake (forgetting those gone), then
+    // drops them from _asleep.
+    void wake_range(size_t first, size_t last);
     void catch_up_strips(engine::Node& root, double seconds);
     SleptTime slept_since(const Entry& e) const;
     void forget_old_steps();
 
-    std::vector<Entry> _entries;
-    std::unordered_set<engine::ObjectId> _watched;  // the ids of the entries' nodes
+    std::vector<Entry> _awake;   // looked at in turn
+    std::vector<Entry> _asleep;  // by the x where each fell asleep, west to east
+    std::unordered_set<engine::ObjectId> _watched;  // the ids of both lists' nodes
     ClassMemo<bool> _strip_classes;                   // which classes of node are animated strips
     std::vector<Run> _steps;     // the deltas of the steps since the oldest sleeper fell asleep
     uint64_t _step_count = 0;    // physics steps in which the mission's things ran
