@@ -104,12 +104,13 @@ bool SleepWatch::find_span(std::pair<float, float>& span) {
     lo = std::min(lo, view.position.x);
     hi = std::max(hi, view.end().x);
     for (const char* group : {Groups::PLAYER_PROJECTILES, Groups::NAPHTHA_POOLS, Groups::SHEPHERD, Groups::ZHIYAN})
-        for (engine::Node* n : t->nodes_in_group(group))
-            if (auto* striker = dynamic_cast<engine::Node2D*>(n)) {
-                const float x = striker->global_position().x;
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
+        if (t->group_size(group) > 0)  // mostly empty: no copy of the list then
+            for (engine::Node* n : t->nodes_in_group(group))
+                if (auto* striker = dynamic_cast<engine::Node2D*>(n)) {
+                    const float x = striker->global_position().x;
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
     span = {lo - MARGIN, hi + MARGIN};
     return true;
 }
