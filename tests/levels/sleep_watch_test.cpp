@@ -270,14 +270,14 @@ TEST(SleepWatchMission, AFarAcolyteSleepsAndWakesWhereItWouldHaveBobbed) {
     EXPECT_EQ(asleep, awake);
 }
 
-// The bot's run with sleeping on or off, to the win: everything woken before the fingerprint
-// is taken, so the sleepers stand where their steps would have put them. The program's clock
-// runs at the steps' pace, as in play: the fire chain's window is real time, and a run of the
-// test's own (with or without sanitisers) would otherwise decide it.
-std::string bot_run(bool sleeping, int steps, size_t* most_asleep) {
+// The bot's run on `level` with sleeping on or off, to the win or `steps`: everything woken
+// before the fingerprint is taken, so the sleepers stand where their steps would have put them.
+// The program's clock runs at the steps' pace, as in play: the fire chain's window is real
+// time, and a run of the test's own (with or without sanitisers) would otherwise decide it.
+std::string bot_run(const std::string& level, bool sleeping, int steps, size_t* most_asleep) {
     engine::FakeClock clock;
     engine::ClockScope scope(&clock);
-    test_support::MissionPlay play;
+    test_support::MissionPlay play(level);
     MissionRunner* runner = play.runner();
     if (!runner) return "no mission";
     SleepWatch* watch = SleepWatch::of(*runner);
@@ -295,14 +295,33 @@ std::string bot_run(bool sleeping, int steps, size_t* most_asleep) {
     return text;
 }
 
-TEST(SleepWatchMission, TheBotWinsTheSameMissionWithThingsAsleep) {
-    constexpr int STEPS = 7200;  // two minutes at most: the bot wins in less, past the muster and the warden
+struct BotRun {
+    const char* level;
+    int steps;
+    bool wins;  // within the steps
+};
+
+void PrintTo(const BotRun& run, std::ostream* out) { *out << run.level << " for " << run.steps << " steps"; }
+
+class SleepWatchBot : public ::testing::TestWithParam<BotRun> {};
+
+TEST_P(SleepWatchBot, PlaysTheSameMissionWithThingsAsleep) {
+    const BotRun& run = GetParam();
     size_t most_asleep = 0;
-    const std::string asleep = bot_run(true, STEPS, &most_asleep);
-    const std::string awake = bot_run(false, STEPS, nullptr);
+    const std::string asleep = bot_run(run.level, true, run.steps, &most_asleep);
+    const std::string awake = bot_run(run.level, false, run.steps, nullptr);
     EXPECT_GT(most_asleep, 50u) << "hardly anything slept: the test would prove nothing";
     EXPECT_EQ(asleep, awake);
-    EXPECT_NE(asleep.find("won 1\ntally "), std::string::npos) << asleep;
+    // The fingerprint must hold the play: the tally of a win, else the enemies still about.
+    EXPECT_NE(asleep.find(run.wins ? "won 1\ntally " : "enemy "), std::string::npos) << asleep;
 }
+
+// The first mission to the win (the bot needs under two minutes: past the muster and the
+// warden); the other levels of the first act for 40 s each, with their own casts.
+INSTANTIATE_TEST_SUITE_P(ActOne, SleepWatchBot,
+                         ::testing::Values(BotRun{"mission1", 7200, true}, BotRun{"n02", 2400, false},
+                                           BotRun{"n03", 2400, false}, BotRun{"n04", 2400, false},
+                                           BotRun{"n05", 2400, false}),
+                         [](const ::testing::TestParamInfo<BotRun>& info) { return std::string(info.param.level); });
 
 }  // namespace
