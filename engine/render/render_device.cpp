@@ -211,6 +211,25 @@ constexpr const char* COPY_FRAGMENT = "void fragment() { COLOR = texture(TEXTURE
 
 uint64_t g_next_device_serial = 1;
 
+constexpr int NO_BLEND = -2;   // beside the BlendModes, in run_pass
+
+// Whether every vertex of the command, under the view's tint, has an alpha of at least 1.
+bool covers_fully(const DrawList& list, const DrawCommand& cmd, float tint_alpha) {
+    const std::vector<uint32_t>& indices = list.indices();
+    const std::vector<Vertex>& vertices = list.vertices();
+    for (uint32_t i = cmd.first_index, end = cmd.first_index + cmd.index_count; i < end; ++i)
+        if (!(vertices[indices[i]].color.a * tint_alpha >= 1.0f)) return false;
+    return true;
+}
+
+// Whether every pixel of the image is opaque.
+bool all_opaque(const Image& image) {
+    const uint8_t* p = image.data().data();
+    for (size_t i = 3, n = image.data().size(); i < n; i += 4)
+        if (p[i] != 255) return false;
+    return true;
+}
+
 // Frame targets keep their pixels blue first (a GL_RGBA texture given as GL_BGRA bytes): the
 // window's own order, and the only one that Mesa's software rasteriser copies on its fast path
 // (COPY_FRAGMENT). Pixels still come back as RGBA; the driver swaps them on the way. The art's
@@ -268,6 +287,10 @@ struct RenderDevice::Impl {
     GLint upscale_source_size = -1, upscale_scale = -1;
 
     GLuint out_fbo() const { return to_window ? 0 : frame.fbo; }
+    // The texture's pixels (the white one's without a texture) have no transparency.
+    static bool texture_opaque(const Texture* texture) {
+        return !texture || texture->width() <= 0 || texture->gpu().opaque;
+    }
     void bind_out() { gl.BindFramebuffer(GL_FRAMEBUFFER, out_fbo()); }
     void upscale_world(Vector2i window, float scale);
 
@@ -570,6 +593,7 @@ void RenderDevice::Impl::bind_texture(const Texture* texture, int unit) {
         g.height = image.height();
     }
     g.version = texture->version();
+    g.opaque = all_opaque(image);
     texture->release_pixels();
 }
 
@@ -671,7 +695,6 @@ void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optiona
                                  t.origin.y * sy + 1.0f, 1.0f});
     }
 
-    gl.Enable(GL_BLEND);
     gl.BlendEquation(GL_FUNC_ADD);
     Impl::Program* current = nullptr;
     int current_view = -1;
@@ -704,15 +727,25 @@ void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optiona
             gl.Uniform4f(p.tint, tint.r, tint.g, tint.b, tint.a);
             current_view = s.view;
         }
-        BlendMode mode = (m && m->blend_mode()) ? *m->blend_mode() : s.blend;
-        if (int(mode) != blend) {
-            if (mode == BlendMode::ADD) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            blend = int(mode);
-        }
         if (s.texture != bound) {
             d.bind_texture(s.texture, 0);
             bound = s.texture;
+        }
+        BlendMode mode = (m && m->blend_mode()) ? *m->blend_mode() : s.blend;
+        // Mixed over what is under it at a final alpha of 1 everywhere, a command only covers
+        // it: drawn without blending, the same pixels (a software rasteriser fills them
+        // several times faster).
+        const float tint_alpha = s.view >= 0 && s.view < int(list.views().size()) ? list.views()[size_t(s.view)].tint.a : 1.0f;
+        const int want_blend = !m && mode == BlendMode::MIX && d.texture_opaque(s.texture) && covers_fully(list, cmd, tint_alpha)
+                                   ? NO_BLEND
+                                   : int(mode);
+        if (want_blend != blend) {
+            if (want_blend == NO_BLEND) gl.Disable(GL_BLEND);
+            else if (blend == NO_BLEND || blend == -1) gl.Enable(GL_BLEND);
+            if (want_blend == int(BlendMode::ADD)) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else if (want_blend == int(BlendMode::MIX))
+                gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            blend = want_blend;
         }
         int want_sampler = (s.linear ? 2 : 0) + (s.repeat ? 1 : 0);
         if (want_sampler != sampler) {

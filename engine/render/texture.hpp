@@ -49,6 +49,7 @@ public:
         uint64_t device = 0;       // which device made `name`
         uint64_t version = 0;      // the pixels `name` holds
         int width = 0, height = 0;
+        bool opaque = false;       // no pixel of `version` is transparent
     };
     GpuState& gpu() const { return _gpu; }
 

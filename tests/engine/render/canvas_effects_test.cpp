@@ -275,3 +275,38 @@ TEST_F(CanvasEffects, ATextureWhoseFileWentAwayIsReportedAndDrawnBlank) {
     EXPECT_EQ(blank.get_rgba8(1, 1), 0u);
     EXPECT_EQ(log.count_containing("Texture: cannot read '" + file + "' again; it is drawn blank."), 1u);
 }
+
+TEST_F(CanvasEffects, WhatIsOpaqueCoversAndWhatIsNotStillLetsTheBackgroundThrough) {
+    SceneTree tree;
+    Node* scene = tree.root()->make_child<Node>("scene");
+    plate(scene, {0, 0}, {120, 40}, Color(1, 0, 0));   // the background, red
+    // Opaque texture at full alpha: covers.
+    plate(scene, {10, 10}, {10, 10}, Color(0, 0, 1));
+    // The same texture at half alpha: mixes.
+    plate(scene, {30, 10}, {10, 10}, Color(0, 0, 1))->set_modulate(Color(1, 1, 1, 0.5f));
+    // A texture with one transparent pixel: the background shows through it alone.
+    Image holed(10, 10);
+    holed.fill(Color(0, 1, 0));
+    holed.set_rgba8(5, 5, 0x00FF0000u);
+    auto* s = scene->make_child<Sprite2D>();
+    s->set_texture(Texture::create(holed));
+    s->set_centered(false);
+    s->set_position({50, 10});
+    // A quad of vertex colours whose left edge is transparent: it fades into the background.
+    struct Fade : Node2D {
+        void _draw(Canvas& c) override {
+            const Color clear(0, 0, 1, 0), blue(0, 0, 1, 1);
+            c.draw_polygon({{70, 10}, {90, 10}, {90, 20}, {70, 20}}, {clear, blue, blue, clear});
+        }
+    };
+    scene->make_child<Fade>();
+
+    Image frame = render(tree);
+    EXPECT_EQ(rgba(frame, 15, 15), 0x0000FFFFu);
+    EXPECT_TRUE(near_rgb(frame, 35, 15, 0x800080, 2));
+    EXPECT_EQ(rgba(frame, 52, 12), 0x00FF00FFu);
+    EXPECT_EQ(rgba(frame, 55, 15) >> 8, 0xFF0000u);
+    EXPECT_TRUE(near_rgb(frame, 70, 15, 0xFF0000, 16));
+    EXPECT_TRUE(near_rgb(frame, 80, 15, 0x800080, 16));
+    EXPECT_TRUE(near_rgb(frame, 89, 15, 0x0000FF, 16));
+}
