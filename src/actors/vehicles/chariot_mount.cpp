@@ -27,6 +27,14 @@ void ChariotMount::register_scene() {
     });
 }
 
+bool ChariotMount::may_sleep() const { return !taken; }
+
+void ChariotMount::wake_up(const SleptTime& slept) {
+    if (taken) return;
+    clock += slept.frame_seconds;
+    _process(0.0);  // bobs the chariot for the clock
+}
+
 void ChariotMount::_process(double delta) {
     if (taken) return;
     clock += delta;

@@ -10,10 +10,11 @@
 #include <memory>
 
 #include "engine/physics/area_2d.hpp"
+#include "src/actors/capabilities.hpp"
 
 class Chariot;
 
-class ChariotMount : public engine::Area2D {
+class ChariotMount : public engine::Area2D, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/vehicles/chariot_mount";
     static constexpr float BOB = 0.8f;        // px
@@ -29,6 +30,10 @@ public:
 
     static std::unique_ptr<ChariotMount> create() { return std::make_unique<ChariotMount>(); }
     static void register_scene();
+
+    // Sleeper: while the chariot waits to be taken; it wakes with its bobbing clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _process(double delta) override;

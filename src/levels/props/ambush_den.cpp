@@ -33,6 +33,10 @@ void AmbushDen::crossed(engine::PhysicsBody2D* body) {
     if (Events* bus = Events::instance()) bus->ambush_incoming.emit(_direction, global_position());
 }
 
+bool AmbushDen::may_sleep() const { return !_armed; }
+
+void AmbushDen::wake_up(const SleptTime&) {}
+
 void AmbushDen::_process(double delta) {
     if (!_armed || _timer <= 0.0) return;
     _timer -= delta;

@@ -5,12 +5,13 @@
 //
 // The den is the trigger area itself: one rectangle from 88 px above its anchor to 8 px below.
 #include "engine/physics/area_2d.hpp"
+#include "src/actors/capabilities.hpp"
 
 namespace engine {
 class PhysicsBody2D;
 }
 
-class AmbushDen : public engine::Area2D {
+class AmbushDen : public engine::Area2D, public Sleeper {
 public:
     static constexpr double ANNOUNCE = 0.8;         // s from the crossing to the pack
     static constexpr float SPAWN_BEHIND = 190.0f;   // px behind the hero, the first of the pack
@@ -32,6 +33,10 @@ public:
     double timer() const { return _timer; }
     // (-1, 0): the pack comes from the left; (1, 0): from the right.
     engine::Vector2 direction() const { return _direction; }
+
+    // Sleeper: until the hero crosses it (then its pack is on the way).
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

@@ -40,6 +40,10 @@ void ChaparStation::light() {
     PropKit::modulate(*t, this, {}, FLASH_DOWN);
 }
 
+bool ChaparStation::may_sleep() const { return !_banked; }
+
+void ChaparStation::wake_up(const SleptTime& slept) { _clock += slept.frame_seconds; }
+
 void ChaparStation::_process(double delta) {
     _clock += delta;
     if (_post && _post->frame() == 1)

@@ -7,13 +7,14 @@
 // The station is the trigger area itself (its shape, then the post "Post": the two-frame strip,
 // frame 0 unlit, frame 1 lit, chosen rather than played).
 #include "engine/physics/area_2d.hpp"
+#include "src/actors/capabilities.hpp"
 
 namespace engine {
 class AnimatedSprite2D;
 class PhysicsBody2D;
 }
 
-class ChaparStation : public engine::Area2D {
+class ChaparStation : public engine::Area2D, public Sleeper {
 public:
     static constexpr int TILE = 16;
     static constexpr float HEIGHT = 40.0f;  // px
@@ -32,6 +33,10 @@ public:
 
     bool is_banked() const { return _banked; }
     engine::AnimatedSprite2D* post() const { return _post; }
+
+    // Sleeper: while it waits to be banked; it wakes with its clock run on.
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;

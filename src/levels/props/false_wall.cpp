@@ -29,6 +29,10 @@ void FalseWall::_ready() {
                             {TILE + 2 * HITBOX_MARGIN, h}, {0.0f, h * 0.5f});
 }
 
+bool FalseWall::may_sleep() const { return !_broken; }
+
+void FalseWall::wake_up(const SleptTime&) {}
+
 void FalseWall::take_hit(int damage) {
     if (_broken) return;
     _hp -= damage;

@@ -15,7 +15,7 @@ class Area2D;
 class Texture;
 }
 
-class FalseWall : public engine::StaticBody2D, public HitTaker {
+class FalseWall : public engine::StaticBody2D, public HitTaker, public Sleeper {
 public:
     static constexpr int MAX_HP = 4;
     static constexpr int TILE = 16;
@@ -38,6 +38,10 @@ public:
     bool is_broken() const { return _broken; }
     engine::Node2D* visual() const { return _visual; }
     engine::Area2D* hitbox() const { return _hitbox; }
+
+    // Sleeper: while it stands whole (asleep it is as solid as ever).
+    bool may_sleep() const override;
+    void wake_up(const SleptTime& slept) override;
 
 protected:
     void _ready() override;
