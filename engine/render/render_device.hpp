@@ -1,9 +1,9 @@
 #pragma once
 // RenderDevice: the OpenGL 3.3 core device behind SDL's GL context, and the only place in the
-// game that makes GL calls. It draws a DrawList into its frame target (an offscreen
-// framebuffer the size of the window), copies that to the window on present(), and reads it
-// back for screenshots. Shaders are written in the common ground of GLSL 3.30 and GLSL ES
-// 3.0: a GLES port changes only the version header.
+// game that makes GL calls. It draws a DrawList straight into the window (into a frame target
+// of its own when asked for another size, copied to the window on present()), and reads the
+// frame back for screenshots. Shaders are written in the common ground of GLSL 3.30 and
+// GLSL ES 3.0: a GLES port changes the version header (and stores its targets as RGBA).
 //
 // One device per GL context, used from the thread that made it.
 #include <cstdint>
