@@ -136,7 +136,12 @@ struct Transform2D {
     Vector2 origin;
 
     static Transform2D make(Vector2 position, float rotation, Vector2 scale) {
-        float c = std::cos(rotation), s = std::sin(rotation);
+        // Unturned (most things): the cosine of a zero is 1 and its sine the zero itself.
+        float c = 1.0f, s = rotation;
+        if (rotation != 0.0f) {
+            c = std::cos(rotation);
+            s = std::sin(rotation);
+        }
         Transform2D t;
         t.x = Vector2{c, s} * scale.x;
         t.y = Vector2{-s, c} * scale.y;

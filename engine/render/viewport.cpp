@@ -47,16 +47,21 @@ void Viewport::track(Node* node, SelfAnimating* animating) {
 }
 
 void Viewport::advance_all(double delta) {
-    // An item that left the tree is dropped; it registers again when it comes back.
-    std::erase_if(_tracked, [&](const Tracked& t) {
-        auto* n = static_cast<Node*>(Object::from_id(t.id));
-        return !n || n->tree() != &_tree;
-    });
-    // Index loop: an item's advance may add items (a burst spawning) or free them.
+    // One pass. An item that left the tree is dropped (its slot forgets it at once, so it
+    // registers again when it comes back). Index loop: an item's advance may add items (a
+    // burst spawning) or free them.
+    size_t kept = 0;
     for (size_t i = 0; i < _tracked.size(); ++i) {
-        auto* n = static_cast<Node*>(Object::from_id(_tracked[i].id));
-        if (n && n->tree() == &_tree && n->can_process()) _tracked[i].animating->advance(delta);
+        const Tracked t = _tracked[i];
+        auto* n = static_cast<Node*>(Object::from_id(t.id));
+        if (!n || n->tree() != &_tree) {
+            _tracked[i].id = 0;
+            continue;
+        }
+        _tracked[kept++] = t;
+        if (n->can_process()) t.animating->advance(delta);
     }
+    _tracked.resize(kept);
 }
 
 }  // namespace engine
