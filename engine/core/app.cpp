@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -101,7 +102,14 @@ double App::display_rate() const {
 int App::run(SceneTree& tree) {
     _tree = &tree;
     for (auto& m : _modules) m->start(*this);
+    // The loop's pacing reads the machine's time; a run at a fixed rate gives the game a clock
+    // of its own that moves a frame's length per frame (unless a test installed one).
     Clock& clock = Clock::get();
+    std::optional<PacedClock> paced_clock;
+    if (_cl.fixed_fps > 0 && !Clock::installed()) {
+        paced_clock.emplace();
+        Clock::install(&*paced_clock);
+    }
     uint64_t last = clock.ticks_usec();
     FrameLimiter limiter(display_rate());
     while (!tree.is_quitting()) {
@@ -133,6 +141,7 @@ int App::run(SceneTree& tree) {
         _frame_delta = real;
         for (auto& m : _modules) m->frame_begin(*this);
         tree.step(real);
+        if (paced_clock) paced_clock->advance_sec(real);
         for (auto& m : _modules) m->frame_end(*this);
         ++_frame;
         if (_cl.quit_after > 0 && _frame >= static_cast<uint64_t>(_cl.quit_after)) tree.quit(tree.exit_code());
@@ -143,6 +152,7 @@ int App::run(SceneTree& tree) {
         }
     }
     for (auto it = _modules.rbegin(); it != _modules.rend(); ++it) (*it)->stop(*this);
+    if (paced_clock) Clock::install(nullptr);
     _modules.clear();
     _tree = nullptr;
     return tree.exit_code();

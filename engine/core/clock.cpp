@@ -29,5 +29,7 @@ Clock* g_clock = nullptr;
 
 Clock& Clock::get() { return g_clock ? *g_clock : system_clock(); }
 void Clock::install(Clock* clock) { g_clock = clock; }
+Clock* Clock::installed() { return g_clock; }
+Clock& Clock::system() { return system_clock(); }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // The program's clocks behind one interface, so tests set the time.
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -14,6 +15,24 @@ public:
     // The clock in use (the system's unless a test installed another).
     static Clock& get();
     static void install(Clock* clock);  // null restores the system clock
+    static Clock* installed();          // the clock installed, or null while the system's is in use
+    static Clock& system();             // the system's, whatever is installed
+};
+
+// The clock of a run at a fixed rate (--fixed-fps, the tests' mission rig): its monotonic time
+// moves by a frame's length per frame, whatever the machine's speed, so rules that read the
+// program's clock (the fire chain's window, a cooldown) come out the same on every run and as in
+// play at that rate. The date is the system's.
+class PacedClock : public Clock {
+public:
+    uint64_t ticks_msec() const override { return ticks_usec() / 1000; }
+    uint64_t ticks_usec() const override { return static_cast<uint64_t>(std::llround(_seconds * 1e6)); }
+    int64_t unix_time() const override { return system().unix_time(); }
+    // (Kept in seconds and rounded when read: thirty frames of 1/30 s are one second exactly.)
+    void advance_sec(double s) { _seconds += s; }
+
+private:
+    double _seconds = 0.0;
 };
 
 // A clock that moves only when told: for tests.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/canvas_item.hpp"
-#include "engine/core/clock.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/sprite_frames.hpp"
@@ -272,11 +271,8 @@ TEST(SleepWatchMission, AFarAcolyteSleepsAndWakesWhereItWouldHaveBobbed) {
 
 // The bot's run on `level` with sleeping on or off, to the win or `steps`: everything woken
 // before the fingerprint is taken, so the sleepers stand where their steps would have put them.
-// The program's clock runs at the steps' pace, as in play: the fire chain's window is real
-// time, and a run of the test's own (with or without sanitisers) would otherwise decide it.
+// (The rig's clock runs at the steps' pace, so the fire chain's window is the same on both.)
 std::string bot_run(const std::string& level, bool sleeping, int steps, size_t* most_asleep) {
-    engine::FakeClock clock;
-    engine::ClockScope scope(&clock);
     test_support::MissionPlay play(level);
     MissionRunner* runner = play.runner();
     if (!runner) return "no mission";
@@ -285,7 +281,6 @@ std::string bot_run(const std::string& level, bool sleeping, int steps, size_t* 
     watch->set_enabled(sleeping);
     for (int i = 0; i < steps && play.runner() && !play.runner()->is_won(); ++i) {
         play.step();
-        clock.advance_sec(STEP);
         if (most_asleep && i % 60 == 0) *most_asleep = std::max(*most_asleep, watch->asleep_count());
     }
     if (!play.runner()) return "the mission ended";

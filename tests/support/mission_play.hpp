@@ -17,6 +17,7 @@
 #include "engine/audio/mixer.hpp"
 #include "engine/audio/tree_audio.hpp"
 #include "engine/core/build_paths.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/random.hpp"
@@ -57,6 +58,11 @@ public:
         engine::Os::set_debug_build_override(true);
         engine::PlatformInput::set_touchscreen_probe([] { return false; });
         engine::Random::restart_sequence();
+        // The program's clock moves with the steps, as in a --fixed-fps run (unless the test set one).
+        if (!engine::Clock::installed()) {
+            _paced.emplace();
+            engine::Clock::install(&*_paced);
+        }
         engine::SceneRegistry::clear();
         GameScenes::register_all();
         _tree.emplace();
@@ -77,6 +83,7 @@ public:
         engine::Os::set_user_args(_old_args);
         engine::Paths::set_data_dir(_old_data);
         engine::Paths::set_user_dir(_old_user);
+        if (_paced) engine::Clock::install(nullptr);
     }
     MissionPlay(const MissionPlay&) = delete;
     MissionPlay& operator=(const MissionPlay&) = delete;
@@ -87,6 +94,7 @@ public:
     // One fixed step of the tree and of its mixer, as a frame of the game loop.
     void step() {
         _tree->step(STEP);
+        if (_paced) _paced->advance_sec(STEP);
         _tree->ext<engine::TreeAudio>().mixer().poll(STEP);
     }
     void steps(int count) {
@@ -127,6 +135,7 @@ private:
     TempDir _user;
     std::string _old_data, _old_user;
     std::vector<std::string> _old_args;
+    std::optional<engine::PacedClock> _paced;
     std::optional<engine::SceneTree> _tree;
     std::optional<Services> _services;
 };
