@@ -151,6 +151,7 @@ void Node::set_process_mode(ProcessMode mode) {
     _process_mode = mode;
     if (_tree) {
         resolve_process_mode();
+        ++_tree->_mode_changes;
         _tree->structure_changed();
     }
 }

@@ -102,6 +102,8 @@ public:
     double real_delta() const { return _real_delta; }
     uint64_t physics_frames() const { return _physics_frames; }
     uint64_t process_frames() const { return _process_frames; }
+    // Counts the process modes set on nodes in the tree: what caches who may process looks here.
+    uint64_t mode_changes() const { return _mode_changes; }
     bool is_in_physics_step() const { return _in_physics; }
 
     Ref<SceneTreeTimer> create_timer(double seconds, TimerFlags flags = {}, const Object* owner = nullptr);
@@ -205,6 +207,7 @@ private:
     double _real_delta = 0.0;
     uint64_t _physics_frames = 0;
     uint64_t _process_frames = 0;
+    uint64_t _mode_changes = 0;
     bool _in_physics = false;
     bool _quit = false;
     int _exit_code = 0;

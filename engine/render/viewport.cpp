@@ -1,6 +1,7 @@
 #include "engine/render/viewport.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/camera_2d.hpp"
@@ -43,10 +44,35 @@ void Viewport::track(Node* node, SelfAnimating* animating) {
     ObjectId id = node->object_id();
     for (const Tracked& t : _tracked)
         if (t.id == id) return;
-    _tracked.push_back({id, animating});
+    for (const Tracked& t : _parked)
+        if (t.id == id) {
+            _regroup_due = true;  // back in the tree, maybe under another parent
+            return;
+        }
+    _tracked.push_back({id, animating, _next_seq++});
+}
+
+void Viewport::regroup() {
+    _merged.clear();
+    std::merge(_tracked.begin(), _tracked.end(), _parked.begin(), _parked.end(), std::back_inserter(_merged),
+               [](const Tracked& a, const Tracked& b) { return a.seq < b.seq; });
+    _tracked.clear();
+    _parked.clear();
+    for (const Tracked& t : _merged) {
+        auto* n = static_cast<Node*>(Object::from_id(t.id));
+        if (!n || n->tree() != &_tree) continue;
+        (n->effective_process_mode() == ProcessMode::DISABLED ? _parked : _tracked).push_back(t);
+    }
 }
 
 void Viewport::advance_all(double delta) {
+    // What is disabled is parked until a process mode changes somewhere in the tree, so a
+    // level's worth of sleepers costs nothing a frame.
+    if (_regroup_due || _tree.mode_changes() != _seen_mode_changes) {
+        _seen_mode_changes = _tree.mode_changes();
+        _regroup_due = false;
+        regroup();
+    }
     // One pass. An item that left the tree is dropped (its slot forgets it at once, so it
     // registers again when it comes back). Index loop: an item's advance may add items (a
     // burst spawning) or free them.

@@ -84,11 +84,20 @@ private:
     Color _world_tint;
     bool _world_at_design_size = false;
     Ref<Camera2D> _camera;
+    // Sorts out the disabled (parked) from the rest, in the order they came.
+    void regroup();
+
     struct Tracked {
         ObjectId id;
         SelfAnimating* animating;
+        uint64_t seq;  // the order of tracking: advances keep it
     };
-    std::vector<Tracked> _tracked;
+    std::vector<Tracked> _tracked;  // may process, in the order of tracking
+    std::vector<Tracked> _parked;   // disabled when last sorted (things asleep far off): not looked at
+    std::vector<Tracked> _merged;   // regroup's buffer
+    uint64_t _next_seq = 0;
+    uint64_t _seen_mode_changes = 0;
+    bool _regroup_due = false;
 };
 
 }  // namespace engine

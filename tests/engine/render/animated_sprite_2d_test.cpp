@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/animated_sprite_2d.hpp"
 #include "engine/render/texture.hpp"
@@ -97,4 +100,43 @@ TEST(SpriteFrames, AnimationsByNameWithSpeedAndLoop) {
     EXPECT_EQ(frames.frame_count("missing"), 0);
     frames.remove_animation("idle");
     EXPECT_FALSE(frames.has_animation("idle"));
+}
+
+// Strips under a disabled node (things asleep far off) are set aside and not looked at; they
+// run again, in the order they came, when a mode changes them back or they move out from under it.
+TEST(AnimatedSprite2D, AStripUnderADisabledNodeHoldsAndRunsAgainWhereverItIsWoken) {
+    SceneTree tree;
+    Node* asleep = tree.root()->make_child<Node>();
+    Node* awake = tree.root()->make_child<Node>();
+    std::vector<AnimatedSprite2D*> strips;
+    std::vector<int> finished_order;
+    for (int i = 0; i < 3; ++i) {
+        auto* strip = asleep->make_child<AnimatedSprite2D>();
+        strip->set_sprite_frames(strip_frames("idle", 4, 10.0f, i != 1));
+        strip->play("idle");
+        strip->animation_finished.connect([&finished_order, i] { finished_order.push_back(i); });
+        strips.push_back(strip);
+    }
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) tree.process_step(0.1, 0.1);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::vector<int> frames_after_two;  // each strip's frame after two more steps
+    };
+    const std::vector<Case> cases = {
+        {"running", [] {}, {2, 2, 2}},
+        {"put to sleep", [&] { asleep->set_process_mode(ProcessMode::DISABLED); }, {2, 2, 2}},
+        {"woken by a mode", [&] { asleep->set_process_mode(ProcessMode::INHERIT); }, {0, 3, 0}},
+        {"asleep again", [&] { asleep->set_process_mode(ProcessMode::DISABLED); }, {0, 3, 0}},
+        {"one moved out from under it", [&] { strips[2]->reparent(awake); }, {0, 3, 2}},
+        {"the rest woken", [&] { asleep->set_process_mode(ProcessMode::PAUSABLE); }, {2, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        frames(2);
+        for (size_t i = 0; i < strips.size(); ++i) EXPECT_EQ(strips[i]->frame(), c.frames_after_two[i]) << c.what << ", strip " << i;
+    }
+    EXPECT_EQ(finished_order, std::vector<int>{1}) << "the strip that plays once finished once, when woken";
 }
