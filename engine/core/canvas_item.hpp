@@ -60,13 +60,9 @@ public:
         _top_level = top;
         touch_transform();
     }
-    // Stamped from one process-wide clock whenever this item's own transform (position,
-    // rotation, scale, top level) is set: a cache of transforms is still good while no item it
-    // was made from has a stamp newer than the clock's value when it was made. Node2D only; any
-    // other kind of item counts as always newer.
-    uint64_t transform_stamp() const { return _transform_stamp; }
-    static uint64_t transform_clock() { return s_transform_clock; }
-    // One watcher at a time (null: none); it is told at every set of this item's transform.
+    // One watcher at a time (null: none); it is told whenever this item's own transform is set
+    // (a Node2D's position, rotation or scale; any item's top level). Other kinds of item move
+    // without telling, so a watcher looks at them always.
     void set_transform_watch(TransformWatch* watch, uint32_t slot) const {
         _watch = watch;
         _watch_slot = slot;
@@ -106,13 +102,10 @@ public:
 
 protected:
     void touch_transform() {
-        _transform_stamp = ++s_transform_clock;
         if (_watch) _watch->transform_set(_watch_slot);
     }
 
 private:
-    static inline uint64_t s_transform_clock = 0;
-    uint64_t _transform_stamp = ++s_transform_clock;
     // Bookkeeping of the watcher's, not of the item's state: set on const items too.
     mutable TransformWatch* _watch = nullptr;
     mutable uint32_t _watch_slot = 0;
