@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         // that level instead, and its meta QA screen (--qa-tree, --qa-freed ...) to that screen.
         const std::string level = DebugArgs::level_override();
         const std::string qa_scene = MetaQa::first_scene();
-        tree.change_scene(!level.empty() ? "src/levels/" + level : !qa_scene.empty() ? qa_scene : std::string(FrontRoad::WARNING_SCENE));
+        tree.change_scene(!level.empty()          ? "src/levels/" + level
+                              : !qa_scene.empty() ? qa_scene
+                                                  : std::string(FrontRoad::WARNING_SCENE));
         exit_code = app.run(tree);
         // However the loop ended (a quit button, --quit-after), a change still waiting for its
         // write is written now rather than lost with the process.

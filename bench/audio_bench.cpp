@@ -103,7 +103,8 @@ void run(benchmark::State& state, Scene::Part part) {
     Scene scene(part);
     for (auto _ : state) scene.run_seconds(SECONDS_PER_ITERATION);
     // A rate counter divides by CPU time: seconds of audio per second of CPU.
-    state.counters["x_real_time"] = benchmark::Counter(double(SECONDS_PER_ITERATION), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(double(SECONDS_PER_ITERATION), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_GameMix(benchmark::State& state) { run(state, Scene::Part::FULL); }

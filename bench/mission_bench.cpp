@@ -29,12 +29,12 @@
 namespace {
 
 // The bot wins mission1 after about 96 s; both parts stay inside the mission.
-constexpr int STEPS = 4800;   // 80 s of play
-constexpr int FRAMES = 600;   // ten seconds more, drawn
+constexpr int STEPS = 4800;  // 80 s of play
+constexpr int FRAMES = 600;  // ten seconds more, drawn
 
 // The stretch of mission1 laid again past its east end, and how often.
-constexpr int STRETCH_FIRST = 10, STRETCH_END = 144;  // columns
-constexpr int STRETCH_COPIES = 9;                    // 390 + 9 x 134 = 1596 columns, 4.1 times
+constexpr int STRETCH_FIRST = 10, STRETCH_END = 144;            // columns
+constexpr int STRETCH_COPIES = 9;                               // 390 + 9 x 134 = 1596 columns, 4.1 times
 constexpr std::string_view STRETCH_KEEPS = "abgcjsHAB1234567";  // the markers copied with it
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -74,7 +74,8 @@ std::string long_mission1(int& width) {
         std::string text = row.get<std::string>();
         std::string stretch = text.substr(STRETCH_FIRST, STRETCH_END - STRETCH_FIRST);
         for (char& c : stretch)
-            if (LevelBuilder::is_marker(c) && STRETCH_KEEPS.find(c) == std::string_view::npos) c = LevelBuilder::BLANK_CHAR;
+            if (LevelBuilder::is_marker(c) && STRETCH_KEEPS.find(c) == std::string_view::npos)
+                c = LevelBuilder::BLANK_CHAR;
         for (int k = 0; k < STRETCH_COPIES; ++k) text += stretch;
         width = int(text.size());
         row = text;
@@ -151,11 +152,11 @@ int main(int argc, char** argv) {
     std::printf("mission_bench: the bot reached column %d in %d steps%s; peak memory %.0f MiB\n", column, played,
                 ended ? " (the mission had ended)" : "", first_peak);
     if (long_built == long_width && long_width > 0)
-        std::printf("mission_bench: four times as long (%d columns): logic %.1f us a step (%.2f of the first "
-                    "mission's); the bot reached column %d in %d steps\n",
-                    long_width, long_us, long_us / logic_us, long_column, long_played);
+        std::printf(
+            "mission_bench: four times as long (%d columns): logic %.1f us a step (%.2f of the first "
+            "mission's); the bot reached column %d in %d steps\n",
+            long_width, long_us, long_us / logic_us, long_column, long_played);
     else
-        std::printf("mission_bench: the long level did not open (%d columns made, %d built)\n", long_width,
-                    long_built);
+        std::printf("mission_bench: the long level did not open (%d columns made, %d built)\n", long_width, long_built);
     return 0;
 }

@@ -65,8 +65,13 @@ protected:
                 hits += w.intersect_ray({p, p + Vector2{100.0f * dir, 20.0f}, 1, true, false, false, {}}) ? 1 : 0;
             }
             if (i < 20) {
-                ShapeQuery melee{Shape2D::rectangle({21, 38}), Transform2D::make(p + Vector2{10.5f, -2}, 0, {1, 1}), 4,
-                                 false, true, 8, {}};
+                ShapeQuery melee{Shape2D::rectangle({21, 38}),
+                                 Transform2D::make(p + Vector2{10.5f, -2}, 0, {1, 1}),
+                                 4,
+                                 false,
+                                 true,
+                                 8,
+                                 {}};
                 hits += static_cast<int>(w.intersect_shape(melee).size());
             }
         }
@@ -95,7 +100,10 @@ struct Mission {
         }
         for (int r = 0; r < ROWS; ++r)
             for (int c = 0; c < COLS;) {
-                if (!solid[r][c]) { ++c; continue; }
+                if (!solid[r][c]) {
+                    ++c;
+                    continue;
+                }
                 int start = c;
                 while (c < COLS && solid[r][c]) ++c;
                 Rect2 run{start * TILE, r * TILE, (c - start) * TILE, TILE};

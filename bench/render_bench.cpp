@@ -87,7 +87,7 @@ struct Scene {
         }
         world->make_child<Camera2D>()->set_position({240, 135});
         tree.ext<Viewport>().set_window_size({1920, 1080});
-        tree.process_step(1.0 / 60, 1.0 / 60);   // the bursts are in the air
+        tree.process_step(1.0 / 60, 1.0 / 60);  // the bursts are in the air
     }
 };
 
@@ -166,7 +166,7 @@ void BM_MissionFrame(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) play.tree().step(test_support::MissionPlay::STEP);
     Viewport& vp = play.tree().ext<Viewport>();
     vp.set_window_size({1920, 1080});
-    const bool design = state.range(0) != 0;   // 0: everything at window resolution, for comparison
+    const bool design = state.range(0) != 0;  // 0: everything at window resolution, for comparison
     vp.set_world_at_design_size(design);
     CanvasRenderer& renderer = play.tree().ext<CanvasRenderer>();
     DrawList list;
@@ -194,8 +194,9 @@ void BM_MissionFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = 1e3 * cpu / n;
     state.counters["fill_screens"] = fill / n;
     state.counters["draw_calls"] = draw_calls / n;
-    std::printf("render_bench: the mission at 1920x1080, %s: %.1f ms of CPU a frame, %.2f screens of fill, %.0f draw calls\n",
-                design ? "world at design size" : "all at window resolution", 1e3 * cpu / n, fill / n, draw_calls / n);
+    std::printf(
+        "render_bench: the mission at 1920x1080, %s: %.1f ms of CPU a frame, %.2f screens of fill, %.0f draw calls\n",
+        design ? "world at design size" : "all at window resolution", 1e3 * cpu / n, fill / n, draw_calls / n);
 }
 BENCHMARK(BM_MissionFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(1)->Arg(0);
 

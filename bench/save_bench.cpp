@@ -31,7 +31,8 @@ void fill_late_campaign(SaveService& save) {
     save.earn_darics(48000);
     save.spend_darics(21000);
     save.earn_pages(35);
-    for (int u = 0; u < 20; ++u) save.unlock_tree_node(u < 10 ? "gordafarid" : "arda", id(u < 10 ? "G" : "A", u % 10 + 1));
+    for (int u = 0; u < 20; ++u)
+        save.unlock_tree_node(u < 10 ? "gordafarid" : "arda", id(u < 10 ? "G" : "A", u % 10 + 1));
     for (int p = 0; p < 16; ++p) {
         save.unlock_perk(id("perk_", p));
         save.bump_feat(id("feat_", p), 10 + p);

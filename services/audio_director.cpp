@@ -220,8 +220,10 @@ std::shared_ptr<engine::AudioStream> AudioDirector::fetch_cue(std::string_view k
     std::string error;
     auto stream = fetch_file(id, engine::Paths::data_path(SFX_DIR + id + ".wav"), listed(LOOPING, key), &error);
     if (!stream) {
-        if (error.empty()) Log::warn(strfmt("AudioDirector: failed to load sfx '%s'", id));
-        else Log::warn(strfmt("AudioDirector: sfx '%s' is not a playable sound (%s)", id, error));
+        if (error.empty())
+            Log::warn(strfmt("AudioDirector: failed to load sfx '%s'", id));
+        else
+            Log::warn(strfmt("AudioDirector: sfx '%s' is not a playable sound (%s)", id, error));
     }
     return stream;
 }
@@ -237,8 +239,10 @@ std::shared_ptr<engine::AudioStream> AudioDirector::fetch_track(std::string_view
     auto stream = fetch_file("music:" + id, engine::Paths::data_path(std::string(MUSIC_DIR) + std::string(track->file)),
                              listed(MUSIC_LOOPS, key), &error);
     if (!stream) {
-        if (error.empty()) Log::warn(strfmt("AudioDirector: failed to load music '%s'", id));
-        else Log::warn(strfmt("AudioDirector: music '%s' is not a playable sound (%s)", id, error));
+        if (error.empty())
+            Log::warn(strfmt("AudioDirector: failed to load music '%s'", id));
+        else
+            Log::warn(strfmt("AudioDirector: music '%s' is not a playable sound (%s)", id, error));
     }
     return stream;
 }
@@ -321,7 +325,8 @@ void AudioDirector::start_loop(std::string_view key, float volume_db) {
     if (_cue_log) ++_cue_counts[id];
     std::shared_ptr<engine::AudioStream> stream = fetch_cue(key);
     if (!stream) return;
-    if (it == _loops.end()) it = _loops.emplace(id, std::make_unique<AudioPlayer>(_mixer, "Loop_" + id, _sfx_bus)).first;
+    if (it == _loops.end())
+        it = _loops.emplace(id, std::make_unique<AudioPlayer>(_mixer, "Loop_" + id, _sfx_bus)).first;
     it->second->set_stream(std::move(stream));
     it->second->set_volume_db(trim_db(key) + volume_db);
     it->second->play();
@@ -458,8 +463,8 @@ void AudioDirector::start_bed(double fade_in) {
     for (size_t i = 0; i < BED.size(); ++i) {
         const std::string key(BED[i].key);
         std::string error;
-        auto stream = fetch_file("bed:" + key, engine::Paths::data_path(std::string(MUSIC_DIR) + std::string(BED[i].file)),
-                                 true, &error);
+        auto stream = fetch_file(
+            "bed:" + key, engine::Paths::data_path(std::string(MUSIC_DIR) + std::string(BED[i].file)), true, &error);
         if (!stream) {
             Log::warn(strfmt("AudioDirector: missing bed layer '%s'", key));
             continue;

@@ -49,10 +49,10 @@ public:
     // Voices and limits.
     static constexpr int POOL_SIZE = 12;
     static constexpr int MAX_PER_CUE = 2;
-    static constexpr double RETRIGGER_GAP = 0.045;        // s on the director's clock
-    static constexpr double NEVER_REQUESTED = -99.0;      // s: a cue's first request always passes
+    static constexpr double RETRIGGER_GAP = 0.045;    // s on the director's clock
+    static constexpr double NEVER_REQUESTED = -99.0;  // s: a cue's first request always passes
     static constexpr std::array<std::string_view, 2> RETRIGGER_FREE = {"bow_fire", "arrow_hit"};
-    static constexpr float LOOP_SILENT_DB = -60.0f;       // where a stopping loop fades to
+    static constexpr float LOOP_SILENT_DB = -60.0f;  // where a stopping loop fades to
 
     // The cue table: file "assets/audio/sfx/<id>.wav", trim added to every request's level.
     struct Cue {
@@ -128,7 +128,7 @@ public:
         {"level_n12", "n12_theme.ogg"},
     }};
     static constexpr std::array<std::string_view, 15> MUSIC_LOOPS = {
-        "title", "theme", "boss", "level_n01", "level_n02", "level_n03", "level_n04", "level_n05",
+        "title",     "theme",     "boss",      "level_n01", "level_n02", "level_n03", "level_n04", "level_n05",
         "level_n06", "level_n07", "level_n08", "level_n09", "level_n10", "level_n11", "level_n12",
     };
     // The bed's stems and the ambience beds, all looped.
@@ -143,21 +143,21 @@ public:
     }};
 
     // The muster.
-    static constexpr float MUSTER_SFX_SHAVE = -2.5f;       // dB on the SFX bus while it runs
-    static constexpr double MUSTER_DUCK_TIME = 1.5;        // s: the track players fall silent
-    static constexpr double MUSTER_RESTORE_TIME = 2.0;     // s: the music comes back
-    static constexpr double MUSTER_CHANT_FADE_OUT = 0.7;   // s
-    static constexpr double MUSTER_CHANT_FADE_IN = 0.6;    // s
-    static constexpr double MUSTER_RELEASE_FADE = 0.4;     // s, when other music cuts in
-    static constexpr float AMBIENCE_BOSS_DUCK = -12.0f;    // dB on the ambience while `boss` plays
+    static constexpr float MUSTER_SFX_SHAVE = -2.5f;      // dB on the SFX bus while it runs
+    static constexpr double MUSTER_DUCK_TIME = 1.5;       // s: the track players fall silent
+    static constexpr double MUSTER_RESTORE_TIME = 2.0;    // s: the music comes back
+    static constexpr double MUSTER_CHANT_FADE_OUT = 0.7;  // s
+    static constexpr double MUSTER_CHANT_FADE_IN = 0.6;   // s
+    static constexpr double MUSTER_RELEASE_FADE = 0.4;    // s, when other music cuts in
+    static constexpr float AMBIENCE_BOSS_DUCK = -12.0f;   // dB on the ambience while `boss` plays
 
     // Fades and ramps.
-    static constexpr float SILENT_DB = -60.0f;             // where fades end and ramps floor
-    static constexpr float START_DB = -80.0f;              // the music players before their first sound
-    static constexpr float SILENT_GAIN = 0.0016f;          // a ramp's gain below this is SILENT_DB
-    static constexpr double STING_DUCK_IN = 0.25;          // s
-    static constexpr double STING_DUCK_OUT = 0.9;          // s
-    static constexpr double TITLE_FADE_IN = 2.0;           // s, at start-up
+    static constexpr float SILENT_DB = -60.0f;     // where fades end and ramps floor
+    static constexpr float START_DB = -80.0f;      // the music players before their first sound
+    static constexpr float SILENT_GAIN = 0.0016f;  // a ramp's gain below this is SILENT_DB
+    static constexpr double STING_DUCK_IN = 0.25;  // s
+    static constexpr double STING_DUCK_OUT = 0.9;  // s
+    static constexpr double TITLE_FADE_IN = 2.0;   // s, at start-up
     static constexpr float PITCH_MIN = 0.25f;
     static constexpr float PITCH_MAX = 2.0f;
 
@@ -187,7 +187,7 @@ public:
     void stop_loop(std::string_view key, double fade_out = 0.15);
     // The loop's level becomes trim + volume_db at once; nothing before its first start.
     void set_loop_db(std::string_view key, float volume_db = 0.0f);
-    void stop_all_sfx();    // the 12 voices, their cue ids and the retrigger record
+    void stop_all_sfx();  // the 12 voices, their cue ids and the retrigger record
     void stop_all_loops();
 
     // ---- Buses ----
@@ -284,8 +284,8 @@ private:
     engine::BusId bus(std::string_view name) const;
     std::shared_ptr<engine::AudioStream> fetch_cue(std::string_view key);
     std::shared_ptr<engine::AudioStream> fetch_track(std::string_view key);
-    std::shared_ptr<engine::AudioStream> fetch_file(const std::string& cache_key, const std::string& path,
-                                                    bool loop, std::string* error);
+    std::shared_ptr<engine::AudioStream> fetch_file(const std::string& cache_key, const std::string& path, bool loop,
+                                                    std::string* error);
     int choose_voice(std::string_view key);
     void on_voice_finished(engine::VoiceId voice);
 
@@ -351,7 +351,7 @@ private:
     float _music_base_db = MUSIC_BUS_DB;
     bool _muster_active = false;
     float _muster_sfx_db = SFX_BUS_DB;
-    bool _chant_held = false;     // stopped while the game is paused, to go on from _chant_held_at
+    bool _chant_held = false;  // stopped while the game is paused, to go on from _chant_held_at
     double _chant_held_at = 0.0;
 
     bool _bed_started = false;

@@ -14,7 +14,7 @@ void GameInput::register_actions(engine::InputMap& map) {
         if (action.button)
             map.action_add_binding(action.name, InputBinding::pad_button(*action.button, engine::ANY_DEVICE));
         if (action.stick)
-            map.action_add_binding(action.name,
-                                   InputBinding::pad_axis(action.stick->axis, action.stick->direction, engine::ANY_DEVICE));
+            map.action_add_binding(
+                action.name, InputBinding::pad_axis(action.stick->axis, action.stick->direction, engine::ANY_DEVICE));
     }
 }

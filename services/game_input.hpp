@@ -25,10 +25,10 @@ public:
     };
     struct Action {
         std::string_view name;
-        std::array<Scancode, 2> keys;      // by physical position (where the letter sits on a US
-                                           // layout); UNKNOWN fills an unused place
-        std::optional<PadButton> button;   // on every connected pad
-        std::optional<Stick> stick;        // on every connected pad
+        std::array<Scancode, 2> keys;     // by physical position (where the letter sits on a US
+                                          // layout); UNKNOWN fills an unused place
+        std::optional<PadButton> button;  // on every connected pad
+        std::optional<Stick> stick;       // on every connected pad
     };
     struct UiButton {
         std::string_view action;

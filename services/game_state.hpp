@@ -76,7 +76,7 @@ public:
 
 private:
     int _hero_index = 0;
-    int _run_front = 0;   // the member this run started with: where a new attempt begins
+    int _run_front = 0;  // the member this run started with: where a new attempt begins
     int _deaths = 0;
     int _checkpoint_col = NO_CHECKPOINT;
 };

@@ -8,9 +8,8 @@
 LevelUpdateService::LevelUpdateService() : engine::Node("LevelUpdateService") {
     LevelUpdater* updater = add_child(std::make_unique<LevelUpdater>());
     _updater = updater;
-    updater->check_finished.connect(this, [this](const std::vector<std::string>&, const std::vector<std::string>&) {
-        on_check_finished();
-    });
+    updater->check_finished.connect(
+        this, [this](const std::vector<std::string>&, const std::vector<std::string>&) { on_check_finished(); });
     // The next use of the campaign graph reads the copy just mounted.
     updater->campaign_mounted.connect(this, [] { CampaignData::invalidate_cache(); });
 }

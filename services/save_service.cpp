@@ -108,7 +108,7 @@ bool is_true(const JsonValue* v) { return v && v->is_boolean() && v->get<bool>()
 
 bool is_node_state(std::string_view state) {
     return std::find(SaveService::NODE_STATES.begin(), SaveService::NODE_STATES.end(), state) !=
-           SaveService::NODE_STATES.end();
+        SaveService::NODE_STATES.end();
 }
 
 int rank_value(std::string_view rank) {
@@ -179,12 +179,24 @@ void append_hash_text(std::string& out, const JsonValue& v) {
             out += ']';
             break;
         }
-        case JsonValue::value_t::string: append_string(out, v.get_ref<const std::string&>()); break;
-        case JsonValue::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-        case JsonValue::value_t::number_integer: append_real(out, static_cast<double>(v.get<int64_t>())); break;
-        case JsonValue::value_t::number_unsigned: append_real(out, static_cast<double>(v.get<uint64_t>())); break;
-        case JsonValue::value_t::number_float: append_real(out, v.get<double>()); break;
-        default: out += "null"; break;
+        case JsonValue::value_t::string:
+            append_string(out, v.get_ref<const std::string&>());
+            break;
+        case JsonValue::value_t::boolean:
+            out += v.get<bool>() ? "true" : "false";
+            break;
+        case JsonValue::value_t::number_integer:
+            append_real(out, static_cast<double>(v.get<int64_t>()));
+            break;
+        case JsonValue::value_t::number_unsigned:
+            append_real(out, static_cast<double>(v.get<uint64_t>()));
+            break;
+        case JsonValue::value_t::number_float:
+            append_real(out, v.get<double>());
+            break;
+        default:
+            out += "null";
+            break;
     }
 }
 
@@ -193,8 +205,10 @@ void append_hash_text(std::string& out, const JsonValue& v) {
 void fill_defaults(JsonValue& loaded, const JsonValue& defaults) {
     for (auto it = defaults.begin(); it != defaults.end(); ++it) {
         auto found = loaded.find(it.key());
-        if (found == loaded.end()) loaded[it.key()] = it.value();
-        else if (found->is_object() && it->is_object()) fill_defaults(*found, *it);
+        if (found == loaded.end())
+            loaded[it.key()] = it.value();
+        else if (found->is_object() && it->is_object())
+            fill_defaults(*found, *it);
     }
 }
 
@@ -251,10 +265,8 @@ struct SaveService::FileTest {
 };
 
 SaveService::SaveService(StartLoad start)
-    : save_path(engine::Paths::user_path(SAVE_FILE)),
-      bak_path(engine::Paths::user_path(BAK_FILE)),
-      tmp_path(engine::Paths::user_path(TMP_FILE)),
-      corrupt_path(engine::Paths::user_path(CORRUPT_FILE)),
+    : save_path(engine::Paths::user_path(SAVE_FILE)), bak_path(engine::Paths::user_path(BAK_FILE)),
+      tmp_path(engine::Paths::user_path(TMP_FILE)), corrupt_path(engine::Paths::user_path(CORRUPT_FILE)),
       _data(new_envelope()) {
     if (start == StartLoad::NOW) load_game();
 }
@@ -267,7 +279,7 @@ void SaveService::attach(engine::SceneTree& tree) {
     _notification_connection = tree.app_notification.connect(&_owner, [this](engine::Notification what) {
         using engine::Notification;
         bool leaving = what == Notification::APP_PAUSED || what == Notification::FOCUS_OUT ||
-                       what == Notification::CLOSE_REQUEST || what == Notification::GO_BACK_REQUEST;
+            what == Notification::CLOSE_REQUEST || what == Notification::GO_BACK_REQUEST;
         if (leaving && _dirty) save_game(WriteWhen::NOW);
     });
 }
@@ -282,6 +294,7 @@ void SaveService::detach() {
 // ---- The file format ----
 
 JsonValue SaveService::default_data() {
+    // clang-format off
     JsonValue meta = {
         {"campaign", {{"act", 1}, {"chosen_edges", JsonValue::array()}, {"current_node", ""}, {"nodes", JsonValue::object()}}},
         {"cosmetics", {{"equipped", JsonValue::array()}, {"unlocked", JsonValue::object()}}},
@@ -300,6 +313,7 @@ JsonValue SaveService::default_data() {
         {"unlocks", {{"heroes", JsonValue::array()}, {"skins", JsonValue::array()}}},
         {"vignettes_seen", JsonValue::array()},
     };
+    // clang-format on
     JsonValue sync = {{"last_sync_channel", ""}, {"last_synced_at", -1}, {"rev", 0}};
     return JsonValue{{"meta", std::move(meta)}, {"sync", std::move(sync)}};
 }
@@ -381,9 +395,9 @@ void SaveService::load_game() {
             loaded = std::move(tmp.envelope);
         }
         if (_save_unopenable) {
-            std::string used = source == "bak"   ? strfmt("the copy in '%s' is used", BAK_FILE)
-                               : source == "tmp" ? strfmt("the copy in '%s' is used", TMP_FILE)
-                                                 : std::string("a new save is used");
+            std::string used = source == "bak" ? strfmt("the copy in '%s' is used", BAK_FILE)
+                : source == "tmp"              ? strfmt("the copy in '%s' is used", TMP_FILE)
+                                               : std::string("a new save is used");
             Log::error(strfmt("SaveService: could not open '%s' (%s); %s for this run and '%s' is not written over.",
                               save_path, main.reason, used, SAVE_FILE));
         }
@@ -408,9 +422,9 @@ void SaveService::load_game() {
     if (_save_unopenable) {
         _notice = LoadNotice::UNREADABLE;
     } else if (source != "save" && main.reason != "missing") {
-        const std::string used = source == "none" ? std::string("no good copy was found and a new save is started")
-                                                  : strfmt("the copy in '%s' is used",
-                                                           source == "bak" ? BAK_FILE : TMP_FILE);
+        const std::string used = source == "none"
+            ? std::string("no good copy was found and a new save is started")
+            : strfmt("the copy in '%s' is used", source == "bak" ? BAK_FILE : TMP_FILE);
         Log::warn(strfmt("SaveService: '%s' is damaged (%s); it is kept as '%s' and %s.", SAVE_FILE, main.reason,
                          CORRUPT_FILE, used));
     }
@@ -559,7 +573,9 @@ void SaveService::write_now() {
             case Files::AtomicStep::OPEN_TEMP:
                 Log::warn(strfmt("SaveService: could not open %s for write (%d)", tmp_path, err));
                 break;
-            case Files::AtomicStep::RENAME: Log::warn(strfmt("SaveService: atomic rename failed (%d)", err)); break;
+            case Files::AtomicStep::RENAME:
+                Log::warn(strfmt("SaveService: atomic rename failed (%d)", err));
+                break;
             default:
                 // A short write (a full disk) must never take the place of the save.
                 Log::warn(strfmt("SaveService: could not write %s (%d); the save on disk is kept", tmp_path, err));
@@ -656,7 +672,9 @@ void SaveService::set_current_act(int64_t act) {
     mark(CAMPAIGN);
 }
 
-SaveService::Ids SaveService::chosen_edges() const { return strings_of(child(child(meta(), "campaign"), "chosen_edges")); }
+SaveService::Ids SaveService::chosen_edges() const {
+    return strings_of(child(child(meta(), "campaign"), "chosen_edges"));
+}
 
 // ---- Currency ----
 
@@ -883,13 +901,17 @@ bool SaveService::is_hero_unlocked(const std::string& hero_id) const {
     return holds(child(child(meta(), "unlocks"), "heroes"), hero_id);
 }
 
-void SaveService::unlock_hero(const std::string& hero_id) { append_once_and_mark("unlocks", "heroes", hero_id, UNLOCKS); }
+void SaveService::unlock_hero(const std::string& hero_id) {
+    append_once_and_mark("unlocks", "heroes", hero_id, UNLOCKS);
+}
 
 bool SaveService::is_skin_unlocked(const std::string& skin_id) const {
     return holds(child(child(meta(), "unlocks"), "skins"), skin_id);
 }
 
-void SaveService::unlock_skin(const std::string& skin_id) { append_once_and_mark("unlocks", "skins", skin_id, UNLOCKS); }
+void SaveService::unlock_skin(const std::string& skin_id) {
+    append_once_and_mark("unlocks", "skins", skin_id, UNLOCKS);
+}
 
 bool SaveService::intro_seen() const { return is_true(child(meta(), "intro_seen")); }
 

@@ -39,7 +39,7 @@
 namespace engine {
 class SceneTree;
 class SceneTreeTimer;
-}
+}  // namespace engine
 
 class SaveService {
 public:
@@ -111,7 +111,7 @@ public:
     // Asks for a write: after the wait (restarted by every request) or NOW. Nothing happens
     // while read-only.
     void save_game(WriteWhen when = WriteWhen::AFTER_WAIT);
-    bool has_save() const;                  // "save.json" exists
+    bool has_save() const;                    // "save.json" exists
     bool is_fresh() const { return _fresh; }  // no save loaded at start and none written since
     bool is_read_only() const { return _read_only; }
     bool is_dirty() const { return _dirty; }
@@ -137,17 +137,17 @@ public:
     static std::string pretty_text(const JsonValue& envelope);
 
     // Announced on the service itself, not on the event bus.
-    engine::Signal<bool> save_loaded;                              // fresh
+    engine::Signal<bool> save_loaded;  // fresh
     engine::Signal<> save_written;
-    engine::Signal<std::string, std::string> save_corrupted;       // source "none", reason of "save.json"
-    engine::Signal<std::string> recovered_from_backup;             // "bak" or "tmp"
-    engine::Signal<int, int> migrated;                             // from, to
-    engine::Signal<std::string> changed;                           // section
+    engine::Signal<std::string, std::string> save_corrupted;  // source "none", reason of "save.json"
+    engine::Signal<std::string> recovered_from_backup;        // "bak" or "tmp"
+    engine::Signal<int, int> migrated;                        // from, to
+    engine::Signal<std::string> changed;                      // section
     engine::Signal<> wiped;
 
     // Campaign.
     struct NodeClear {
-        std::string rank;     // "S", "A", "B", "C"; "" for none
+        std::string rank;  // "S", "A", "B", "C"; "" for none
         int64_t score = 0;
         bool deathless = false;
         Ids rescues;
@@ -156,7 +156,7 @@ public:
     };
     struct ClearOutcome {
         bool first_clear = false;
-        Ids new_stones;       // stones restored for the first time, in the order given
+        Ids new_stones;  // stones restored for the first time, in the order given
     };
     // A copy of the node's entry, or a locked default entry (not stored) for an untouched node.
     JsonValue node_state(const std::string& node_id) const;
@@ -202,7 +202,7 @@ public:
     // False, changing nothing, when already owned; else owned from now with its rarity.
     bool grant_cosmetic(const std::string& drop_id, const std::string& rarity);
     Ids equipped_cosmetics() const;
-    void set_equipped_cosmetics(const Ids& ids);  // owned ids only, in the order given
+    void set_equipped_cosmetics(const Ids& ids);                    // owned ids only, in the order given
     std::string cosmetic_rarity(const std::string& drop_id) const;  // "" when not owned
 
     // The hero chosen on the muster screen, "" until one is.

@@ -33,7 +33,8 @@ void SoundConductor::connect_events() {
         d.play_at("amphora_break", at, -3.0f, 1.32f);
         d.play_at("melee_hit", at, -2.0f);
     });
-    events->explosion_spawned.connect(this, [&d](Vector2 at, float power) { d.play_at("explosion", at, explosion_db(power)); });
+    events->explosion_spawned.connect(
+        this, [&d](Vector2 at, float power) { d.play_at("explosion", at, explosion_db(power)); });
     events->naphtha_ignited.connect(this, [this](Vector2) { on_ignited(); });
     events->player_died.connect(this, [&d]() { d.play("player_death"); });
     events->pickup_collected.connect(this, [&d](const std::string& kind, Vector2 at) {

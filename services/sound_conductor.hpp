@@ -25,23 +25,23 @@ class AudioDirector;
 
 class SoundConductor : public engine::Node {
 public:
-    static constexpr double FIRE_POLL = 0.25;          // s between pool counts
-    static constexpr int FIRE_MAX_POOLS = 4;           // pools at which the fire is loudest
-    static constexpr float FIRE_MAX_BOOST_DB = 5.0f;   // dB above the loop's trim at FIRE_MAX_POOLS
-    static constexpr double FIRE_FADE_OUT = 0.4;       // s once the last pool is out
+    static constexpr double FIRE_POLL = 0.25;         // s between pool counts
+    static constexpr int FIRE_MAX_POOLS = 4;          // pools at which the fire is loudest
+    static constexpr float FIRE_MAX_BOOST_DB = 5.0f;  // dB above the loop's trim at FIRE_MAX_POOLS
+    static constexpr double FIRE_FADE_OUT = 0.4;      // s once the last pool is out
     static constexpr float INTENSITY_CALM = 0.0f;
     static constexpr float INTENSITY_AFTER_FIGHT = 0.3f;
     static constexpr float INTENSITY_FIGHT = 1.0f;
-    static constexpr int LOW_COLUMN_AT = 2;            // members left at or below which the bias applies
+    static constexpr int LOW_COLUMN_AT = 2;  // members left at or below which the bias applies
     static constexpr float LOW_COLUMN_BIAS = 0.3f;
-    static constexpr double ZONE_POLL = 0.2;           // s between zone looks
-    static constexpr float ZONE_HYSTERESIS = 10.0f;    // px, half the band around the seam
-    static constexpr double ZONE_RAMP = 2.2;           // s
+    static constexpr double ZONE_POLL = 0.2;         // s between zone looks
+    static constexpr float ZONE_HYSTERESIS = 10.0f;  // px, half the band around the seam
+    static constexpr double ZONE_RAMP = 2.2;         // s
     static constexpr float COMBO_CENTS_PER_STEP = 120.0f;
     static constexpr int COMBO_MAX_STEPS = 8;
-    static constexpr double VICTORY_STING_DELAY = 0.9; // s of game time after the boss dies
-    static constexpr std::array<std::string_view, 4> WARDEN_PHASE_CUE = {
-        "warden_blink", "warden_fan", "warden_summon", "warden_sweep"};
+    static constexpr double VICTORY_STING_DELAY = 0.9;  // s of game time after the boss dies
+    static constexpr std::array<std::string_view, 4> WARDEN_PHASE_CUE = {"warden_blink", "warden_fan", "warden_summon",
+                                                                         "warden_sweep"};
     struct Ambient {
         std::string_view kind;   // of the `ambient_state` event
         std::string_view state;  // for AudioDirector::set_ambient
@@ -100,9 +100,9 @@ private:
     float _intensity_base = INTENSITY_CALM;
     float _column_bias = 0.0f;
     int _combo = 0;
-    Report<int> _pots{-1};              // -1: none reported yet
-    Report<std::string> _weapon{{}};    // empty: none reported yet
-    Report<int> _shield{-1};            // -1: none reported yet
+    Report<int> _pots{-1};            // -1: none reported yet
+    Report<std::string> _weapon{{}};  // empty: none reported yet
+    Report<int> _shield{-1};          // -1: none reported yet
     bool _fire_active = false;
     double _fire_countdown = 0.0;
     bool _zone_cold = false;

@@ -96,11 +96,12 @@ std::vector<std::string> CampaignAutoplay::summary() const {
     std::vector<std::string> lines{"[campaign] scenes: " + scenes};
     if (const SaveService* save = SaveService::instance()) {
         const GameState* state = GameState::instance();
-        lines.push_back(strfmt("[campaign] save: %s %s, picked %s, %lld darics, %lld pages, %lld freed, %lld robes, hero %s, front %s",
-                               REPLAY_NODE, CampaignData::save_state(REPLAY_NODE), _node,
-                               static_cast<long long>(save->daric_balance()), static_cast<long long>(save->pages()),
-                               static_cast<long long>(save->freed_count()), static_cast<long long>(save->cosmetic_count()), save->hero_selected(),
-                               state ? state->current_hero() : std::string("?")));
+        lines.push_back(strfmt(
+            "[campaign] save: %s %s, picked %s, %lld darics, %lld pages, %lld freed, %lld robes, hero %s, front %s",
+            REPLAY_NODE, CampaignData::save_state(REPLAY_NODE), _node, static_cast<long long>(save->daric_balance()),
+            static_cast<long long>(save->pages()), static_cast<long long>(save->freed_count()),
+            static_cast<long long>(save->cosmetic_count()), save->hero_selected(),
+            state ? state->current_hero() : std::string("?")));
     }
     return lines;
 }
@@ -109,8 +110,10 @@ void CampaignAutoplay::finish(bool ok, const std::string& why) {
     _done = true;
     _failed = !ok;
     for (const std::string& line : summary()) Log::info(line);
-    if (ok) Log::info("[campaign] done");
-    else Log::error(strfmt("[campaign] stuck in %s: %s", _path.empty() ? std::string("no scene") : _path, why));
+    if (ok)
+        Log::info("[campaign] done");
+    else
+        Log::error(strfmt("[campaign] stuck in %s: %s", _path.empty() ? std::string("no scene") : _path, why));
     if (SaveService* save = SaveService::instance(); save && save->is_dirty())
         save->save_game(SaveService::WriteWhen::NOW);
     tree()->quit(ok ? 0 : 1);

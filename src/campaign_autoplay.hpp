@@ -17,12 +17,12 @@
 class CampaignAutoplay : public engine::Node {
 public:
     static constexpr std::string_view SWITCH = "--autoplay=campaign";
-    static constexpr const char* REPLAY_NODE = "n01";       // the node it picks on the map
+    static constexpr const char* REPLAY_NODE = "n01";                 // the node it picks on the map
     static constexpr std::string_view NODE_ARG = "--autoplay-node=";  // another node to pick
-    static constexpr double PRESS_EVERY = 0.4;              // s between presses on a screen
-    static constexpr double SCREEN_LIMIT = 45.0;            // s of real play a screen may take
-    static constexpr double MISSION_LIMIT = 900.0;          // s a mission may take the bot
-    static constexpr double SECOND_VISIT_HOLD = 3.0;        // s in the mission before the run ends
+    static constexpr double PRESS_EVERY = 0.4;                        // s between presses on a screen
+    static constexpr double SCREEN_LIMIT = 45.0;                      // s of real play a screen may take
+    static constexpr double MISSION_LIMIT = 900.0;                    // s a mission may take the bot
+    static constexpr double SECOND_VISIT_HOLD = 3.0;                  // s in the mission before the run ends
 
     // In a debug build, when the switch is given.
     static bool requested();
@@ -50,9 +50,9 @@ private:
     std::string _node = REPLAY_NODE;
     std::vector<std::string> _scenes;
     std::string _path;
-    double _in_scene = 0.0;   // s in the current scene
+    double _in_scene = 0.0;  // s in the current scene
     double _since_press = 0.0;
-    int _missions = 0;        // missions entered
+    int _missions = 0;  // missions entered
     bool _done = false;
     bool _failed = false;
 };

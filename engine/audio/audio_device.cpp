@@ -22,9 +22,7 @@ struct AudioDevice::State {
     bool started_subsystem = false;
     float scratch[CHUNK_FRAMES * 2];
 
-    static void callback(void* self, Uint8* stream, int bytes) {
-        static_cast<State*>(self)->fill(stream, bytes);
-    }
+    static void callback(void* self, Uint8* stream, int bytes) { static_cast<State*>(self)->fill(stream, bytes); }
 
     void fill(Uint8* stream, int bytes) {
         const int channels = have.channels;
@@ -49,10 +47,22 @@ struct AudioDevice::State {
     void write_sample(Uint8* at, float v) const {
         v = std::clamp(v, -1.0f, 1.0f);
         switch (have.format) {
-        case AUDIO_F32SYS: std::memcpy(at, &v, 4); break;
-        case AUDIO_S32SYS: { const Sint32 s = Sint32(v * 2147483520.0f); std::memcpy(at, &s, 4); break; }
-        case AUDIO_S16SYS: { const Sint16 s = Sint16(v * 32767.0f); std::memcpy(at, &s, 2); break; }
-        default: *at = Uint8(int(v * 127.0f) + 128); break;  // AUDIO_U8
+            case AUDIO_F32SYS:
+                std::memcpy(at, &v, 4);
+                break;
+            case AUDIO_S32SYS: {
+                const Sint32 s = Sint32(v * 2147483520.0f);
+                std::memcpy(at, &s, 4);
+                break;
+            }
+            case AUDIO_S16SYS: {
+                const Sint16 s = Sint16(v * 32767.0f);
+                std::memcpy(at, &s, 2);
+                break;
+            }
+            default:
+                *at = Uint8(int(v * 127.0f) + 128);
+                break;  // AUDIO_U8
         }
     }
 };

@@ -10,8 +10,6 @@ inline constexpr float SILENCE_DB = -200.0f;
 
 inline float db_to_linear(float db) { return std::exp2(db * (3.32192809489f / 20.0f)); }  // 10^(db/20)
 
-inline float linear_to_db(float linear) {
-    return linear > 1e-10f ? 20.0f * std::log10(linear) : SILENCE_DB;
-}
+inline float linear_to_db(float linear) { return linear > 1e-10f ? 20.0f * std::log10(linear) : SILENCE_DB; }
 
 }  // namespace engine::audio_math

@@ -10,8 +10,10 @@ void AudioModule::start(App& app) {
     // The dummy device now, so that a headless run's voices keep the same time from the first
     // frame on. SDL's device after the first frame is shown: opening it can take a tenth of a
     // second, and no screen sounds before it is up (voices started meanwhile wait for it).
-    if (app.is_headless()) app.tree()->ext<TreeAudio>().mixer().open_device(AudioDeviceKind::DUMMY);
-    else _device_pending = true;
+    if (app.is_headless())
+        app.tree()->ext<TreeAudio>().mixer().open_device(AudioDeviceKind::DUMMY);
+    else
+        _device_pending = true;
 }
 
 void AudioModule::frame_end(App& app) {

@@ -17,7 +17,7 @@ public:
     void stop(App& app) override;
 
 private:
-    bool _device_pending = false;   // SDL's device, opened after the first frame
+    bool _device_pending = false;  // SDL's device, opened after the first frame
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ public:
 
     void set_volume_db(float db);  // applies to the sounding voice at once
     float volume_db() const { return _volume_db; }
-    void set_pitch(float pitch);   // a factor: 2.0 an octave up
+    void set_pitch(float pitch);  // a factor: 2.0 an octave up
     float pitch() const { return _pitch; }
 
 private:

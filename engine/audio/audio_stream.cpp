@@ -33,24 +33,25 @@ T read_le(const uint8_t* p) {
 // SDL's WAV loader returns the file's samples as one of these formats.
 bool convert_to_float(SDL_AudioFormat format, const uint8_t* data, size_t bytes, std::vector<float>& out) {
     switch (format) {
-    case AUDIO_U8:
-        out.resize(bytes);
-        for (size_t i = 0; i < bytes; ++i) out[i] = (float(data[i]) - 128.0f) * (1.0f / 128.0f);
-        return true;
-    case AUDIO_S16LSB:
-        out.resize(bytes / 2);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = float(read_le<int16_t>(data + 2 * i)) * (1.0f / 32768.0f);
-        return true;
-    case AUDIO_S32LSB:
-        out.resize(bytes / 4);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = float(read_le<int32_t>(data + 4 * i)) * (1.0f / 2147483648.0f);
-        return true;
-    case AUDIO_F32LSB:
-        out.resize(bytes / 4);
-        for (size_t i = 0; i < out.size(); ++i) out[i] = read_le<float>(data + 4 * i);
-        return true;
-    default:
-        return false;
+        case AUDIO_U8:
+            out.resize(bytes);
+            for (size_t i = 0; i < bytes; ++i) out[i] = (float(data[i]) - 128.0f) * (1.0f / 128.0f);
+            return true;
+        case AUDIO_S16LSB:
+            out.resize(bytes / 2);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = float(read_le<int16_t>(data + 2 * i)) * (1.0f / 32768.0f);
+            return true;
+        case AUDIO_S32LSB:
+            out.resize(bytes / 4);
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = float(read_le<int32_t>(data + 4 * i)) * (1.0f / 2147483648.0f);
+            return true;
+        case AUDIO_F32LSB:
+            out.resize(bytes / 4);
+            for (size_t i = 0; i < out.size(); ++i) out[i] = read_le<float>(data + 4 * i);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -70,7 +71,8 @@ std::string wav_chunk_fault(const std::vector<uint8_t>& bytes) {
             return strfmt("a WAV chunk '%s' of %llu bytes in a file of %zu bytes", std::string(id, 4),
                           static_cast<unsigned long long>(length), bytes.size());
         if (std::memcmp(id, "fmt ", 4) == 0) fmt = true;
-        if (std::memcmp(id, "data", 4) == 0) return fmt ? std::string() : "a WAV file whose data comes before its format";
+        if (std::memcmp(id, "data", 4) == 0)
+            return fmt ? std::string() : "a WAV file whose data comes before its format";
         at += 8 + length + (length & 1);  // chunks are padded to an even length
     }
     return fmt ? "a WAV file without its data chunk" : "a WAV file without its format chunk";
@@ -126,18 +128,21 @@ std::string vorbis_header_fault(const std::vector<uint8_t>& bytes) {
     if (!fits(4)) return "a Vorbis comment header cut short";
     const uint64_t vendor = read_le<uint32_t>(p.data() + at);
     at += 4;
-    if (!fits(vendor + 4)) return strfmt("a Vorbis vendor text of %llu bytes in a header of %zu bytes",
-                                         static_cast<unsigned long long>(vendor), p.size());
+    if (!fits(vendor + 4))
+        return strfmt("a Vorbis vendor text of %llu bytes in a header of %zu bytes",
+                      static_cast<unsigned long long>(vendor), p.size());
     at += vendor;
     const uint64_t comments = read_le<uint32_t>(p.data() + at);
     at += 4;
     if (comments * 4 > p.size() - at)
-        return strfmt("%llu Vorbis comments in a header of %zu bytes", static_cast<unsigned long long>(comments), p.size());
+        return strfmt("%llu Vorbis comments in a header of %zu bytes", static_cast<unsigned long long>(comments),
+                      p.size());
     for (uint64_t i = 0; i < comments; ++i) {
         const uint64_t length = read_le<uint32_t>(p.data() + at);
         at += 4;
         if (!fits(length) || (i + 1 < comments && !fits(length + 4)))
-            return strfmt("a Vorbis comment of %llu bytes in a header of %zu bytes", static_cast<unsigned long long>(length), p.size());
+            return strfmt("a Vorbis comment of %llu bytes in a header of %zu bytes",
+                          static_cast<unsigned long long>(length), p.size());
         at += length;
     }
     return {};

@@ -28,8 +28,8 @@ public:
     enum class Encoding { PCM, VORBIS };
 
     static constexpr size_t MAX_FILE_BYTES = 256u << 20;  // larger sound files are refused
-    static constexpr int MIN_SAMPLE_RATE = 1000;           // Hz
-    static constexpr int MAX_SAMPLE_RATE = 384000;         // Hz
+    static constexpr int MIN_SAMPLE_RATE = 1000;          // Hz
+    static constexpr int MAX_SAMPLE_RATE = 384000;        // Hz
 
     // Reads a file and decides by its first bytes: "RIFF" is WAV (8/16/24/32-bit PCM or float,
     // mono or stereo, any rate), "OggS" is Ogg Vorbis. Never throws.
@@ -41,8 +41,8 @@ public:
 
     Encoding encoding() const { return _encoding; }
     int channels() const { return _channels; }
-    int sample_rate() const { return _sample_rate; }          // Hz, the file's own rate
-    uint64_t frame_count() const { return _frame_count; }     // samples per channel
+    int sample_rate() const { return _sample_rate; }       // Hz, the file's own rate
+    uint64_t frame_count() const { return _frame_count; }  // samples per channel
     double length_seconds() const { return double(_frame_count) / _sample_rate; }
 
     // Forward looping between two sample positions (begin inclusive, end exclusive, in the

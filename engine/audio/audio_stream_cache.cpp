@@ -8,8 +8,7 @@ std::shared_ptr<AudioStream> AudioStreamCache::get(const std::string& path) {
     auto it = _entries.find(path);
     if (it != _entries.end()) return it->second;
     StreamLoad load = AudioStream::load_file(path);
-    if (!load)
-        Log::warn(strfmt("AudioStreamCache: cannot load '%s' (%s); it stays silent.", path, load.error));
+    if (!load) Log::warn(strfmt("AudioStreamCache: cannot load '%s' (%s); it stays silent.", path, load.error));
     return _entries.emplace(path, std::move(load.stream)).first->second;
 }
 

@@ -16,7 +16,7 @@ public:
     // The stream of this file, or null when it cannot be loaded.
     std::shared_ptr<AudioStream> get(const std::string& path);
     bool has_failed(const std::string& path) const;
-    size_t size() const { return _entries.size(); }   // loaded and failed files
+    size_t size() const { return _entries.size(); }  // loaded and failed files
     // Drops every stream (voices still playing one keep it until they end) and every failure.
     void clear() { _entries.clear(); }
 

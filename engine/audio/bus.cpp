@@ -44,8 +44,10 @@ void Bus::clear(int frames) { std::fill(_buffer, _buffer + frames * 2, 0.0f); }
 
 void Bus::process(int frames) {
     for (int e = 0; e < _effect_count; ++e) {
-        if (auto* c = std::get_if<Compressor>(&_effects[e])) c->process(_buffer, frames);
-        else if (auto* l = std::get_if<Limiter>(&_effects[e])) l->process(_buffer, frames);
+        if (auto* c = std::get_if<Compressor>(&_effects[e]))
+            c->process(_buffer, frames);
+        else if (auto* l = std::get_if<Limiter>(&_effects[e]))
+            l->process(_buffer, frames);
     }
     const float target = _muted ? 0.0f : _gain;
     const float step = (target - _applied) / float(frames);

@@ -46,9 +46,8 @@ void Compressor::process(float* stereo, int frames) {
             s[1] *= _makeup_linear;
             continue;
         }
-        const float wanted = level > _threshold_linear
-            ? (20.0f * std::log10(level) - _settings.threshold_db) * _slope
-            : 0.0f;
+        const float wanted =
+            level > _threshold_linear ? (20.0f * std::log10(level) - _settings.threshold_db) * _slope : 0.0f;
         const float coeff = wanted > reduction ? _attack_coeff : _release_coeff;
         reduction = wanted + coeff * (reduction - wanted);
         const float gain = _makeup_linear * audio_math::db_to_linear(-reduction);

@@ -8,7 +8,7 @@ namespace engine {
 
 struct CompressorSettings {
     float threshold_db = -16.0f;
-    float ratio = 4.0f;            // input dB above the threshold per output dB; at least 1
+    float ratio = 4.0f;  // input dB above the threshold per output dB; at least 1
     float attack_seconds = 0.00004f;
     float release_seconds = 0.13f;
     float makeup_db = 4.0f;

@@ -14,9 +14,8 @@ Limiter::Limiter(const LimiterSettings& settings, int sample_rate) : _sample_rat
 void Limiter::set_settings(const LimiterSettings& settings) {
     _settings = settings;
     _ceiling_linear = audio_math::db_to_linear(settings.ceiling_db);
-    _release_coeff = settings.release_seconds > 0.0f
-        ? std::exp(-1.0f / (settings.release_seconds * float(_sample_rate)))
-        : 0.0f;
+    _release_coeff =
+        settings.release_seconds > 0.0f ? std::exp(-1.0f / (settings.release_seconds * float(_sample_rate))) : 0.0f;
 }
 
 void Limiter::process(float* stereo, int frames) {

@@ -29,17 +29,26 @@ float BusLevel::peak_db() const { return audio_math::linear_to_db(peak); }
 float BusLevel::rms_db() const { return audio_math::linear_to_db(rms); }
 
 enum class CommandType : uint8_t {
-    PLAY, STOP, SET_VOICE_GAIN, SET_VOICE_PITCH,
-    ADD_BUS, SET_BUS_PARENT, SET_BUS_GAIN, SET_BUS_MUTED, ADD_EFFECT, SET_EFFECT, CLEAR_EFFECTS,
+    PLAY,
+    STOP,
+    SET_VOICE_GAIN,
+    SET_VOICE_PITCH,
+    ADD_BUS,
+    SET_BUS_PARENT,
+    SET_BUS_GAIN,
+    SET_BUS_MUTED,
+    ADD_EFFECT,
+    SET_EFFECT,
+    CLEAR_EFFECTS,
 };
 
 struct Mixer::Command {
     CommandType type;
-    int target = 0;             // voice slot or bus
-    uint32_t generation = 0;    // of the voice
-    int bus = 0;                // PLAY: the bus; SET_BUS_PARENT: the parent; SET_EFFECT: the index
-    float value = 0.0f;         // gain (linear), pitch, mute (non-zero)
-    float pitch = 1.0f;         // PLAY
+    int target = 0;                  // voice slot or bus
+    uint32_t generation = 0;         // of the voice
+    int bus = 0;                     // PLAY: the bus; SET_BUS_PARENT: the parent; SET_EFFECT: the index
+    float value = 0.0f;              // gain (linear), pitch, mute (non-zero)
+    float pitch = 1.0f;              // PLAY
     StreamCursor* cursor = nullptr;  // PLAY: lent by the game thread until the voice ends
     BusEffect effect{};
 };
@@ -82,7 +91,7 @@ struct Mixer::AudioState {
     Bus buses[MAX_BUSES];
     int order[MAX_BUSES] = {};  // active buses, children before their parents
     int order_count = 0;
-    bool timing_only = false;   // the dummy device: voices keep time, nothing is mixed
+    bool timing_only = false;  // the dummy device: voices keep time, nothing is mixed
 };
 
 Mixer::Mixer() : _audio(std::make_unique<AudioState>()) {
@@ -92,9 +101,7 @@ Mixer::Mixer() : _audio(std::make_unique<AudioState>()) {
     sort_buses();
 }
 
-Mixer::~Mixer() {
-    open_device(AudioDeviceKind::NONE);
-}
+Mixer::~Mixer() { open_device(AudioDeviceKind::NONE); }
 
 AudioDeviceKind Mixer::open_device(AudioDeviceKind kind) {
     _device.reset();  // SDL's thread has left render() once this returns
@@ -455,32 +462,44 @@ void Mixer::render_block(float* out, int frames) {
 void Mixer::apply(const Command& c) {
     AudioState& a = *_audio;
     switch (c.type) {
-    case CommandType::PLAY:
-        a.voices[c.target].start(c.cursor, c.generation, c.bus, c.value, c.pitch, SAMPLE_RATE, !a.timing_only);
-        a.positions[c.target].store(pack_position(c.generation, c.cursor->start_frame()), std::memory_order_relaxed);
-        break;
-    case CommandType::STOP:
-        if (a.voices[c.target].is_active() && a.voices[c.target].generation() == c.generation) a.voices[c.target].stop();
-        break;
-    case CommandType::SET_VOICE_GAIN:
-        if (a.voices[c.target].generation() == c.generation) a.voices[c.target].set_gain(c.value);
-        break;
-    case CommandType::SET_VOICE_PITCH:
-        if (a.voices[c.target].generation() == c.generation) a.voices[c.target].set_pitch(c.value);
-        break;
-    case CommandType::ADD_BUS:
-        a.buses[c.target].activate(MASTER, SAMPLE_RATE);
-        sort_buses();
-        break;
-    case CommandType::SET_BUS_PARENT:
-        a.buses[c.target].set_parent(c.bus);
-        sort_buses();
-        break;
-    case CommandType::SET_BUS_GAIN: a.buses[c.target].set_gain(c.value); break;
-    case CommandType::SET_BUS_MUTED: a.buses[c.target].set_muted(c.value != 0.0f); break;
-    case CommandType::ADD_EFFECT: a.buses[c.target].add_effect(c.effect); break;
-    case CommandType::SET_EFFECT: a.buses[c.target].set_effect(c.bus, c.effect); break;
-    case CommandType::CLEAR_EFFECTS: a.buses[c.target].clear_effects(); break;
+        case CommandType::PLAY:
+            a.voices[c.target].start(c.cursor, c.generation, c.bus, c.value, c.pitch, SAMPLE_RATE, !a.timing_only);
+            a.positions[c.target].store(pack_position(c.generation, c.cursor->start_frame()),
+                                        std::memory_order_relaxed);
+            break;
+        case CommandType::STOP:
+            if (a.voices[c.target].is_active() && a.voices[c.target].generation() == c.generation)
+                a.voices[c.target].stop();
+            break;
+        case CommandType::SET_VOICE_GAIN:
+            if (a.voices[c.target].generation() == c.generation) a.voices[c.target].set_gain(c.value);
+            break;
+        case CommandType::SET_VOICE_PITCH:
+            if (a.voices[c.target].generation() == c.generation) a.voices[c.target].set_pitch(c.value);
+            break;
+        case CommandType::ADD_BUS:
+            a.buses[c.target].activate(MASTER, SAMPLE_RATE);
+            sort_buses();
+            break;
+        case CommandType::SET_BUS_PARENT:
+            a.buses[c.target].set_parent(c.bus);
+            sort_buses();
+            break;
+        case CommandType::SET_BUS_GAIN:
+            a.buses[c.target].set_gain(c.value);
+            break;
+        case CommandType::SET_BUS_MUTED:
+            a.buses[c.target].set_muted(c.value != 0.0f);
+            break;
+        case CommandType::ADD_EFFECT:
+            a.buses[c.target].add_effect(c.effect);
+            break;
+        case CommandType::SET_EFFECT:
+            a.buses[c.target].set_effect(c.bus, c.effect);
+            break;
+        case CommandType::CLEAR_EFFECTS:
+            a.buses[c.target].clear_effects();
+            break;
     }
 }
 

@@ -57,8 +57,8 @@ struct PlayRequest {
     std::shared_ptr<AudioStream> stream;
     BusId bus = 0;
     float gain_db = 0.0f;
-    float pitch = 1.0f;            // 2.0 plays an octave up, in half the time
-    double from_seconds = 0.0;     // where in the stream to start
+    float pitch = 1.0f;         // 2.0 plays an octave up, in half the time
+    double from_seconds = 0.0;  // where in the stream to start
 };
 
 // A bus's output over the last block: linear peak and RMS over both channels.
@@ -105,7 +105,7 @@ public:
 
     // Buses. A new bus goes at the end of the list and sends to Master. Names are unique;
     // at most MAX_BUSES. Operations on an id that is no bus do nothing.
-    BusId add_bus(std::string name);  // the existing bus when the name is taken; -1 when full
+    BusId add_bus(std::string name);               // the existing bus when the name is taken; -1 when full
     BusId bus_index(std::string_view name) const;  // -1 when none
     int bus_count() const;
     const std::string& bus_name(BusId bus) const;

@@ -49,12 +49,14 @@ inline Float4 weights(uint64_t head) {
     return load4(HERMITE.w + row * 4);
 }
 template <int CHANNELS>
-inline const float* taps(const float* buf, uint64_t head) { return buf + (int(head >> 32) - 1) * CHANNELS; }
+inline const float* taps(const float* buf, uint64_t head) {
+    return buf + (int(head >> 32) - 1) * CHANNELS;
+}
 
 // The weighted taps of one stereo frame: `x` holds the frame before, this one and the two
 // after, interleaved. Lanes 0 + 2 make the left sample, 1 + 3 the right.
 inline Float4 hermite_terms(const float* x, Float4 w) {
-    const Float4 before = load4(x) * __builtin_shufflevector(w, w, 0, 0, 1, 1);    // xm1, x0
+    const Float4 before = load4(x) * __builtin_shufflevector(w, w, 0, 0, 1, 1);     // xm1, x0
     const Float4 after = load4(x + 4) * __builtin_shufflevector(w, w, 2, 2, 3, 3);  // x1, x2
     return before + after;
 }
@@ -197,8 +199,10 @@ bool Voice::mix(float* out, int frames) {
         const uint64_t head = (uint64_t(_read) << 32 | _frac) + uint64_t(frames) * _step_fixed;
         _read = int(head >> 32);
         _frac = uint32_t(head);
-        if (_end >= 0) ended = _read >= _end;
-        else if (_read - 1 > _count) ended = !skip_to_head();
+        if (_end >= 0)
+            ended = _read >= _end;
+        else if (_read - 1 > _count)
+            ended = !skip_to_head();
         i = frames;
     }
     while (i < frames) {
@@ -221,11 +225,15 @@ bool Voice::mix(float* out, int frames) {
             if (!out) {
                 // Keeping time only.
             } else if (_channels == 1) {
-                if (ramp) copy_scaled<1, true>(src, out + i * 2, n, gi, g_step);
-                else copy_scaled<1, false>(src, out + i * 2, n, g0, 0.0f);
+                if (ramp)
+                    copy_scaled<1, true>(src, out + i * 2, n, gi, g_step);
+                else
+                    copy_scaled<1, false>(src, out + i * 2, n, g0, 0.0f);
             } else {
-                if (ramp) copy_scaled<2, true>(src, out + i * 2, n, gi, g_step);
-                else copy_scaled<2, false>(src, out + i * 2, n, g0, 0.0f);
+                if (ramp)
+                    copy_scaled<2, true>(src, out + i * 2, n, gi, g_step);
+                else
+                    copy_scaled<2, false>(src, out + i * 2, n, g0, 0.0f);
             }
             _read += n;
             i += n;
@@ -237,13 +245,17 @@ bool Voice::mix(float* out, int frames) {
         const int n = int(std::min<uint64_t>(uint64_t(frames - i), room));
         float* dst = out ? out + i * 2 : nullptr;
         if (!out) {
-            head += uint64_t(n) * _step_fixed;   // as the resampler moves it
+            head += uint64_t(n) * _step_fixed;  // as the resampler moves it
         } else if (_channels == 1) {
-            if (ramp) head = resample<1, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
-            else head = resample<1, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
+            if (ramp)
+                head = resample<1, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
+            else
+                head = resample<1, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
         } else {
-            if (ramp) head = resample<2, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
-            else head = resample<2, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
+            if (ramp)
+                head = resample<2, true>(_buf, head, _step_fixed, dst, n, gi, g_step);
+            else
+                head = resample<2, false>(_buf, head, _step_fixed, dst, n, g0, 0.0f);
         }
         i += n;
         _frac = uint32_t(head);

@@ -24,7 +24,10 @@ public:
     void start(StreamCursor* cursor, uint32_t generation, int bus, float gain, float pitch, int output_rate,
                bool decode = true);
     // Lets the voice fade to silence over its next block, then it ends (no notice).
-    void stop() { _stopping = true; _gain_target = 0.0f; }
+    void stop() {
+        _stopping = true;
+        _gain_target = 0.0f;
+    }
     void release() { _cursor = nullptr; }
 
     bool is_active() const { return _cursor != nullptr; }
@@ -32,7 +35,9 @@ public:
     uint32_t generation() const { return _generation; }
     int bus() const { return _bus; }
     void set_bus(int bus) { _bus = bus; }
-    void set_gain(float linear) { if (!_stopping) _gain_target = linear; }
+    void set_gain(float linear) {
+        if (!_stopping) _gain_target = linear;
+    }
     void set_pitch(float pitch);
 
     // Adds up to `frames` stereo frames into `out`. Returns false once the stream has ended
@@ -58,16 +63,16 @@ private:
     float _pitch = 1.0f;
     // The read head moves in 32.32 fixed point: an integer add per frame keeps the loop free
     // of float-to-int conversions in its dependency chain.
-    double _step = 1.0;        // stream frames per output frame
+    double _step = 1.0;  // stream frames per output frame
     uint64_t _step_fixed = uint64_t(1) << 32;
-    uint32_t _frac = 0;        // between _read and _read + 1, in 1/2^32
-    double _play_pos = 0.0;    // heard position in stream frames (loops applied)
+    uint32_t _frac = 0;      // between _read and _read + 1, in 1/2^32
+    double _play_pos = 0.0;  // heard position in stream frames (loops applied)
     bool _stopping = false;
     bool _source_done = false;
-    int _read = 1;             // frame under the read head; one frame of history before it
-    int _count = 1;            // valid frames in _buf
-    int _end = -1;             // index after the stream's last frame once it is known
-    int _channels = 2;         // samples a frame in _buf: the stream's own, 1 or 2
+    int _read = 1;      // frame under the read head; one frame of history before it
+    int _count = 1;     // valid frames in _buf
+    int _end = -1;      // index after the stream's last frame once it is known
+    int _channels = 2;  // samples a frame in _buf: the stream's own, 1 or 2
     float _buf[(SCRATCH_FRAMES + 4) * 2];
 };
 

@@ -10,8 +10,10 @@ namespace engine {
 std::unique_ptr<VorbisDecoder> VorbisDecoder::open(const uint8_t* data, size_t size, int* error) {
     int err = VORBIS__no_error;
     stb_vorbis* vorbis = nullptr;
-    if (data && size > 0 && size <= size_t(INT_MAX)) vorbis = stb_vorbis_open_memory(data, int(size), &err, nullptr);
-    else err = VORBIS_unexpected_eof;
+    if (data && size > 0 && size <= size_t(INT_MAX))
+        vorbis = stb_vorbis_open_memory(data, int(size), &err, nullptr);
+    else
+        err = VORBIS_unexpected_eof;
     if (!vorbis) {
         if (error) *error = err;
         return nullptr;

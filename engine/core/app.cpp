@@ -62,8 +62,8 @@ bool App::init() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_cl.headless) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* w = SDL_CreateWindow("Immortals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _cl.width,
-                                     _cl.height, flags);
+    SDL_Window* w =
+        SDL_CreateWindow("Immortals", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _cl.width, _cl.height, flags);
     if (!w) {
         if (!_cl.headless) {
             std::fprintf(stderr, "immortals: the window could not be opened (%s).\n", SDL_GetError());
@@ -117,9 +117,15 @@ int App::run(SceneTree& tree) {
         while (SDL_PollEvent(&ev)) {
             for (auto& m : _modules) m->handle_event(*this, &ev);
             switch (ev.type) {
-                case SDL_QUIT: tree.notify(Notification::CLOSE_REQUEST); break;
-                case SDL_APP_WILLENTERBACKGROUND: tree.notify(Notification::APP_PAUSED); break;
-                case SDL_APP_DIDENTERFOREGROUND: tree.notify(Notification::APP_RESUMED); break;
+                case SDL_QUIT:
+                    tree.notify(Notification::CLOSE_REQUEST);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    tree.notify(Notification::APP_PAUSED);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    tree.notify(Notification::APP_RESUMED);
+                    break;
                 case SDL_KEYDOWN:
                     if (ev.key.keysym.sym == SDLK_AC_BACK) tree.notify(Notification::GO_BACK_REQUEST);
                     break;
@@ -127,7 +133,8 @@ int App::run(SceneTree& tree) {
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) tree.notify(Notification::FOCUS_IN);
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) tree.notify(Notification::FOCUS_OUT);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         // A size asked for by the game: the window's resize event reaches the modules next frame.

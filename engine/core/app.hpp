@@ -16,11 +16,11 @@ class SceneTree;
 class AppModule {
 public:
     virtual ~AppModule() = default;
-    virtual void start(App& app) {}                       // the window exists (may be null)
+    virtual void start(App& app) {}                                // the window exists (may be null)
     virtual void handle_event(App& app, const void* sdl_event) {}  // every polled SDL_Event
-    virtual void frame_begin(App& app) {}                 // after events, before the tree steps
-    virtual void frame_end(App& app) {}                   // after the tree's frame: draw, present
-    virtual void stop(App& app) {}                        // before the window closes (reverse order)
+    virtual void frame_begin(App& app) {}                          // after events, before the tree steps
+    virtual void frame_end(App& app) {}                            // after the tree's frame: draw, present
+    virtual void stop(App& app) {}                                 // before the window closes (reverse order)
 };
 
 class App {
@@ -48,8 +48,8 @@ public:
     bool is_headless() const { return _cl.headless; }
     void* sdl_window() const { return _window; }
     SceneTree* tree() const { return _tree; }
-    uint64_t frame() const { return _frame; }          // frames finished so far
-    double frame_delta() const { return _frame_delta; } // real seconds of the current frame
+    uint64_t frame() const { return _frame; }            // frames finished so far
+    double frame_delta() const { return _frame_delta; }  // real seconds of the current frame
     // The window's size in pixels (drawable size where a module reports it).
     int window_width() const;
     int window_height() const;

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-class Canvas;     // the drawing interface handed to _draw (engine/render)
-class Material;   // a shader program with named uniforms (engine/render)
+class Canvas;    // the drawing interface handed to _draw (engine/render)
+class Material;  // a shader program with named uniforms (engine/render)
 
 enum class BlendMode { MIX, ADD };
 

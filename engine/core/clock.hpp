@@ -8,9 +8,9 @@ namespace engine {
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual uint64_t ticks_msec() const = 0;   // monotonic milliseconds since start
-    virtual uint64_t ticks_usec() const = 0;   // monotonic microseconds since start
-    virtual int64_t unix_time() const = 0;     // seconds since 1970-01-01 UTC
+    virtual uint64_t ticks_msec() const = 0;  // monotonic milliseconds since start
+    virtual uint64_t ticks_usec() const = 0;  // monotonic microseconds since start
+    virtual int64_t unix_time() const = 0;    // seconds since 1970-01-01 UTC
 
     // The clock in use (the system's unless a test installed another).
     static Clock& get();

@@ -54,23 +54,29 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
                 cl.errors.push_back(a);
             } else if (static_cast<long long>(w) * h > MAX_PIXELS) {
                 // Each frame of such a picture takes gigabytes and seconds to draw.
-                cl.refusals.push_back(strfmt("%s asks for %lld pixels, more than 8192x8192 in all; %dx%d is used.",
-                                             a, static_cast<long long>(w) * h, cl.width, cl.height));
+                cl.refusals.push_back(strfmt("%s asks for %lld pixels, more than 8192x8192 in all; %dx%d is used.", a,
+                                             static_cast<long long>(w) * h, cl.width, cl.height));
             } else {
                 cl.width = w;
                 cl.height = h;
             }
         } else if (starts_with(a, "--screenshot=", v)) {
-            if (v.empty()) cl.errors.push_back(a);
-            else cl.screenshot_path = v;
+            if (v.empty())
+                cl.errors.push_back(a);
+            else
+                cl.screenshot_path = v;
         } else if (starts_with(a, "--screenshot-frame=", v)) {
             if (!parse_int(v, 1, 1 << 30, cl.screenshot_frame)) cl.errors.push_back(a);
         } else if (starts_with(a, "--user-dir=", v)) {
-            if (v.empty()) cl.errors.push_back(a);
-            else cl.user_dir = v;
+            if (v.empty())
+                cl.errors.push_back(a);
+            else
+                cl.user_dir = v;
         } else if (starts_with(a, "--data-dir=", v)) {
-            if (v.empty()) cl.errors.push_back(a);
-            else cl.data_dir = v;
+            if (v.empty())
+                cl.errors.push_back(a);
+            else
+                cl.data_dir = v;
         } else {
             cl.errors.push_back(a);
         }

@@ -24,7 +24,7 @@ public:
 
 private:
     uint64_t _period = 16667;
-    uint64_t _last = 0;       // when the previous frame ended, after its sleep
+    uint64_t _last = 0;  // when the previous frame ended, after its sleep
     bool _started = false;
 };
 

@@ -37,7 +37,7 @@ public:
     const std::vector<LogLine>& lines() const { return _lines; }
     std::vector<std::string> texts() const;
     std::vector<std::string> texts(LogLevel level) const;
-    bool contains(std::string_view text) const;        // an exact line
+    bool contains(std::string_view text) const;  // an exact line
     size_t count_containing(std::string_view part) const;
     void clear() { _lines.clear(); }
 
@@ -50,8 +50,10 @@ private:
 namespace detail {
 template <typename T>
 auto fmt_c(const T& v) {
-    if constexpr (std::is_same_v<T, std::string>) return v.c_str();
-    else return v;
+    if constexpr (std::is_same_v<T, std::string>)
+        return v.c_str();
+    else
+        return v;
 }
 }  // namespace detail
 

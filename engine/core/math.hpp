@@ -24,15 +24,34 @@ struct Vector2 {
     constexpr Vector2 operator*(Vector2 o) const { return {x * o.x, y * o.y}; }
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vector2 operator/(Vector2 o) const { return {x / o.x, y / o.y}; }
-    constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float length_squared() const { return x * x + y * y; }
-    Vector2 normalized() const { float l = length(); return l > 0.0f ? Vector2{x / l, y / l} : Vector2{}; }
+    Vector2 normalized() const {
+        float l = length();
+        return l > 0.0f ? Vector2{x / l, y / l} : Vector2{};
+    }
     constexpr float dot(Vector2 o) const { return x * o.x + y * o.y; }
     constexpr float cross(Vector2 o) const { return x * o.y - y * o.x; }
     float angle() const { return std::atan2(y, x); }
@@ -85,11 +104,10 @@ struct Rect2 {
     // Strict overlap: rectangles that only touch along an edge do not intersect.
     constexpr bool intersects(const Rect2& o) const {
         return position.x < o.position.x + o.size.x && o.position.x < position.x + size.x &&
-               position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
+            position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
     }
     constexpr bool encloses(const Rect2& o) const {
-        return o.position.x >= position.x && o.position.y >= position.y &&
-               o.end().x <= end().x && o.end().y <= end().y;
+        return o.position.x >= position.x && o.position.y >= position.y && o.end().x <= end().x && o.end().y <= end().y;
     }
     constexpr Rect2 merge(const Rect2& o) const {
         Vector2 a{std::min(position.x, o.position.x), std::min(position.y, o.position.y)};
@@ -148,7 +166,9 @@ struct Transform2D {
         t.origin = position;
         return t;
     }
-    constexpr Vector2 xform(Vector2 p) const { return {x.x * p.x + y.x * p.y + origin.x, x.y * p.x + y.y * p.y + origin.y}; }
+    constexpr Vector2 xform(Vector2 p) const {
+        return {x.x * p.x + y.x * p.y + origin.x, x.y * p.x + y.y * p.y + origin.y};
+    }
     constexpr Vector2 basis_xform(Vector2 v) const { return {x.x * v.x + y.x * v.y, x.y * v.x + y.y * v.y}; }
     constexpr Transform2D operator*(const Transform2D& o) const {
         Transform2D r;
@@ -183,8 +203,14 @@ inline float move_toward(float from, float to, float delta) {
 inline float deg_to_rad(float deg) { return deg * PI / 180.0f; }
 inline float rad_to_deg(float rad) { return rad * 180.0f / PI; }
 // Positive remainder: posmod(-1, 8) == 7.
-inline int posmod(int a, int n) { int m = a % n; return m < 0 ? m + n : m; }
-inline float fposmod(float a, float n) { float m = std::fmod(a, n); return m < 0.0f ? m + n : m; }
+inline int posmod(int a, int n) {
+    int m = a % n;
+    return m < 0 ? m + n : m;
+}
+inline float fposmod(float a, float n) {
+    float m = std::fmod(a, n);
+    return m < 0.0f ? m + n : m;
+}
 inline float db_to_linear(float db) { return std::pow(10.0f, db / 20.0f); }
 inline float linear_to_db(float lin) { return lin > 0.0f ? 20.0f * std::log10(lin) : -INFINITY; }
 inline float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }

@@ -115,10 +115,16 @@ Node* Node::get_node(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == "..") { at = at->_parent; continue; }
+        if (part == "..") {
+            at = at->_parent;
+            continue;
+        }
         const Node* next = nullptr;
         for (const auto& c : at->_children)
-            if (c->_name == part) { next = c.get(); break; }
+            if (c->_name == part) {
+                next = c.get();
+                break;
+            }
         at = next;
     }
     return const_cast<Node*>(at);
@@ -181,10 +187,14 @@ ProcessMode Node::effective_process_mode() const {
 bool Node::can_process() const {
     if (!_tree) return false;
     switch (_effective_mode) {
-        case ProcessMode::DISABLED: return false;
-        case ProcessMode::ALWAYS: return true;
-        case ProcessMode::WHEN_PAUSED: return _tree->is_paused();
-        default: return !_tree->is_paused();
+        case ProcessMode::DISABLED:
+            return false;
+        case ProcessMode::ALWAYS:
+            return true;
+        case ProcessMode::WHEN_PAUSED:
+            return _tree->is_paused();
+        default:
+            return !_tree->is_paused();
     }
 }
 

@@ -42,9 +42,13 @@ public:
     // Takes ownership; returns the child. If this node is in the tree, the child enters it now.
     Node* add_child(std::unique_ptr<Node> child);
     template <typename T>
-    T* add_child(std::unique_ptr<T> child) { return static_cast<T*>(add_child(std::unique_ptr<Node>(std::move(child)))); }
+    T* add_child(std::unique_ptr<T> child) {
+        return static_cast<T*>(add_child(std::unique_ptr<Node>(std::move(child))));
+    }
     template <typename T, typename... A>
-    T* make_child(A&&... args) { return add_child(std::make_unique<T>(std::forward<A>(args)...)); }
+    T* make_child(A&&... args) {
+        return add_child(std::make_unique<T>(std::forward<A>(args)...));
+    }
     // Detaches a child (leaving the tree if inside it) and hands it back.
     std::unique_ptr<Node> remove_child(Node* child);
     void move_child(Node* child, int to_index);
@@ -142,11 +146,11 @@ private:
     bool _queued_free = false;
     // Kept while inside a tree, so the tree orders and filters its walks without walking up:
     ProcessMode _effective_mode = ProcessMode::PAUSABLE;  // INHERIT resolved
-    int _depth = 0;   // the root is 0
-    int _index = 0;   // among the parent's children (kept outside a tree too)
-    uint8_t _steps_unused = 0;  // SceneTree::STEP_* bits: the class does nothing in that step
-    uint8_t _walk_state = 0;    // SceneTree's bookkeeping of which walks list this node
-    bool _is_canvas_item = false;  // set by CanvasItem while it is one (its parent_item() asks)
+    int _depth = 0;                                       // the root is 0
+    int _index = 0;                                       // among the parent's children (kept outside a tree too)
+    uint8_t _steps_unused = 0;                            // SceneTree::STEP_* bits: the class does nothing in that step
+    uint8_t _walk_state = 0;                              // SceneTree's bookkeeping of which walks list this node
+    bool _is_canvas_item = false;                         // set by CanvasItem while it is one (its parent_item() asks)
 };
 
 template <typename T>

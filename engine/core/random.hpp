@@ -10,7 +10,7 @@ namespace engine {
 
 class Random {
 public:
-    Random();                      // the next seed of a fixed sequence: repeats from run to run
+    Random();  // the next seed of a fixed sequence: repeats from run to run
     explicit Random(uint64_t seed);
 
     void set_seed(uint64_t seed);
@@ -19,10 +19,10 @@ public:
     uint64_t state() const { return _state; }
     void set_state(uint64_t state) { _state = state; }
 
-    uint32_t randi();                          // 0 .. 2^32-1
-    float randf();                             // [0, 1)
-    float randf_range(float from, float to);   // [from, to)
-    int randi_range(int from, int to);         // from .. to, both included (order does not matter)
+    uint32_t randi();                                         // 0 .. 2^32-1
+    float randf();                                            // [0, 1)
+    float randf_range(float from, float to);                  // [from, to)
+    int randi_range(int from, int to);                        // from .. to, both included (order does not matter)
     float randfn(float mean = 0.0f, float deviation = 1.0f);  // normal distribution
 
     static Random& global();

@@ -55,15 +55,24 @@ private:
 template <typename T>
 class [[nodiscard]] Result {
 public:
-    Result(T value) : _v(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
+    Result(T value) : _v(std::in_place_index<0>, std::move(value)) {}      // NOLINT: implicit by design
     Result(Error error) : _v(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit by design
 
     bool has_value() const { return _v.index() == 0; }
     explicit operator bool() const { return has_value(); }
 
-    T& value() & { assert(has_value()); return std::get<0>(_v); }
-    const T& value() const& { assert(has_value()); return std::get<0>(_v); }
-    T&& value() && { assert(has_value()); return std::get<0>(std::move(_v)); }
+    T& value() & {
+        assert(has_value());
+        return std::get<0>(_v);
+    }
+    const T& value() const& {
+        assert(has_value());
+        return std::get<0>(_v);
+    }
+    T&& value() && {
+        assert(has_value());
+        return std::get<0>(std::move(_v));
+    }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T&& operator*() && { return std::move(*this).value(); }
@@ -73,8 +82,14 @@ public:
     T value_or(T fallback) const& { return has_value() ? std::get<0>(_v) : std::move(fallback); }
 
     // The error's message; only valid on a failed result.
-    const std::string& error() const { assert(!has_value()); return std::get<1>(_v).message(); }
-    const Error& error_info() const { assert(!has_value()); return std::get<1>(_v); }
+    const std::string& error() const {
+        assert(!has_value());
+        return std::get<1>(_v).message();
+    }
+    const Error& error_info() const {
+        assert(!has_value());
+        return std::get<1>(_v);
+    }
 
 private:
     std::variant<T, Error> _v;
@@ -90,8 +105,14 @@ public:
     bool has_value() const { return !_error.has_value(); }
     explicit operator bool() const { return has_value(); }
 
-    const std::string& error() const { assert(!has_value()); return _error->message(); }
-    const Error& error_info() const { assert(!has_value()); return *_error; }
+    const std::string& error() const {
+        assert(!has_value());
+        return _error->message();
+    }
+    const Error& error_info() const {
+        assert(!has_value());
+        return *_error;
+    }
 
 private:
     std::optional<Error> _error;

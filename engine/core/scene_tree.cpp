@@ -171,9 +171,8 @@ const std::vector<Node*>& SceneTree::ordered_nodes() {
             (n->_process_priority == 0 ? _order_plain : _order_ranked).push_back(n);
             for (size_t i = n->_children.size(); i-- > 0;) _order_stack.push_back(n->_children[i].get());
         }
-        std::stable_sort(_order_ranked.begin(), _order_ranked.end(), [](const Node* a, const Node* b) {
-            return a->_process_priority < b->_process_priority;
-        });
+        std::stable_sort(_order_ranked.begin(), _order_ranked.end(),
+                         [](const Node* a, const Node* b) { return a->_process_priority < b->_process_priority; });
         auto first_after = std::find_if(_order_ranked.begin(), _order_ranked.end(),
                                         [](const Node* n) { return n->_process_priority > 0; });
         _order.assign(_order_ranked.begin(), first_after);
@@ -357,10 +356,14 @@ void SceneTree::process_step(double delta, double real_delta) {
 
 bool SceneTree::mode_runs(ProcessMode mode) const {
     switch (mode) {
-        case ProcessMode::DISABLED: return false;
-        case ProcessMode::ALWAYS: return true;
-        case ProcessMode::WHEN_PAUSED: return _paused;
-        default: return !_paused;
+        case ProcessMode::DISABLED:
+            return false;
+        case ProcessMode::ALWAYS:
+            return true;
+        case ProcessMode::WHEN_PAUSED:
+            return _paused;
+        default:
+            return !_paused;
     }
 }
 
@@ -508,8 +511,10 @@ void SceneTree::dispatch_input(InputEvent& event) {
             if (!Object::is_alive(ids[i])) continue;
             Node* n = order[i];
             if (!n->_tree || !n->can_process()) continue;
-            if (pass == 0) n->_input(event);
-            else n->_unhandled_input(event);
+            if (pass == 0)
+                n->_input(event);
+            else
+                n->_unhandled_input(event);
             if (event.is_handled()) return;
         }
     }

@@ -25,8 +25,8 @@ namespace engine {
 class Tween;
 
 struct TimerFlags {
-    bool process_always = true;     // keeps running while the tree is paused
-    bool ignore_time_scale = false; // counts real time
+    bool process_always = true;      // keeps running while the tree is paused
+    bool ignore_time_scale = false;  // counts real time
 };
 
 // A one-shot timer owned by the tree (survives scene changes) or bound to an owner node.
@@ -160,7 +160,7 @@ public:
     Signal<double> physics_step_finished;  // after them (the physics world moves here)
     Signal<double> process_step_started;
     Signal<double> process_step_finished;
-    Signal<> frame_finished;               // after frees and scene changes
+    Signal<> frame_finished;  // after frees and scene changes
     Signal<> scene_changed;
 
     // Bits of the two walks (Node::_steps_unused).
@@ -225,14 +225,14 @@ private:
     // walks' cursors behind it; a node entering waits in _entered until no walk is under way,
     // so it first runs in the next walk.
     std::vector<Node*> _walk_lists[2];
-    std::vector<Node*> _entered;          // entered since the walks were last settled
+    std::vector<Node*> _entered;                           // entered since the walks were last settled
     std::vector<std::pair<Node*, uint8_t>> _found_unused;  // found idle in a step, to take out
-    bool _walks_stale = true;             // sort everything again (children moved, a priority)
+    bool _walks_stale = true;                              // sort everything again (children moved, a priority)
     struct Cursor {
-        int which;   // 0 physics, 1 frame
-        long at;     // the slot being run
+        int which;  // 0 physics, 1 frame
+        long at;    // the slot being run
     };
-    std::vector<Cursor> _cursors;         // the walks under way, outermost first
+    std::vector<Cursor> _cursors;  // the walks under way, outermost first
     std::vector<Node*> _merge_scratch;
     // Classes found to do nothing in a step (0 physics, 1 frame): their nodes are never listed.
     std::unordered_set<const std::type_info*> _unused_classes[2];

@@ -10,10 +10,14 @@ namespace engine {
 namespace {
 float ease_in(float t, Trans trans) {
     switch (trans) {
-        case Trans::LINEAR: return t;
-        case Trans::SINE: return 1.0f - std::cos(t * PI / 2.0f);
-        case Trans::QUAD: return t * t;
-        case Trans::CUBIC: return t * t * t;
+        case Trans::LINEAR:
+            return t;
+        case Trans::SINE:
+            return 1.0f - std::cos(t * PI / 2.0f);
+        case Trans::QUAD:
+            return t * t;
+        case Trans::CUBIC:
+            return t * t * t;
         case Trans::BACK: {
             const float c1 = 1.70158f, c3 = c1 + 1.0f;
             return c3 * t * t * t - c1 * t * t;
@@ -27,8 +31,10 @@ float ease_out(float t, Trans trans) { return 1.0f - ease_in(1.0f - t, trans); }
 float ease_value(float t, Trans trans, Ease ease) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::IN: return ease_in(t, trans);
-        case Ease::OUT: return ease_out(t, trans);
+        case Ease::IN:
+            return ease_in(t, trans);
+        case Ease::OUT:
+            return ease_out(t, trans);
         case Ease::IN_OUT:
             return t < 0.5f ? ease_in(t * 2.0f, trans) * 0.5f : 0.5f + ease_out(t * 2.0f - 1.0f, trans) * 0.5f;
         case Ease::OUT_IN:
@@ -75,8 +81,10 @@ void Tween::kill(KillMode mode) {
 bool Tween::should_run(bool tree_paused) const {
     if (_dead || _paused) return false;
     switch (_pause_mode) {
-        case TweenPauseMode::PROCESS: return true;
-        case TweenPauseMode::STOP: return !tree_paused;
+        case TweenPauseMode::PROCESS:
+            return true;
+        case TweenPauseMode::STOP:
+            return !tree_paused;
         case TweenPauseMode::BOUND:
             if (_has_bound) {
                 auto* node = dynamic_cast<Node*>(Object::from_id(_bound));

@@ -33,9 +33,13 @@ enum class KillMode { STOP, FINISH };
 float ease_value(float t, Trans trans, Ease ease);
 
 template <typename T>
-inline T tween_lerp(const T& a, const T& b, float t) { return a + (b - a) * t; }
+inline T tween_lerp(const T& a, const T& b, float t) {
+    return a + (b - a) * t;
+}
 template <>
-inline Color tween_lerp(const Color& a, const Color& b, float t) { return a.lerp(b, t); }
+inline Color tween_lerp(const Color& a, const Color& b, float t) {
+    return a.lerp(b, t);
+}
 
 class Tweener {
 public:
@@ -53,14 +57,30 @@ class PropertyTweener : public Tweener {
 public:
     PropertyTweener(ObjectId target, std::function<T()> get, std::function<void(T)> set, T to, double duration,
                     Trans trans, Ease ease)
-        : _target(target), _get(std::move(get)), _set(std::move(set)), _to(to), _duration(duration),
-          _trans(trans), _ease(ease) {}
+        : _target(target), _get(std::move(get)), _set(std::move(set)), _to(to), _duration(duration), _trans(trans),
+          _ease(ease) {}
 
-    PropertyTweener& set_trans(Trans t) { _trans = t; return *this; }
-    PropertyTweener& set_ease(Ease e) { _ease = e; return *this; }
-    PropertyTweener& set_delay(double d) { _delay = _delay_set = d; return *this; }
-    PropertyTweener& from(T v) { _from = v; _has_from = true; return *this; }
-    PropertyTweener& as_relative() { _relative = true; return *this; }
+    PropertyTweener& set_trans(Trans t) {
+        _trans = t;
+        return *this;
+    }
+    PropertyTweener& set_ease(Ease e) {
+        _ease = e;
+        return *this;
+    }
+    PropertyTweener& set_delay(double d) {
+        _delay = _delay_set = d;
+        return *this;
+    }
+    PropertyTweener& from(T v) {
+        _from = v;
+        _has_from = true;
+        return *this;
+    }
+    PropertyTweener& as_relative() {
+        _relative = true;
+        return *this;
+    }
 
     void reset() override {
         _elapsed = 0.0;
@@ -114,10 +134,16 @@ private:
 class CallbackTweener : public Tweener {
 public:
     explicit CallbackTweener(std::function<void()> fn) : _fn(std::move(fn)) {}
-    CallbackTweener& set_delay(double d) { _delay = _delay_set = d; return *this; }
+    CallbackTweener& set_delay(double d) {
+        _delay = _delay_set = d;
+        return *this;
+    }
     void reset() override { _delay = _delay_set; }
     double step(double dt) override {
-        if (_delay > dt) { _delay -= dt; return -1.0; }
+        if (_delay > dt) {
+            _delay -= dt;
+            return -1.0;
+        }
         double left = dt - _delay;
         _delay = 0.0;
         if (_fn) _fn();
@@ -149,10 +175,10 @@ public:
     Tween(SceneTree* tree, ObjectId bound_node);
 
     template <typename T>
-    PropertyTweener<T>& tween_property(const Object* target, std::function<T()> get, std::function<void(T)> set,
-                                       T to, double duration) {
-        auto tw = std::make_unique<PropertyTweener<T>>(target ? target->object_id() : 0, std::move(get),
-                                                       std::move(set), to, duration, _trans, _ease);
+    PropertyTweener<T>& tween_property(const Object* target, std::function<T()> get, std::function<void(T)> set, T to,
+                                       double duration) {
+        auto tw = std::make_unique<PropertyTweener<T>>(target ? target->object_id() : 0, std::move(get), std::move(set),
+                                                       to, duration, _trans, _ease);
         auto& ref = *tw;
         append(std::move(tw));
         return ref;
@@ -167,16 +193,44 @@ public:
 
     // Every following tweener runs side by side with the previous one (set_parallel), or just
     // the next one (parallel()); chain() goes back to one step after another.
-    Tween& set_parallel(bool parallel = true) { _parallel_all = parallel; return *this; }
-    Tween& parallel() { _parallel_next = true; return *this; }
-    Tween& chain() { _parallel_next = false; _parallel_all = false; return *this; }
+    Tween& set_parallel(bool parallel = true) {
+        _parallel_all = parallel;
+        return *this;
+    }
+    Tween& parallel() {
+        _parallel_next = true;
+        return *this;
+    }
+    Tween& chain() {
+        _parallel_next = false;
+        _parallel_all = false;
+        return *this;
+    }
     // 0 loops forever; 1 (the default) plays once.
-    Tween& set_loops(int loops = 0) { _loops = loops; return *this; }
-    Tween& set_trans(Trans t) { _trans = t; return *this; }
-    Tween& set_ease(Ease e) { _ease = e; return *this; }
-    Tween& set_pause_mode(TweenPauseMode m) { _pause_mode = m; return *this; }
-    Tween& set_ignore_time_scale(bool ignore = true) { _ignore_time_scale = ignore; return *this; }
-    Tween& set_speed_scale(double s) { _speed = s; return *this; }
+    Tween& set_loops(int loops = 0) {
+        _loops = loops;
+        return *this;
+    }
+    Tween& set_trans(Trans t) {
+        _trans = t;
+        return *this;
+    }
+    Tween& set_ease(Ease e) {
+        _ease = e;
+        return *this;
+    }
+    Tween& set_pause_mode(TweenPauseMode m) {
+        _pause_mode = m;
+        return *this;
+    }
+    Tween& set_ignore_time_scale(bool ignore = true) {
+        _ignore_time_scale = ignore;
+        return *this;
+    }
+    Tween& set_speed_scale(double s) {
+        _speed = s;
+        return *this;
+    }
 
     void kill(KillMode mode = KillMode::STOP);
     void pause() { _paused = true; }

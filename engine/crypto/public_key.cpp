@@ -5,7 +5,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-
 #include "engine/io/files.hpp"
 
 namespace engine {
@@ -38,7 +37,8 @@ PublicKey& PublicKey::operator=(PublicKey&&) noexcept = default;
 PublicKey::~PublicKey() = default;
 
 Result<PublicKey> PublicKey::from_pem(std::string_view pem) {
-    if (pem.size() > MAX_PEM_BYTES) return Error::fmt("key text larger than %llu bytes", (unsigned long long)MAX_PEM_BYTES);
+    if (pem.size() > MAX_PEM_BYTES)
+        return Error::fmt("key text larger than %llu bytes", (unsigned long long)MAX_PEM_BYTES);
     if (pem.find("-----BEGIN PUBLIC KEY-----") == std::string_view::npos) return Error("no public key in PEM form");
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     if (!bio) return Error(openssl_reason("out of memory"));

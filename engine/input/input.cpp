@@ -35,9 +35,7 @@ uint64_t Input::physics_stamp() const {
     return _tree.is_in_physics_step() ? _tree.physics_frames() : _tree.physics_frames() + 1;
 }
 
-uint64_t Input::process_stamp() const {
-    return _in_process_step ? _tree.process_frames() : _tree.process_frames() + 1;
-}
+uint64_t Input::process_stamp() const { return _in_process_step ? _tree.process_frames() : _tree.process_frames() + 1; }
 
 bool Input::is_now(uint64_t physics, uint64_t process) const {
     if (_tree.is_in_physics_step()) return physics == _tree.physics_frames();
@@ -157,8 +155,10 @@ float Input::device_strength(const InputMap::Action& action) const {
 void Input::refresh_actions() {
     // Actions gone from the map lose their state; new ones start released.
     for (auto it = _actions.begin(); it != _actions.end();) {
-        if (_map.has_action(it->first)) ++it;
-        else it = _actions.erase(it);
+        if (_map.has_action(it->first))
+            ++it;
+        else
+            it = _actions.erase(it);
     }
     for (const InputMap::Action& a : _map.action_list()) {
         ActionState& st = _actions[a.name];
@@ -177,8 +177,10 @@ void Input::update_devices(InputEvent& event) {
         }
     } else if (auto* b = dynamic_cast<InputEventPadButton*>(&event)) {
         std::pair<int, int> key{b->device, static_cast<int>(b->button)};
-        if (b->pressed) _pad_buttons.insert(key);
-        else _pad_buttons.erase(key);
+        if (b->pressed)
+            _pad_buttons.insert(key);
+        else
+            _pad_buttons.erase(key);
     } else if (auto* a = dynamic_cast<InputEventPadAxis*>(&event)) {
         a->value = std::clamp(a->value, -1.0f, 1.0f);
         _pad_axes[{a->device, static_cast<int>(a->axis)}] = a->value;
@@ -196,8 +198,10 @@ void Input::update_devices(InputEvent& event) {
         mb->position = window_to_canvas(mb->window_position);
         mb->world_position = _canvas_to_world.xform(mb->position);
         uint32_t bit = engine::mouse_button_mask(mb->button);
-        if (mb->pressed) _mouse_mask |= bit;
-        else _mouse_mask &= ~bit;
+        if (mb->pressed)
+            _mouse_mask |= bit;
+        else
+            _mouse_mask &= ~bit;
         mb->button_mask = _mouse_mask;
     } else if (auto* mm = dynamic_cast<InputEventMouseMotion*>(&event)) {
         _mouse_window = mm->window_position;
@@ -207,8 +211,10 @@ void Input::update_devices(InputEvent& event) {
         mm->button_mask = _mouse_mask;
     } else if (auto* t = dynamic_cast<InputEventTouch*>(&event)) {
         t->position = window_to_canvas(t->window_position);
-        if (t->pressed) _fingers[t->index] = t->window_position;
-        else _fingers.erase(t->index);
+        if (t->pressed)
+            _fingers[t->index] = t->window_position;
+        else
+            _fingers.erase(t->index);
     } else if (auto* d = dynamic_cast<InputEventDrag*>(&event)) {
         d->position = window_to_canvas(d->window_position);
         d->relative = d->window_relative / _canvas_scale;
@@ -258,7 +264,9 @@ float Input::pad_axis(int device, PadAxis axis) const {
     return it == _pad_axes.end() ? 0.0f : it->second;
 }
 
-bool Input::is_mouse_button_pressed(MouseButton button) const { return (_mouse_mask & engine::mouse_button_mask(button)) != 0; }
+bool Input::is_mouse_button_pressed(MouseButton button) const {
+    return (_mouse_mask & engine::mouse_button_mask(button)) != 0;
+}
 
 std::vector<int> Input::connected_pads() const {
     std::vector<int> out;

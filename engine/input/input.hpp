@@ -63,7 +63,8 @@ public:
     float action_strength(std::string_view action) const;
     // strength(positive) - strength(negative).
     float axis(std::string_view negative, std::string_view positive) const;
-    Vector2 vector(std::string_view neg_x, std::string_view pos_x, std::string_view neg_y, std::string_view pos_y) const;
+    Vector2 vector(std::string_view neg_x, std::string_view pos_x, std::string_view neg_y,
+                   std::string_view pos_y) const;
 
     // Code holding an action as a key would (the play bot, the touch controls). Releasing lets
     // go of code's hold only: a key still held keeps the action pressed.
@@ -138,10 +139,10 @@ private:
     bool _in_process_step = false;
     Connection _process_started, _process_finished;
 
-    std::map<int32_t, int32_t> _keys_down;  // scancode -> keycode
-    std::set<std::pair<int, int>> _pad_buttons;  // (device, button)
+    std::map<int32_t, int32_t> _keys_down;           // scancode -> keycode
+    std::set<std::pair<int, int>> _pad_buttons;      // (device, button)
     std::map<std::pair<int, int>, float> _pad_axes;  // (device, axis) -> value
-    std::map<int, std::string> _pads;  // connected pads
+    std::map<int, std::string> _pads;                // connected pads
     uint32_t _mouse_mask = 0;
     Vector2 _mouse_window;
     std::map<int, Vector2> _fingers;  // index -> window position

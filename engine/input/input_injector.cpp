@@ -9,23 +9,35 @@ InputInjector::InputInjector(SceneTree& tree) : _input(Input::of(tree)) {}
 
 Keycode InputInjector::us_layout_keycode(Scancode key) {
     auto s = static_cast<int32_t>(key);
-    if (key >= Scancode::A && key <= Scancode::Z) return static_cast<Keycode>('a' + (s - static_cast<int32_t>(Scancode::A)));
+    if (key >= Scancode::A && key <= Scancode::Z)
+        return static_cast<Keycode>('a' + (s - static_cast<int32_t>(Scancode::A)));
     if (key >= Scancode::NUM_1 && key <= Scancode::NUM_9)
         return static_cast<Keycode>('1' + (s - static_cast<int32_t>(Scancode::NUM_1)));
     switch (key) {
-        case Scancode::NUM_0: return Keycode::NUM_0;
-        case Scancode::RETURN: return Keycode::RETURN;
-        case Scancode::ESCAPE: return Keycode::ESCAPE;
-        case Scancode::BACKSPACE: return Keycode::BACKSPACE;
-        case Scancode::TAB: return Keycode::TAB;
-        case Scancode::SPACE: return Keycode::SPACE;
-        case Scancode::DELETE: return Keycode::DELETE;
-        case Scancode::UNKNOWN: return Keycode::UNKNOWN;
-        default: return static_cast<Keycode>(keycode_of_scancode(key));
+        case Scancode::NUM_0:
+            return Keycode::NUM_0;
+        case Scancode::RETURN:
+            return Keycode::RETURN;
+        case Scancode::ESCAPE:
+            return Keycode::ESCAPE;
+        case Scancode::BACKSPACE:
+            return Keycode::BACKSPACE;
+        case Scancode::TAB:
+            return Keycode::TAB;
+        case Scancode::SPACE:
+            return Keycode::SPACE;
+        case Scancode::DELETE:
+            return Keycode::DELETE;
+        case Scancode::UNKNOWN:
+            return Keycode::UNKNOWN;
+        default:
+            return static_cast<Keycode>(keycode_of_scancode(key));
     }
 }
 
-bool InputInjector::key(Scancode key, bool pressed, bool echo) { return key_as(key, us_layout_keycode(key), pressed, echo); }
+bool InputInjector::key(Scancode key, bool pressed, bool echo) {
+    return key_as(key, us_layout_keycode(key), pressed, echo);
+}
 
 bool InputInjector::key_as(Scancode key, Keycode layout_key, bool pressed, bool echo) {
     InputEventKey ev(key, layout_key, pressed, echo);
@@ -86,8 +98,10 @@ bool InputInjector::finger_down(int index, Vector2 window_point) { return touch(
 bool InputInjector::finger_up(int index, Vector2 window_point) { return touch(index, false, window_point); }
 
 bool InputInjector::touch(int index, bool pressed, Vector2 window_point) {
-    if (pressed) _fingers[index] = window_point;
-    else _fingers.erase(index);
+    if (pressed)
+        _fingers[index] = window_point;
+    else
+        _fingers.erase(index);
     InputEventTouch ev;
     ev.index = index;
     ev.pressed = pressed;

@@ -16,18 +16,12 @@ struct InterfaceBinding {
     InputBinding binding;
 };
 const InterfaceBinding INTERFACE_BINDINGS[] = {
-    {"ui_left", InputBinding::key(Keycode::LEFT)},
-    {"ui_left", InputBinding::pad_button(PadButton::DPAD_LEFT)},
-    {"ui_right", InputBinding::key(Keycode::RIGHT)},
-    {"ui_right", InputBinding::pad_button(PadButton::DPAD_RIGHT)},
-    {"ui_up", InputBinding::key(Keycode::UP)},
-    {"ui_up", InputBinding::pad_button(PadButton::DPAD_UP)},
-    {"ui_down", InputBinding::key(Keycode::DOWN)},
-    {"ui_down", InputBinding::pad_button(PadButton::DPAD_DOWN)},
-    {"ui_accept", InputBinding::key(Keycode::RETURN)},
-    {"ui_accept", InputBinding::key(Keycode::KP_ENTER)},
-    {"ui_accept", InputBinding::key(Keycode::SPACE)},
-    {"ui_cancel", InputBinding::key(Keycode::ESCAPE)},
+    {"ui_left", InputBinding::key(Keycode::LEFT)},     {"ui_left", InputBinding::pad_button(PadButton::DPAD_LEFT)},
+    {"ui_right", InputBinding::key(Keycode::RIGHT)},   {"ui_right", InputBinding::pad_button(PadButton::DPAD_RIGHT)},
+    {"ui_up", InputBinding::key(Keycode::UP)},         {"ui_up", InputBinding::pad_button(PadButton::DPAD_UP)},
+    {"ui_down", InputBinding::key(Keycode::DOWN)},     {"ui_down", InputBinding::pad_button(PadButton::DPAD_DOWN)},
+    {"ui_accept", InputBinding::key(Keycode::RETURN)}, {"ui_accept", InputBinding::key(Keycode::KP_ENTER)},
+    {"ui_accept", InputBinding::key(Keycode::SPACE)},  {"ui_cancel", InputBinding::key(Keycode::ESCAPE)},
 };
 
 }  // namespace
@@ -135,7 +129,8 @@ ActionMatch match_binding(const InputEvent& event, const InputBinding& b, float 
         case K::PHYSICAL_KEY:
         case K::KEY:
             if (auto* k = dynamic_cast<const InputEventKey*>(&event)) {
-                int32_t code = b.kind == K::PHYSICAL_KEY ? static_cast<int32_t>(k->scancode) : static_cast<int32_t>(k->keycode);
+                int32_t code =
+                    b.kind == K::PHYSICAL_KEY ? static_cast<int32_t>(k->scancode) : static_cast<int32_t>(k->keycode);
                 if (code == b.code && code != 0) m = {true, k->pressed, k->pressed ? 1.0f : 0.0f};
             }
             break;

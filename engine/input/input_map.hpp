@@ -23,11 +23,13 @@ struct InputBinding {
     enum class Kind { PHYSICAL_KEY, KEY, PAD_BUTTON, PAD_AXIS, MOUSE_BUTTON };
 
     Kind kind = Kind::PHYSICAL_KEY;
-    int32_t code = 0;       // Scancode, Keycode, PadButton, PadAxis or MouseButton
-    int direction = 1;      // PAD_AXIS: -1 or +1, the half of the axis that presses
+    int32_t code = 0;         // Scancode, Keycode, PadButton, PadAxis or MouseButton
+    int direction = 1;        // PAD_AXIS: -1 or +1, the half of the axis that presses
     int device = ANY_DEVICE;  // PAD_*: the pad it answers, ANY_DEVICE for all
 
-    static InputBinding physical_key(Scancode s) { return {Kind::PHYSICAL_KEY, static_cast<int32_t>(s), 1, ANY_DEVICE}; }
+    static InputBinding physical_key(Scancode s) {
+        return {Kind::PHYSICAL_KEY, static_cast<int32_t>(s), 1, ANY_DEVICE};
+    }
     static InputBinding key(Keycode k) { return {Kind::KEY, static_cast<int32_t>(k), 1, ANY_DEVICE}; }
     static InputBinding pad_button(PadButton b, int device = ANY_DEVICE) {
         return {Kind::PAD_BUTTON, static_cast<int32_t>(b), 1, device};
@@ -35,7 +37,9 @@ struct InputBinding {
     static InputBinding pad_axis(PadAxis a, int direction, int device = ANY_DEVICE) {
         return {Kind::PAD_AXIS, static_cast<int32_t>(a), direction < 0 ? -1 : 1, device};
     }
-    static InputBinding mouse_button(MouseButton b) { return {Kind::MOUSE_BUTTON, static_cast<int32_t>(b), 1, ANY_DEVICE}; }
+    static InputBinding mouse_button(MouseButton b) {
+        return {Kind::MOUSE_BUTTON, static_cast<int32_t>(b), 1, ANY_DEVICE};
+    }
 
     bool is_key() const { return kind == Kind::PHYSICAL_KEY || kind == Kind::KEY; }
     bool is_pad() const { return kind == Kind::PAD_BUTTON || kind == Kind::PAD_AXIS; }

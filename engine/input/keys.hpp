@@ -11,6 +11,7 @@
 
 namespace engine {
 
+// clang-format off
 enum class Scancode : int32_t {
     UNKNOWN = 0,
     A = 4, B = 5, C = 6, D = 7, E = 8, F = 9, G = 10, H = 11, I = 12, J = 13, K = 14, L = 15, M = 16,
@@ -29,11 +30,13 @@ enum class Scancode : int32_t {
     RIGHT_CTRL = 228, RIGHT_SHIFT = 229, RIGHT_ALT = 230, RIGHT_GUI = 231,
     AC_BACK = 270,  // the handheld's back button
 };
+// clang-format on
 
 inline constexpr int32_t KEYCODE_SCANCODE_MASK = 1 << 30;
 
 constexpr int32_t keycode_of_scancode(Scancode s) { return static_cast<int32_t>(s) | KEYCODE_SCANCODE_MASK; }
 
+// clang-format off
 enum class Keycode : int32_t {
     UNKNOWN = 0,
     BACKSPACE = 8, TAB = 9, RETURN = 13, ESCAPE = 27, SPACE = 32,
@@ -58,6 +61,7 @@ enum class Keycode : int32_t {
     LEFT_ALT = keycode_of_scancode(Scancode::LEFT_ALT),
     AC_BACK = keycode_of_scancode(Scancode::AC_BACK),
 };
+// clang-format on
 
 // The gamepad's buttons, named by position on the standard layout (A is the bottom face
 // button whatever the pad prints on it).

@@ -23,7 +23,8 @@ static_assert(int(Scancode::KP_ENTER) == SDL_SCANCODE_KP_ENTER && int(Scancode::
 static_assert(int(Scancode::AC_BACK) == SDL_SCANCODE_AC_BACK && int(Scancode::SLASH) == SDL_SCANCODE_SLASH);
 static_assert(KEYCODE_SCANCODE_MASK == SDLK_SCANCODE_MASK);
 static_assert(int(Keycode::A) == SDLK_a && int(Keycode::RETURN) == SDLK_RETURN && int(Keycode::ESCAPE) == SDLK_ESCAPE);
-static_assert(int(Keycode::LEFT) == SDLK_LEFT && int(Keycode::F12) == SDLK_F12 && int(Keycode::KP_ENTER) == SDLK_KP_ENTER);
+static_assert(int(Keycode::LEFT) == SDLK_LEFT && int(Keycode::F12) == SDLK_F12 &&
+              int(Keycode::KP_ENTER) == SDLK_KP_ENTER);
 static_assert(int(Keycode::DELETE) == SDLK_DELETE && int(Keycode::AC_BACK) == SDLK_AC_BACK);
 static_assert(int(PadButton::A) == SDL_CONTROLLER_BUTTON_A && int(PadButton::START) == SDL_CONTROLLER_BUTTON_START);
 static_assert(int(PadButton::DPAD_RIGHT) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -34,12 +35,18 @@ namespace {
 
 MouseButton mouse_button_of(Uint8 sdl_button) {
     switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return MouseButton::LEFT;
-        case SDL_BUTTON_RIGHT: return MouseButton::RIGHT;
-        case SDL_BUTTON_MIDDLE: return MouseButton::MIDDLE;
-        case SDL_BUTTON_X1: return MouseButton::XBUTTON1;
-        case SDL_BUTTON_X2: return MouseButton::XBUTTON2;
-        default: return MouseButton::NONE;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::LEFT;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::RIGHT;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::MIDDLE;
+        case SDL_BUTTON_X1:
+            return MouseButton::XBUTTON1;
+        case SDL_BUTTON_X2:
+            return MouseButton::XBUTTON2;
+        default:
+            return MouseButton::NONE;
     }
 }
 
@@ -97,7 +104,8 @@ void SdlInput::open_controller(int joystick_index) {
     if (instance < 0 || device_of_instance(instance) >= 0) return;
     SDL_GameController* c = SDL_GameControllerOpen(joystick_index);
     if (!c) {
-        Log::warn(strfmt("SdlInput: gamepad %d could not be opened (%s); it is ignored.", joystick_index, SDL_GetError()));
+        Log::warn(
+            strfmt("SdlInput: gamepad %d could not be opened (%s); it is ignored.", joystick_index, SDL_GetError()));
         return;
     }
     int device = 0;
@@ -178,13 +186,18 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
             input().parse_event(ev);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: open_controller(e.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: close_controller(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            open_controller(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            close_controller(e.cdevice.which);
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             int device = device_of_instance(e.cbutton.which);
             if (device < 0 || e.cbutton.button >= SDL_CONTROLLER_BUTTON_MAX) break;
-            InputEventPadButton ev(device, static_cast<PadButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            InputEventPadButton ev(device, static_cast<PadButton>(e.cbutton.button),
+                                   e.type == SDL_CONTROLLERBUTTONDOWN);
             input().parse_event(ev);
             break;
         }
@@ -197,7 +210,8 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (mouse_finger_drag({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)})) break;
+            if (mouse_finger_drag({float(e.motion.x), float(e.motion.y)}, {float(e.motion.xrel), float(e.motion.yrel)}))
+                break;
             InputEventMouseMotion ev;
             ev.window_position = {float(e.motion.x), float(e.motion.y)};
             ev.window_relative = {float(e.motion.xrel), float(e.motion.yrel)};
@@ -210,7 +224,9 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             MouseButton b = mouse_button_of(e.button.button);
             if (b == MouseButton::NONE) break;
-            if (b == MouseButton::LEFT && mouse_finger(e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), float(e.button.y)})) break;
+            if (b == MouseButton::LEFT &&
+                mouse_finger(e.type == SDL_MOUSEBUTTONDOWN, {float(e.button.x), float(e.button.y)}))
+                break;
             InputEventMouseButton ev;
             ev.button = b;
             ev.pressed = e.type == SDL_MOUSEBUTTONDOWN;
@@ -263,7 +279,8 @@ void SdlInput::handle_sdl_event(const void* sdl_event) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

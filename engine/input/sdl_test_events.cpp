@@ -37,7 +37,9 @@ void SdlTestEvents::mouse_button(MouseButton button, bool down, Vector2i at, boo
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.which = from_touch ? SDL_TOUCH_MOUSEID : 0;
-    e.button.button = button == MouseButton::RIGHT ? SDL_BUTTON_RIGHT : button == MouseButton::MIDDLE ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+    e.button.button = button == MouseButton::RIGHT ? SDL_BUTTON_RIGHT
+        : button == MouseButton::MIDDLE            ? SDL_BUTTON_MIDDLE
+                                                   : SDL_BUTTON_LEFT;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.clicks = 1;
     e.button.x = at.x;

@@ -50,11 +50,21 @@ Result<std::string> parse_text(std::string_view s) {
         }
         if (++i >= s.size()) return Error("text without its closing quote");
         switch (s[i]) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 int hi = i + 1 < s.size() ? hex_digit(s[i + 1]) : -1;
                 int lo = i + 2 < s.size() ? hex_digit(s[i + 2]) : -1;
@@ -63,7 +73,8 @@ Result<std::string> parse_text(std::string_view s) {
                 i += 2;
                 break;
             }
-            default: return Error(strfmt("unknown escape '\\%c'", s[i]));
+            default:
+                return Error(strfmt("unknown escape '\\%c'", s[i]));
         }
     }
     std::string_view rest = trim(s.substr(i + 1));
@@ -87,8 +98,9 @@ Result<ConfigValue> parse_value(std::string_view raw) {
     if (s.size() > 1 && s[0] == '+' && (s[1] == '+' || s[1] == '-'))
         return Error(strfmt("cannot read the value '%s'", quote(s)));
     std::string_view digits = s.front() == '+' ? s.substr(1) : s;
-    bool whole = !digits.empty() && std::all_of(digits.begin() + (digits.front() == '-' ? 1 : 0), digits.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; });
+    bool whole = !digits.empty() &&
+        std::all_of(digits.begin() + (digits.front() == '-' ? 1 : 0), digits.end(),
+                    [](char c) { return c >= '0' && c <= '9'; });
     if (whole && digits != "-") {
         int64_t v = 0;
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
@@ -118,14 +130,26 @@ std::string format_text(const std::string& s) {
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
-                if (u < 0x20 || u == 0x7F) out += strfmt("\\x%02X", u);
-                else out += c;
+                if (u < 0x20 || u == 0x7F)
+                    out += strfmt("\\x%02X", u);
+                else
+                    out += c;
         }
     }
     return out + "\"";
@@ -144,7 +168,7 @@ bool ConfigFile::is_valid_name(std::string_view name) {
     if (name.empty()) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '.';
+            c == '.';
     });
 }
 
@@ -211,7 +235,8 @@ Result<void> ConfigFile::load(const std::string& path) {
 Result<void> ConfigFile::save(const std::string& path) const {
     auto written = Files::write_atomic(path, to_text());
     if (!written)
-        return Error::fmt("%s: cannot write (%s)", path, written.error()).with_os_error(written.error_info().os_error());
+        return Error::fmt("%s: cannot write (%s)", path, written.error())
+            .with_os_error(written.error_info().os_error());
     return {};
 }
 
@@ -307,8 +332,7 @@ void ConfigFile::set_value(std::string_view section, std::string_view key, Confi
 
 void ConfigFile::erase_section_key(std::string_view section, std::string_view key) {
     for (Section& s : _sections)
-        if (s.name == section)
-            std::erase_if(s.entries, [&](const auto& entry) { return entry.first == key; });
+        if (s.name == section) std::erase_if(s.entries, [&](const auto& entry) { return entry.first == key; });
 }
 
 void ConfigFile::erase_section(std::string_view section) {

@@ -111,7 +111,8 @@ Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes)
         // The file may grow while we read it.
         if (out.size() + static_cast<size_t>(n) > max_bytes) {
             ::close(fd);
-            return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes)).with_os_error(EFBIG);
+            return Error::fmt("larger than %llu bytes", static_cast<unsigned long long>(max_bytes))
+                .with_os_error(EFBIG);
         }
         out.append(buf, static_cast<size_t>(n));
     }

@@ -16,7 +16,7 @@
 namespace engine {
 
 struct DirEntry {
-    std::string name;   // the name inside the folder, no path
+    std::string name;  // the name inside the folder, no path
     bool is_dir = false;
     bool operator==(const DirEntry&) const = default;
 };
@@ -46,11 +46,11 @@ public:
 
     enum class AtomicStep { OPEN_TEMP, WRITE, SYNC_FILE, RENAME, SYNC_DIR };
     struct AtomicOptions {
-        std::string temp_path;               // default: path + ".tmp"
+        std::string temp_path;  // default: path + ".tmp"
         // Runs once the temporary file is complete and synced, just before the rename (where
         // a backup of the old content is taken); its failures are its own business.
         std::function<void()> before_rename;
-        AtomicStep* failed_step = nullptr;   // when given, set to the step that failed
+        AtomicStep* failed_step = nullptr;  // when given, set to the step that failed
     };
     static Result<void> write_atomic(const std::string& path, std::string_view bytes, const AtomicOptions& options);
 

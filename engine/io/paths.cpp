@@ -37,8 +37,7 @@ std::string default_user_dir() {
     }
     std::error_code ec;
     std::string fallback = (std::filesystem::temp_directory_path(ec) / "immortals").string();
-    Log::warn(strfmt("Paths: no per-user folder from the system (%s); using '%s' instead.", SDL_GetError(),
-                     fallback));
+    Log::warn(strfmt("Paths: no per-user folder from the system (%s); using '%s' instead.", SDL_GetError(), fallback));
     return fallback;
 }
 

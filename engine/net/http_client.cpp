@@ -55,7 +55,7 @@ struct CurlApi {
     CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
     CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
     const char* (*easy_strerror)(CURLcode) = nullptr;
-    std::string error;   // why it is not there; empty when loaded
+    std::string error;  // why it is not there; empty when loaded
 };
 
 CurlApi load_curl() {
@@ -161,17 +161,17 @@ struct HttpClient::Worker {
     };
 
     std::mutex mutex;
-    std::vector<Job> incoming;          // guarded by mutex
-    std::vector<HttpRequestId> cancels; // guarded by mutex
-    std::vector<HttpResponse> done;     // guarded by mutex
-    bool stop = false;                  // guarded by mutex
+    std::vector<Job> incoming;           // guarded by mutex
+    std::vector<HttpRequestId> cancels;  // guarded by mutex
+    std::vector<HttpResponse> done;      // guarded by mutex
+    bool stop = false;                   // guarded by mutex
 
     CURLM* multi = nullptr;
     std::vector<std::unique_ptr<Transfer>> transfers;  // worker thread only
     std::thread thread;
 
     Worker() {
-        if (!curl().error.empty()) return;   // every request fails, with the reason
+        if (!curl().error.empty()) return;  // every request fails, with the reason
         multi = curl().multi_init();
         if (multi) thread = std::thread([this] { run(); });
     }
@@ -299,7 +299,8 @@ struct HttpClient::Worker {
         curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, to_ms(t->request.connect_timeout_s));
         if (t->request.stall_timeout_s > 0.0) {
             curl().easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second
-            curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, std::lround(std::ceil(t->request.stall_timeout_s))));
+            curl().easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                               std::max(1L, std::lround(std::ceil(t->request.stall_timeout_s))));
         }
         // An announced length over the cap is refused before any body byte arrives.
         curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->request.max_body_bytes));

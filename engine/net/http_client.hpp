@@ -30,24 +30,24 @@ using HttpRequestId = uint64_t;
 
 // The status words of an HttpResponse.
 struct HttpStatus {
-    static constexpr const char* OK = "ok";                        // complete, HTTP 200-299
-    static constexpr const char* HTTP_ERROR = "http_error";        // complete, another HTTP code
-    static constexpr const char* INVALID_URL = "invalid_url";      // not an https:// address
+    static constexpr const char* OK = "ok";                              // complete, HTTP 200-299
+    static constexpr const char* HTTP_ERROR = "http_error";              // complete, another HTTP code
+    static constexpr const char* INVALID_URL = "invalid_url";            // not an https:// address
     static constexpr const char* REDIRECT_REFUSED = "redirect_refused";  // redirected to a non-https address
-    static constexpr const char* TOO_LARGE = "too_large";          // the body passed max_body_bytes
-    static constexpr const char* TIMEOUT = "timeout";              // the whole request took too long, or stalled
-    static constexpr const char* CONNECT_TIMEOUT = "connect_timeout";  // no connection (TCP + TLS) in time
-    static constexpr const char* CONNECT_FAILED = "connect_failed";    // host unknown or refused
-    static constexpr const char* TLS_ERROR = "tls_error";          // certificate not trusted, handshake failed
-    static constexpr const char* FILE_ERROR = "file_error";        // the target file cannot be written
+    static constexpr const char* TOO_LARGE = "too_large";                // the body passed max_body_bytes
+    static constexpr const char* TIMEOUT = "timeout";                    // the whole request took too long, or stalled
+    static constexpr const char* CONNECT_TIMEOUT = "connect_timeout";    // no connection (TCP + TLS) in time
+    static constexpr const char* CONNECT_FAILED = "connect_failed";      // host unknown or refused
+    static constexpr const char* TLS_ERROR = "tls_error";                // certificate not trusted, handshake failed
+    static constexpr const char* FILE_ERROR = "file_error";              // the target file cannot be written
     static constexpr const char* CANCELLED = "cancelled";
-    static constexpr const char* FAILED = "failed";                // any other network failure
+    static constexpr const char* FAILED = "failed";  // any other network failure
 };
 
 struct HttpRequest {
     std::string url;
     uint64_t max_body_bytes = 8 * 1024 * 1024;
-    double timeout_s = 30.0;          // the whole request, body included; 0 for no such bound
+    double timeout_s = 30.0;  // the whole request, body included; 0 for no such bound
     // When above 0: a request whose body makes no progress (under a byte a second) for this
     // long fails as TIMEOUT, however long it has run. Whole seconds (a part rounds up).
     double stall_timeout_s = 0.0;
@@ -60,12 +60,12 @@ struct HttpRequest {
 
 struct HttpResponse {
     HttpRequestId id = 0;
-    std::string status;   // one of HttpStatus
-    long code = 0;        // the HTTP status code, 0 when no answer came
+    std::string status;                                        // one of HttpStatus
+    long code = 0;                                             // the HTTP status code, 0 when no answer came
     std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in order
-    std::string body;     // empty when streamed into a file
-    uint64_t body_bytes = 0;  // bytes received (kept in memory or written to the file)
-    std::string detail;   // a short human-readable reason for logs
+    std::string body;                                          // empty when streamed into a file
+    uint64_t body_bytes = 0;                                   // bytes received (kept in memory or written to the file)
+    std::string detail;                                        // a short human-readable reason for logs
 
     bool ok() const { return status == HttpStatus::OK; }
     // The first header of that name (any case), or "".

@@ -18,7 +18,7 @@ BroadphaseGrid::Range BroadphaseGrid::range_of(const Rect2& box) {
 
 bool BroadphaseGrid::is_far(const Range& r) {
     return r.x0 < -CELL_LIMIT || r.y0 < -CELL_LIMIT || r.x1 >= CELL_LIMIT || r.y1 >= CELL_LIMIT ||
-           r.x1 - r.x0 >= MAX_SPAN_CELLS || r.y1 - r.y0 >= MAX_SPAN_CELLS;
+        r.x1 - r.x0 >= MAX_SPAN_CELLS || r.y1 - r.y0 >= MAX_SPAN_CELLS;
 }
 
 uint32_t BroadphaseGrid::next_stamp() {
@@ -90,8 +90,10 @@ void BroadphaseGrid::insert(int proxy, const Rect2& box) {
     s.y0 = r.y0;
     s.x1 = r.x1;
     s.y1 = r.y1;
-    if (s.far) _far.push_back(proxy);
-    else add_cells(proxy, r);
+    if (s.far)
+        _far.push_back(proxy);
+    else
+        add_cells(proxy, r);
 }
 
 void BroadphaseGrid::move(int proxy, const Rect2& box) {
@@ -109,8 +111,10 @@ void BroadphaseGrid::move(int proxy, const Rect2& box) {
 void BroadphaseGrid::remove(int proxy) {
     if (!contains(proxy)) return;
     Slot& s = _slots[proxy];
-    if (s.far) std::erase(_far, proxy);
-    else remove_cells(proxy, {s.x0, s.y0, s.x1, s.y1});
+    if (s.far)
+        std::erase(_far, proxy);
+    else
+        remove_cells(proxy, {s.x0, s.y0, s.x1, s.y1});
     s = Slot{};
 }
 

@@ -12,9 +12,9 @@
 namespace engine {
 
 struct SlideCollision {
-    Vector2 normal;                 // unit, pointing out of what was hit
+    Vector2 normal;  // unit, pointing out of what was hit
     Ref<CollisionObject2D> collider;
-    int shape = 0;                  // index of the collider's shape that was hit
+    int shape = 0;  // index of the collider's shape that was hit
 };
 
 class CharacterBody2D : public PhysicsBody2D {

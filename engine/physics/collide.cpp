@@ -91,8 +91,8 @@ std::optional<RayResult> ray(const Placed& s, Vector2 from, Vector2 delta) {
         t_out = std::min(t_out, t1);
     }
     if (axis < 0 || t_in > t_out || t_in < 0.0f || t_in > 1.0f || t_in == t_out) return std::nullopt;
-    Vector2 normal = axis == 0 ? Vector2{delta.x > 0.0f ? -1.0f : 1.0f, 0.0f}
-                               : Vector2{0.0f, delta.y > 0.0f ? -1.0f : 1.0f};
+    Vector2 normal =
+        axis == 0 ? Vector2{delta.x > 0.0f ? -1.0f : 1.0f, 0.0f} : Vector2{0.0f, delta.y > 0.0f ? -1.0f : 1.0f};
     return RayResult{t_in, normal};
 }
 

@@ -30,16 +30,16 @@ bool overlaps(const Placed& a, const Placed& b);
 bool contains(const Placed& s, Vector2 p);
 
 struct RayResult {
-    float t = 0.0f;   // fraction along the segment, 0 to 1
-    Vector2 normal;   // unit, facing the ray
+    float t = 0.0f;  // fraction along the segment, 0 to 1
+    Vector2 normal;  // unit, facing the ray
 };
 // The first entry of the segment from `from` along `delta` into the shape; a segment that
 // starts inside gives nothing (callers decide what an inside start means).
 std::optional<RayResult> ray(const Placed& s, Vector2 from, Vector2 delta);
 
 struct SweepResult {
-    float t = 0.0f;  // fraction of the motion at first contact, 0 to 1
-    int axis = 0;    // 0: the contact face is vertical (a wall), 1: horizontal (floor or ceiling)
+    float t = 0.0f;    // fraction of the motion at first contact, 0 to 1
+    int axis = 0;      // 0: the contact face is vertical (a wall), 1: horizontal (floor or ceiling)
     float gap = 0.0f;  // distance still to cover along that axis to touch exactly (px, may be a hair negative)
 };
 // Box `a` (min, max) moving by `motion` against the still box `b`. Boxes that already overlap

@@ -211,8 +211,10 @@ void PhysicsWorld::shape_left(int p) {
     if (px.entry >= 0) _stale[static_cast<size_t>(px.entry)] = 1;
     // The areas that saw it where it stood look again.
     if (px.looked_in && !_all_areas_stale) {
-        if (_gone_boxes.size() >= MOST_MOVED) _all_areas_stale = true;
-        else _gone_boxes.push_back(px.looked);
+        if (_gone_boxes.size() >= MOST_MOVED)
+            _all_areas_stale = true;
+        else
+            _gone_boxes.push_back(px.looked);
     }
     px.looked_in = false;
 }
@@ -353,7 +355,7 @@ void PhysicsWorld::refresh_entry(int e) {
         CollisionShape2D* s = px.node;
         if (!s) continue;
         bool local_same = s->position() == px.local_position && s->rotation() == px.local_rotation &&
-                          s->scale() == px.local_scale && s->version() == px.version;
+            s->scale() == px.local_scale && s->version() == px.version;
         if (moved || !local_same) place(p, x);
     }
 }
@@ -392,8 +394,10 @@ void PhysicsWorld::flush_dirty() {
 void PhysicsWorld::ensure_synced() {
     // Inside a step the world already looked at the start; outside one (a query from a frame
     // step or from _ready) it looks now.
-    if (_tree.is_in_physics_step()) flush_dirty();
-    else sync_all();
+    if (_tree.is_in_physics_step())
+        flush_dirty();
+    else
+        sync_all();
 }
 
 // Filters
@@ -453,8 +457,8 @@ std::optional<RayHit> PhysicsWorld::intersect_ray(const RayQuery& q) {
                 t = r->t;
                 normal = r->normal;
             }
-            bool better = t < best.t || (t == best.t && (en.serial < best.serial ||
-                                                         (en.serial == best.serial && px.shape_index < best.shape)));
+            bool better = t < best.t ||
+                (t == best.t && (en.serial < best.serial || (en.serial == best.serial && px.shape_index < best.shape)));
             if (better) best = {t, en.serial, px.shape_index, px.entry, normal};
         });
     }
@@ -505,7 +509,7 @@ std::vector<ShapeHit> PhysicsWorld::intersect_shape(const ShapeQuery& q) {
 // Motion
 
 std::optional<PhysicsWorld::MotionHit> PhysicsWorld::cast_motion(int e, Vector2 motion, uint32_t mask, Solids solids,
-                                                                  ObjectId ignore) {
+                                                                 ObjectId ignore) {
     std::optional<MotionHit> best;
     uint64_t best_serial = 0;
     const Entry& me = _entries[e];
@@ -542,8 +546,10 @@ std::optional<PhysicsWorld::MotionHit> PhysicsWorld::cast_motion(int e, Vector2 
 Vector2 PhysicsWorld::travel_to(const MotionHit& hit, Vector2 m) {
     Vector2 travel = m * hit.t;
     // Land exactly on the contact, so a resting body sits on the floor to the pixel.
-    if (hit.axis == 0) travel.x = m.x > 0.0f ? hit.gap : -hit.gap;
-    else travel.y = m.y > 0.0f ? hit.gap : -hit.gap;
+    if (hit.axis == 0)
+        travel.x = m.x > 0.0f ? hit.gap : -hit.gap;
+    else
+        travel.y = m.y > 0.0f ? hit.gap : -hit.gap;
     return travel;
 }
 
@@ -586,8 +592,10 @@ Vector2 PhysicsWorld::depenetrate(int e, uint32_t mask, Solids solids) {
                 const Entry& other = _entries[px.entry];
                 if (push_serial != 0 && other.serial >= push_serial) return;
                 // The shallower way out; on a tie, up (a grown body stands on the floor).
-                if (py_pen <= px_pen) push = {0.0f, up <= down ? -up : down};
-                else push = {left <= right ? -left : right, 0.0f};
+                if (py_pen <= px_pen)
+                    push = {0.0f, up <= down ? -up : down};
+                else
+                    push = {left <= right ? -left : right, 0.0f};
                 push_serial = other.serial;
             });
         }
@@ -606,8 +614,10 @@ void PhysicsWorld::integrate_rigid(int e, double delta) {
     uint32_t mask = body->collision_mask();
     if (body->_sleeping) {
         // Asleep on a floor: wake when the floor has gone.
-        if (!cast_motion(e, {0.0f, 1.0f}, mask, Solids::STILL_BODIES)) body->_sleeping = false;
-        else return;
+        if (!cast_motion(e, {0.0f, 1.0f}, mask, Solids::STILL_BODIES))
+            body->_sleeping = false;
+        else
+            return;
     }
     Vector2 v = body->_velocity;
     v.y += _gravity * body->_gravity_scale * dt;
@@ -748,14 +758,15 @@ void PhysicsWorld::update_areas() {
                 });
             }
         }
-        std::sort(found.begin(), found.end(),
-                  [&](int x, int y) { return _entries[x].serial < _entries[y].serial; });
+        std::sort(found.begin(), found.end(), [&](int x, int y) { return _entries[x].serial < _entries[y].serial; });
         found.erase(std::unique(found.begin(), found.end()), found.end());
         std::vector<PhysicsBody2D*> bodies;
         std::vector<Area2D*> areas;
         for (int f : found) {
-            if (_entries[f].node->is_area()) areas.push_back(static_cast<Area2D*>(_entries[f].node));
-            else bodies.push_back(static_cast<PhysicsBody2D*>(_entries[f].node));
+            if (_entries[f].node->is_area())
+                areas.push_back(static_cast<Area2D*>(_entries[f].node));
+            else
+                bodies.push_back(static_cast<PhysicsBody2D*>(_entries[f].node));
         }
         auto diff = [&](const auto& from, const auto& against, bool is_area, bool entered) {
             for (auto* o : from)

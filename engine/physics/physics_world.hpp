@@ -36,11 +36,11 @@ class RigidBody2D;
 inline constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
 struct RayQuery {
-    Vector2 from;                      // px, world
-    Vector2 to;                        // px, world
+    Vector2 from;  // px, world
+    Vector2 to;    // px, world
     uint32_t collision_mask = ALL_LAYERS;
     bool collide_with_bodies = true;
-    bool collide_with_areas = false;   // monitorable areas only
+    bool collide_with_areas = false;  // monitorable areas only
     // A ray starting inside a shape reports it at `from` with a zero normal; otherwise
     // shapes around the start are passed through.
     bool hit_from_inside = false;
@@ -48,25 +48,25 @@ struct RayQuery {
 };
 
 struct RayHit {
-    Vector2 position;              // px, world
-    Vector2 normal;                // unit, facing the ray; zero for a hit from inside
+    Vector2 position;                       // px, world
+    Vector2 normal;                         // unit, facing the ray; zero for a hit from inside
     CollisionObject2D* collider = nullptr;  // valid until something is freed
     int shape = 0;
 };
 
 struct ShapeQuery {
     Shape2D shape;
-    Transform2D transform;         // where the shape's centre goes (position and scale count)
+    Transform2D transform;  // where the shape's centre goes (position and scale count)
     uint32_t collision_mask = ALL_LAYERS;
     bool collide_with_bodies = true;
-    bool collide_with_areas = false;   // monitorable areas only
+    bool collide_with_areas = false;  // monitorable areas only
     int max_results = 32;
     std::vector<ObjectId> exclude;
 };
 
 struct ShapeHit {
     CollisionObject2D* collider = nullptr;  // one result per object
-    int shape = 0;                 // its first shape that overlaps
+    int shape = 0;                          // its first shape that overlaps
 };
 
 class PhysicsWorld : private TransformWatch {
@@ -127,14 +127,14 @@ private:
         ObjectId id = 0;
         uint64_t serial = 0;
         Transform2D xform;
-        Vector2 step_mark;    // origin at the end of the last step
-        Vector2 step_motion;  // how far it moved over the last step (px)
+        Vector2 step_mark;       // origin at the end of the last step
+        Vector2 step_motion;     // how far it moved over the last step (px)
         bool in_motion = false;  // moved since the last step ended, or over it (in _in_motion)
         bool dirty = true;
         bool touched = false;  // an item it is placed by was set since it was last placed
         bool always = false;   // placed by an item that is no Node2D (not watched): looked at always
         std::vector<int> proxies;
-        int parent = -1;      // the nearest collision object above it in the tree
+        int parent = -1;  // the nearest collision object above it in the tree
         std::vector<int> children;
         // The node and its canvas-item ancestors, nearest first (Node2D pointer when it is one),
         // so its transform is found without walking the tree; valid while it is registered,

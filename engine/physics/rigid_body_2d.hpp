@@ -12,17 +12,23 @@ namespace engine {
 
 class RigidBody2D : public PhysicsBody2D {
 public:
-    static constexpr float SLEEP_SPEED = 4.0f;    // px/s
-    static constexpr float SLEEP_TIME = 0.25f;    // s
-    static constexpr float REST_SPEED = 20.0f;    // px/s: a slower impact does not bounce
+    static constexpr float SLEEP_SPEED = 4.0f;  // px/s
+    static constexpr float SLEEP_TIME = 0.25f;  // s
+    static constexpr float REST_SPEED = 20.0f;  // px/s: a slower impact does not bounce
 
     RigidBody2D() : PhysicsBody2D(BodyKind::RIGID, "RigidBody2D") {}
     explicit RigidBody2D(std::string name) : PhysicsBody2D(BodyKind::RIGID, std::move(name)) {}
 
-    Vector2 linear_velocity() const { return _velocity; }          // px/s
-    void set_linear_velocity(Vector2 v) { _velocity = v; _sleeping = false; }
-    float angular_velocity() const { return _spin; }              // rad/s, clockwise on screen
-    void set_angular_velocity(float w) { _spin = w; _sleeping = false; }
+    Vector2 linear_velocity() const { return _velocity; }  // px/s
+    void set_linear_velocity(Vector2 v) {
+        _velocity = v;
+        _sleeping = false;
+    }
+    float angular_velocity() const { return _spin; }  // rad/s, clockwise on screen
+    void set_angular_velocity(float w) {
+        _spin = w;
+        _sleeping = false;
+    }
 
     float gravity_scale() const { return _gravity_scale; }
     void set_gravity_scale(float s) { _gravity_scale = s; }

@@ -12,7 +12,7 @@ enum class Side { LEFT, TOP, RIGHT, BOTTOM };
 
 class Camera2D : public Node2D, public SelfAnimating {
 public:
-    static constexpr int NO_LIMIT = 10000000;   // px
+    static constexpr int NO_LIMIT = 10000000;  // px
 
     Camera2D();
 
@@ -51,7 +51,7 @@ public:
     void advance(double delta) override;
 
 private:
-    Vector2 view_size() const;   // world px shown across and down
+    Vector2 view_size() const;  // world px shown across and down
     Vector2 limited_center() const;
     float view_rotation() const;
 

@@ -30,14 +30,16 @@ std::optional<Rect2> Canvas::bounds_before(const Transform2D& xform, const Rect2
     if (!(std::abs(det) > 0.0f) || !std::isfinite(det)) return std::nullopt;
     Transform2D inverse = xform.affine_inverse();
     Vector2 p = rect.position, e = rect.end();
-    const Vector2 corners[4] = {inverse.xform(p), inverse.xform({e.x, p.y}), inverse.xform(e), inverse.xform({p.x, e.y})};
+    const Vector2 corners[4] = {inverse.xform(p), inverse.xform({e.x, p.y}), inverse.xform(e),
+                                inverse.xform({p.x, e.y})};
     Vector2 lo = corners[0], hi = corners[0];
     for (const Vector2& c : corners) {
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
     }
     // Far beyond float's range (an all but flat transform): better to cull nothing.
-    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y)) return std::nullopt;
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+        return std::nullopt;
     return Rect2(lo, hi - lo);
 }
 
@@ -137,7 +139,8 @@ void Canvas::add_triangles(const Texture* texture, const std::vector<Vector2>& p
 
 void Canvas::draw_rect(const Rect2& rect, const Color& color, bool filled, float width) {
     if (filled) {
-        const Vector2 c[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
+        const Vector2 c[4] = {
+            rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
         const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         add_quad(nullptr, c, uv, color);
         return;
@@ -181,7 +184,8 @@ void Canvas::draw_circle_outline(Vector2 center, float radius, const Color& colo
     draw_ring(center, std::max(radius - width * 0.5f, 0.0f), radius + width * 0.5f, color);
 }
 
-void Canvas::draw_arc(Vector2 center, float radius, float start_angle, float end_angle, const Color& color, float width) {
+void Canvas::draw_arc(Vector2 center, float radius, float start_angle, float end_angle, const Color& color,
+                      float width) {
     int n = std::max(2, int(float(circle_segments(radius)) * std::abs(end_angle - start_angle) / TAU) + 1);
     std::vector<Vector2> points;
     for (int i = 0; i <= n; ++i)
@@ -210,7 +214,8 @@ void Canvas::draw_dashed_line(Vector2 from, Vector2 to, const Color& color, floa
     float len = from.distance_to(to);
     if (len <= 0.0f || dash <= 0.0f) return;
     Vector2 dir = (to - from) / len;
-    for (float t = 0.0f; t < len; t += dash * 2.0f) segment(from + dir * t, from + dir * std::min(t + dash, len), color, width);
+    for (float t = 0.0f; t < len; t += dash * 2.0f)
+        segment(from + dir * t, from + dir * std::min(t + dash, len), color, width);
 }
 
 void Canvas::draw_triangle(Vector2 a, Vector2 b, Vector2 c, const Color& color) {
@@ -220,7 +225,8 @@ void Canvas::draw_triangle(Vector2 a, Vector2 b, Vector2 c, const Color& color) 
 void Canvas::draw_polygon(const std::vector<Vector2>& points, const std::vector<Color>& colors,
                           const std::vector<Vector2>& uvs, const std::shared_ptr<Texture>& texture) {
     hold(texture);
-    add_triangles(texture.get(), points, colors.empty() ? std::vector<Color>{Color()} : colors, uvs, triangulate(points));
+    add_triangles(texture.get(), points, colors.empty() ? std::vector<Color>{Color()} : colors, uvs,
+                  triangulate(points));
 }
 
 void Canvas::draw_texture(const std::shared_ptr<Texture>& texture, Vector2 position, const Color& modulate) {
@@ -228,7 +234,8 @@ void Canvas::draw_texture(const std::shared_ptr<Texture>& texture, Vector2 posit
     draw_texture_rect(texture, {position, texture->size()}, modulate);
 }
 
-void Canvas::draw_texture_rect(const std::shared_ptr<Texture>& texture, const Rect2& rect, const Color& modulate, bool tile) {
+void Canvas::draw_texture_rect(const std::shared_ptr<Texture>& texture, const Rect2& rect, const Color& modulate,
+                               bool tile) {
     if (!texture || texture->width() <= 0) return;
     hold(texture);
     Vector2 uv_end = tile ? rect.size / texture->size() : Vector2{1, 1};
@@ -259,7 +266,7 @@ std::vector<uint32_t> Canvas::triangulate(const std::vector<Vector2>& points) {
     for (size_t i = 0; i < n; ++i) left[i] = uint32_t(i);
     auto inside = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
         float d1 = (b - a).cross(p - a), d2 = (c - b).cross(p - b), d3 = (a - c).cross(p - c);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         return !(neg && pos);
     };
     size_t guard = n * n + 8;
@@ -268,7 +275,7 @@ std::vector<uint32_t> Canvas::triangulate(const std::vector<Vector2>& points) {
         for (size_t i = 0; i < left.size(); ++i) {
             uint32_t ia = left[(i + left.size() - 1) % left.size()], ib = left[i], ic = left[(i + 1) % left.size()];
             Vector2 a = points[ia], b = points[ib], c = points[ic];
-            if ((b - a).cross(c - b) * orient <= 0.0f) continue;   // a reflex corner is no ear
+            if ((b - a).cross(c - b) * orient <= 0.0f) continue;  // a reflex corner is no ear
             bool empty = true;
             for (uint32_t k : left)
                 if (k != ia && k != ib && k != ic && inside(points[k], a, b, c)) {
@@ -281,7 +288,7 @@ std::vector<uint32_t> Canvas::triangulate(const std::vector<Vector2>& points) {
             clipped = true;
             break;
         }
-        if (!clipped) break;   // self-intersecting: what is left is dropped
+        if (!clipped) break;  // self-intersecting: what is left is dropped
     }
     if (left.size() == 3) out.insert(out.end(), {left[0], left[1], left[2]});
     return out;

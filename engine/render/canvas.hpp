@@ -48,7 +48,8 @@ public:
     // The band between two radii, all the way round.
     void draw_ring(Vector2 center, float inner_radius, float outer_radius, const Color& color);
     // Part of a circle's outline from `start_angle` to `end_angle`.
-    void draw_arc(Vector2 center, float radius, float start_angle, float end_angle, const Color& color, float width = 1.0f);
+    void draw_arc(Vector2 center, float radius, float start_angle, float end_angle, const Color& color,
+                  float width = 1.0f);
     void draw_line(Vector2 from, Vector2 to, const Color& color, float width = 1.0f);
     // Segments without joints between them.
     void draw_polyline(const std::vector<Vector2>& points, const Color& color, float width = 1.0f, bool closed = false);

@@ -87,7 +87,7 @@ void CanvasRenderer::build(DrawList& out) {
                                    _keys.begin() + long(_runs[r + 2]), before);
                 _runs[kept++] = _runs[r + 2];
             }
-            if (_runs.size() % 2 == 0) _runs[kept++] = _runs.back();   // an odd run out waits a round
+            if (_runs.size() % 2 == 0) _runs[kept++] = _runs.back();  // an odd run out waits a round
             _runs.resize(kept);
         }
     }

@@ -56,12 +56,12 @@ private:
         TextureFilter filter = TextureFilter::NEAREST;
         bool in_item = false;
         const class ParallaxBackground* parallax = nullptr;
-        int clip = -1;   // into _clips: the slot of a mirrored copy
+        int clip = -1;  // into _clips: the slot of a mirrored copy
     };
     struct Item {
         CanvasItem* item;
         Transform2D xform;
-        Color modulate;   // modulate chain x self_modulate
+        Color modulate;  // modulate chain x self_modulate
         int view;
         bool linear;
         int clip;
@@ -91,10 +91,11 @@ private:
     SceneTree& _tree;
     std::vector<Item> _items;
     std::vector<SortKey> _keys;
-    std::vector<size_t> _runs;   // where each ordered run of _keys starts, and its end
+    std::vector<size_t> _runs;  // where each ordered run of _keys starts, and its end
     static constexpr size_t MAX_MERGED_RUNS = 64;
-    std::vector<std::optional<Rect2>> _cull_rects;   // per view of the list being built
-    std::vector<std::pair<Vector2, Vector2>> _clips;   // corners of the slots of mirrored parallax copies, in their view's coordinates
+    std::vector<std::optional<Rect2>> _cull_rects;  // per view of the list being built
+    std::vector<std::pair<Vector2, Vector2>>
+        _clips;  // corners of the slots of mirrored parallax copies, in their view's coordinates
     std::vector<TypeKind> _kinds;
     std::unordered_map<ObjectId, DrawList> _recorded;
     // A bit per hash of the ids in _recorded: most items record nothing, and this answers
@@ -102,7 +103,7 @@ private:
     static constexpr size_t RECORDED_BITS = 4096;
     std::bitset<RECORDED_BITS> _maybe_recorded;
     int _layer_seq = 0;
-    bool _design_size = false;   // the world and the layers under it at design size, this build
+    bool _design_size = false;  // the world and the layers under it at design size, this build
 };
 
 }  // namespace engine

@@ -36,7 +36,8 @@ Vertex* DrawList::append(const DrawState& state, uint32_t vertex_count, uint32_t
 
 void DrawList::add_quad(const DrawState& state, const Vector2 corners[4], const Vector2 uvs[4], const Color& color) {
     // The hot path of every sprite, tile and particle: no resizing twice, no pointers out.
-    if (_commands.empty() || !(_commands.back().state == state)) _commands.push_back({state, uint32_t(_indices.size()), 0});
+    if (_commands.empty() || !(_commands.back().state == state))
+        _commands.push_back({state, uint32_t(_indices.size()), 0});
     _commands.back().index_count += 6;
     uint32_t base = uint32_t(_vertices.size());
     for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], uvs[i], color});
@@ -118,7 +119,8 @@ double DrawList::covered_area(Vector2 visible, std::optional<bool> design_size) 
         const Transform2D& view = _views[size_t(cmd.state.view)].transform;
         for (uint32_t i = 0; i + 2 < cmd.index_count; i += 3) {
             poly.clear();
-            for (uint32_t k = 0; k < 3; ++k) poly.push_back(view.xform(_vertices[_indices[cmd.first_index + i + k]].position));
+            for (uint32_t k = 0; k < 3; ++k)
+                poly.push_back(view.xform(_vertices[_indices[cmd.first_index + i + k]].position));
             clip([](Vector2 p) { return p.x >= 0.0f; }, at_x(0.0f));
             clip([&](Vector2 p) { return p.x <= visible.x; }, at_x(visible.x));
             clip([](Vector2 p) { return p.y >= 0.0f; }, at_y(0.0f));

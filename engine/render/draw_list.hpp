@@ -20,16 +20,16 @@ class Material;
 
 struct Vertex {
     Vector2 position;
-    Vector2 uv;      // 0..1 over the texture; beyond it only with `repeat`
-    Color color;     // multiplies the texel; components above 1.0 brighten
+    Vector2 uv;   // 0..1 over the texture; beyond it only with `repeat`
+    Color color;  // multiplies the texel; components above 1.0 brighten
 };
 
 struct DrawState {
-    const Texture* texture = nullptr;   // null: plain white
-    const Material* material = nullptr; // null: the default program
+    const Texture* texture = nullptr;    // null: plain white
+    const Material* material = nullptr;  // null: the default program
     BlendMode blend = BlendMode::MIX;
-    bool linear = false;                // linear filtering instead of nearest
-    bool repeat = false;                // texture coordinates wrap
+    bool linear = false;  // linear filtering instead of nearest
+    bool repeat = false;  // texture coordinates wrap
     int view = 0;
     bool operator==(const DrawState&) const = default;
 };
@@ -41,8 +41,8 @@ struct DrawCommand {
 };
 
 struct DrawView {
-    Transform2D transform;   // view coordinates -> canvas pixels of the visible area
-    Color tint;              // multiplies every colour drawn in the view
+    Transform2D transform;  // view coordinates -> canvas pixels of the visible area
+    Color tint;             // multiplies every colour drawn in the view
     // Drawn at one texel per canvas pixel (the world and what lies under it), then scaled up
     // with the picture: the commands of such views that lead the list. A command of such a
     // view after one of another view is drawn at the frame's resolution.
@@ -69,7 +69,8 @@ public:
     // Copies `local` (recorded in an item's own coordinates) transformed by `xform` with every
     // colour multiplied by `modulate`; each command keeps its texture and wrap and takes view,
     // material, blend and filter from `base_state` (the item as it is now).
-    void append_list(const DrawList& local, const Transform2D& xform, const Color& modulate, const DrawState& base_state);
+    void append_list(const DrawList& local, const Transform2D& xform, const Color& modulate,
+                     const DrawState& base_state);
 
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<uint32_t>& indices() const { return _indices; }

@@ -16,7 +16,8 @@ Gradient Gradient::even(const std::vector<Color>& colors) {
 }
 
 void Gradient::add_stop(float offset, Color color) {
-    auto at = std::upper_bound(_stops.begin(), _stops.end(), offset, [](float o, const Stop& s) { return o < s.offset; });
+    auto at =
+        std::upper_bound(_stops.begin(), _stops.end(), offset, [](float o, const Stop& s) { return o < s.offset; });
     _stops.insert(at, {offset, color});
 }
 

@@ -23,8 +23,9 @@ Color Image::get_pixel(int x, int y) const {
 }
 
 void Image::set_pixel(int x, int y, const Color& c) {
-    set_rgba8(x, y, uint32_t(Color::to8(c.r)) << 24 | uint32_t(Color::to8(c.g)) << 16 |
-                        uint32_t(Color::to8(c.b)) << 8 | uint32_t(Color::to8(c.a)));
+    set_rgba8(x, y,
+              uint32_t(Color::to8(c.r)) << 24 | uint32_t(Color::to8(c.g)) << 16 | uint32_t(Color::to8(c.b)) << 8 |
+                  uint32_t(Color::to8(c.a)));
 }
 
 uint32_t Image::get_rgba8(int x, int y) const {
@@ -58,7 +59,10 @@ void Image::blend(const Image& src, int x, int y) {
             uint32_t s = src.get_rgba8(i, j);
             int sa = int(s & 0xFF);
             if (sa == 0 || !contains(x + i, y + j)) continue;
-            if (sa == 255) { set_rgba8(x + i, y + j, s); continue; }
+            if (sa == 255) {
+                set_rgba8(x + i, y + j, s);
+                continue;
+            }
             uint32_t d = get_rgba8(x + i, y + j);
             int da = int(d & 0xFF);
             // "Over" in 8-bit integers, so blending is exact and repeatable.
@@ -67,7 +71,8 @@ void Image::blend(const Image& src, int x, int y) {
                 int sc = int((s >> shift) & 0xFF), dc = int((d >> shift) & 0xFF);
                 return oa == 0 ? 0 : (sc * sa + dc * da * (255 - sa) / 255) / oa;
             };
-            set_rgba8(x + i, y + j, uint32_t(ch(24)) << 24 | uint32_t(ch(16)) << 16 | uint32_t(ch(8)) << 8 | uint32_t(oa));
+            set_rgba8(x + i, y + j,
+                      uint32_t(ch(24)) << 24 | uint32_t(ch(16)) << 16 | uint32_t(ch(8)) << 8 | uint32_t(oa));
         }
     }
 }

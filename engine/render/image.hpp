@@ -25,9 +25,9 @@ public:
 
     // Pixels outside the image read as transparent black and ignore writes.
     Color get_pixel(int x, int y) const;
-    void set_pixel(int x, int y, const Color& colour);   // components clamped to [0, 1], rounded to 8 bits
+    void set_pixel(int x, int y, const Color& colour);  // components clamped to [0, 1], rounded to 8 bits
     // The raw 8-bit channels of a pixel, in the order r, g, b, a.
-    uint32_t get_rgba8(int x, int y) const;               // 0xRRGGBBAA
+    uint32_t get_rgba8(int x, int y) const;  // 0xRRGGBBAA
     void set_rgba8(int x, int y, uint32_t rgba);
 
     void fill(const Color& colour);

@@ -14,7 +14,7 @@ public:
     void set_points(std::vector<Vector2> points) { _points = std::move(points); }
     void add_point(Vector2 point) { _points.push_back(point); }
     void clear_points() { _points.clear(); }
-    float width() const { return _width; }   // px
+    float width() const { return _width; }  // px
     void set_width(float width) { _width = width; }
     Color default_color() const { return _color; }
     void set_default_color(Color color) { _color = color; }

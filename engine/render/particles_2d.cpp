@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-constexpr float PREPROCESS_STEP = 1.0f / 30.0f;   // s
+constexpr float PREPROCESS_STEP = 1.0f / 30.0f;  // s
 }
 
 Particles2D::Particles2D() {

@@ -22,14 +22,14 @@ enum class EmissionShape { POINT, RECTANGLE };
 class Particles2D : public Node2D, public SelfAnimating {
 public:
     struct Particle {
-        Vector2 position;   // world px
-        Vector2 velocity;   // px/s
+        Vector2 position;       // world px
+        Vector2 velocity;       // px/s
         float rotation = 0.0f;  // radians
         float spin = 0.0f;      // radians/s
         float scale = 1.0f;
-        float damping = 0.0f;   // px/s^2
-        float age = 0.0f;       // s
-        float life = 1.0f;      // s
+        float damping = 0.0f;  // px/s^2
+        float age = 0.0f;      // s
+        float life = 1.0f;     // s
         bool alive = false;
     };
 
@@ -44,8 +44,8 @@ public:
     void set_one_shot(bool one_shot) { _one_shot = one_shot; }
 
     int amount() const { return int(_particles.size()); }
-    void set_amount(int amount);   // at least 1
-    float lifetime() const { return _lifetime; }   // s
+    void set_amount(int amount);                  // at least 1
+    float lifetime() const { return _lifetime; }  // s
     void set_lifetime(float seconds) { _lifetime = std::max(seconds, 0.001f); }
     // Each particle's life is shortened by up to this fraction (0..1), at random.
     float lifetime_randomness() const { return _lifetime_randomness; }
@@ -62,16 +62,28 @@ public:
     void set_direction(Vector2 direction) { _direction = direction; }
     float spread() const { return _spread; }
     void set_spread(float degrees) { _spread = degrees; }
-    void set_speed_range(float min_px_s, float max_px_s) { _speed_min = min_px_s; _speed_max = max_px_s; }
+    void set_speed_range(float min_px_s, float max_px_s) {
+        _speed_min = min_px_s;
+        _speed_max = max_px_s;
+    }
     float speed_min() const { return _speed_min; }
     float speed_max() const { return _speed_max; }
-    Vector2 gravity() const { return _gravity; }   // px/s^2
+    Vector2 gravity() const { return _gravity; }  // px/s^2
     void set_gravity(Vector2 gravity) { _gravity = gravity; }
     // Speed lost per second (px/s^2), picked per particle in the range; negative speeds up.
-    void set_damping_range(float min, float max) { _damping_min = min; _damping_max = max; }
-    void set_scale_range(float min, float max) { _scale_min = min; _scale_max = max; }
+    void set_damping_range(float min, float max) {
+        _damping_min = min;
+        _damping_max = max;
+    }
+    void set_scale_range(float min, float max) {
+        _scale_min = min;
+        _scale_max = max;
+    }
     // Turning rate picked per particle in the range, degrees per second.
-    void set_spin_range(float min_deg_s, float max_deg_s) { _spin_min = min_deg_s; _spin_max = max_deg_s; }
+    void set_spin_range(float min_deg_s, float max_deg_s) {
+        _spin_min = min_deg_s;
+        _spin_max = max_deg_s;
+    }
 
     // Colour over each particle's life (age / life); empty: white. Times `color`.
     const Gradient& color_ramp() const { return _ramp; }
@@ -124,9 +136,9 @@ private:
     std::vector<Particle> _particles = std::vector<Particle>(8);
     bool _emitting = true;
     bool _one_shot = false;
-    bool _started = false;         // the current emission has begun (preprocess done)
+    bool _started = false;  // the current emission has begun (preprocess done)
     bool _finished_sent = false;
-    double _time = 0.0;            // s since emission began
+    double _time = 0.0;  // s since emission began
     float _lifetime = 1.0f;
     float _lifetime_randomness = 0.0f;
     float _explosiveness = 0.0f;

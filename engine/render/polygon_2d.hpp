@@ -33,7 +33,7 @@ public:
 
 private:
     std::vector<Vector2> _polygon;
-    std::vector<uint32_t> _triangles;   // made when the polygon changes
+    std::vector<uint32_t> _triangles;  // made when the polygon changes
     std::vector<Color> _vertex_colors;
     std::vector<Vector2> _uv;
     std::shared_ptr<Texture> _texture;

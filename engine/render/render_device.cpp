@@ -59,66 +59,66 @@ constexpr GLenum GL_COMPILE_STATUS = 0x8B81, GL_LINK_STATUS = 0x8B82, GL_INFO_LO
 constexpr GLenum GL_READ_FRAMEBUFFER = 0x8CA8, GL_DRAW_FRAMEBUFFER = 0x8CA9, GL_FRAMEBUFFER = 0x8D40;
 constexpr GLenum GL_FRAMEBUFFER_COMPLETE = 0x8CD5, GL_COLOR_ATTACHMENT0 = 0x8CE0;
 
-#define IMMORTALS_GL_FUNCTIONS(X)                                                                       \
-    X(const unsigned char*, GetString, GLenum)                                                          \
-    X(void, GetIntegerv, GLenum, GLint*)                                                                \
-    X(GLenum, GetError, void)                                                                           \
-    X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                                   \
-    X(void, ClearColor, GLfloat, GLfloat, GLfloat, GLfloat)                                             \
-    X(void, Clear, GLbitfield)                                                                          \
-    X(void, Enable, GLenum)                                                                             \
-    X(void, Disable, GLenum)                                                                            \
-    X(void, BlendFuncSeparate, GLenum, GLenum, GLenum, GLenum)                                          \
-    X(void, BlendEquation, GLenum)                                                                      \
-    X(void, GenTextures, GLsizei, GLuint*)                                                              \
-    X(void, DeleteTextures, GLsizei, const GLuint*)                                                     \
-    X(void, BindTexture, GLenum, GLuint)                                                                \
-    X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)     \
-    X(void, TexSubImage2D, GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)  \
-    X(void, TexParameteri, GLenum, GLenum, GLint)                                                       \
-    X(void, ActiveTexture, GLenum)                                                                      \
-    X(void, PixelStorei, GLenum, GLint)                                                                 \
-    X(void, ReadPixels, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)                          \
-    X(void, GenBuffers, GLsizei, GLuint*)                                                               \
-    X(void, DeleteBuffers, GLsizei, const GLuint*)                                                      \
-    X(void, BindBuffer, GLenum, GLuint)                                                                 \
-    X(void, BufferData, GLenum, GLsizeiptr, const void*, GLenum)                                        \
-    X(void, GenVertexArrays, GLsizei, GLuint*)                                                          \
-    X(void, DeleteVertexArrays, GLsizei, const GLuint*)                                                 \
-    X(void, BindVertexArray, GLuint)                                                                    \
-    X(void, EnableVertexAttribArray, GLuint)                                                            \
-    X(void, VertexAttribPointer, GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)                \
-    X(GLuint, CreateShader, GLenum)                                                                     \
-    X(void, ShaderSource, GLuint, GLsizei, const GLchar* const*, const GLint*)                          \
-    X(void, CompileShader, GLuint)                                                                      \
-    X(void, GetShaderiv, GLuint, GLenum, GLint*)                                                        \
-    X(void, GetShaderInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                       \
-    X(void, DeleteShader, GLuint)                                                                       \
-    X(GLuint, CreateProgram, void)                                                                      \
-    X(void, AttachShader, GLuint, GLuint)                                                               \
-    X(void, LinkProgram, GLuint)                                                                        \
-    X(void, GetProgramiv, GLuint, GLenum, GLint*)                                                       \
-    X(void, GetProgramInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                      \
-    X(void, DeleteProgram, GLuint)                                                                      \
-    X(void, UseProgram, GLuint)                                                                         \
-    X(GLint, GetUniformLocation, GLuint, const GLchar*)                                                 \
-    X(void, Uniform1i, GLint, GLint)                                                                    \
-    X(void, Uniform1f, GLint, GLfloat)                                                                  \
-    X(void, Uniform2f, GLint, GLfloat, GLfloat)                                                         \
-    X(void, Uniform4f, GLint, GLfloat, GLfloat, GLfloat, GLfloat)                                       \
-    X(void, UniformMatrix3fv, GLint, GLsizei, GLboolean, const GLfloat*)                                \
-    X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                                         \
-    X(void, DrawArrays, GLenum, GLint, GLsizei)                                                         \
-    X(void, GenFramebuffers, GLsizei, GLuint*)                                                          \
-    X(void, DeleteFramebuffers, GLsizei, const GLuint*)                                                 \
-    X(void, BindFramebuffer, GLenum, GLuint)                                                            \
-    X(void, FramebufferTexture2D, GLenum, GLenum, GLenum, GLuint, GLint)                                \
-    X(GLenum, CheckFramebufferStatus, GLenum)                                                           \
+#define IMMORTALS_GL_FUNCTIONS(X)                                                                        \
+    X(const unsigned char*, GetString, GLenum)                                                           \
+    X(void, GetIntegerv, GLenum, GLint*)                                                                 \
+    X(GLenum, GetError, void)                                                                            \
+    X(void, Viewport, GLint, GLint, GLsizei, GLsizei)                                                    \
+    X(void, ClearColor, GLfloat, GLfloat, GLfloat, GLfloat)                                              \
+    X(void, Clear, GLbitfield)                                                                           \
+    X(void, Enable, GLenum)                                                                              \
+    X(void, Disable, GLenum)                                                                             \
+    X(void, BlendFuncSeparate, GLenum, GLenum, GLenum, GLenum)                                           \
+    X(void, BlendEquation, GLenum)                                                                       \
+    X(void, GenTextures, GLsizei, GLuint*)                                                               \
+    X(void, DeleteTextures, GLsizei, const GLuint*)                                                      \
+    X(void, BindTexture, GLenum, GLuint)                                                                 \
+    X(void, TexImage2D, GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)      \
+    X(void, TexSubImage2D, GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)   \
+    X(void, TexParameteri, GLenum, GLenum, GLint)                                                        \
+    X(void, ActiveTexture, GLenum)                                                                       \
+    X(void, PixelStorei, GLenum, GLint)                                                                  \
+    X(void, ReadPixels, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)                           \
+    X(void, GenBuffers, GLsizei, GLuint*)                                                                \
+    X(void, DeleteBuffers, GLsizei, const GLuint*)                                                       \
+    X(void, BindBuffer, GLenum, GLuint)                                                                  \
+    X(void, BufferData, GLenum, GLsizeiptr, const void*, GLenum)                                         \
+    X(void, GenVertexArrays, GLsizei, GLuint*)                                                           \
+    X(void, DeleteVertexArrays, GLsizei, const GLuint*)                                                  \
+    X(void, BindVertexArray, GLuint)                                                                     \
+    X(void, EnableVertexAttribArray, GLuint)                                                             \
+    X(void, VertexAttribPointer, GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)                 \
+    X(GLuint, CreateShader, GLenum)                                                                      \
+    X(void, ShaderSource, GLuint, GLsizei, const GLchar* const*, const GLint*)                           \
+    X(void, CompileShader, GLuint)                                                                       \
+    X(void, GetShaderiv, GLuint, GLenum, GLint*)                                                         \
+    X(void, GetShaderInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                        \
+    X(void, DeleteShader, GLuint)                                                                        \
+    X(GLuint, CreateProgram, void)                                                                       \
+    X(void, AttachShader, GLuint, GLuint)                                                                \
+    X(void, LinkProgram, GLuint)                                                                         \
+    X(void, GetProgramiv, GLuint, GLenum, GLint*)                                                        \
+    X(void, GetProgramInfoLog, GLuint, GLsizei, GLsizei*, GLchar*)                                       \
+    X(void, DeleteProgram, GLuint)                                                                       \
+    X(void, UseProgram, GLuint)                                                                          \
+    X(GLint, GetUniformLocation, GLuint, const GLchar*)                                                  \
+    X(void, Uniform1i, GLint, GLint)                                                                     \
+    X(void, Uniform1f, GLint, GLfloat)                                                                   \
+    X(void, Uniform2f, GLint, GLfloat, GLfloat)                                                          \
+    X(void, Uniform4f, GLint, GLfloat, GLfloat, GLfloat, GLfloat)                                        \
+    X(void, UniformMatrix3fv, GLint, GLsizei, GLboolean, const GLfloat*)                                 \
+    X(void, DrawElements, GLenum, GLsizei, GLenum, const void*)                                          \
+    X(void, DrawArrays, GLenum, GLint, GLsizei)                                                          \
+    X(void, GenFramebuffers, GLsizei, GLuint*)                                                           \
+    X(void, DeleteFramebuffers, GLsizei, const GLuint*)                                                  \
+    X(void, BindFramebuffer, GLenum, GLuint)                                                             \
+    X(void, FramebufferTexture2D, GLenum, GLenum, GLenum, GLuint, GLint)                                 \
+    X(GLenum, CheckFramebufferStatus, GLenum)                                                            \
     X(void, BlitFramebuffer, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum) \
-    X(void, GenSamplers, GLsizei, GLuint*)                                                              \
-    X(void, DeleteSamplers, GLsizei, const GLuint*)                                                     \
-    X(void, BindSampler, GLuint, GLuint)                                                                \
-    X(void, SamplerParameteri, GLuint, GLenum, GLint)                                                   \
+    X(void, GenSamplers, GLsizei, GLuint*)                                                               \
+    X(void, DeleteSamplers, GLsizei, const GLuint*)                                                      \
+    X(void, BindSampler, GLuint, GLuint)                                                                 \
+    X(void, SamplerParameteri, GLuint, GLenum, GLint)                                                    \
     X(void, Finish, void)
 
 struct Gl {
@@ -128,7 +128,7 @@ struct Gl {
 
     // Returns the first entry point that is missing, or null when all loaded.
     const char* load() {
-#define IMMORTALS_GL_LOAD(ret, name, ...)                                              \
+#define IMMORTALS_GL_LOAD(ret, name, ...)                                       \
     name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!name) return "gl" #name;
         IMMORTALS_GL_FUNCTIONS(IMMORTALS_GL_LOAD)
@@ -211,7 +211,7 @@ constexpr const char* COPY_FRAGMENT = "void fragment() { COLOR = texture(TEXTURE
 
 uint64_t g_next_device_serial = 1;
 
-constexpr int NO_BLEND = -2;   // beside the BlendModes, in run_pass
+constexpr int NO_BLEND = -2;  // beside the BlendModes, in run_pass
 
 // Whether every vertex of the command, under the view's tint, has an alpha of at least 1.
 bool covers_fully(const DrawList& list, const DrawCommand& cmd, float tint_alpha) {
@@ -254,7 +254,7 @@ void keep_gl_driver_resident() {
             if (!name || !*name) return 0;
             for (const char* part : {"mesa", "_dri", "gallium", "LLVM", "libGL", "libEGL", "glapi"})
                 if (std::strstr(name, part)) {
-                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);   // already loaded: only pins it
+                    dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);  // already loaded: only pins it
                     break;
                 }
             return 0;
@@ -272,7 +272,7 @@ struct RenderDevice::Impl {
     uint64_t serial = 0;
 
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLuint samplers[2][2] = {};   // [linear][repeat]
+    GLuint samplers[2][2] = {};  // [linear][repeat]
     GLuint white = 0;
 
     struct Target {
@@ -280,9 +280,9 @@ struct RenderDevice::Impl {
         Vector2i size;
     };
     Target frame, screen_copy;
-    Target world;              // the world at design size, before it is scaled up
-    bool to_window = false;    // the last frame went straight into the window
-    Vector2i out_size;         // and was this big
+    Target world;            // the world at design size, before it is scaled up
+    bool to_window = false;  // the last frame went straight into the window
+    Vector2i out_size;       // and was this big
     GLuint upscale_vao = 0, upscale_vbo = 0;
     GLint upscale_source_size = -1, upscale_scale = -1;
 
@@ -301,9 +301,9 @@ struct RenderDevice::Impl {
         int next_unit = 2;
     };
     Program base;
-    Program upscale;   // the world's target over the window, sharp at any scale
-    Program copy;      // the same at a whole scale
-    std::unordered_map<uint64_t, Program> programs;   // by shader id; id 0 = failed, use base
+    Program upscale;                                 // the world's target over the window, sharp at any scale
+    Program copy;                                    // the same at a whole scale
+    std::unordered_map<uint64_t, Program> programs;  // by shader id; id 0 = failed, use base
 
     ~Impl() {
         if (context) {
@@ -375,8 +375,8 @@ std::unique_ptr<RenderDevice> RenderDevice::create_hidden(Vector2i size, std::st
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     // The context's version is asked for after the window exists, as with the app's window.
-    impl->window = SDL_CreateWindow("immortals", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    std::max(size.x, 1), std::max(size.y, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    impl->window = SDL_CreateWindow("immortals", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::max(size.x, 1),
+                                    std::max(size.y, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!impl->window) {
         if (error) *error = strfmt("SDL window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -391,7 +391,8 @@ void RenderDevice::Impl::vertex_layout() {
     gl.EnableVertexAttribArray(0);
     gl.EnableVertexAttribArray(1);
     gl.EnableVertexAttribArray(2);
-    gl.VertexAttribPointer(0, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.VertexAttribPointer(0, 2, GL_FLOAT, 0, sizeof(Vertex),
+                           reinterpret_cast<const void*>(offsetof(Vertex, position)));
     gl.VertexAttribPointer(1, 2, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     gl.VertexAttribPointer(2, 4, GL_FLOAT, 0, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, color)));
 }
@@ -474,7 +475,8 @@ GLuint RenderDevice::Impl::compile(GLenum kind, const std::string& body, const s
     GLint ok = 0;
     gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        if (error) *error = strfmt("shader '%s' does not compile: %s", name, info_log(gl.GetShaderiv, gl.GetShaderInfoLog, s));
+        if (error)
+            *error = strfmt("shader '%s' does not compile: %s", name, info_log(gl.GetShaderiv, gl.GetShaderInfoLog, s));
         gl.DeleteShader(s);
         return 0;
     }
@@ -485,9 +487,9 @@ bool RenderDevice::Impl::link(Program& program, const std::string& fragment_body
                               std::string* error) {
     GLuint vs = compile(GL_VERTEX_SHADER, std::string(GLSL_HEADER) + VERTEX_SOURCE, name, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER,
-                        std::string(GLSL_HEADER) + FRAGMENT_PRELUDE + "#line 1\n" + fragment_body + FRAGMENT_MAIN, name,
-                        error);
+    GLuint fs =
+        compile(GL_FRAGMENT_SHADER,
+                std::string(GLSL_HEADER) + FRAGMENT_PRELUDE + "#line 1\n" + fragment_body + FRAGMENT_MAIN, name, error);
     if (!fs) {
         gl.DeleteShader(vs);
         return false;
@@ -501,7 +503,8 @@ bool RenderDevice::Impl::link(Program& program, const std::string& fragment_body
     GLint ok = 0;
     gl.GetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        if (error) *error = strfmt("shader '%s' does not link: %s", name, info_log(gl.GetProgramiv, gl.GetProgramInfoLog, p));
+        if (error)
+            *error = strfmt("shader '%s' does not link: %s", name, info_log(gl.GetProgramiv, gl.GetProgramInfoLog, p));
         gl.DeleteProgram(p);
         return false;
     }
@@ -555,7 +558,8 @@ void RenderDevice::Impl::ensure_target(Target& t, Vector2i size) {
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
     if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::error(strfmt("RenderDevice: a %dx%d frame target is incomplete; the picture may stay black.", size.x, size.y));
+        Log::error(
+            strfmt("RenderDevice: a %dx%d frame target is incomplete; the picture may stay black.", size.x, size.y));
 }
 
 void RenderDevice::Impl::destroy_target(Target& t) {
@@ -578,12 +582,13 @@ void RenderDevice::Impl::bind_texture(const Texture* texture, int unit) {
     }
     gl.BindTexture(GL_TEXTURE_2D, g.name);
     if (g.version == texture->version()) {
-        texture->release_pixels();   // read back in since it was uploaded (a level's tiles)
+        texture->release_pixels();  // read back in since it was uploaded (a level's tiles)
         return;
     }
     const Image& image = texture->image();
     if (g.width == image.width() && g.height == image.height()) {
-        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.data().data());
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                         image.data().data());
     } else {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -619,7 +624,8 @@ Vector2i RenderDevice::window_size_points() const {
 
 void RenderDevice::set_vsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 
-void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas_scale, Color clear, float time_seconds) {
+void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas_scale, Color clear,
+                        float time_seconds) {
     Impl& d = *_impl;
     Gl& gl = d.gl;
     SDL_GL_MakeCurrent(d.window, d.context);
@@ -632,8 +638,10 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     // Straight into the window when the frame is the window's size; else (a test or tool
     // drawing at another size) into a frame target of its own.
     d.to_window = target_size == drawable_size();
-    if (d.to_window) d.destroy_target(d.frame);
-    else d.ensure_target(d.frame, target_size);
+    if (d.to_window)
+        d.destroy_target(d.frame);
+    else
+        d.ensure_target(d.frame, target_size);
     d.out_size = target_size;
 
     // The leading commands in views at design size: the world, drawn into its own target.
@@ -699,7 +707,7 @@ void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optiona
     Impl::Program* current = nullptr;
     int current_view = -1;
     int blend = -1;
-    const Texture* bound = reinterpret_cast<const Texture*>(&d);   // nothing bound yet
+    const Texture* bound = reinterpret_cast<const Texture*>(&d);  // nothing bound yet
     int sampler = -1;
     const Material* uniforms_of = nullptr;
     bool screen_copied = false;
@@ -735,14 +743,19 @@ void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optiona
         // Mixed over what is under it at a final alpha of 1 everywhere, a command only covers
         // it: drawn without blending, the same pixels (a software rasteriser fills them
         // several times faster).
-        const float tint_alpha = s.view >= 0 && s.view < int(list.views().size()) ? list.views()[size_t(s.view)].tint.a : 1.0f;
-        const int want_blend = !m && mode == BlendMode::MIX && d.texture_opaque(s.texture) && covers_fully(list, cmd, tint_alpha)
-                                   ? NO_BLEND
-                                   : int(mode);
+        const float tint_alpha =
+            s.view >= 0 && s.view < int(list.views().size()) ? list.views()[size_t(s.view)].tint.a : 1.0f;
+        const int want_blend =
+            !m && mode == BlendMode::MIX && d.texture_opaque(s.texture) && covers_fully(list, cmd, tint_alpha)
+            ? NO_BLEND
+            : int(mode);
         if (want_blend != blend) {
-            if (want_blend == NO_BLEND) gl.Disable(GL_BLEND);
-            else if (blend == NO_BLEND || blend == -1) gl.Enable(GL_BLEND);
-            if (want_blend == int(BlendMode::ADD)) gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            if (want_blend == NO_BLEND)
+                gl.Disable(GL_BLEND);
+            else if (blend == NO_BLEND || blend == -1)
+                gl.Enable(GL_BLEND);
+            if (want_blend == int(BlendMode::ADD))
+                gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else if (want_blend == int(BlendMode::MIX))
                 gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             blend = want_blend;
@@ -757,9 +770,12 @@ void RenderDevice::run_pass(const DrawList& list, const Pass& pass, std::optiona
             for (const auto& [name, value] : m->uniforms()) {
                 GLint loc = d.location(p, name);
                 if (loc < 0) continue;
-                if (const float* f = std::get_if<float>(&value)) gl.Uniform1f(loc, *f);
-                else if (const Vector2* v = std::get_if<Vector2>(&value)) gl.Uniform2f(loc, v->x, v->y);
-                else if (const Color* col = std::get_if<Color>(&value)) gl.Uniform4f(loc, col->r, col->g, col->b, col->a);
+                if (const float* f = std::get_if<float>(&value))
+                    gl.Uniform1f(loc, *f);
+                else if (const Vector2* v = std::get_if<Vector2>(&value))
+                    gl.Uniform2f(loc, v->x, v->y);
+                else if (const Color* col = std::get_if<Color>(&value))
+                    gl.Uniform4f(loc, col->r, col->g, col->b, col->a);
                 else if (const auto* t = std::get_if<std::shared_ptr<Texture>>(&value)) {
                     int unit = p.next_unit++;
                     d.bind_texture(t->get(), unit);
@@ -848,7 +864,8 @@ bool RenderDevice::backdrop_clear(const DrawList& list, Vector2i target_size, fl
     if (list.commands().empty()) return false;
     const DrawCommand& first = list.commands().front();
     const DrawState& s = first.state;
-    if (s.texture || s.material || s.blend != BlendMode::MIX || first.first_index != 0 || first.index_count < 6) return false;
+    if (s.texture || s.material || s.blend != BlendMode::MIX || first.first_index != 0 || first.index_count < 6)
+        return false;
     const std::vector<uint32_t>& idx = list.indices();
     const uint32_t b = idx[0];
     const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};

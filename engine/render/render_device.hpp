@@ -20,8 +20,8 @@ namespace engine {
 class DrawList;
 
 struct RenderStats {
-    int draw_calls = 0;   // of the last frame drawn
-    int primitives = 0;   // triangles of the last frame drawn
+    int draw_calls = 0;  // of the last frame drawn
+    int primitives = 0;  // triangles of the last frame drawn
     int screen_copies = 0;
 };
 

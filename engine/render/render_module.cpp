@@ -133,7 +133,8 @@ bool RenderModule::shows_the_same(const DrawList& list) {
     note_resources(list, _resources);
     if (!_has_shown) return false;
     for (const DrawCommand& cmd : list.commands())
-        if (cmd.state.material && cmd.state.material->shader() && cmd.state.material->shader()->reads_time()) return false;
+        if (cmd.state.material && cmd.state.material->shader() && cmd.state.material->shader()->reads_time())
+            return false;
     return _resources == _shown_resources && list.same_as(_shown);
 }
 

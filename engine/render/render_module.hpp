@@ -23,10 +23,10 @@ class RenderDevice;
 class SceneTree;
 
 struct RenderOptions {
-    std::string screenshot_path;   // empty: no screenshot
+    std::string screenshot_path;  // empty: no screenshot
     int screenshot_frame = 1;
-    bool vsync = true;             // off for headless and fixed-fps runs
-    bool world_at_design_size = true;   // the game's look (Viewport::world_at_design_size)
+    bool vsync = true;                 // off for headless and fixed-fps runs
+    bool world_at_design_size = true;  // the game's look (Viewport::world_at_design_size)
     Color clear_color{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -70,7 +70,7 @@ private:
     RenderOptions _options;
     std::unique_ptr<RenderDevice> _device;
     DrawList _list;
-    DrawList _shown;   // the list on screen now
+    DrawList _shown;  // the list on screen now
     std::vector<std::pair<const void*, uint64_t>> _shown_resources, _resources;
     bool _has_shown = false;
     int _kept = 0;

@@ -24,7 +24,8 @@ void draw_sprite_quad(Canvas& canvas, const Texture& texture, const Rect2& rect,
     Vector2 a = source.position / texture.size(), b = source.end() / texture.size();
     if (flip_h) std::swap(a.x, b.x);
     if (flip_v) std::swap(a.y, b.y);
-    const Vector2 corners[4] = {rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
+    const Vector2 corners[4] = {
+        rect.position, {rect.end().x, rect.position.y}, rect.end(), {rect.position.x, rect.end().y}};
     const Vector2 uvs[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
     canvas.add_quad(&texture, corners, uvs, Color(), repeat);
 }

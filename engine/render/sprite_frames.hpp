@@ -18,7 +18,7 @@ class SpriteFrames {
 public:
     struct Frame {
         std::shared_ptr<Texture> texture;
-        Rect2 region;   // texture pixels; an empty region shows the whole texture
+        Rect2 region;  // texture pixels; an empty region shows the whole texture
     };
 
     SpriteFrames();

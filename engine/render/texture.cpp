@@ -31,7 +31,8 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     if (image) {
         texture = create(std::move(*image));
         texture->_file = file;
-    } else Log::error(strfmt("Texture: cannot load '%s'; nothing is drawn for it.", path));
+    } else
+        Log::error(strfmt("Texture: cannot load '%s'; nothing is drawn for it.", path));
     c.emplace(path, texture);
     return texture;
 }

@@ -46,17 +46,17 @@ public:
     // The device's handle for this texture (only the GL device reads or writes these).
     struct GpuState {
         uint32_t name = 0;
-        uint64_t device = 0;       // which device made `name`
-        uint64_t version = 0;      // the pixels `name` holds
+        uint64_t device = 0;   // which device made `name`
+        uint64_t version = 0;  // the pixels `name` holds
         int width = 0, height = 0;
-        bool opaque = false;       // no pixel of `version` is transparent
+        bool opaque = false;  // no pixel of `version` is transparent
     };
     GpuState& gpu() const { return _gpu; }
 
 private:
     mutable Image _image;
     int _width = 0, _height = 0;
-    std::string _file;   // where the pixels can be read again; empty when they are only here
+    std::string _file;  // where the pixels can be read again; empty when they are only here
     mutable bool _released = false;
     uint64_t _version = 1;
     mutable GpuState _gpu;

@@ -43,7 +43,7 @@ void TileLayer::_draw_content(Canvas& canvas) {
     int columns = _atlas->width() / CELL_SIZE, rows = _atlas->height() / CELL_SIZE;
     Vector2 texel{1.0f / float(_atlas->width()), 1.0f / float(_atlas->height())};
     auto draw_cell = [&](int row, int column, Vector2i a) {
-        if (a.x >= columns || a.y >= rows) return;   // outside the atlas: nothing to show
+        if (a.x >= columns || a.y >= rows) return;  // outside the atlas: nothing to show
         float x = float(column * CELL_SIZE), y = float(row * CELL_SIZE);
         const Vector2 corners[4] = {{x, y}, {x + CELL_SIZE, y}, {x + CELL_SIZE, y + CELL_SIZE}, {x, y + CELL_SIZE}};
         Vector2 u0{float(a.x * CELL_SIZE) * texel.x, float(a.y * CELL_SIZE) * texel.y};
@@ -70,7 +70,7 @@ void TileLayer::_draw_content(Canvas& canvas) {
         if (column < c0) {
             it = _cells.lower_bound({row, c0});
         } else if (column > c1) {
-            it = _cells.upper_bound({row, INT_MAX});   // on to the next row
+            it = _cells.upper_bound({row, INT_MAX});  // on to the next row
         } else {
             draw_cell(row, column, it->second);
             ++it;

@@ -14,7 +14,7 @@ class Texture;
 
 class TileLayer : public Node2D {
 public:
-    static constexpr int CELL_SIZE = 16;   // px
+    static constexpr int CELL_SIZE = 16;  // px
     static constexpr Vector2i NO_TILE{-1, -1};
 
     using Node2D::Node2D;
@@ -47,7 +47,7 @@ private:
     static std::pair<int, int> key(Vector2i cell) { return {cell.y, cell.x}; }
 
     std::shared_ptr<Texture> _atlas;
-    std::map<std::pair<int, int>, Vector2i> _cells;   // (row, column) -> atlas coordinates
+    std::map<std::pair<int, int>, Vector2i> _cells;  // (row, column) -> atlas coordinates
     Color _tint;
 };
 

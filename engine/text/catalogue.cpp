@@ -32,7 +32,9 @@ std::vector<std::string> Catalogue::keys() const {
 
 Result<Catalogue> Catalogue::load(const std::string& path) {
     auto bytes = Files::read_all(path, MAX_BYTES);
-    if (!bytes) return Error::fmt("TranslationServer: cannot read '%s' (%s); its keys show as themselves.", path, bytes.error());
+    if (!bytes)
+        return Error::fmt("TranslationServer: cannot read '%s' (%s); its keys show as themselves.", path,
+                          bytes.error());
     auto parsed = PoParser::parse(*bytes);
     if (!parsed) {
         const Error& e = parsed.error_info();
@@ -45,8 +47,8 @@ Result<Catalogue> Catalogue::load(const std::string& path) {
     std::string locale = locale_from_path(path);
     if (locale.empty()) locale = catalogue.header_language();
     if (locale.empty())
-        return Error::fmt("TranslationServer: refused '%s': no locale in its name or header; its keys show as themselves.",
-                          path);
+        return Error::fmt(
+            "TranslationServer: refused '%s': no locale in its name or header; its keys show as themselves.", path);
     catalogue.set_locale(std::move(locale));
     return catalogue;
 }

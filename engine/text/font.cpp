@@ -41,8 +41,10 @@ void copy_bitmap(const FT_Bitmap& bm, GlyphBitmap& out) {
         const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
         for (int x = 0; x < out.width; ++x) {
             uint8_t a;
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) a = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-            else a = row[x];
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                a = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+            else
+                a = row[x];
             out.alpha[static_cast<size_t>(y) * out.width + x] = a;
         }
     }
@@ -81,7 +83,8 @@ Result<std::shared_ptr<Font>> Font::from_memory(std::string bytes, std::string n
     FT_Face face = nullptr;
     FT_Error err = FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(font->_bytes.data()),
                                       static_cast<FT_Long>(font->_bytes.size()), 0, &face);
-    if (err || !face) return Error::fmt("Font: '%s' is not a font FreeType can read (error %d).", font->_name, int(err));
+    if (err || !face)
+        return Error::fmt("Font: '%s' is not a font FreeType can read (error %d).", font->_name, int(err));
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return Error::fmt("Font: '%s' has no outlines.", font->_name);
@@ -90,9 +93,7 @@ Result<std::shared_ptr<Font>> Font::from_memory(std::string bytes, std::string n
     return font;
 }
 
-int Font::raster_size(float size, float scale) {
-    return std::max(1, static_cast<int>(std::lround(size * scale)));
-}
+int Font::raster_size(float size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
 
 void Font::add_fallback(std::shared_ptr<Font> fallback) {
     if (!fallback || fallback.get() == this) return;
@@ -105,9 +106,15 @@ bool Font::has_char(char32_t c) const { return FT_Get_Char_Index(_cmap_face, c) 
 int Font::load_flags() const {
     int flags = FT_LOAD_NO_BITMAP;
     switch (_options.hinting) {
-        case Hinting::NONE: flags |= FT_LOAD_NO_HINTING; break;
-        case Hinting::LIGHT: flags |= FT_LOAD_TARGET_LIGHT; break;
-        case Hinting::NORMAL: flags |= _options.antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO; break;
+        case Hinting::NONE:
+            flags |= FT_LOAD_NO_HINTING;
+            break;
+        case Hinting::LIGHT:
+            flags |= FT_LOAD_TARGET_LIGHT;
+            break;
+        case Hinting::NORMAL:
+            flags |= _options.antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+            break;
     }
     return flags;
 }

@@ -21,7 +21,7 @@ namespace engine {
 enum class Hinting { NONE, LIGHT, NORMAL };
 
 struct FontOptions {
-    bool antialiased = false;          // off: every pixel is fully on or off
+    bool antialiased = false;  // off: every pixel is fully on or off
     Hinting hinting = Hinting::NORMAL;
     // Subpixel positioning is always off: every glyph starts on a whole pixel.
 };

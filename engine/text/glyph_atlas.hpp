@@ -16,10 +16,10 @@ class Font;
 class Texture;
 
 struct AtlasGlyph {
-    int page = -1;   // -1: nothing to draw (a space)
-    Rect2 source;    // texture pixels on the page
-    int left = 0;    // from the pen to the bitmap's left edge, px
-    int top = 0;     // from the baseline up to the bitmap's top edge, px
+    int page = -1;  // -1: nothing to draw (a space)
+    Rect2 source;   // texture pixels on the page
+    int left = 0;   // from the pen to the bitmap's left edge, px
+    int top = 0;    // from the baseline up to the bitmap's top edge, px
 };
 
 class GlyphAtlas {
@@ -27,7 +27,7 @@ public:
     // px, square pages, each held twice (here and in the GL driver): the labels of a 1080p
     // mission fill most of one. A glyph larger than a page gets a page of its own.
     static constexpr int PAGE_SIZE = 512;
-    static constexpr int PADDING = 1;       // empty px around every glyph
+    static constexpr int PADDING = 1;  // empty px around every glyph
 
     static GlyphAtlas& instance();
 
@@ -57,7 +57,7 @@ private:
 
     std::unordered_map<Key, AtlasGlyph, KeyHash> _glyphs;
     std::vector<std::shared_ptr<Texture>> _pages;
-    int _open_page = -1;                            // the page the next glyph goes on
+    int _open_page = -1;                           // the page the next glyph goes on
     int _shelf_x = 0, _shelf_y = 0, _shelf_h = 0;  // its open shelf
 };
 

@@ -158,8 +158,10 @@ std::vector<TextQuad> Label::quads(float scale) const {
     const int inner_w = box_w - extra_w;
     const int block_h = layout->height + extra_h;
     int top = 0;
-    if (_valign == VAlign::CENTER) top = (box_h - block_h) / 2;
-    else if (_valign == VAlign::BOTTOM) top = box_h - block_h;
+    if (_valign == VAlign::CENTER)
+        top = (box_h - block_h) / 2;
+    else if (_valign == VAlign::BOTTOM)
+        top = box_h - block_h;
     const int text_x = e.outline + std::max(0, -e.shadow_x);
     const int text_y = top + e.outline + std::max(0, -e.shadow_y);
 
@@ -175,7 +177,8 @@ std::vector<TextQuad> Label::quads(float scale) const {
             float x0 = std::max(dst.position.x, clip.position.x), y0 = std::max(dst.position.y, clip.position.y);
             float x1 = std::min(dst.end().x, clip.end().x), y1 = std::min(dst.end().y, clip.end().y);
             if (x1 <= x0 || y1 <= y0) return;
-            src = Rect2(src.position.x + (x0 - dst.position.x), src.position.y + (y0 - dst.position.y), x1 - x0, y1 - y0);
+            src =
+                Rect2(src.position.x + (x0 - dst.position.x), src.position.y + (y0 - dst.position.y), x1 - x0, y1 - y0);
             dst = Rect2(x0, y0, x1 - x0, y1 - y0);
         }
         out.push_back({ag.page, src, Rect2(dst.position / scale, dst.size / scale), color});
@@ -187,8 +190,10 @@ std::vector<TextQuad> Label::quads(float scale) const {
         int y = text_y;
         for (const ShapedLine& line : layout->lines) {
             int x = text_x;
-            if (_halign == HAlign::CENTER) x += (inner_w - line.width) / 2;
-            else if (_halign == HAlign::RIGHT) x += inner_w - line.width;
+            if (_halign == HAlign::CENTER)
+                x += (inner_w - line.width) / 2;
+            else if (_halign == HAlign::RIGHT)
+                x += inner_w - line.width;
             const int baseline = y + line.ascent;
             for (const ShapedGlyph& g : line.glyphs) {
                 const Font& font = *layout->fonts[g.font];

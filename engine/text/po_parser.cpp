@@ -24,9 +24,7 @@ struct Entry {
 // Which string a continuation line adds to.
 enum class Field { NONE, CONTEXT, ID, PLURAL, STR };
 
-Error fail(int line, std::string reason) {
-    return Error(std::move(reason), TextPosition{line, 1, 0});
-}
+Error fail(int line, std::string reason) { return Error(std::move(reason), TextPosition{line, 1, 0}); }
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
@@ -54,14 +52,33 @@ std::optional<std::string> read_string(std::string_view rest, std::string& out) 
         if (i >= rest.size()) return "an unterminated string";
         char e = rest[i++];
         switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case 'a': out.push_back('\a'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'v': out.push_back('\v'); break;
-            case '"': case '\\': case '\'': case '?': out.push_back(e); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 'a':
+                out.push_back('\a');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'v':
+                out.push_back('\v');
+                break;
+            case '"':
+            case '\\':
+            case '\'':
+            case '?':
+                out.push_back(e);
+                break;
             case 'x': {
                 int v = 0, n = 0;
                 while (i < rest.size() && n < 2 && hex_value(rest[i]) >= 0) v = v * 16 + hex_value(rest[i++]), ++n;
@@ -72,7 +89,8 @@ std::optional<std::string> read_string(std::string_view rest, std::string& out) 
             default:
                 if (e >= '0' && e <= '7') {
                     int v = e - '0', n = 1;
-                    while (i < rest.size() && n < 3 && rest[i] >= '0' && rest[i] <= '7') v = v * 8 + (rest[i++] - '0'), ++n;
+                    while (i < rest.size() && n < 3 && rest[i] >= '0' && rest[i] <= '7')
+                        v = v * 8 + (rest[i++] - '0'), ++n;
                     if (v > 0xFF) return "an octal escape above \\377";
                     out.push_back(static_cast<char>(v));
                     break;
@@ -157,11 +175,20 @@ Result<Catalogue> PoParser::parse(std::string_view bytes) {
             if (field == Field::NONE) return fail(line_no, "a string outside an entry");
             std::string* target = nullptr;
             switch (field) {
-                case Field::CONTEXT: target = &*entry.context; break;
-                case Field::ID: target = &*entry.id; break;
-                case Field::PLURAL: target = &*entry.plural; break;
-                case Field::STR: target = &entry.strs[str_index]; break;
-                case Field::NONE: break;
+                case Field::CONTEXT:
+                    target = &*entry.context;
+                    break;
+                case Field::ID:
+                    target = &*entry.id;
+                    break;
+                case Field::PLURAL:
+                    target = &*entry.plural;
+                    break;
+                case Field::STR:
+                    target = &entry.strs[str_index];
+                    break;
+                case Field::NONE:
+                    break;
             }
             if (auto err = read_string(line, *target)) return fail(line_no, *err);
             continue;

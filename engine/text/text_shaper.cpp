@@ -95,9 +95,9 @@ private:
         const auto* str = reinterpret_cast<const FriBidiChar*>(_cps);
         fribidi_get_bidi_types(str, static_cast<FriBidiStrIndex>(_n), types.data());
         fribidi_get_bracket_types(str, static_cast<FriBidiStrIndex>(_n), types.data(), brackets.data());
-        FriBidiParType base = _direction == TextDirection::LTR   ? FRIBIDI_PAR_LTR
-                              : _direction == TextDirection::RTL ? FRIBIDI_PAR_RTL
-                                                                 : FRIBIDI_PAR_ON;
+        FriBidiParType base = _direction == TextDirection::LTR ? FRIBIDI_PAR_LTR
+            : _direction == TextDirection::RTL                 ? FRIBIDI_PAR_RTL
+                                                               : FRIBIDI_PAR_ON;
         std::vector<FriBidiLevel> levels(_n);
         if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(_n), &base,
                                                 levels.data()) == 0) {
@@ -146,8 +146,10 @@ private:
         // start).
         hb_script_t current = HB_SCRIPT_INVALID;
         for (uint32_t i = 0; i < _n; ++i) {
-            if (is_real_script(_scripts[i])) current = _scripts[i];
-            else if (current != HB_SCRIPT_INVALID) _scripts[i] = current;
+            if (is_real_script(_scripts[i]))
+                current = _scripts[i];
+            else if (current != HB_SCRIPT_INVALID)
+                _scripts[i] = current;
         }
         hb_script_t lead = HB_SCRIPT_LATIN;
         for (uint32_t i = 0; i < _n; ++i)

@@ -37,9 +37,9 @@ struct ShapedLine {
     int width = 0;                    // px, trailing spaces of a wrapped line left out
     int ascent = 0;                   // px: the largest of the fonts the line uses
     int descent = 0;
-    uint32_t start = 0;               // byte range of the text the line holds
+    uint32_t start = 0;  // byte range of the text the line holds
     uint32_t end = 0;
-    bool rtl = false;                 // the paragraph's direction
+    bool rtl = false;  // the paragraph's direction
     int height() const { return ascent + descent; }
 };
 

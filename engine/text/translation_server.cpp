@@ -86,8 +86,10 @@ std::optional<std::string> TranslationServer::message_in_file(const std::string&
         std::optional<Catalogue> catalogue;
         if (Files::is_file(path)) {
             auto loaded = Catalogue::load(path);
-            if (loaded) catalogue = std::move(*loaded);
-            else Log::error(loaded.error());
+            if (loaded)
+                catalogue = std::move(*loaded);
+            else
+                Log::error(loaded.error());
         }
         it = _files.emplace(file, std::move(catalogue)).first;
     }

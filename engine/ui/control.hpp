@@ -24,7 +24,7 @@ struct PointerPress {
     Vector2 canvas_position;  // canvas pixels of the visible area
     int button = 1;           // the mouse button (MouseButton), 0 for a touch
     bool touch = false;
-    int finger = 0;           // the touch's finger index
+    int finger = 0;  // the touch's finger index
 };
 
 class Control : public CanvasItem {
@@ -40,7 +40,10 @@ public:
     Vector2 size() const { return _size; }
     void set_size(Vector2 s);
     Rect2 rect() const { return {_position, _size}; }
-    void set_rect(const Rect2& r) { set_position(r.position); set_size(r.size); }
+    void set_rect(const Rect2& r) {
+        set_position(r.position);
+        set_size(r.size);
+    }
     Transform2D local_transform() const override { return Transform2D::make(_position, 0.0f, {1.0f, 1.0f}); }
 
     MouseFilter mouse_filter() const { return _mouse_filter; }

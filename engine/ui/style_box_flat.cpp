@@ -21,10 +21,14 @@ bool inside(const Box& b, float x, float y) {
         if (r.x <= 0.0f || r.y <= 0.0f) return true;
         return (dx * dx) / (r.x * r.x) + (dy * dy) / (r.y * r.y) <= 1.0f;
     };
-    if (x < b.x0 + b.r[0].x && y < b.y0 + b.r[0].y) return in_ellipse(x - (b.x0 + b.r[0].x), y - (b.y0 + b.r[0].y), b.r[0]);
-    if (x >= b.x1 - b.r[1].x && y < b.y0 + b.r[1].y) return in_ellipse(x - (b.x1 - b.r[1].x), y - (b.y0 + b.r[1].y), b.r[1]);
-    if (x >= b.x1 - b.r[2].x && y >= b.y1 - b.r[2].y) return in_ellipse(x - (b.x1 - b.r[2].x), y - (b.y1 - b.r[2].y), b.r[2]);
-    if (x < b.x0 + b.r[3].x && y >= b.y1 - b.r[3].y) return in_ellipse(x - (b.x0 + b.r[3].x), y - (b.y1 - b.r[3].y), b.r[3]);
+    if (x < b.x0 + b.r[0].x && y < b.y0 + b.r[0].y)
+        return in_ellipse(x - (b.x0 + b.r[0].x), y - (b.y0 + b.r[0].y), b.r[0]);
+    if (x >= b.x1 - b.r[1].x && y < b.y0 + b.r[1].y)
+        return in_ellipse(x - (b.x1 - b.r[1].x), y - (b.y0 + b.r[1].y), b.r[1]);
+    if (x >= b.x1 - b.r[2].x && y >= b.y1 - b.r[2].y)
+        return in_ellipse(x - (b.x1 - b.r[2].x), y - (b.y1 - b.r[2].y), b.r[2]);
+    if (x < b.x0 + b.r[3].x && y >= b.y1 - b.r[3].y)
+        return in_ellipse(x - (b.x0 + b.r[3].x), y - (b.y1 - b.r[3].y), b.r[3]);
     return true;
 }
 
@@ -61,10 +65,9 @@ Image StyleBoxFlat::rasterize(Vector2 size, float scale, Vector2i* origin) const
     const int bl = border_px(border.left, scale), bt = border_px(border.top, scale);
     const int br = border_px(border.right, scale), bb = border_px(border.bottom, scale);
     const float limit = std::min(w, h) * 0.5f;
-    const float radii[4] = {std::min(limit, float(px(radius.top_left, scale))),
-                            std::min(limit, float(px(radius.top_right, scale))),
-                            std::min(limit, float(px(radius.bottom_right, scale))),
-                            std::min(limit, float(px(radius.bottom_left, scale)))};
+    const float radii[4] = {
+        std::min(limit, float(px(radius.top_left, scale))), std::min(limit, float(px(radius.top_right, scale))),
+        std::min(limit, float(px(radius.bottom_right, scale))), std::min(limit, float(px(radius.bottom_left, scale)))};
     Box outer{0, 0, float(w), float(h), {}};
     for (int i = 0; i < 4; ++i) outer.r[i] = {radii[i], radii[i]};
     // The inner edge of the border: each corner's radius less the borders that meet there.

@@ -38,7 +38,9 @@ struct StyleBoxFlat {
     // The part of `rect` inside the content margins.
     Rect2 content_rect(const Rect2& rect) const;
     // The smallest size that holds the content margins.
-    Vector2 minimum_size() const { return {content_margin.left + content_margin.right, content_margin.top + content_margin.bottom}; }
+    Vector2 minimum_size() const {
+        return {content_margin.left + content_margin.right, content_margin.top + content_margin.bottom};
+    }
 
     // The look of a panel of `size` at `scale` window pixels per canvas pixel, in window pixels.
     // The image covers the panel and its shadow; `origin` receives the panel's top-left corner

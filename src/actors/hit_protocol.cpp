@@ -5,11 +5,13 @@
 #include "engine/physics/area_2d.hpp"
 #include "services/events.hpp"
 
-static_assert([] {
-    for (size_t i = 0; i < HIT_KINDS.size(); ++i)
-        if (static_cast<size_t>(HIT_KINDS[i].kind) != i) return false;
-    return true;
-}(), "HIT_KINDS has one row per HitKind, in enum order");
+static_assert(
+    [] {
+        for (size_t i = 0; i < HIT_KINDS.size(); ++i)
+            if (static_cast<size_t>(HIT_KINDS[i].kind) != i) return false;
+        return true;
+    }(),
+    "HIT_KINDS has one row per HitKind, in enum order");
 
 std::string_view hit_kind_id(HitKind kind) {
     const auto i = static_cast<size_t>(kind);

@@ -21,7 +21,7 @@
 namespace engine {
 class Area2D;
 class Node;
-}
+}  // namespace engine
 
 enum class HitKind { MELEE, ARROW, FIRE, BLAST, TRAMPLE, WATERHAMMER, SHEPHERD, ZHIYAN, ENV, COUNT };
 
@@ -30,15 +30,15 @@ struct HitKindRow {
     std::string_view id;
 };
 inline constexpr std::array<HitKindRow, static_cast<size_t>(HitKind::COUNT)> HIT_KINDS = {{
-    {HitKind::MELEE, "melee"},         // the hero's swing, sword dash and chain finisher
-    {HitKind::ARROW, "arrow"},         // arrows of every bow, and sling stones
-    {HitKind::FIRE, "fire"},           // naphtha flame puffs
-    {HitKind::BLAST, "blast"},         // a pot's burst
-    {HitKind::TRAMPLE, "trample"},     // the chariot's scythe
+    {HitKind::MELEE, "melee"},      // the hero's swing, sword dash and chain finisher
+    {HitKind::ARROW, "arrow"},      // arrows of every bow, and sling stones
+    {HitKind::FIRE, "fire"},        // naphtha flame puffs
+    {HitKind::BLAST, "blast"},      // a pot's burst
+    {HitKind::TRAMPLE, "trample"},  // the chariot's scythe
     {HitKind::WATERHAMMER, "waterhammer"},
-    {HitKind::SHEPHERD, "shepherd"},   // the dog's maw
-    {HitKind::ZHIYAN, "zhiyan"},       // the lion's maw
-    {HitKind::ENV, "env"},             // never dealt: the kind before any kind-bearing hit
+    {HitKind::SHEPHERD, "shepherd"},  // the dog's maw
+    {HitKind::ZHIYAN, "zhiyan"},      // the lion's maw
+    {HitKind::ENV, "env"},            // never dealt: the kind before any kind-bearing hit
 }};
 
 // "melee", "arrow", ...: the id the events and the feats read.
@@ -89,16 +89,16 @@ struct Groups {
 
 // Which operations a striker uses.
 enum class StrikeWith {
-    EX_OR_PLAIN,     // take_hit_ex when answered, else take_hit (almost every striker)
-    PLAIN_ONLY,      // take_hit only (burning pools, a falling column)
-    NEEDS_PLAIN,     // passes over a target without take_hit, then as EX_OR_PLAIN (the scythe)
+    EX_OR_PLAIN,  // take_hit_ex when answered, else take_hit (almost every striker)
+    PLAIN_ONLY,   // take_hit only (burning pools, a falling column)
+    NEEDS_PLAIN,  // passes over a target without take_hit, then as EX_OR_PLAIN (the scythe)
 };
 // Whether members of "fireproof" are passed over: only pools, pot bursts and the scythe spare them.
 enum class Fireproof { STRUCK, SPARED };
 
 struct Strike {
     int damage = 0;
-    engine::Vector2 from;   // the striker's position, world px
+    engine::Vector2 from;  // the striker's position, world px
     HitKind kind = HitKind::ENV;
     StrikeWith with = StrikeWith::EX_OR_PLAIN;
     Fireproof fireproof = Fireproof::STRUCK;

@@ -13,19 +13,19 @@ public:
     using Vector2 = engine::Vector2;
 
     struct Row {
-        Vector2 frame;    // one frame of the rig's sprite strips (w, h)
-        Vector2 body;     // the kinematic body's box, centred on the body's origin
-        Vector2 hurt;     // the hit box, centred on the origin of the actor's hitbox area
-        float baseline;   // sprite's vertical offset from the origin (negative raises it)
-        Vector2 muzzle;   // x: distance along the aim; y: height offset from the origin
-        Vector2 hand;     // throw or hold point; x is mirrored by the facing
-        float reach;      // base melee reach
-        float hover;      // height above the floor at which a floating rig rests
+        Vector2 frame;   // one frame of the rig's sprite strips (w, h)
+        Vector2 body;    // the kinematic body's box, centred on the body's origin
+        Vector2 hurt;    // the hit box, centred on the origin of the actor's hitbox area
+        float baseline;  // sprite's vertical offset from the origin (negative raises it)
+        Vector2 muzzle;  // x: distance along the aim; y: height offset from the origin
+        Vector2 hand;    // throw or hold point; x is mirrored by the facing
+        float reach;     // base melee reach
+        float hover;     // height above the floor at which a floating rig rests
     };
 
-    static constexpr float SCALE = 1.0f;           // art scale; every value is read times this
-    static constexpr float HEADROOM_MARGIN = 2.0f; // px
-    static constexpr float SPAWN_MARGIN = 3.0f;    // px
+    static constexpr float SCALE = 1.0f;            // art scale; every value is read times this
+    static constexpr float HEADROOM_MARGIN = 2.0f;  // px
+    static constexpr float SPAWN_MARGIN = 3.0f;     // px
 
     //                          frame       body        hurt     baseline  muzzle      hand      reach hover
     static constexpr Row HERO = {{44, 48}, {16, 38}, {14, 36}, -3, {16, -4}, {8, -10}, 21, 0};
@@ -44,11 +44,13 @@ public:
     };
     // Rig keys to rows; a key outside the map reads HERO. The assassin draws the acolyte rig;
     // caged and jailed captives the civilian rig.
+    // clang-format off
     static constexpr std::array<Spec, 11> SPECS = {{
         {"hero", &HERO}, {"gordafarid", &HERO}, {"arda", &HERO}, {"acolyte", &ACOLYTE},
         {"caster", &CASTER}, {"sealbearer", &SEALBEARER}, {"warden", &WARDEN}, {"hollowed", &HOLLOWED},
         {"civilian", &CIVILIAN}, {"shepherd", &SHEPHERD}, {"zhiyan", &ZHIYAN},
     }};
+    // clang-format on
 
     // The rig's row, unscaled; HERO for a rig outside SPECS.
     static const Row& of(std::string_view rig);

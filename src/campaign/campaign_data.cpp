@@ -20,9 +20,9 @@ struct Graph {
     bool loaded = false;
     // No copy was valid at the last try: remembered, and said once, until the files change.
     bool failed = false;
-    std::map<std::string, JsonValue> nodes;           // id -> the node as parsed
-    CampaignData::Ids order;                          // ids in file order
-    std::map<std::string, CampaignData::Ids> parents; // id -> parents in file order; roots have none
+    std::map<std::string, JsonValue> nodes;            // id -> the node as parsed
+    CampaignData::Ids order;                           // ids in file order
+    std::map<std::string, CampaignData::Ids> parents;  // id -> parents in file order; roots have none
 };
 
 Graph& graph() {
@@ -65,9 +65,10 @@ bool download_is_stale() {
     int64_t installed = campaign_version_in(engine::Paths::user_path("levels/_installed.json"));
     if (installed < 1) installed = campaign_version_in(engine::Paths::user_path("levels/_installed.manifest"));
     if (installed < 1 || installed >= packaged) return false;
-    engine::Log::info(engine::strfmt("[campaign] the downloaded graph (version %lld) is older than the packaged one "
-                                     "(version %lld) — using the packaged graph",
-                                     static_cast<long long>(installed), static_cast<long long>(packaged)));
+    engine::Log::info(
+        engine::strfmt("[campaign] the downloaded graph (version %lld) is older than the packaged one "
+                       "(version %lld) — using the packaged graph",
+                       static_cast<long long>(installed), static_cast<long long>(packaged)));
     return true;
 }
 

@@ -43,8 +43,8 @@ public:
     static std::optional<JsonValue> validate_bytes(std::string_view bytes);
 
     // Accessors. Each loads the graph first; an id the graph lacks reads as an empty node.
-    static Ids node_ids();                        // file order
-    static JsonValue node(const std::string& id); // as parsed, every key; {} when absent
+    static Ids node_ids();                         // file order
+    static JsonValue node(const std::string& id);  // as parsed, every key; {} when absent
     // The text for the current locale ("fa" or "en"), else the "en" text, else the id itself
     // (the city) or "" (province, landmark).
     static std::string city_name(const std::string& id);

@@ -130,8 +130,8 @@ std::optional<CampaignFlow::Settlement> CampaignFlow::settle_tally(const JsonVal
     const bool boss = CampaignData::node_type(node) == CampaignData::TYPE_BOSS;
     const bool deathless = count_of(tally, "deaths") == 0;
     const bool all_souls = Json::get_number(tally, "souls_multiplier").value_or(1.0) > 1.0;
-    const int64_t promised = std::clamp<int64_t>(
-        Json::get_whole(CampaignData::reward(node), "captives").value_or(0), -COUNT_LIMIT, COUNT_LIMIT);
+    const int64_t promised = std::clamp<int64_t>(Json::get_whole(CampaignData::reward(node), "captives").value_or(0),
+                                                 -COUNT_LIMIT, COUNT_LIMIT);
     const bool captives_swept = promised > 0 && count_of(tally, "captives") >= promised;
 
     JsonValue payout_stats = tally;

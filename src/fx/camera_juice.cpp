@@ -109,9 +109,12 @@ void CameraJuice::arbitrate(double real) {
     _freeze_left = std::max(0.0, _freeze_left - real);
     _slow_left = std::max(0.0, _slow_left - real);
     double wanted = 1.0;
-    if (_freeze_left > 0.0) wanted = FREEZE_SCALE;
-    else if (_stop_left > 0.0) wanted = STOP_SCALE;
-    else if (_slow_left > 0.0) wanted = _slow_scale;
+    if (_freeze_left > 0.0)
+        wanted = FREEZE_SCALE;
+    else if (_stop_left > 0.0)
+        wanted = STOP_SCALE;
+    else if (_slow_left > 0.0)
+        wanted = _slow_scale;
     if (std::abs(tree()->time_scale() - wanted) > SCALE_TOLERANCE) tree()->set_time_scale(wanted);
 }
 
@@ -180,18 +183,19 @@ engine::Vector2 CameraJuice::clamp_to_limits(const engine::Camera2D& camera, eng
     // V is what the camera shows now, which includes last frame's offset p.
     const engine::Rect2 v = camera.visible_world_rect();
     const engine::Vector2 p = camera.offset();
-    const engine::Vector2 lo = engine::Vector2{float(camera.limit(engine::Side::LEFT)), float(camera.limit(engine::Side::TOP))} -
-                               v.position + p;
-    const engine::Vector2 hi = engine::Vector2{float(camera.limit(engine::Side::RIGHT)),
-                                               float(camera.limit(engine::Side::BOTTOM))} -
-                               v.end() + p;
+    const engine::Vector2 lo =
+        engine::Vector2{float(camera.limit(engine::Side::LEFT)), float(camera.limit(engine::Side::TOP))} - v.position +
+        p;
+    const engine::Vector2 hi =
+        engine::Vector2{float(camera.limit(engine::Side::RIGHT)), float(camera.limit(engine::Side::BOTTOM))} - v.end() +
+        p;
     return {std::clamp(wanted.x, std::min(lo.x, 0.0f), std::max(hi.x, 0.0f)),
             std::clamp(wanted.y, std::min(lo.y, 0.0f), std::max(hi.y, 0.0f))};
 }
 
 void CameraJuice::apply(engine::Vector2 offset, float roll_degrees) {
     engine::Camera2D* cam = camera();
-    if (!cam) return;   // looked for again on the next shaking frame
+    if (!cam) return;  // looked for again on the next shaking frame
     cam->set_offset(clamp_to_limits(*cam, offset));
     cam->set_rotation(radians(roll_degrees));
 }

@@ -33,27 +33,27 @@ class SceneTree;
 
 class CameraJuice : public engine::Node {
 public:
-    static constexpr float MAX_OFFSET = 7.0f;         // px horizontally; vertically 0.7 of it
+    static constexpr float MAX_OFFSET = 7.0f;  // px horizontally; vertically 0.7 of it
     static constexpr float VERTICAL_SHARE = 0.7f;
     static constexpr float MAX_ROLL_DEGREES = 1.1f;
-    static constexpr float DECAY = 1.9f;              // trauma per second of game time
-    static constexpr float EPSILON = 0.004f;          // trauma at or below which the shake rests
-    static constexpr float NOISE_RATE = 34.0f;        // noise clock per second of game time
-    static constexpr float SUSTAIN_GAIN = 6.0f;       // trauma per second per sustain level
+    static constexpr float DECAY = 1.9f;         // trauma per second of game time
+    static constexpr float EPSILON = 0.004f;     // trauma at or below which the shake rests
+    static constexpr float NOISE_RATE = 34.0f;   // noise clock per second of game time
+    static constexpr float SUSTAIN_GAIN = 6.0f;  // trauma per second per sustain level
     static constexpr float SHAKE_SMALL = 0.22f;
     static constexpr float SHAKE_MEDIUM = 0.42f;
     static constexpr float SHAKE_BIG = 0.78f;
     static constexpr double STOP_SCALE = 0.22;
-    static constexpr double STOP_MAX = 0.12;          // s of real time
+    static constexpr double STOP_MAX = 0.12;  // s of real time
     static constexpr double FREEZE_SCALE = 0.06;
-    static constexpr double FREEZE_MAX = 0.35;        // s of real time
-    static constexpr double SLOW_MAX = 0.9;           // s of real time
+    static constexpr double FREEZE_MAX = 0.35;  // s of real time
+    static constexpr double SLOW_MAX = 0.9;     // s of real time
     static constexpr double SLOW_MIN_SCALE = 0.05;
     static constexpr double MIN_SCALE_FOR_REAL_TIME = 0.05;  // real time = game time / max(scale, this)
-    static constexpr double FLASH_DEFAULT = 0.16;     // s
-    static constexpr double FLASH_MIN = 0.02;         // s: a flash of no length still shows a frame
-    static constexpr double DRAIN_MIN = 0.05;         // s
-    static constexpr float DRAIN_KNEE = 0.72f;        // the drain curve's bend
+    static constexpr double FLASH_DEFAULT = 0.16;            // s
+    static constexpr double FLASH_MIN = 0.02;                // s: a flash of no length still shows a frame
+    static constexpr double DRAIN_MIN = 0.05;                // s
+    static constexpr float DRAIN_KNEE = 0.72f;               // the drain curve's bend
     static constexpr const char* DRAIN_UNIFORM = "amount";
 
     CameraJuice();
@@ -97,7 +97,7 @@ public:
     double slow_mo_left() const { return _slow_left; }
     double slow_mo_scale() const { return _slow_scale; }
     bool is_yielded() const { return _external; }
-    engine::Color flash_color() const { return _flash_color; }   // alpha: the strength
+    engine::Color flash_color() const { return _flash_color; }  // alpha: the strength
     double flash_time() const { return _flash_time; }
     double flash_left() const { return _flash_left; }
     float drain_peak() const { return _drain_peak; }
@@ -129,8 +129,8 @@ private:
     float _trauma = 0.0f;
     float _noise = 0.0f;
     float _sustain_level = 0.0f;
-    double _sustain_left = 0.0;    // s of game time
-    double _stop_left = 0.0;       // s of real time, like the two below
+    double _sustain_left = 0.0;  // s of game time
+    double _stop_left = 0.0;     // s of real time, like the two below
     double _freeze_left = 0.0;
     double _slow_left = 0.0;
     double _slow_scale = 1.0;

@@ -70,7 +70,8 @@ void GlowLight::_process(double delta) {
 
 void GlowLight::apply_look() {
     const float t = float(_clock);
-    const float w = 0.6f * std::sin(t * flicker_rate + _phase) + 0.4f * std::sin(t * flicker_rate * 2.37f + _phase * 1.9f);
+    const float w =
+        0.6f * std::sin(t * flicker_rate + _phase) + 0.4f * std::sin(t * flicker_rate * 2.37f + _phase * 1.9f);
     const float k = 1.0f + w * flicker;
     const float s = (radius * 2.0f / float(SIZE)) * k;
     set_scale({s * stretch.x, s * stretch.y});

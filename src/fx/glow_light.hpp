@@ -17,17 +17,17 @@ class Texture;
 
 class GlowLight : public engine::Sprite2D, public Sleeper {
 public:
-    static constexpr int SIZE = 32;        // px across the shared falloff texture
-    static constexpr int ABOVE_Z = 12;     // relative to the parent
-    static constexpr int AMBIENT_Z = -1;   // absolute: behind everything at z 0 or more
+    static constexpr int SIZE = 32;       // px across the shared falloff texture
+    static constexpr int ABOVE_Z = 12;    // relative to the parent
+    static constexpr int AMBIENT_Z = -1;  // absolute: behind everything at z 0 or more
 
-    float radius = 40.0f;                  // px, before flicker
-    engine::Vector2 stretch{1.0f, 1.0f};   // extra scale per axis (tall beams: (1, 2.6) to (1, 4.2))
-    bool above_actors = false;             // true: over the actors; false: an ambient glow
+    float radius = 40.0f;                 // px, before flicker
+    engine::Vector2 stretch{1.0f, 1.0f};  // extra scale per axis (tall beams: (1, 2.6) to (1, 4.2))
+    bool above_actors = false;            // true: over the actors; false: an ambient glow
     engine::Color tint = Palette::SAFFRON;
-    float strength = 0.55f;                // opacity before flicker; 0 hides it
-    float flicker = 0.22f;                 // depth; 0 gives a steady glow
-    float flicker_rate = 7.0f;             // rad/s
+    float strength = 0.55f;     // opacity before flicker; 0 hides it
+    float flicker = 0.22f;      // depth; 0 gives a steady glow
+    float flicker_rate = 7.0f;  // rad/s
 
     GlowLight() : engine::Sprite2D("GlowLight") {}
 
@@ -50,6 +50,6 @@ protected:
 private:
     void apply_look();
 
-    float _phase = 0.0f;   // rad, from where the glow entered the scene
-    double _clock = 0.0;   // s of game time
+    float _phase = 0.0f;  // rad, from where the glow entered the scene
+    double _clock = 0.0;  // s of game time
 };

@@ -45,7 +45,7 @@ void MusterDrain::set_amount(float amount) {
 }
 
 void MusterDrain::ramp_to(float target, double duration) {
-    if (engine::Tween* running = _ramp.get()) running->kill();   // where it stands
+    if (engine::Tween* running = _ramp.get()) running->kill();  // where it stands
     _rect->show();
     _active = true;
     set_process(true);
@@ -64,7 +64,7 @@ void MusterDrain::ramp_to(float target, double duration) {
 }
 
 void MusterDrain::settle() {
-    if (_amount > OFF_BELOW) return;   // still on: it keeps breathing
+    if (_amount > OFF_BELOW) return;  // still on: it keeps breathing
     _rect->hide();
     _active = false;
     set_process(false);

@@ -22,19 +22,19 @@ class Tween;
 class MusterDrain : public engine::CanvasLayer {
 public:
     static constexpr float DRAIN_TO = 1.0f;
-    static constexpr double DRAIN_TIME = 0.6;      // s of real time, the ramp in
-    static constexpr double RESTORE_TIME = 2.0;    // s of real time, the ramp out
+    static constexpr double DRAIN_TIME = 0.6;    // s of real time, the ramp in
+    static constexpr double RESTORE_TIME = 2.0;  // s of real time, the ramp out
     static constexpr int LAYER_INDEX = 3;
     static constexpr float VIG_BASE = 0.2f;
     static constexpr float VIG_OSC = 0.05f;
-    static constexpr float VIG_HZ = 0.3f;          // breaths per second
+    static constexpr float VIG_HZ = 0.3f;  // breaths per second
     static constexpr float PULSE_DEPTH = 0.07f;
     static constexpr float PULSE_PERIOD = 6.0f;    // s
     static constexpr float STATIC_CHANCE = 0.14f;  // per frame, while the amount is above STATIC_ABOVE
     static constexpr float STATIC_ABOVE = 0.6f;
     static constexpr float STATIC_MIN_PX = 1.0f;
     static constexpr float STATIC_MAX_PX = 2.0f;
-    static constexpr float OFF_BELOW = 0.001f;     // an amount at or below this hides the overlay
+    static constexpr float OFF_BELOW = 0.001f;  // an amount at or below this hides the overlay
     static constexpr uint64_t SEED = 4230;
 
     MusterDrain();
@@ -60,10 +60,10 @@ private:
     void settle();
 
     float _amount = 0.0f;
-    double _phase = 0.0;    // real s since begin()
+    double _phase = 0.0;  // real s since begin()
     bool _active = false;
     engine::Random _random{SEED};
-    engine::ColorRect* _rect = nullptr;   // our own child
+    engine::ColorRect* _rect = nullptr;  // our own child
     std::shared_ptr<engine::Material> _material;
     engine::Ref<engine::Tween> _ramp;
 };

@@ -60,8 +60,9 @@ void TitleFx::build_fire(size_t index) {
     fire->set_gravity({at.x < MIDDLE_X ? 3.0f : -3.0f, -16.0f});
     fire->set_damping_range(0.5f, 1.3f);
     fire->set_scale_range(0.7f, 1.4f);
-    fire->set_color_ramp(engine::Gradient::even({Palette::FLASH.with_alpha(0.95f), Palette::GOLD_LIGHT.with_alpha(0.85f),
-                                                 Palette::SAFFRON.with_alpha(0.5f), Palette::FLAME.with_alpha(0.0f)}));
+    fire->set_color_ramp(
+        engine::Gradient::even({Palette::FLASH.with_alpha(0.95f), Palette::GOLD_LIGHT.with_alpha(0.85f),
+                                Palette::SAFFRON.with_alpha(0.5f), Palette::FLAME.with_alpha(0.0f)}));
     fire->set_material(FxMaterials::additive());
     fire->set_emitting(true);
     _fires[index] = fire;
@@ -84,8 +85,9 @@ void TitleFx::build_motes() {
     _motes->set_gravity({2.0f, -5.0f});
     _motes->set_damping_range(0.0f, 0.0f);
     _motes->set_scale_range(1.0f, 2.0f);
-    _motes->set_color_ramp(engine::Gradient::even({Palette::GOLD.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.5f),
-                                                   Palette::SAFFRON.with_alpha(0.35f), Palette::SAFFRON.with_alpha(0.0f)}));
+    _motes->set_color_ramp(
+        engine::Gradient::even({Palette::GOLD.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.5f),
+                                Palette::SAFFRON.with_alpha(0.35f), Palette::SAFFRON.with_alpha(0.0f)}));
     _motes->set_material(FxMaterials::additive());
     _motes->set_emitting(true);
 }
@@ -101,7 +103,11 @@ void TitleFx::start_pulse() {
     };
     engine::Tween* tween = create_tween();
     tween->set_loops(0);
-    tween->tween_method<engine::Color>(tint, PULSE_DIM, PULSE_LIT, PULSE_TIME).set_trans(engine::Trans::SINE).set_ease(engine::Ease::IN_OUT);
-    tween->tween_method<engine::Color>(tint, PULSE_LIT, PULSE_DIM, PULSE_TIME).set_trans(engine::Trans::SINE).set_ease(engine::Ease::IN_OUT);
+    tween->tween_method<engine::Color>(tint, PULSE_DIM, PULSE_LIT, PULSE_TIME)
+        .set_trans(engine::Trans::SINE)
+        .set_ease(engine::Ease::IN_OUT);
+    tween->tween_method<engine::Color>(tint, PULSE_LIT, PULSE_DIM, PULSE_TIME)
+        .set_trans(engine::Trans::SINE)
+        .set_ease(engine::Ease::IN_OUT);
     _pulse = engine::Ref<engine::Tween>(tween);
 }

@@ -65,11 +65,16 @@ void FeatTracker::on_enemy_slain(const std::string& archetype, const std::string
 
 engine::JsonValue FeatTracker::stats() const {
     return {
-        {"sealbearer_kills", _sealbearer_kills}, {"sagaris_kills", _sagaris_kills},
-        {"naphtha_multikills", _naphtha_multikills}, {"pots_spent", _pots_spent},
-        {"promotions", _promotions}, {"checkpoints_banked", _checkpoints},
-        {"secrets_total", _secrets_total}, {"every_secret", every_secret()},
-        {"jail_sweep", _jail_sweep}, {"muster_survival", _muster_survival},
+        {"sealbearer_kills", _sealbearer_kills},
+        {"sagaris_kills", _sagaris_kills},
+        {"naphtha_multikills", _naphtha_multikills},
+        {"pots_spent", _pots_spent},
+        {"promotions", _promotions},
+        {"checkpoints_banked", _checkpoints},
+        {"secrets_total", _secrets_total},
+        {"every_secret", every_secret()},
+        {"jail_sweep", _jail_sweep},
+        {"muster_survival", _muster_survival},
         {"muster_ran", _muster_ran},
     };
 }
@@ -78,16 +83,17 @@ void FeatTracker::bank() {
     if (_banked) return;
     _banked = true;
     const std::pair<const char*, int> feats[] = {
-        {"sealbearer_kills", _sealbearer_kills},   {"sagaris_kills", _sagaris_kills},
+        {"sealbearer_kills", _sealbearer_kills},     {"sagaris_kills", _sagaris_kills},
         {"naphtha_multikills", _naphtha_multikills}, {"pots_spent_lifetime", _pots_spent},
-        {"promotions_survived", _promotions},      {"checkpoints_banked", _checkpoints},
+        {"promotions_survived", _promotions},        {"checkpoints_banked", _checkpoints},
     };
     const bool log = DebugArgs::has_flag("--qa-stats");
     SaveService* save = SaveService::instance();
     for (const auto& [feat, amount] : feats) {
         int64_t lifetime = save ? save->feat_progress(feat) : 0;
         if (amount > 0) lifetime = Perks::bump_feat(feat, amount);
-        if (log) engine::Log::info(engine::strfmt("[feat] %s += %d -> lifetime %lld", feat, amount,
-                                                  static_cast<long long>(lifetime)));
+        if (log)
+            engine::Log::info(
+                engine::strfmt("[feat] %s += %d -> lifetime %lld", feat, amount, static_cast<long long>(lifetime)));
     }
 }

@@ -14,15 +14,14 @@ std::unique_ptr<LedgerStone> LedgerStone::create() {
     auto stone = std::make_unique<LedgerStone>();
     stone->add_shape(engine::Shape2D::rectangle(BODY_SIZE), {}, "Shape");
     stone->_sprite = stone->make_child<engine::Sprite2D>("Sprite");
-    stone->_hitbox = PropKit::area(stone.get(), "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT,
-                                   HITBOX_SIZE, {});
+    stone->_hitbox =
+        PropKit::area(stone.get(), "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT, HITBOX_SIZE, {});
     return stone;
 }
 
 void LedgerStone::register_scenes() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 LedgerStone::LedgerStone() : engine::StaticBody2D("LedgerStone") {

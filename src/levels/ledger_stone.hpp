@@ -17,7 +17,7 @@
 namespace engine {
 class Area2D;
 class Sprite2D;
-}
+}  // namespace engine
 
 class LedgerStone : public engine::StaticBody2D, public HitTaker, public Sleeper {
 public:
@@ -31,8 +31,8 @@ public:
     static constexpr double UNSEAL_POP_UP = 0.18;    // s
     static constexpr double UNSEAL_POP_DOWN = 0.22;  // s
     static constexpr engine::Color HIT_FLASH{1.4f, 1.4f, 1.4f};
-    static constexpr double HIT_FLASH_TIME = 0.15;   // s back to white
-    static constexpr float PULSE_RATE = 3.4f;        // rad/s
+    static constexpr double HIT_FLASH_TIME = 0.15;  // s back to white
+    static constexpr float PULSE_RATE = 3.4f;       // rad/s
     static constexpr engine::Vector2 SPARK_OFFSET{0.0f, -6.0f};
     static constexpr float SPARK_FPS = 16.0f;
     static constexpr engine::Vector2 BODY_SIZE{28.0f, 30.0f};    // px, centred on the stone

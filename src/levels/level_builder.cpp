@@ -16,6 +16,7 @@ struct MarkerInfo {
     bool single;  // one place: the last in reading order counts
 };
 
+// clang-format off
 constexpr MarkerInfo MARKERS[] = {
     {'P', "player", MarkerInfo::TOP, true},        {'L', "ledger", MarkerInfo::TOP, true},
     {'W', "warden", MarkerInfo::TOP, true},        {'Y', "shrine_trigger", MarkerInfo::TOP, true},
@@ -31,6 +32,7 @@ constexpr MarkerInfo MARKERS[] = {
     {'Z', "arena_triggers", MarkerInfo::TOP, false}, {'G', "arena_gates", MarkerInfo::BOTTOM, false},
     {'8', "zhiyan_reliefs", MarkerInfo::BOTTOM, false}, {'l', "beat_stones", MarkerInfo::TOP, false},
 };
+// clang-format on
 
 const MarkerInfo* marker_info(char c) {
     for (const MarkerInfo& m : MARKERS)
@@ -41,14 +43,13 @@ const MarkerInfo* marker_info(char c) {
 }  // namespace
 
 const std::array<AtlasCell, 32> LevelBuilder::CELLS = {{
-    {"marsh_top", {0, 0}}, {"ground_fill", {1, 0}}, {"mud_top", {2, 0}},   {"mud_fill", {3, 0}},
-    {"plat_l", {4, 0}},    {"plat_m", {5, 0}},      {"plat_r", {6, 0}},    {"plat_1", {7, 0}},
-    {"wall", {0, 1}},      {"rosette", {1, 1}},     {"lotus_a", {2, 1}},   {"lotus_b", {3, 1}},
-    {"cune_a", {4, 1}},    {"cune_b", {5, 1}},      {"cren", {6, 1}},      {"col_shaft", {7, 1}},
-    {"col_cap", {0, 2}},   {"altar", {1, 2}},       {"flame_a", {2, 2}},   {"flame_b", {3, 2}},
-    {"reeds_a", {4, 2}},   {"reeds_b", {5, 2}},     {"cypress_t", {6, 2}}, {"cypress_top", {7, 2}},
-    {"farav_l", {0, 3}},   {"farav_r", {1, 3}},     {"lam_l", {2, 3}},     {"lam_r", {3, 3}},
-    {"der_t", {4, 3}},     {"der_b", {5, 3}},       {"water", {6, 3}},     {"water_edge", {7, 3}},
+    {"marsh_top", {0, 0}}, {"ground_fill", {1, 0}}, {"mud_top", {2, 0}},   {"mud_fill", {3, 0}},    {"plat_l", {4, 0}},
+    {"plat_m", {5, 0}},    {"plat_r", {6, 0}},      {"plat_1", {7, 0}},    {"wall", {0, 1}},        {"rosette", {1, 1}},
+    {"lotus_a", {2, 1}},   {"lotus_b", {3, 1}},     {"cune_a", {4, 1}},    {"cune_b", {5, 1}},      {"cren", {6, 1}},
+    {"col_shaft", {7, 1}}, {"col_cap", {0, 2}},     {"altar", {1, 2}},     {"flame_a", {2, 2}},     {"flame_b", {3, 2}},
+    {"reeds_a", {4, 2}},   {"reeds_b", {5, 2}},     {"cypress_t", {6, 2}}, {"cypress_top", {7, 2}}, {"farav_l", {0, 3}},
+    {"farav_r", {1, 3}},   {"lam_l", {2, 3}},       {"lam_r", {3, 3}},     {"der_t", {4, 3}},       {"der_b", {5, 3}},
+    {"water", {6, 3}},     {"water_edge", {7, 3}},
 }};
 
 bool LevelBuilder::is_legal(char c) {
@@ -109,12 +110,16 @@ LevelScan LevelBuilder::scan(const std::vector<std::string>& rows, int seam_col)
                 layer[{cx, cy}] = cell(name);
             };
             const bool under_solid = y > 0 && x < static_cast<int>(rows[static_cast<size_t>(y - 1)].size()) &&
-                                     is_solid(rows[static_cast<size_t>(y - 1)][static_cast<size_t>(x)]);
+                is_solid(rows[static_cast<size_t>(y - 1)][static_cast<size_t>(x)]);
             if (x > 0 && row[static_cast<size_t>(x - 1)] == WALL_CHAR && is_marker(c)) put(x, y, "wall");
             const bool even = x % 2 == 0;
             switch (c) {
-                case '#': put(x, y, under_solid ? "ground_fill" : "marsh_top"); break;
-                case 'm': put(x, y, under_solid ? "mud_fill" : "mud_top"); break;
+                case '#':
+                    put(x, y, under_solid ? "ground_fill" : "marsh_top");
+                    break;
+                case 'm':
+                    put(x, y, under_solid ? "mud_fill" : "mud_top");
+                    break;
                 case '=':
                 case '-': {
                     bool left_end = x == 0 || row[static_cast<size_t>(x - 1)] != c;
@@ -122,20 +127,40 @@ LevelScan LevelBuilder::scan(const std::vector<std::string>& rows, int seam_col)
                     put(x, y, left_end && right_end ? "plat_1" : left_end ? "plat_l" : right_end ? "plat_r" : "plat_m");
                     break;
                 }
-                case 'w': put(x, y, "wall"); break;
-                case 'r': put(x, y, "rosette"); break;
-                case 'o': put(x, y, even ? "lotus_a" : "lotus_b"); break;
-                case 'k': put(x, y, even ? "cune_a" : "cune_b"); break;
-                case 'n': put(x, y, "cren"); break;
-                case 'I': put(x, y, "col_shaft"); break;
-                case 'K': put(x, y, "col_cap"); break;
+                case 'w':
+                    put(x, y, "wall");
+                    break;
+                case 'r':
+                    put(x, y, "rosette");
+                    break;
+                case 'o':
+                    put(x, y, even ? "lotus_a" : "lotus_b");
+                    break;
+                case 'k':
+                    put(x, y, even ? "cune_a" : "cune_b");
+                    break;
+                case 'n':
+                    put(x, y, "cren");
+                    break;
+                case 'I':
+                    put(x, y, "col_shaft");
+                    break;
+                case 'K':
+                    put(x, y, "col_cap");
+                    break;
                 case 'f':
                     put(x, y, "altar");
                     put(x, y - 1, "flame_a");
                     break;
-                case 'e': put(x, y, even ? "reeds_a" : "reeds_b"); break;
-                case 't': put(x, y, "cypress_t"); break;
-                case 'T': put(x, y, "cypress_top"); break;
+                case 'e':
+                    put(x, y, even ? "reeds_a" : "reeds_b");
+                    break;
+                case 't':
+                    put(x, y, "cypress_t");
+                    break;
+                case 'T':
+                    put(x, y, "cypress_top");
+                    break;
                 case 'V':
                     put(x, y, "farav_l");
                     put(x + 1, y, "farav_r");
@@ -148,8 +173,11 @@ LevelScan LevelBuilder::scan(const std::vector<std::string>& rows, int seam_col)
                     put(x, y, "der_t");
                     put(x, y + 1, "der_b");
                     break;
-                case '~': put(x, y, under_solid ? "water" : "water_edge"); break;
-                default: break;
+                case '~':
+                    put(x, y, under_solid ? "water" : "water_edge");
+                    break;
+                default:
+                    break;
             }
             const float px = static_cast<float>(TILE * x + TILE / 2);
             const float top = static_cast<float>(TILE * y);
@@ -157,8 +185,10 @@ LevelScan LevelBuilder::scan(const std::vector<std::string>& rows, int seam_col)
                 if (pc == c) out.spawns.pickups.push_back({{px, top + 4.0f}, kind});
             if (const MarkerInfo* m = marker_info(c)) {
                 Vector2 at{px, m->anchor == MarkerInfo::BOTTOM ? top + TILE : top};
-                if (m->single) out.spawns.points[m->key] = at;
-                else out.spawns.lists[m->key].push_back(at);
+                if (m->single)
+                    out.spawns.points[m->key] = at;
+                else
+                    out.spawns.lists[m->key].push_back(at);
             }
         }
     }

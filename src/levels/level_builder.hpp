@@ -16,7 +16,7 @@
 namespace engine {
 class Node;
 class Texture;
-}
+}  // namespace engine
 
 struct AtlasCell {
     const char* name;
@@ -37,12 +37,12 @@ struct TilePlacement {
 
 // The builder's spawns dictionary.
 struct LevelSpawns {
-    std::map<std::string, engine::Vector2> points;               // "player", "ledger", "warden", "shrine_trigger"
-    std::map<std::string, std::vector<engine::Vector2>> lists;   // "acolytes", "jails", "columns", ...
+    std::map<std::string, engine::Vector2> points;              // "player", "ledger", "warden", "shrine_trigger"
+    std::map<std::string, std::vector<engine::Vector2>> lists;  // "acolytes", "jails", "columns", ...
     std::vector<PickupSpawn> pickups;
     std::vector<engine::Rect2> water;
 
-    engine::Vector2 point(const std::string& key) const;                   // (0, 0) when absent
+    engine::Vector2 point(const std::string& key) const;                     // (0, 0) when absent
     const std::vector<engine::Vector2>& list(const std::string& key) const;  // empty when absent
 };
 
@@ -65,10 +65,12 @@ public:
     static constexpr char WALL_CHAR = 'w';
     static constexpr char WATER_CHAR = '~';
     static constexpr char BLANK_CHAR = ' ';
+    // clang-format off
     static constexpr std::array<std::pair<char, const char*>, 7> PICKUP_CHARS = {{
         {'1', "naphtha"}, {'2', "rain"}, {'3', "spara"}, {'4', "pots"},
         {'5', "waterhammer"}, {'6', "glandes"}, {'7', "whistle"},
     }};
+    // clang-format on
     static const std::array<AtlasCell, 32> CELLS;
 
     static bool is_solid(char c) { return SOLID_CHARS.find(c) != std::string_view::npos; }

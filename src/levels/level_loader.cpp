@@ -21,10 +21,9 @@ namespace {
 std::shared_ptr<const LevelData> g_current;
 
 constexpr std::pair<std::string_view, std::string_view> BIOME_BY_ID[] = {
-    {"n02", "sistan_desert"},    {"n03", "lut_desert"},       {"n04", "lut_desert"},
-    {"n05", "makran_coast"},     {"n06", "yazd_plateau"},     {"n07", "achaemenid_stone"},
-    {"n08", "achaemenid_stone"}, {"n09", "achaemenid_stone"}, {"n10", "makran_coast"},
-    {"n11", "zagros_highland"},  {"n12", "zagros_highland"},
+    {"n02", "sistan_desert"}, {"n03", "lut_desert"},       {"n04", "lut_desert"},       {"n05", "makran_coast"},
+    {"n06", "yazd_plateau"},  {"n07", "achaemenid_stone"}, {"n08", "achaemenid_stone"}, {"n09", "achaemenid_stone"},
+    {"n10", "makran_coast"},  {"n11", "zagros_highland"},  {"n12", "zagros_highland"},
 };
 
 // Whole numbers from a file are clamped far beyond any level's size, so that pixel maths
@@ -106,8 +105,10 @@ bool structural_parse(const JsonValue& doc, LevelData& d) {
             d.muster_quota = q > 0 ? q : 100;
         }
         if (auto* v = member(*m, "flatten")) {
-            if (v->is_boolean()) d.muster_flatten = v->get<bool>();
-            else if (v->is_number()) d.muster_flatten = v->get<double>() != 0.0;
+            if (v->is_boolean())
+                d.muster_flatten = v->get<bool>();
+            else if (v->is_number())
+                d.muster_flatten = v->get<double>() != 0.0;
         }
     }
     if (!pair_list(doc, "beats", LevelLoader::MAX_BEATS, d.beats)) return false;
@@ -189,7 +190,8 @@ void parse_column_triggers(const JsonValue& doc, const std::string& file_text, L
             break;
         }
         if (!is_column_number(key)) {
-            Log::error(strfmt("LevelLoader: 'column_triggers' key '%s' is not a column number — dropping that entry", key));
+            Log::error(
+                strfmt("LevelLoader: 'column_triggers' key '%s' is not a column number — dropping that entry", key));
             continue;
         }
         // Digits beyond any column saturate, so an absurdly long key is simply out of range.
@@ -204,7 +206,8 @@ void parse_column_triggers(const JsonValue& doc, const std::string& file_text, L
         }
         int c = static_cast<int>(col);
         if (!value.is_object()) {
-            Log::error(strfmt("LevelLoader: 'column_triggers' column %d entry is not an object — dropping that entry", c));
+            Log::error(
+                strfmt("LevelLoader: 'column_triggers' column %d entry is not an object — dropping that entry", c));
             continue;
         }
         ColumnTrigger t;
@@ -215,17 +218,21 @@ void parse_column_triggers(const JsonValue& doc, const std::string& file_text, L
             if (ok) {
                 t.mode = mode;
             } else {
-                Log::error(strfmt("LevelLoader: 'column_triggers' column %d has unknown mode '%s' — defaulting to walk_under",
-                                  c, mode));
+                Log::error(
+                    strfmt("LevelLoader: 'column_triggers' column %d has unknown mode '%s' — defaulting to walk_under",
+                           c, mode));
             }
         }
         if (auto* m = member(value, "ceiling")) {
-            if (m->is_boolean()) t.ceiling = m->get<bool>();
+            if (m->is_boolean())
+                t.ceiling = m->get<bool>();
             else
-                Log::error(strfmt("LevelLoader: 'column_triggers' column %d has a non-bool 'ceiling' — defaulting to false", c));
+                Log::error(strfmt(
+                    "LevelLoader: 'column_triggers' column %d has a non-bool 'ceiling' — defaulting to false", c));
         }
         if (auto* m = member(value, "group")) {
-            if (m->is_string()) t.group = m->get<std::string>();
+            if (m->is_string())
+                t.group = m->get<std::string>();
             else
                 Log::error(strfmt(
                     "LevelLoader: 'column_triggers' column %d has a non-string 'group' — defaulting to no group", c));
@@ -244,8 +251,8 @@ bool grid_hardening(const LevelData& d) {
         const std::string& row = d.rows[static_cast<size_t>(r)];
         const int characters = static_cast<int>(std::count_if(row.begin(), row.end(), starts_character));
         if (characters != d.width) {
-            Log::error(strfmt("LevelLoader: '%s' row %d is %d characters, expected width %d", d.id, r, characters,
-                              d.width));
+            Log::error(
+                strfmt("LevelLoader: '%s' row %d is %d characters, expected width %d", d.id, r, characters, d.width));
             return false;
         }
         for (size_t at = 0, c = 0; at < row.size(); ++c) {
@@ -257,12 +264,13 @@ bool grid_hardening(const LevelData& d) {
             if (character.size() > 1 || !LevelBuilder::is_legal(ch)) {
                 // A control byte is shown by its code, so the line stays readable text.
                 std::string shown = character.size() > 1 || (ch >= 0x20 && ch < 0x7f)
-                                        ? character
-                                        : strfmt("\\x%02x", static_cast<unsigned char>(ch));
-                Log::error(strfmt("LevelLoader: '%s' row %d col %d uses '%s', which no character legend in LevelBuilder "
-                                  "understands — the level cannot load until that character is implemented or "
-                                  "removed from the map",
-                                  d.id, r, static_cast<int>(c), shown));
+                    ? character
+                    : strfmt("\\x%02x", static_cast<unsigned char>(ch));
+                Log::error(
+                    strfmt("LevelLoader: '%s' row %d col %d uses '%s', which no character legend in LevelBuilder "
+                           "understands — the level cannot load until that character is implemented or "
+                           "removed from the map",
+                           d.id, r, static_cast<int>(c), shown));
                 return false;
             }
         }
@@ -275,9 +283,10 @@ bool grid_hardening(const LevelData& d) {
         shrines += static_cast<int>(std::count(row.begin(), row.end(), 'Y'));
     }
     if (bosses > 0 && shrines == 0) {
-        Log::error(strfmt("LevelLoader: '%s' has a shrine boss 'W' but no shrine 'Y' — its sealed ledger stone could "
-                          "never open, so the level cannot be won",
-                          d.id));
+        Log::error(
+            strfmt("LevelLoader: '%s' has a shrine boss 'W' but no shrine 'Y' — its sealed ledger stone could "
+                   "never open, so the level cannot be won",
+                   d.id));
         return false;
     }
     return true;
@@ -313,8 +322,8 @@ void clamp_to_level(LevelData& d) {
     for (size_t i = 0; i < d.moving_platforms.size(); ++i) {
         const MovingPlatformSpec& p = d.moving_platforms[i];
         if (p.tiles < 1 || p.tiles > LevelLoader::MAX_PLATFORM_TILES) {
-            Log::error(strfmt("LevelLoader: '%s' moving platform %d has 'tiles' %d — dropping it (1 to %d allowed)", d.id,
-                              static_cast<int>(i), p.tiles, LevelLoader::MAX_PLATFORM_TILES));
+            Log::error(strfmt("LevelLoader: '%s' moving platform %d has 'tiles' %d — dropping it (1 to %d allowed)",
+                              d.id, static_cast<int>(i), p.tiles, LevelLoader::MAX_PLATFORM_TILES));
             continue;
         }
         kept.push_back(p);
@@ -341,7 +350,8 @@ void clamp_to_level(LevelData& d) {
             int v = whole((*it)[k]);
             int c = std::clamp(v, lo, hi);
             if (c != v)
-                Log::error(strfmt("LevelLoader: '%s' boss '%s' column %d is outside the level — using %d", d.id, key, v, c));
+                Log::error(
+                    strfmt("LevelLoader: '%s' boss '%s' column %d is outside the level — using %d", d.id, key, v, c));
             (*it)[k] = c;
         }
     };
@@ -388,7 +398,9 @@ int manifest_version(const std::string& path, const std::string& id) {
 
 }  // namespace
 
-int LevelLoader::packaged_version(const std::string& id) { return manifest_version(levels_dir_res() + "/manifest.json", id); }
+int LevelLoader::packaged_version(const std::string& id) {
+    return manifest_version(levels_dir_res() + "/manifest.json", id);
+}
 
 int LevelLoader::installed_version(const std::string& id) {
     auto doc = engine::Json::parse_file(levels_dir_user() + "/_installed.json", {MAX_FILE_BYTES, 64});
@@ -458,7 +470,8 @@ std::shared_ptr<LevelData> LevelLoader::read_file(const std::string& path) {
 
 std::shared_ptr<const LevelData> LevelLoader::load_level(const std::string& id) {
     if (!engine::Paths::is_safe_id(id)) {
-        Log::error(strfmt("LevelLoader: '%s' is not a level id (1 to 64 of a-z, 0-9, _ and -) — refusing to load it", id));
+        Log::error(
+            strfmt("LevelLoader: '%s' is not a level id (1 to 64 of a-z, 0-9, _ and -) — refusing to load it", id));
         g_current = nullptr;
         return nullptr;
     }
@@ -467,16 +480,17 @@ std::shared_ptr<const LevelData> LevelLoader::load_level(const std::string& id) 
     std::shared_ptr<LevelData> result;
     if (engine::Files::exists(user_path)) {
         if (bundled_supersedes(id)) {
-            Log::info(strfmt("[level] '%s': the bundled copy is newer than the downloaded one — using the bundled copy",
-                             id));
+            Log::info(
+                strfmt("[level] '%s': the bundled copy is newer than the downloaded one — using the bundled copy", id));
         } else {
             result = read_file(user_path);
             if (result) {
                 Log::info(strfmt("[level] '%s' loaded from the user:// copy, SHADOWING the bundled one", id));
             } else {
-                Log::error(strfmt("LevelLoader: user:// copy of '%s' failed to load or validate — falling back to the "
-                                  "bundled copy",
-                                  id));
+                Log::error(
+                    strfmt("LevelLoader: user:// copy of '%s' failed to load or validate — falling back to the "
+                           "bundled copy",
+                           id));
             }
         }
     }

@@ -76,7 +76,7 @@ void ruin_stretch(Grid& g) {
     // One mud block, under the acolyte; a block in the column before it would be a one-cell
     // step whose top lies 32 px under the platform beside it, too little for the hero to pass.
     g.write(FLOOR, 84, "m");
-    g.write(FLOOR, 84, "a");   // an acolyte where the mud block was
+    g.write(FLOOR, 84, "a");  // an acolyte where the mud block was
     g.write(10, 84, "====");
     g.write(9, 85, "c");
     g.write(FLOOR, 88, "A");

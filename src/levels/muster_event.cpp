@@ -54,7 +54,8 @@ void MusterEvent::_physics_process(double delta) {
     }
     if (!_stopped && _elapsed >= SAFETY_TIME) {
         _stopped = true;
-        engine::Log::info(engine::strfmt("[muster] safety timer — the call stops at %d spawned, field clearing", _arrivals));
+        engine::Log::info(
+            engine::strfmt("[muster] safety timer — the call stops at %d spawned, field clearing", _arrivals));
     }
     _countdown -= delta;
     if (!_stopped && _countdown <= 0.0) {
@@ -149,6 +150,7 @@ void MusterEvent::end() {
     _done = true;
     _stopped = true;
     set_physics_process(false);
-    engine::Log::info(engine::strfmt("[muster] complete — %d erased, %d arrivals in %.1fs", _kills, _arrivals, _elapsed));
+    engine::Log::info(
+        engine::strfmt("[muster] complete — %d erased, %d arrivals in %.1fs", _kills, _arrivals, _elapsed));
     if (Events* ev = Events::instance()) ev->muster_ended.emit();
 }

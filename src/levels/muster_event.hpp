@@ -20,9 +20,9 @@ public:
     static constexpr double MIN_INTERVAL = 0.2;     // s
     static constexpr double SAFETY_TIME = 120.0;    // s
     static constexpr int ROOF_EVERY = 5;
-    static constexpr float EDGE_MARGIN = 24.0f;     // px beyond the view's edge
-    static constexpr float GATE_INSET = 18.0f;      // px inside the pen's bounds
-    static constexpr float BUBBLE = 48.0f;          // px kept clear around the hero
+    static constexpr float EDGE_MARGIN = 24.0f;                // px beyond the view's edge
+    static constexpr float GATE_INSET = 18.0f;                 // px inside the pen's bounds
+    static constexpr float BUBBLE = 48.0f;                     // px kept clear around the hero
     static constexpr engine::Vector2 DROP_TOSS{0.0f, -80.0f};  // px/s
     static constexpr double POWERUP_FRACTIONS[3] = {0.25, 0.55, 0.85};
     static constexpr const char* POWERUP_KINDS[3] = {"rain", "pots", "rain"};

@@ -99,7 +99,7 @@ bool ReachProbe::reached(const Player& hero) const {
     const float x = hero.global_position().x;
     if (!_target_feet) return _direction == "move_right" ? x >= _target_x : x <= _target_x;
     return hero.is_on_floor() && std::abs(x - _target_x) <= ROW_TOLERANCE_X &&
-           feet_line(hero) - *_target_feet <= ROW_TOLERANCE_FEET;
+        feet_line(hero) - *_target_feet <= ROW_TOLERANCE_FEET;
 }
 
 std::string ReachProbe::target_text() const {
@@ -135,13 +135,17 @@ void ReachProbe::_physics_process(double) {
     const int t = _frame - SETTLE_FRAMES;
     const Pattern& p = _patterns[_index];
     if (t == 0) {
-        if (p.walk > 0) press(_direction);
-        else release(_direction);
+        if (p.walk > 0)
+            press(_direction);
+        else
+            release(_direction);
     }
     if (t == p.walk) {
         press("jump");
-        if (p.steer == 0) press(_direction);
-        else release(_direction);
+        if (p.steer == 0)
+            press(_direction);
+        else
+            release(_direction);
     }
     if (t == p.walk + p.steer) press(_direction);
     if (p.air > 0 && t == p.walk + p.air - 1) release("jump");

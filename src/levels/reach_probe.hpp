@@ -30,10 +30,10 @@ public:
     static constexpr std::array<int, 7> AIR_JUMP = {-1, 6, 10, 14, 18, 24, 32};  // frames to the air jump; -1 none
     static constexpr int PATTERN_COUNT = static_cast<int>(PREWALK.size() * STEER_DELAY.size() * AIR_JUMP.size());
     static_assert(PATTERN_COUNT == 294);
-    static constexpr int TRY_FRAMES = 150;    // frames a try may last after its jump
-    static constexpr int SETTLE_FRAMES = 8;   // frames at the start of a try before any input
-    static constexpr float HERO_IMMUNITY = 999.0f;  // s, set every step
-    static constexpr float ROW_TOLERANCE_X = 8.0f;  // px from the cell's centre
+    static constexpr int TRY_FRAMES = 150;             // frames a try may last after its jump
+    static constexpr int SETTLE_FRAMES = 8;            // frames at the start of a try before any input
+    static constexpr float HERO_IMMUNITY = 999.0f;     // s, set every step
+    static constexpr float ROW_TOLERANCE_X = 8.0f;     // px from the cell's centre
     static constexpr float ROW_TOLERANCE_FEET = 1.0f;  // px the feet may sit below the cell's bottom
     static constexpr int TILE = 16;
     static constexpr int PRIORITY = -100;  // before the hero

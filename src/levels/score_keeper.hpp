@@ -12,7 +12,7 @@ class ScoreKeeper : public engine::Node {
 public:
     static constexpr double COMBO_WINDOW = 2.5;  // s of game time a kill keeps the combo open
     static constexpr int MAX_MULT = 4;
-    static constexpr double MELEE_BONUS = 0.5;     // share of the kill's multiplied points
+    static constexpr double MELEE_BONUS = 0.5;  // share of the kill's multiplied points
     static constexpr double AIRBORNE_BONUS = 0.35;
 
     ScoreKeeper();

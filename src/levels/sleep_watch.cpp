@@ -51,7 +51,7 @@ void SleepWatch::watch(engine::Node2D* node, Sleeper* sleeper) {
 bool SleepWatch::is_watched(const engine::Node* node) const {
     auto is = [node](const Entry& e) { return e.node.get() == node; };
     return node && _watched.count(node->object_id()) &&
-           (std::any_of(_awake.begin(), _awake.end(), is) || std::any_of(_asleep.begin(), _asleep.end(), is));
+        (std::any_of(_awake.begin(), _awake.end(), is) || std::any_of(_asleep.begin(), _asleep.end(), is));
 }
 
 bool SleepWatch::is_asleep(const engine::Node* node) const {
@@ -59,7 +59,8 @@ bool SleepWatch::is_asleep(const engine::Node* node) const {
 }
 
 size_t SleepWatch::asleep_count() const {
-    return static_cast<size_t>(std::count_if(_asleep.begin(), _asleep.end(), [](const Entry& e) { return e.node.get(); }));
+    return static_cast<size_t>(
+        std::count_if(_asleep.begin(), _asleep.end(), [](const Entry& e) { return e.node.get(); }));
 }
 
 void SleepWatch::set_enabled(bool on) {
@@ -128,7 +129,8 @@ void SleepWatch::on_physics_step(double delta) {
         // Every sleeper the span reaches wakes now, by the place it fell asleep at: it must not
         // miss a step.
         auto by_x = [](const Entry& e, float x) { return e.x < x; };
-        const size_t first = size_t(std::lower_bound(_asleep.begin(), _asleep.end(), span.first, by_x) - _asleep.begin());
+        const size_t first =
+            size_t(std::lower_bound(_asleep.begin(), _asleep.end(), span.first, by_x) - _asleep.begin());
         size_t last = first;
         while (last < _asleep.size() && _asleep[last].x <= span.second) ++last;
         const bool woke = first < last;
@@ -146,7 +148,8 @@ void SleepWatch::on_physics_step(double delta) {
                 continue;
             }
             const float x = node->global_position().x;
-            if ((x < span.first || x > span.second) && (!e.sleeper || e.sleeper->may_sleep())) to_sleep.emplace_back(i, x);
+            if ((x < span.first || x > span.second) && (!e.sleeper || e.sleeper->may_sleep()))
+                to_sleep.emplace_back(i, x);
         }
         _turn = n ? (_turn + AWAKE_CHECKS_PER_STEP) % n : 0;
         // From the back, so the indices taken stay good.
@@ -166,8 +169,10 @@ void SleepWatch::on_physics_step(double delta) {
         if (woke && _steps.size() > STEP_RUNS_KEPT) forget_old_steps();
     }
     // This step is the first one a new sleeper misses.
-    if (!_steps.empty() && _steps.back().delta == delta) ++_steps.back().count;
-    else _steps.push_back({_step_count, delta, 1});
+    if (!_steps.empty() && _steps.back().delta == delta)
+        ++_steps.back().count;
+    else
+        _steps.push_back({_step_count, delta, 1});
     ++_step_count;
 }
 
@@ -198,7 +203,8 @@ void SleepWatch::catch_up_strips(engine::Node& root, double seconds) {
     while (!open.empty()) {
         engine::Node* n = open.back();
         open.pop_back();
-        if (_strip_classes.of(*n, [](engine::Node& c) { return dynamic_cast<engine::AnimatedSprite2D*>(&c) != nullptr; }))
+        if (_strip_classes.of(*n,
+                              [](engine::Node& c) { return dynamic_cast<engine::AnimatedSprite2D*>(&c) != nullptr; }))
             static_cast<engine::AnimatedSprite2D*>(n)->advance(seconds);
         for (int i = 0; i < n->child_count(); ++i)
             if (engine::Node* c = n->child(i); c->process_mode() == engine::ProcessMode::INHERIT) open.push_back(c);
@@ -221,6 +227,7 @@ void SleepWatch::forget_old_steps() {
     uint64_t oldest = _step_count;
     for (const Entry& e : _asleep) oldest = std::min(oldest, e.since_step);
     // Runs that end before the oldest sleeper fell asleep are no one's any more.
-    auto keep = std::find_if(_steps.begin(), _steps.end(), [oldest](const Run& r) { return r.first + r.count > oldest; });
+    auto keep =
+        std::find_if(_steps.begin(), _steps.end(), [oldest](const Run& r) { return r.first + r.count > oldest; });
     _steps.erase(_steps.begin(), keep);
 }

@@ -33,7 +33,7 @@
 class SleepWatch : public engine::Node {
 public:
     static constexpr const char* GROUP = "sleep_watch";
-    static constexpr float MARGIN = 448.0f;       // px: 28 columns beyond the span's sources
+    static constexpr float MARGIN = 448.0f;          // px: 28 columns beyond the span's sources
     static constexpr int AWAKE_CHECKS_PER_STEP = 8;  // awake things looked at per step, in turn
     static constexpr size_t STEP_RUNS_KEPT = 64;     // runs of step deltas kept before old ones are cut
 
@@ -67,11 +67,11 @@ protected:
 private:
     struct Entry {
         engine::Ref<engine::Node2D> node;
-        Sleeper* sleeper = nullptr;  // valid while `node` is
+        Sleeper* sleeper = nullptr;                               // valid while `node` is
         engine::ProcessMode mode = engine::ProcessMode::INHERIT;  // its own, given back on waking
-        float x = 0.0f;              // px, where it fell asleep
-        uint64_t since_step = 0;     // the first physics step it missed
-        double since_frame = 0.0;    // the frame clock when it fell asleep
+        float x = 0.0f;                                           // px, where it fell asleep
+        uint64_t since_step = 0;                                  // the first physics step it missed
+        double since_frame = 0.0;                                 // the frame clock when it fell asleep
     };
     struct Run {
         uint64_t first = 0;  // index of its first step
@@ -91,16 +91,16 @@ private:
     SleptTime slept_since(const Entry& e) const;
     void forget_old_steps();
 
-    std::vector<Entry> _awake;   // looked at in turn
-    std::vector<Entry> _asleep;  // by the x where each fell asleep, west to east
+    std::vector<Entry> _awake;                      // looked at in turn
+    std::vector<Entry> _asleep;                     // by the x where each fell asleep, west to east
     std::unordered_set<engine::ObjectId> _watched;  // the ids of both lists' nodes
-    ClassMemo<bool> _strip_classes;                   // which classes of node are animated strips
-    std::vector<Run> _steps;     // the deltas of the steps since the oldest sleeper fell asleep
-    uint64_t _step_count = 0;    // physics steps in which the mission's things ran
-    double _frame_clock = 0.0;   // s of frame steps in which they ran
-    size_t _turn = 0;            // where the round of awake checks goes on
-    engine::ObjectId _hero_id = 0;      // the first of "player" at the last step
-    engine::Node2D* _hero = nullptr;    // the same as a 2D node, or null
+    ClassMemo<bool> _strip_classes;                 // which classes of node are animated strips
+    std::vector<Run> _steps;                        // the deltas of the steps since the oldest sleeper fell asleep
+    uint64_t _step_count = 0;                       // physics steps in which the mission's things ran
+    double _frame_clock = 0.0;                      // s of frame steps in which they ran
+    size_t _turn = 0;                               // where the round of awake checks goes on
+    engine::ObjectId _hero_id = 0;                  // the first of "player" at the last step
+    engine::Node2D* _hero = nullptr;                // the same as a 2D node, or null
     bool _enabled = true;
     std::pair<float, float> _span{1.0f, 0.0f};
 };

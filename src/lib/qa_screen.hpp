@@ -33,7 +33,7 @@ public:
         std::string_view screen;
     };
     static constexpr OwnSwitch OWN_SWITCHES[] = {
-        {"--qa-pause", PAUSE}, {"--qc-pause", PAUSE}, {"--qa-map", MAP},     {"--qa-tree", TREE},
+        {"--qa-pause", PAUSE}, {"--qc-pause", PAUSE}, {"--qa-map", MAP},       {"--qa-tree", TREE},
         {"--qa-perks", PERKS}, {"--qa-freed", FREED}, {"--qa-khalat", KHALAT},
     };
 

@@ -44,9 +44,9 @@ bool SpriteStrips::add_strip(StripAnimations& animations, std::string_view name,
     }
     const std::vector<engine::Rect2> regions = frame_regions(image_size->x, image_size->y, frame_count);
     if (regions.empty()) {
-        engine::Log::warn(engine::strfmt("SpriteStrips: cannot cut '%s' (%dx%d) into %d frames; the animation '%s' stays empty.",
-                                         std::string(path), image_size->x, image_size->y, frame_count,
-                                         std::string(name)));
+        engine::Log::warn(
+            engine::strfmt("SpriteStrips: cannot cut '%s' (%dx%d) into %d frames; the animation '%s' stays empty.",
+                           std::string(path), image_size->x, image_size->y, frame_count, std::string(name)));
         return false;
     }
     for (const engine::Rect2& region : regions) animations.add_frame(name, region);

@@ -33,8 +33,9 @@ public:
     // `path` names it in messages. A missing image, or a frame count below 1 (or more frames
     // than the image has pixel columns), gets one warning naming the path and leaves the
     // animation without new frames. Returns whether frames were added.
-    static bool add_strip(StripAnimations& animations, std::string_view name, std::optional<engine::Vector2i> image_size,
-                          std::string_view path, int frame_count, float fps, bool loop);
+    static bool add_strip(StripAnimations& animations, std::string_view name,
+                          std::optional<engine::Vector2i> image_size, std::string_view path, int frame_count, float fps,
+                          bool loop);
 
     // The same for an animated sprite's frame set, from the strip's file (a path relative to
     // the packaged data, e.g. "assets/sprites/heroes/gordafarid_run_8.png"). A file that cannot be

@@ -5,12 +5,12 @@
 #include <string_view>
 
 struct WeaponKinds {
-    static constexpr std::string_view BOW = "bow";                 // the endless default; never a pickup
-    static constexpr std::string_view NAPHTHA = "naphtha";         // flame spray
-    static constexpr std::string_view RAIN = "rain";               // two-arrow spread
-    static constexpr std::string_view SPARA = "spara";             // frontal shield charges
-    static constexpr std::string_view POTS = "pots";               // throwing naphtha pots
-    static constexpr std::string_view WATERHAMMER = "waterhammer"; // water blast that shoves
-    static constexpr std::string_view GLANDES = "glandes";         // sling stones that ricochet
-    static constexpr std::string_view WHISTLE = "whistle";         // calls the shepherd's dog
+    static constexpr std::string_view BOW = "bow";                  // the endless default; never a pickup
+    static constexpr std::string_view NAPHTHA = "naphtha";          // flame spray
+    static constexpr std::string_view RAIN = "rain";                // two-arrow spread
+    static constexpr std::string_view SPARA = "spara";              // frontal shield charges
+    static constexpr std::string_view POTS = "pots";                // throwing naphtha pots
+    static constexpr std::string_view WATERHAMMER = "waterhammer";  // water blast that shoves
+    static constexpr std::string_view GLANDES = "glandes";          // sling stones that ricochet
+    static constexpr std::string_view WHISTLE = "whistle";          // calls the shepherd's dog
 };

@@ -26,8 +26,8 @@ constexpr CatalogueFile::Lines UPGRADE_LINES = {
 
 struct Caches {
     bool upgrades_loaded = false;
-    std::vector<std::string> order;           // node ids in catalogue order
-    std::map<std::string, JsonValue> nodes;   // by id; a later entry replaces an earlier one
+    std::vector<std::string> order;          // node ids in catalogue order
+    std::map<std::string, JsonValue> nodes;  // by id; a later entry replaces an earlier one
     bool bosses_loaded = false;
     std::map<int64_t, std::vector<std::string>> bosses_by_act;
 };
@@ -60,8 +60,8 @@ const Caches& bosses() {
     c.bosses_loaded = true;
     // Read without the graph's check and without a word when it is missing or damaged: no
     // boss nodes then, and both act gates stay closed.
-    auto root = CatalogueFile::read(engine::Paths::data_path(Economy::CAMPAIGN_PATH), nullptr,
-                                    Economy::CAMPAIGN_MAX_BYTES);
+    auto root =
+        CatalogueFile::read(engine::Paths::data_path(Economy::CAMPAIGN_PATH), nullptr, Economy::CAMPAIGN_MAX_BYTES);
     if (!root) return c;
     const JsonValue* list = Json::get_array(*root, "nodes");
     if (!list) return c;
@@ -89,7 +89,8 @@ Economy::Ids ids_or_made(const JsonValue& stats, const char* key, const std::str
         for (const JsonValue& v : *list)
             if (auto id = Json::as_string(v)) ids.push_back(*id);
     if (ids.empty())
-        for (int64_t i = 0; i < count; ++i) ids.push_back(engine::strfmt("%s:%s:%d", node_id, what, static_cast<int>(i)));
+        for (int64_t i = 0; i < count; ++i)
+            ids.push_back(engine::strfmt("%s:%s:%d", node_id, what, static_cast<int>(i)));
     return ids;
 }
 
@@ -126,7 +127,7 @@ SaveService* save_service() {
 }  // namespace
 
 JsonValue Economy::Payout::to_json() const {
-    return {{"darics", darics}, {"pages", pages}, {"first_clear", first_clear},
+    return {{"darics", darics}, {"pages", pages},         {"first_clear", first_clear},
             {"grade", grade},   {"breakdown", breakdown}, {"new_stones", new_stones}};
 }
 
@@ -284,7 +285,8 @@ Economy::Price Economy::price_of(const std::string& node_id) {
     const Caches& c = upgrades();
     auto it = c.nodes.find(node_id);
     if (it == c.nodes.end()) return {};
-    return {Json::get_whole(it->second, "cost_darics").value_or(0), Json::get_whole(it->second, "cost_pages").value_or(0)};
+    return {Json::get_whole(it->second, "cost_darics").value_or(0),
+            Json::get_whole(it->second, "cost_pages").value_or(0)};
 }
 
 Economy::Ids Economy::tree_node_ids(const std::string& hero_id) {

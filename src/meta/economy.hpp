@@ -34,12 +34,12 @@ public:
     // Tested in this order; below the last threshold the grade is C.
     static constexpr std::array<RankRow, 3> RANK_THRESHOLDS = {{{"S", 20000, 100}, {"A", 15000, 60}, {"B", 11000, 30}}};
     static constexpr int64_t RANK_BONUS_C = 0;
-    static constexpr double DARIC_DIVISOR = 100.0;   // points per daric
-    static constexpr int64_t CAPTIVE_BONUS = 10;     // darics per captive freed
+    static constexpr double DARIC_DIVISOR = 100.0;  // points per daric
+    static constexpr int64_t CAPTIVE_BONUS = 10;    // darics per captive freed
     static constexpr int64_t ALL_SOULS_BONUS = 40;
-    static constexpr int64_t STONE_BONUS = 15;       // per beat stone restored
-    static constexpr int64_t FLAG_BONUS = 3;         // per flag raised
-    static constexpr int64_t SECRET_BONUS = 20;      // per secret found
+    static constexpr int64_t STONE_BONUS = 15;   // per beat stone restored
+    static constexpr int64_t FLAG_BONUS = 3;     // per flag raised
+    static constexpr int64_t SECRET_BONUS = 20;  // per secret found
     static constexpr int64_t DEATHLESS_BONUS = 50;
     static constexpr int64_t FIRST_CLEAR_BONUS = 60;
     static constexpr int64_t BOSS_FIRST_CLEAR_PAGES = 3;
@@ -59,9 +59,9 @@ public:
         int64_t darics = 0;
         int64_t pages = 0;
         bool first_clear = false;
-        std::string grade;                         // the grade used
-        JsonValue breakdown = JsonValue::object(); // BREAKDOWN_KEYS -> darics
-        Ids new_stones;                            // stones restored for the first time
+        std::string grade;                          // the grade used
+        JsonValue breakdown = JsonValue::object();  // BREAKDOWN_KEYS -> darics
+        Ids new_stones;                             // stones restored for the first time
         // {"darics", "pages", "first_clear", "grade", "breakdown", "new_stones"}.
         JsonValue to_json() const;
     };

@@ -46,9 +46,7 @@ Catalogue& catalogue() {
     return c;
 }
 
-std::string text_of(const JsonValue& object, const char* key) {
-    return Json::get_string(object, key).value_or("");
-}
+std::string text_of(const JsonValue& object, const char* key) { return Json::get_string(object, key).value_or(""); }
 
 // The tiers of a weight variant with their shares of 1, in the order they are walked.
 std::vector<Khalat::TierShare> shares_of(const std::string& variant, const JsonValue& weights) {
@@ -64,12 +62,13 @@ std::vector<Khalat::TierShare> shares_of(const std::string& variant, const JsonV
     }
     if (variant == "royal_doubled") {
         double t = c + h + 2.0 * r;
-        return {{Khalat::RARITY_CAMP, part(c, t)}, {Khalat::RARITY_HONORED, part(h, t)},
+        return {{Khalat::RARITY_CAMP, part(c, t)},
+                {Khalat::RARITY_HONORED, part(h, t)},
                 {Khalat::RARITY_ROYAL, part(2.0 * r, t)}};
     }
     double t = c + h + r;
-    return {{Khalat::RARITY_CAMP, part(c, t)}, {Khalat::RARITY_HONORED, part(h, t)},
-            {Khalat::RARITY_ROYAL, part(r, t)}};
+    return {
+        {Khalat::RARITY_CAMP, part(c, t)}, {Khalat::RARITY_HONORED, part(h, t)}, {Khalat::RARITY_ROYAL, part(r, t)}};
 }
 
 std::string pick_tier(const std::vector<Khalat::TierShare>& shares, engine::Random& rng) {
@@ -127,8 +126,12 @@ private:
 }  // namespace
 
 JsonValue Khalat::DropRecord::to_json() const {
-    return {{"source", source}, {"rarity", rarity},   {"drop_id", drop_id},
-            {"kind", kind},     {"is_new", is_new},   {"darics", darics},
+    return {{"source", source},
+            {"rarity", rarity},
+            {"drop_id", drop_id},
+            {"kind", kind},
+            {"is_new", is_new},
+            {"darics", darics},
             {"pity_triggered", pity_triggered}};
 }
 
@@ -152,7 +155,8 @@ JsonValue Khalat::rarity_weights() {
 
 JsonValue Khalat::dupe_conversion() {
     if (const JsonValue* given = Json::get_object(catalogue().root, "dupe_conversion_darics")) return *given;
-    return {{RARITY_CAMP, DEFAULT_DUPE_CAMP}, {RARITY_HONORED, DEFAULT_DUPE_HONORED}, {RARITY_ROYAL, DEFAULT_DUPE_ROYAL}};
+    return {
+        {RARITY_CAMP, DEFAULT_DUPE_CAMP}, {RARITY_HONORED, DEFAULT_DUPE_HONORED}, {RARITY_ROYAL, DEFAULT_DUPE_ROYAL}};
 }
 
 int64_t Khalat::pity_max_dry() {

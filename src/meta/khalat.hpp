@@ -27,20 +27,20 @@ public:
     static constexpr const char* RARITY_ROYAL = "royal";
     // From common to rare: the order a tier is picked in.
     static constexpr std::array<std::string_view, 3> TIERS = {RARITY_CAMP, RARITY_HONORED, RARITY_ROYAL};
-    static constexpr std::array<std::string_view, 6> KINDS = {"trail", "hud_theme", "flag", "title_frame",
-                                                              "hero_skin", "companion_skin"};
+    static constexpr std::array<std::string_view, 6> KINDS = {"trail",       "hud_theme", "flag",
+                                                              "title_frame", "hero_skin", "companion_skin"};
     // The sources a settlement can earn, in the order it passes them.
     static constexpr std::array<std::string_view, 7> SOURCES = {
-        "mission_feat_deathless", "all_souls", "crowd_of_witnesses", "boss_first_clear",
-        "tally_rank_a", "tally_rank_s", "rescue_10th"};
+        "mission_feat_deathless", "all_souls",    "crowd_of_witnesses", "boss_first_clear",
+        "tally_rank_a",           "tally_rank_s", "rescue_10th"};
 
     static constexpr double DEFAULT_WEIGHT_CAMP = 0.7;
     static constexpr double DEFAULT_WEIGHT_HONORED = 0.25;
     static constexpr double DEFAULT_WEIGHT_ROYAL = 0.05;
-    static constexpr int64_t DEFAULT_DUPE_CAMP = 50;     // darics
+    static constexpr int64_t DEFAULT_DUPE_CAMP = 50;  // darics
     static constexpr int64_t DEFAULT_DUPE_HONORED = 150;
     static constexpr int64_t DEFAULT_DUPE_ROYAL = 400;
-    static constexpr int64_t DEFAULT_PITY_MAX_DRY = 3;   // dry sources before the pity grant
+    static constexpr int64_t DEFAULT_PITY_MAX_DRY = 3;  // dry sources before the pity grant
 
     // What the roll needs of a progress store; the save service answers all of it.
     class Store {
@@ -56,11 +56,11 @@ public:
     // One source's outcome.
     struct DropRecord {
         std::string source;
-        std::string rarity;      // the tier rolled; after a pity grant, the robe's own rarity
-        std::string drop_id;     // "" when darics were paid instead
-        std::string kind;        // the robe's kind; "" when darics were paid
-        bool is_new = false;     // a robe was granted
-        int64_t darics = 0;      // paid instead of a robe
+        std::string rarity;   // the tier rolled; after a pity grant, the robe's own rarity
+        std::string drop_id;  // "" when darics were paid instead
+        std::string kind;     // the robe's kind; "" when darics were paid
+        bool is_new = false;  // a robe was granted
+        int64_t darics = 0;   // paid instead of a robe
         bool pity_triggered = false;
 
         // {"source", "rarity", "drop_id", "kind", "is_new", "darics", "pity_triggered"}.

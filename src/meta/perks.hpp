@@ -23,11 +23,21 @@ public:
     // Every feat the game counts: six by the mission's feat tracker, the rest by the
     // settlement of a won mission.
     static constexpr std::array<std::string_view, 16> FEATS = {
-        "sealbearer_kills",       "sagaris_kills",         "naphtha_multikills",
-        "pots_spent_lifetime",    "promotions_survived",   "checkpoints_banked",
-        "civilians_freed_total",  "shepherd_freed_total",  "shepherd_freed_missions",
-        "secrets_found_total",    "stones_restored_lifetime", "flags_struck_by_hand",
-        "all_captives_missions",  "rank_a_or_better_count", "rank_s_count",
+        "sealbearer_kills",
+        "sagaris_kills",
+        "naphtha_multikills",
+        "pots_spent_lifetime",
+        "promotions_survived",
+        "checkpoints_banked",
+        "civilians_freed_total",
+        "shepherd_freed_total",
+        "shepherd_freed_missions",
+        "secrets_found_total",
+        "stones_restored_lifetime",
+        "flags_struck_by_hand",
+        "all_captives_missions",
+        "rank_a_or_better_count",
+        "rank_s_count",
         "deathless_missions",
     };
     static constexpr int64_t MIN_SLOT_COST = 1;

@@ -88,8 +88,7 @@ JsonValue UpdateResult::to_json() const {
 }
 
 AppUpdateClient::AppUpdateClient()
-    : engine::Node("AppUpdateClient"),
-      _http(std::make_unique<engine::HttpClient>()),
+    : engine::Node("AppUpdateClient"), _http(std::make_unique<engine::HttpClient>()),
       _platform_name(engine::Os::platform_name()),
       _current_version(engine::Os::version().empty() ? "0.0.0" : engine::Os::version()),
       _public_key_path(engine::Paths::data_path(PUBLIC_KEY_PATH)) {}
@@ -232,7 +231,8 @@ void AppUpdateClient::download_available() {
     if (!_verified) return finish_download(UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE));
     if (!installer_plugin()) return finish_download(open_verified_download());
 
-    if (!Files::make_dirs(update_dir())) return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
+    if (!Files::make_dirs(update_dir()))
+        return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
     (void)Files::remove(apk_tmp_path());
 
     // Never more than the signed size reaches the disk, and a large package may take its time:
@@ -316,7 +316,8 @@ UpdateResult AppUpdateClient::request_android_install() {
         std::error_code ec;
         std::string absolute = std::filesystem::absolute(apk_path(), ec).string();
         if (ec) absolute = apk_path();
-        const bool opened = plugin->request_install(absolute, _verified->sha256, _verified->certificate_sha256.value_or(""));
+        const bool opened =
+            plugin->request_install(absolute, _verified->sha256, _verified->certificate_sha256.value_or(""));
         result = opened ? UpdateResult::success(UpdateStatus::INSTALLER_OPENED)
                         : UpdateResult::failure(UpdateStatus::INSTALLER_REJECTED);
     }

@@ -85,12 +85,12 @@ public:
     static constexpr const char* PUBLIC_KEY_PATH = "assets/keys/release_pub.pem";  // in the packaged data
     static constexpr const char* ANDROID_PLUGIN_SINGLETON = "ZorvanekAndroidUpdater";
     static constexpr const char* MANIFEST_SIG_SUFFIX = ".sig";
-    static constexpr const char* UPDATE_DIR = "updates";                  // in the per-user folder
+    static constexpr const char* UPDATE_DIR = "updates";                    // in the per-user folder
     static constexpr const char* APK_TMP_PATH = "zorvanek-update.apk.tmp";  // in UPDATE_DIR
     static constexpr const char* APK_PATH = "zorvanek-update.apk";          // in UPDATE_DIR
-    static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;               // manifest or signature body
-    static constexpr int64_t MAX_APK_BYTES = 536'870'912;                 // package body and declared "size"
-    static constexpr double REQUEST_TIMEOUT = 20.0;                       // s, the whole manifest request
+    static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;                 // manifest or signature body
+    static constexpr int64_t MAX_APK_BYTES = 536'870'912;                   // package body and declared "size"
+    static constexpr double REQUEST_TIMEOUT = 20.0;                         // s, the whole manifest request
     static constexpr double STALL_TIMEOUT = 20.0;  // s without progress that fails the package download
 
     AppUpdateClient();

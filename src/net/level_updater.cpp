@@ -10,12 +10,12 @@
 #include "src/net/signed_manifest.hpp"
 
 using engine::Files;
-using engine::Log;
-using engine::strfmt;
 using engine::Json;
 using engine::JsonValue;
+using engine::Log;
 using engine::Paths;
 using engine::Sha256;
+using engine::strfmt;
 
 namespace {
 
@@ -80,8 +80,10 @@ void keep_manifest(const std::string& manifest, const std::string& signature) {
 // version, and its campaign graph. Nothing when the copy is missing or does not verify.
 std::optional<JsonValue> ledger_from_kept_manifest(const engine::PublicKey& key) {
     const std::string dir = LevelUpdater::levels_dir_user();
-    auto manifest = Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
-    auto signature = Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_SIG_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
+    auto manifest =
+        Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
+    auto signature =
+        Files::read_all(Paths::join(dir, LevelUpdater::KEPT_MANIFEST_SIG_FILE), LevelUpdater::MAX_MANIFEST_BYTES);
     if (!manifest || !signature || !key.verify(*manifest, *signature)) return std::nullopt;
     auto doc = Json::parse(*manifest, {LevelUpdater::MAX_MANIFEST_BYTES, 64});
     if (!doc || !doc->is_object()) return std::nullopt;
@@ -90,7 +92,8 @@ std::optional<JsonValue> ledger_from_kept_manifest(const engine::PublicKey& key)
         for (const JsonValue& e : *levels) {
             auto id = Json::get_string(e, "id");
             auto version = Json::get_whole(e, "version");
-            if (id && Paths::is_safe_id(*id) && version && *version > 0 && Files::is_file(Paths::join(dir, *id + ".json")))
+            if (id && Paths::is_safe_id(*id) && version && *version > 0 &&
+                Files::is_file(Paths::join(dir, *id + ".json")))
                 ledger["levels"][*id] = *version;
         }
     }
@@ -117,16 +120,15 @@ struct LevelUpdater::Run {
     std::string manifest;   // the trusted manifest's bytes
     std::string signature;  // and its signature's
     bool campaign_mounted = false;
-    std::vector<LevelEntry> levels;  // the manifest's well-formed entries, in order
-    size_t next = 0;                 // the entry to look at next
+    std::vector<LevelEntry> levels;     // the manifest's well-formed entries, in order
+    size_t next = 0;                    // the entry to look at next
     std::optional<JsonValue> campaign;  // the manifest's campaign entry, when an object
     int64_t campaign_version = 0;
     std::string campaign_hash;
 };
 
 LevelUpdater::LevelUpdater()
-    : engine::Node("LevelUpdater"),
-      _http(std::make_unique<engine::HttpClient>()),
+    : engine::Node("LevelUpdater"), _http(std::make_unique<engine::HttpClient>()),
       _public_key_path(Paths::data_path(PUBLIC_KEY_PATH)) {}
 
 LevelUpdater::~LevelUpdater() = default;
@@ -157,7 +159,8 @@ void LevelUpdater::check_for_updates(const std::string& url) {
     _run = std::make_unique<Run>();
     // Only https is ever asked, so an address of another kind never becomes the base either.
     if (!url.empty() && !SignedManifest::is_https(url)) {
-        fail(strfmt("LevelUpdater: refusing the update address '%s' — only https:// is used; nothing is checked.", url));
+        fail(
+            strfmt("LevelUpdater: refusing the update address '%s' — only https:// is used; nothing is checked.", url));
         return finish();
     }
     if (!url.empty()) _base_url = url;
@@ -178,7 +181,8 @@ void LevelUpdater::check_for_updates(const std::string& url) {
                     _run->signature = fetched.signature;
                     return on_trusted_manifest(fetched.manifest);
                 case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
-                    fail(strfmt("LevelUpdater: could not fetch the manifest (%s) — nothing is installed.", fetched.cause));
+                    fail(strfmt("LevelUpdater: could not fetch the manifest (%s) — nothing is installed.",
+                                fetched.cause));
                     return finish();
                 case SignedManifest::Outcome::SIGNATURE_MISSING:
                     fail("LevelUpdater: manifest signature missing or empty — discarding manifest.");
@@ -234,8 +238,7 @@ void LevelUpdater::next_level() {
         const LevelEntry& entry = run.levels[run.next];
         const int64_t have = ledger_version(run.ledger["levels"], entry.id);
         // An installed level is never replaced by an older one, nor fetched again while intact.
-        const bool wanted =
-            entry.version > have ||
+        const bool wanted = entry.version > have ||
             (entry.version == have &&
              !installed_copy_matches(Paths::join(levels_dir_user(), entry.id + ".json"), entry.hash));
         if (!wanted) {

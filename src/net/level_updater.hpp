@@ -29,7 +29,7 @@ class LevelUpdater : public engine::Node {
 public:
     static constexpr const char* DEFAULT_BASE_URL = "https://updates.zorvanek.games/levels/";
     static constexpr const char* PUBLIC_KEY_PATH = "assets/keys/release_pub.pem";  // in the packaged data
-    static constexpr const char* INSTALLED_LEDGER_PATH = "_installed.json";       // in levels_dir_user()
+    static constexpr const char* INSTALLED_LEDGER_PATH = "_installed.json";        // in levels_dir_user()
     static constexpr const char* MANIFEST_FILE = "manifest.json";
     static constexpr const char* MANIFEST_SIG_FILE = "manifest.json.sig";
     static constexpr const char* CAMPAIGN_FILE = "campaign.json";
@@ -38,9 +38,9 @@ public:
     // beside the ledger (names no level id can take: ids have no ".").
     static constexpr const char* KEPT_MANIFEST_FILE = "_installed.manifest";
     static constexpr const char* KEPT_MANIFEST_SIG_FILE = "_installed.manifest.sig";
-    static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;                  // manifest or signature body
+    static constexpr uint64_t MAX_MANIFEST_BYTES = 524'288;                   // manifest or signature body
     static constexpr uint64_t MAX_LEVEL_BYTES = LevelLoader::MAX_FILE_BYTES;  // level or graph body, hashed copy
-    static constexpr double REQUEST_TIMEOUT = 12.0;                          // s, the whole request
+    static constexpr double REQUEST_TIMEOUT = 12.0;                           // s, the whole request
     static constexpr int LEDGER_SCHEMA = 2;
 
     // The per-user levels folder where downloads are mounted.
@@ -102,7 +102,7 @@ private:
     std::string _public_key_path;
     double _request_timeout = REQUEST_TIMEOUT;
     bool _busy = false;
-    std::unique_ptr<Run> _run;  // the state of the check under way
+    std::unique_ptr<Run> _run;                      // the state of the check under way
     std::shared_ptr<const engine::PublicKey> _key;  // the release key of the check under way
     std::string _last_failure;
 };

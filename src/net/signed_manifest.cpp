@@ -32,23 +32,23 @@ void SignedManifest::fetch(engine::HttpClient& http, const engine::Object* owner
                            std::shared_ptr<const engine::PublicKey> key, Done done) {
     engine::HttpClient* client = &http;
     engine::HttpRequest first = make_request(request.manifest_url, request.max_body_bytes, request.timeout_s);
-    http.get(std::move(first), owner,
-             [client, owner, request, key = std::move(key), done = std::move(done)](const engine::HttpResponse& manifest) {
-                 if (is_empty_answer(manifest)) {
-                     done(Outcome::MANIFEST_UNAVAILABLE, Fetched{{}, {}, empty_cause(manifest)});
-                     return;
-                 }
-                 engine::HttpRequest second =
-                     make_request(request.signature_url, request.max_body_bytes, request.timeout_s);
-                 client->get(std::move(second), owner,
-                             [key, done, bytes = manifest.body](const engine::HttpResponse& signature) {
-                                 if (is_empty_answer(signature)) {
-                                     done(Outcome::SIGNATURE_MISSING, Fetched{{}, {}, empty_cause(signature)});
-                                 } else if (!key || !key->verify(bytes, signature.body)) {
-                                     done(Outcome::SIGNATURE_INVALID, Fetched{});
-                                 } else {
-                                     done(Outcome::TRUSTED, Fetched{bytes, signature.body, {}});
-                                 }
-                             });
-             });
+    http.get(
+        std::move(first), owner,
+        [client, owner, request, key = std::move(key), done = std::move(done)](const engine::HttpResponse& manifest) {
+            if (is_empty_answer(manifest)) {
+                done(Outcome::MANIFEST_UNAVAILABLE, Fetched{{}, {}, empty_cause(manifest)});
+                return;
+            }
+            engine::HttpRequest second = make_request(request.signature_url, request.max_body_bytes, request.timeout_s);
+            client->get(std::move(second), owner,
+                        [key, done, bytes = manifest.body](const engine::HttpResponse& signature) {
+                            if (is_empty_answer(signature)) {
+                                done(Outcome::SIGNATURE_MISSING, Fetched{{}, {}, empty_cause(signature)});
+                            } else if (!key || !key->verify(bytes, signature.body)) {
+                                done(Outcome::SIGNATURE_INVALID, Fetched{});
+                            } else {
+                                done(Outcome::TRUSTED, Fetched{bytes, signature.body, {}});
+                            }
+                        });
+        });
 }

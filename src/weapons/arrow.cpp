@@ -19,9 +19,8 @@ std::unique_ptr<Arrow> Arrow::create() {
 }
 
 void Arrow::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 std::unique_ptr<Arrow> Arrow::instantiate() {

@@ -14,9 +14,9 @@
 class Arrow : public engine::Area2D {
 public:
     static constexpr const char* SCENE_PATH = "src/weapons/arrow";
-    static constexpr float SPEED = 340.0f;         // px/s, the default `speed`
-    static constexpr float LIFETIME = 1.2f;        // s
-    static constexpr int DAMAGE = 1;               // the default `damage`
+    static constexpr float SPEED = 340.0f;   // px/s, the default `speed`
+    static constexpr float LIFETIME = 1.2f;  // s
+    static constexpr int DAMAGE = 1;         // the default `damage`
     static constexpr const char* SPARK_STRIP = "assets/sprites/fx/hit_spark_2.png";
     static constexpr int SPARK_FRAMES = 2;
     static constexpr float SPARK_FPS = 16.0f;

@@ -28,8 +28,8 @@ public:
         float cents_spread;  // 0 for a fixed pitch
     };
     using CueListener = std::function<void(const Cue&)>;
-    using OneShotListener = std::function<void(engine::Node* parent, std::string_view strip, int frames, float fps,
-                                               engine::Vector2 at)>;
+    using OneShotListener =
+        std::function<void(engine::Node* parent, std::string_view strip, int frames, float fps, engine::Vector2 at)>;
     // Empty functions stop listening.
     static void listen(CueListener cues, OneShotListener one_shots);
 };

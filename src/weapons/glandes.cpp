@@ -15,7 +15,7 @@ using engine::Vector2;
 namespace {
 constexpr float RICOCHET_DB = -8.0f;
 constexpr float RICOCHET_PITCH = 1.4f;
-}
+}  // namespace
 
 Glandes* Glandes::fire(engine::Node* parent, Vector2 from, Vector2 dir) {
     if (!parent) return nullptr;

@@ -8,14 +8,14 @@
 
 class Glandes : public engine::Area2D {
 public:
-    static constexpr float SPEED = 260.0f;         // px/s
-    static constexpr float LIFETIME = 3.0f;        // s
+    static constexpr float SPEED = 260.0f;   // px/s
+    static constexpr float LIFETIME = 3.0f;  // s
     static constexpr int DAMAGE = 2;
-    static constexpr int MAX_BOUNCES = 4;          // ricochets; the fifth surface ends it
-    static constexpr float PROBE = 7.0f;           // px looked ahead beyond the step
-    static constexpr float SPIN_RATE = 14.0f;      // rad/s
-    static constexpr float RADIUS = 4.0f;          // px, the contact circle
-    static constexpr float STANDOFF = 2.0f;        // px off the surface after a ricochet
+    static constexpr int MAX_BOUNCES = 4;      // ricochets; the fifth surface ends it
+    static constexpr float PROBE = 7.0f;       // px looked ahead beyond the step
+    static constexpr float SPIN_RATE = 14.0f;  // rad/s
+    static constexpr float RADIUS = 4.0f;      // px, the contact circle
+    static constexpr float STANDOFF = 2.0f;    // px off the surface after a ricochet
     static constexpr float SPARK_FPS = 18.0f;
 
     // Makes a stone flying along `dir` from the world point `from` and adds it to `parent` at

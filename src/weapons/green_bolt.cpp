@@ -29,9 +29,8 @@ std::unique_ptr<GreenBolt> GreenBolt::create() {
 }
 
 void GreenBolt::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 std::unique_ptr<GreenBolt> GreenBolt::instantiate() {

@@ -15,15 +15,15 @@
 class GreenBolt : public engine::Area2D {
 public:
     static constexpr const char* SCENE_PATH = "src/weapons/green_bolt";
-    static constexpr float SPEED = 150.0f;          // px/s, the default `speed`
-    static constexpr float LIFETIME = 3.0f;         // s
-    static constexpr float ARM_TIME = 0.12f;        // s
-    static constexpr float CULL_RANGE = 320.0f;     // px from the hero
-    static constexpr float LOB_TIME_MIN = 0.55f;    // s of flight, a near target
-    static constexpr float LOB_TIME_MAX = 1.5f;     // s, a far one
-    static constexpr float GROUND_PROBE_UP = 6.0f;      // px above a landing mortar
-    static constexpr float GROUND_PROBE_DOWN = 34.0f;   // px below it
-    static constexpr float RADIUS = 3.0f;           // px, the contact circle
+    static constexpr float SPEED = 150.0f;             // px/s, the default `speed`
+    static constexpr float LIFETIME = 3.0f;            // s
+    static constexpr float ARM_TIME = 0.12f;           // s
+    static constexpr float CULL_RANGE = 320.0f;        // px from the hero
+    static constexpr float LOB_TIME_MIN = 0.55f;       // s of flight, a near target
+    static constexpr float LOB_TIME_MAX = 1.5f;        // s, a far one
+    static constexpr float GROUND_PROBE_UP = 6.0f;     // px above a landing mortar
+    static constexpr float GROUND_PROBE_DOWN = 34.0f;  // px below it
+    static constexpr float RADIUS = 3.0f;              // px, the contact circle
     static constexpr const char* STRIP = "assets/sprites/fx/green_bolt_2.png";
     static constexpr const char* ANIMATION = "fly";
     static constexpr int STRIP_FRAMES = 2;

@@ -10,18 +10,20 @@
 
 #include "src/lib/weapon_kinds.hpp"
 
-namespace engine { class Random; }
+namespace engine {
+class Random;
+}
 
 class Loadout : public WeaponKinds {
 public:
     // What one pickup gives.
-    static constexpr int NAPHTHA_AMMO = 200;      // shots
-    static constexpr int RAIN_AMMO = 300;         // shots
-    static constexpr int SPARA_CHARGES = 3;       // charges, set (not added)
-    static constexpr int POTS_PER_PICKUP = 3;     // pots added
-    static constexpr int WATERHAMMER_AMMO = 60;   // shots
-    static constexpr int GLANDES_AMMO = 120;      // shots
-    static constexpr int ENDLESS_AMMO = -1;       // the bow's ammo
+    static constexpr int NAPHTHA_AMMO = 200;     // shots
+    static constexpr int RAIN_AMMO = 300;        // shots
+    static constexpr int SPARA_CHARGES = 3;      // charges, set (not added)
+    static constexpr int POTS_PER_PICKUP = 3;    // pots added
+    static constexpr int WATERHAMMER_AMMO = 60;  // shots
+    static constexpr int GLANDES_AMMO = 120;     // shots
+    static constexpr int ENDLESS_AMMO = -1;      // the bow's ammo
 
     struct Interval {
         std::string_view kind;
@@ -29,7 +31,11 @@ public:
     };
     // Time between shots of each weapon. The hero's bow uses its kit's interval instead.
     static constexpr std::array<Interval, 5> INTERVAL = {{
-        {BOW, 0.22f}, {NAPHTHA, 0.06f}, {RAIN, 0.07f}, {WATERHAMMER, 0.5f}, {GLANDES, 0.16f},
+        {BOW, 0.22f},
+        {NAPHTHA, 0.06f},
+        {RAIN, 0.07f},
+        {WATERHAMMER, 0.5f},
+        {GLANDES, 0.16f},
     }};
     static constexpr float DEFAULT_INTERVAL = 0.22f;  // s, for a kind without an entry
 

@@ -7,11 +7,11 @@
 
 class NaphthaFlame : public engine::Area2D {
 public:
-    static constexpr float LIFE = 0.26f;           // s
-    static constexpr float GRAVITY = 130.0f;       // px/s²
+    static constexpr float LIFE = 0.26f;      // s
+    static constexpr float GRAVITY = 130.0f;  // px/s²
     static constexpr int DAMAGE = 2;
-    static constexpr float GROUND_PROBE = 44.0f;   // px below the puff an igniter looks for floor
-    static constexpr float RADIUS = 5.0f;          // px, the contact circle
+    static constexpr float GROUND_PROBE = 44.0f;  // px below the puff an igniter looks for floor
+    static constexpr float RADIUS = 5.0f;         // px, the contact circle
 
     NaphthaFlame();
 

@@ -28,7 +28,7 @@ public:
     static constexpr int STRIP_FRAMES = 3;
     static constexpr float STRIP_FPS = 10.0f;
     static constexpr engine::Vector2 CONTACT_BOX{20.0f, 10.0f};  // px
-    static constexpr float RAISE = 4.0f;             // px: the box and the flames sit this far up
+    static constexpr float RAISE = 4.0f;                         // px: the box and the flames sit this far up
     static constexpr int BURN_DAMAGE = 1;
 
     enum class Side { FRIENDLY, HOSTILE };

@@ -18,7 +18,8 @@ using engine::Vector2;
 NaphthaPot* NaphthaPot::throw_pot(engine::Node* parent, Vector2 from, int facing, Vector2 velocity) {
     if (!parent) return nullptr;
     auto pot = std::make_unique<NaphthaPot>();
-    pot->velocity = velocity == Vector2{} ? Vector2{THROW_SPEED.x * static_cast<float>(facing), THROW_SPEED.y} : velocity;
+    pot->velocity =
+        velocity == Vector2{} ? Vector2{THROW_SPEED.x * static_cast<float>(facing), THROW_SPEED.y} : velocity;
     pot->_spawn_at = from;
     return add_child_at_frame_end(parent, std::move(pot));
 }

@@ -7,12 +7,12 @@
 
 class WaterhammerShot : public engine::Area2D {
 public:
-    static constexpr float SPEED = 300.0f;           // px/s
-    static constexpr float LIFETIME = 0.5f;          // s
+    static constexpr float SPEED = 300.0f;   // px/s
+    static constexpr float LIFETIME = 0.5f;  // s
     static constexpr int DAMAGE = 1;
-    static constexpr float SHOVE_SPEED = 400.0f;     // px/s, times the direction's x
-    static constexpr float SHOVE_LIFT = -150.0f;     // px/s, always upward
-    static constexpr float GROWTH = 2.4f;            // scale gained per second of age
+    static constexpr float SHOVE_SPEED = 400.0f;                 // px/s, times the direction's x
+    static constexpr float SHOVE_LIFT = -150.0f;                 // px/s, always upward
+    static constexpr float GROWTH = 2.4f;                        // scale gained per second of age
     static constexpr engine::Vector2 CONTACT_BOX{16.0f, 12.0f};  // px at scale 1
 
     // Makes a blast flying along `dir` from the world point `from` and adds it to `parent` at

@@ -82,8 +82,18 @@ TEST(HitProtocol, StrikerChoosesTheOperationByWhatTheTargetAnswers) {
         std::vector<std::string>* calls = nullptr;
         std::vector<std::string> none;
         switch (r.target) {
-            case 0: { auto t = std::make_unique<PlainOnly>(); calls = &t->calls; node = std::move(t); break; }
-            case 1: { auto t = std::make_unique<ExOnly>(); calls = &t->calls; node = std::move(t); break; }
+            case 0: {
+                auto t = std::make_unique<PlainOnly>();
+                calls = &t->calls;
+                node = std::move(t);
+                break;
+            }
+            case 1: {
+                auto t = std::make_unique<ExOnly>();
+                calls = &t->calls;
+                node = std::move(t);
+                break;
+            }
             case 2:
             case 3: {
                 auto t = std::make_unique<Both>();
@@ -92,7 +102,10 @@ TEST(HitProtocol, StrikerChoosesTheOperationByWhatTheTargetAnswers) {
                 node = std::move(t);
                 break;
             }
-            default: node = std::make_unique<engine::Node2D>("Prop"); calls = &none; break;
+            default:
+                node = std::make_unique<engine::Node2D>("Prop");
+                calls = &none;
+                break;
         }
         engine::Node2D* target = tree.root()->add_child(std::move(node));
         if (r.fireproof) target->add_to_group(Groups::FIREPROOF);
@@ -127,13 +140,11 @@ TEST(HitProtocol, KillKindIsTheLastKindBearingHit) {
 TEST(HitProtocol, EnemyDeathEventsComeInOrder) {
     ScopedService<Events> events;
     std::vector<std::string> heard;
-    events->enemy_killed_by.connect([&](int p, const std::string& k, Vector2) {
-        heard.push_back("killed_by " + std::to_string(p) + " " + k);
-    });
+    events->enemy_killed_by.connect(
+        [&](int p, const std::string& k, Vector2) { heard.push_back("killed_by " + std::to_string(p) + " " + k); });
     events->enemy_killed.connect([&](int p) { heard.push_back("killed " + std::to_string(p)); });
-    events->enemy_slain.connect([&](const std::string& a, const std::string& k, Vector2) {
-        heard.push_back("slain " + a + " " + k);
-    });
+    events->enemy_slain.connect(
+        [&](const std::string& a, const std::string& k, Vector2) { heard.push_back("slain " + a + " " + k); });
     announce_enemy_death(300, "caster", HitKind::FIRE, {1, 2});
     EXPECT_EQ(heard, (std::vector<std::string>{"killed_by 300 fire", "killed 300", "slain caster fire"}));
 }

@@ -5,6 +5,7 @@
 using engine::Vector2;
 
 TEST(RigSpec, RigKeysReadTheirRows) {
+    // clang-format off
     struct Row { const char* rig; const RigSpec::Row* row; };
     const Row rows[] = {
         {"hero", &RigSpec::HERO}, {"gordafarid", &RigSpec::HERO}, {"arda", &RigSpec::HERO},
@@ -13,6 +14,7 @@ TEST(RigSpec, RigKeysReadTheirRows) {
         {"shepherd", &RigSpec::SHEPHERD}, {"zhiyan", &RigSpec::ZHIYAN},
         {"assassin", &RigSpec::HERO}, {"", &RigSpec::HERO}, {"Arda", &RigSpec::HERO},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rig);
         EXPECT_EQ(&RigSpec::of(r.rig), r.row);
@@ -32,11 +34,16 @@ TEST(RigSpec, ReadsScaleTheRow) {
 }
 
 TEST(RigSpec, DerivedValuesOfEveryRow) {
-    struct Row { const char* rig; float feet; float spawn_lift; float clearance; };
+    struct Row {
+        const char* rig;
+        float feet;
+        float spawn_lift;
+        float clearance;
+    };
     const Row rows[] = {
-        {"hero", 19, 22, 40},       {"hollowed", 19, 22, 40},    {"acolyte", 16.5f, 19.5f, 35},
+        {"hero", 19, 22, 40},         {"hollowed", 19, 22, 40},   {"acolyte", 16.5f, 19.5f, 35},
         {"caster", 21.5f, 24.5f, 45}, {"sealbearer", 22, 25, 46}, {"warden", 35, 38, 72},
-        {"civilian", 15, 18, 32},   {"zhiyan", 15, 18, 32},      {"shepherd", 13, 16, 28},
+        {"civilian", 15, 18, 32},     {"zhiyan", 15, 18, 32},     {"shepherd", 13, 16, 28},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.rig);

@@ -98,7 +98,7 @@ TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
                               }),
                road.end());
     const std::vector<std::string> expected = {
-        "src/ui/warning/warning", "src/ui/intro/language_picker", "src/ui/intro/intro", "src/ui/title/title",
+        "src/ui/warning/warning", "src/ui/intro/language_picker", "src/ui/intro/intro",      "src/ui/title/title",
         "src/levels/mission1",    "src/ui/map/campaign_map",      "src/ui/interlude/muster", "src/levels/mission1",
     };
     EXPECT_EQ(road, expected);
@@ -111,9 +111,8 @@ TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
 TEST(CampaignRun, AStepThatDoesNotComeFailsTheRunWithWhereItStuck) {
     CampaignWorld world({"--autoplay=campaign", "--qa-skip-warning"});
     // A title that hears no key: the road ends there.
-    engine::SceneRegistry::register_scene(FrontRoad::TITLE_SCENE, [](const std::string&) {
-        return std::make_unique<engine::Node>("DeafTitle");
-    });
+    engine::SceneRegistry::register_scene(
+        FrontRoad::TITLE_SCENE, [](const std::string&) { return std::make_unique<engine::Node>("DeafTitle"); });
     world.play_from(FrontRoad::TITLE_SCENE);
     EXPECT_TRUE(world.run->is_done());
     EXPECT_TRUE(world.run->failed());

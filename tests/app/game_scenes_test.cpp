@@ -104,7 +104,8 @@ TEST_F(GameScenesTest, EveryScenePathTheSourcesNameIsRegistered) {
         EXPECT_TRUE(paths.count(known)) << known << " was not found in the sources";
     for (const auto& [path, file] : paths) {
         const std::string asked = path.ends_with("/") ? path + "some_level" : path;
-        EXPECT_TRUE(engine::SceneRegistry::has(asked)) << "'" << path << "' (named in " << file << ") is not registered";
+        EXPECT_TRUE(engine::SceneRegistry::has(asked))
+            << "'" << path << "' (named in " << file << ") is not registered";
     }
 }
 

@@ -28,8 +28,8 @@ TEST(MetaQaFirstScene, EachSwitchOpensItsScreenFirstAndWritesNoSave) {
         test_support::TempDir dir;
         const std::string log = dir.file("run.log");
         const std::string cmd = std::string(engine::build_paths::binary_dir()) +
-                                "/immortals --headless --fixed-fps=60 --quit-after=40 --user-dir=" + dir.path() + " -- " +
-                                r.args + " --qa-boxes=0.3 >" + log + " 2>&1";
+            "/immortals --headless --fixed-fps=60 --quit-after=40 --user-dir=" + dir.path() + " -- " + r.args +
+            " --qa-boxes=0.3 >" + log + " 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         const std::string out = source_scan::read_file(log);
         EXPECT_NE(out.find(r.dump), std::string::npos) << out.substr(0, 2000);

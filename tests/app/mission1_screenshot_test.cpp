@@ -16,8 +16,8 @@ TEST(Mission1Screenshot, Frame120MatchesTheCommittedPicture) {
     test_support::TempDir dir;
     const std::string shot = dir.file("mission1.png");
     const std::string cmd = std::string(engine::build_paths::binary_dir()) +
-                            "/immortals --headless --fixed-fps=60 --quit-after=121 --screenshot=" + shot +
-                            " --screenshot-frame=120 --user-dir=" + dir.path() + " -- --level=mission1 >/dev/null 2>&1";
+        "/immortals --headless --fixed-fps=60 --quit-after=121 --screenshot=" + shot +
+        " --screenshot-frame=120 --user-dir=" + dir.path() + " -- --level=mission1 >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::optional<engine::Image> image = engine::Image::load(shot);
     ASSERT_TRUE(image) << "no screenshot at " << shot;

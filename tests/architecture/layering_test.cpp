@@ -73,8 +73,8 @@ std::vector<std::string> violations(const std::vector<Floor>& floors, const std:
             if (!theirs)
                 out.push_back(path + ":" + std::to_string(n) + " includes " + target + ", which stands on no floor");
             else if (*theirs > *own)
-                out.push_back(path + ":" + std::to_string(n) + " (floor " + std::to_string(*own) + ") includes " + target +
-                              " (floor " + std::to_string(*theirs) + ")");
+                out.push_back(path + ":" + std::to_string(n) + " (floor " + std::to_string(*own) + ") includes " +
+                              target + " (floor " + std::to_string(*theirs) + ")");
         }
     }
     return out;
@@ -103,7 +103,8 @@ const std::vector<Floor>& documented_floors() {
 // A small house of three floors: each kind of break is found, and what is allowed passes.
 TEST(Layering, TheCheckFindsEveryKindOfBreak) {
     const std::vector<Floor> floors = parse_floors(
-        "text before\n```floors\n0  engine/\n5  src/levels/\n10 src/ui/\n11 src/mission_scene. app/\n```\n9 src/late/\n");
+        "text before\n```floors\n0  engine/\n5  src/levels/\n10 src/ui/\n11 src/mission_scene. app/\n```\n9 "
+        "src/late/\n");
     ASSERT_EQ(floors.size(), 5u);  // the line after the block is not a floor
     struct Row {
         const char* name;
@@ -111,6 +112,7 @@ TEST(Layering, TheCheckFindsEveryKindOfBreak) {
         const char* text;
         std::vector<std::string> broken;
     };
+    // clang-format off
     const Row rows[] = {
         {"the runner including the HUD", "src/levels/mission_runner.cpp",
          "#include \"src/levels/mission_runner.hpp\"\n#include \"engine/core/log.hpp\"\n#include \"src/ui/hud/hud.hpp\"\n",
@@ -126,6 +128,7 @@ TEST(Layering, TheCheckFindsEveryKindOfBreak) {
         {"an include of no floor", "app/main.cpp", "#include \"thirdparty/x.hpp\"\n",
          {"app/main.cpp:1 includes thirdparty/x.hpp, which stands on no floor"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(violations(floors, {{r.path, r.text}}), r.broken);

@@ -92,7 +92,10 @@ double peak_db(const Decoded& d) {
 
 // How far a loop jumps where its end meets its start, against the largest step the sound
 // takes within 10 ms either side of the join: a click is a step far outside its neighbours.
-struct Seam { double jump; double inner; };
+struct Seam {
+    double jump;
+    double inner;
+};
 Seam seam_of(const std::vector<float>& x) {
     const size_t n = std::min<size_t>(441, x.size() / 2);
     double inner = 0.0;
@@ -123,9 +126,13 @@ void expect_loops_cleanly(const Decoded& d) {
     }
 }
 
-struct SoundName { const char* name; bool loops; };
+struct SoundName {
+    const char* name;
+    bool loops;
+};
 
 // The cue table of the audio director: every id plays "assets/audio/sfx/<id>.wav".
+// clang-format off
 const SoundName CUES[] = {
     {"bow_fire", false}, {"arrow_hit", false}, {"melee_swing", false}, {"melee_hit", false},
     {"explosion", false}, {"enemy_cast", false}, {"enemy_die_acolyte", false}, {"enemy_die_caster", false},
@@ -137,14 +144,19 @@ const SoundName CUES[] = {
     {"warden_fan", false}, {"warden_summon", false}, {"warden_sweep", false}, {"warden_blink", false},
     {"captive_freed", false}, {"combo_tick", false}, {"combo_break", false},
 };
+// clang-format on
 static_assert(std::size(CUES) == 35);
 
 constexpr double CEILING_DB = -1.0;
 
-}
+}  // namespace
 
 TEST(AudioFiles, SeamCheckTellsAClickFromAJoin) {
-    struct Row { const char* name; double cycles; bool smooth; };
+    struct Row {
+        const char* name;
+        double cycles;
+        bool smooth;
+    };
     const Row rows[] = {
         {"whole cycles join", 100.0, true},
         {"a cut at the crest jumps", 100.25, false},
@@ -154,7 +166,8 @@ TEST(AudioFiles, SeamCheckTellsAClickFromAJoin) {
         SCOPED_TRACE(r.name);
         const int n = 44100;
         std::vector<float> x(n);
-        for (int i = 0; i < n; ++i) x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * r.cycles * i / n));
+        for (int i = 0; i < n; ++i)
+            x[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * r.cycles * i / n));
         // The last sample is followed by the first: for whole cycles it is one step short of it.
         EXPECT_EQ(seam_is_smooth(seam_of(x)), r.smooth);
     }
@@ -195,7 +208,8 @@ Decoded read_ogg(const fs::path& path) {
     d.data.assign(d.channels, {});
     std::vector<float> frame(4096 * d.channels);
     int n;
-    while ((n = stb_vorbis_get_samples_float_interleaved(v, d.channels, frame.data(), static_cast<int>(frame.size()))) > 0)
+    while ((n = stb_vorbis_get_samples_float_interleaved(v, d.channels, frame.data(), static_cast<int>(frame.size()))) >
+           0)
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < d.channels; ++c) d.data[c].push_back(frame[i * d.channels + c]);
     stb_vorbis_close(v);
@@ -206,19 +220,18 @@ Decoded read_ogg(const fs::path& path) {
 
 // The music folder: the tracks of the music table, the three bed stems and the two ambience beds.
 const SoundName TRACKS[] = {
-    {"title_theme", true}, {"m1_theme", true}, {"m1_boss", true}, {"sting_danger", false},
-    {"fanfare_win", false}, {"lament_lose", false}, {"muster_call", false}, {"sting_muster", false},
-    {"n01_theme", true}, {"n02_theme", true}, {"n03_theme", true}, {"n04_theme", true},
-    {"n05_theme", true}, {"n06_theme", true}, {"n07_theme", true}, {"n08_theme", true},
-    {"n09_theme", true}, {"n10_theme", true}, {"n11_theme", true}, {"n12_theme", true},
-    {"m1_theme_intense", true}, {"m1_theme_cold", true},
-    {"wind_gold", true}, {"ash_cold", true},
+    {"title_theme", true},      {"m1_theme", true},      {"m1_boss", true},      {"sting_danger", false},
+    {"fanfare_win", false},     {"lament_lose", false},  {"muster_call", false}, {"sting_muster", false},
+    {"n01_theme", true},        {"n02_theme", true},     {"n03_theme", true},    {"n04_theme", true},
+    {"n05_theme", true},        {"n06_theme", true},     {"n07_theme", true},    {"n08_theme", true},
+    {"n09_theme", true},        {"n10_theme", true},     {"n11_theme", true},    {"n12_theme", true},
+    {"m1_theme_intense", true}, {"m1_theme_cold", true}, {"wind_gold", true},    {"ash_cold", true},
 };
 static_assert(std::size(TRACKS) == 24);
 
 fs::path track_path(const char* name) { return audio_dir() / "music" / (std::string(name) + ".ogg"); }
 
-}
+}  // namespace
 
 TEST(AudioFiles, EveryTrackIsAStereoOggUnderTheCeiling) {
     for (const SoundName& track : TRACKS) {

@@ -37,7 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string source_path(const std::string& relative) { return std::string(engine::build_paths::source_dir()) + "/" + relative; }
+std::string source_path(const std::string& relative) {
+    return std::string(engine::build_paths::source_dir()) + "/" + relative;
+}
 
 // The English and the Persian catalogue of one kind. The gameplay pair is the one the event bus
 // loads at start-up; the interface pair is the one the warning screen reads by name.
@@ -118,6 +120,7 @@ struct NamedTag {
     const char* name;
     std::string_view tag;
 };
+// clang-format off
 constexpr NamedTag DEATH_TAGS[] = {
     {"ACOLYTE_LUNGE", DeathTag::ACOLYTE_LUNGE},   {"RUSHER_LUNGE", DeathTag::RUSHER_LUNGE},
     {"ASSASSIN_BLADE", DeathTag::ASSASSIN_BLADE}, {"SCRIBE_BEAM", DeathTag::SCRIBE_BEAM},
@@ -127,6 +130,7 @@ constexpr NamedTag DEATH_TAGS[] = {
     {"FALLING_COLUMN", DeathTag::FALLING_COLUMN}, {"KILLING_FLOOR", DeathTag::KILLING_FLOOR},
     {"DAFTAR", DeathTag::DAFTAR},
 };
+// clang-format on
 
 // The key families the code forms at run time ("GAMEPLAY_KILLER_" + a tag), each with the table
 // its ids come from: the code's own tables and the packaged data's ids.
@@ -151,7 +155,8 @@ std::map<std::string, std::vector<std::string>> family_ids() {
     if (const JsonValue* list = Json::get_array(perks, "perks"))
         for (const JsonValue& perk : *list)
             if (const JsonValue* requires_ = Json::get_array(perk, "requires"))
-                for (const JsonValue& r : *requires_) ids["UI_FEAT_%s"].push_back(Json::get_string(r, "feat_id").value_or(""));
+                for (const JsonValue& r : *requires_)
+                    ids["UI_FEAT_%s"].push_back(Json::get_string(r, "feat_id").value_or(""));
     for (std::string_view tier : Khalat::TIERS) ids["UI_KHALAT_RARITY_%s"].emplace_back(tier);
     const JsonValue khalat = read_json("data/khalat.json");
     if (const JsonValue* items = Json::get_array(khalat, "items"))
@@ -161,7 +166,8 @@ std::map<std::string, std::vector<std::string>> family_ids() {
     if (const JsonValue* nodes = Json::get_array(campaign, "nodes"))
         for (const JsonValue& node : *nodes)
             if (const JsonValue* beats = Json::get_array(node, "beats"))
-                for (const JsonValue& beat : *beats) ids["UI_ROUTE_BEAT_%s"].push_back(Json::as_string(beat).value_or(""));
+                for (const JsonValue& beat : *beats)
+                    ids["UI_ROUTE_BEAT_%s"].push_back(Json::as_string(beat).value_or(""));
     return ids;
 }
 
@@ -211,7 +217,8 @@ std::map<std::string, std::string> used_keys() {
     std::vector<std::string> data_files;
     for (const char* folder : {"data", "levels"})
         for (const auto& entry : fs::directory_iterator(source_path(folder)))
-            if (entry.path().extension() == ".json") data_files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+            if (entry.path().extension() == ".json")
+                data_files.push_back(std::string(folder) + "/" + entry.path().filename().string());
     for (const std::string& file : data_files) {
         std::vector<std::string> strings;
         strings_of(read_json(file), strings);
@@ -252,16 +259,16 @@ const std::map<std::string, std::string>& templates() {
         {"GAMEPLAY_BANNER_ARENA_SEALED", "d"},    // the wave's size
         {"UI_ARENA_COUNTER", "d"},
         {"UI_COMBO_CHAIN", "d"},
-        {"UI_BUILD_TAG", "s"},                    // the version
-        {"UI_MAP_OPENS_FROM", "s"},               // the parents' city names
-        {"UI_ROUTE_REJOINS", "s"},                // the merge point's city
-        {"UI_TREE_LOCKED_PREREQ", "s"},           // the missing upgrades' names
-        {"UI_FEAT_PROGRESS", "sdd"},              // the feat's name, its progress, its threshold
-        {"UI_FEAT_EARNED", "s"},                  // the perk's name
+        {"UI_BUILD_TAG", "s"},           // the version
+        {"UI_MAP_OPENS_FROM", "s"},      // the parents' city names
+        {"UI_ROUTE_REJOINS", "s"},       // the merge point's city
+        {"UI_TREE_LOCKED_PREREQ", "s"},  // the missing upgrades' names
+        {"UI_FEAT_PROGRESS", "sdd"},     // the feat's name, its progress, its threshold
+        {"UI_FEAT_EARNED", "s"},         // the perk's name
         {"UI_TALLY_PAGES_TORN", "d"},
-        {"UI_FREED_MILESTONE_DONE", "dd"},        // the count freed, the darics
+        {"UI_FREED_MILESTONE_DONE", "dd"},  // the count freed, the darics
         {"UI_FREED_MILESTONE_PENDING", "dd"},
-        {"UI_KHALAT_DUPE", "s"},                  // the darics paid instead, with their unit
+        {"UI_KHALAT_DUPE", "s"},  // the darics paid instead, with their unit
     };
     return t;
 }
@@ -305,8 +312,10 @@ TEST(I18nCatalogues, EnglishAndPersianHoldTheSameKeys) {
         // keys() lists only keys with a text: an empty or fuzzy entry counts as missing.
         const std::vector<std::string> en_keys = en->keys(), fa_keys = fa->keys();
         std::vector<std::string> only_en, only_fa;
-        std::set_difference(en_keys.begin(), en_keys.end(), fa_keys.begin(), fa_keys.end(), std::back_inserter(only_en));
-        std::set_difference(fa_keys.begin(), fa_keys.end(), en_keys.begin(), en_keys.end(), std::back_inserter(only_fa));
+        std::set_difference(en_keys.begin(), en_keys.end(), fa_keys.begin(), fa_keys.end(),
+                            std::back_inserter(only_en));
+        std::set_difference(fa_keys.begin(), fa_keys.end(), en_keys.begin(), en_keys.end(),
+                            std::back_inserter(only_fa));
         for (const std::string& k : only_en) ADD_FAILURE() << k << " has no Persian text";
         for (const std::string& k : only_fa) ADD_FAILURE() << k << " has no English text";
     }
@@ -336,7 +345,8 @@ TEST(I18nCatalogues, EveryKeyTheGameNamesHasATextInBothLanguages) {
     ASSERT_TRUE(used.count("GAMEPLAY_BANNER_LEDGER_BROKEN"));
     for (const auto& [key, where] : used)
         for (const char* locale : {"en", "fa"})
-            EXPECT_TRUE(shipped.text(locale, key)) << key << " (named in " << where << ") has no text in '" << locale << "'";
+            EXPECT_TRUE(shipped.text(locale, key))
+                << key << " (named in " << where << ") has no text in '" << locale << "'";
 }
 
 // The killer lines come from the tags the hazards pass; a tag the code refers to by a name this

@@ -163,9 +163,10 @@ TEST_F(CampaignDataNodes, AccessorsReadTheNodeOrTheirDefaults) {
 }
 
 TEST_F(CampaignDataNodes, NamesFollowTheLocaleAndFallBackToEnglish) {
-    put_packaged_graph(graph_of({graph_node("n01", {}, {{"city", {{"en", "Zaranj"}, {"fa", "زرنج"}}},
-                                                         {"province", {{"en", "Drangiana"}}},
-                                                         {"landmark", {{"fa", "هامون"}}}})}));
+    put_packaged_graph(graph_of({graph_node("n01", {},
+                                            {{"city", {{"en", "Zaranj"}, {"fa", "زرنج"}}},
+                                             {"province", {{"en", "Drangiana"}}},
+                                             {"landmark", {{"fa", "هامون"}}}})}));
     struct Row {
         const char* locale;
         const char* city;

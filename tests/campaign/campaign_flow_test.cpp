@@ -54,8 +54,10 @@ protected:
         CampaignFixture::SetUp();
         put_packaged_graph(flow_graph());
         data->put("data/freed.json", JsonValue{{"milestones", {{{"id", "first"}, {"count", 1}, {"darics", 500}}}}});
-        data->put("data/perks.json",
-                  JsonValue{{"perks", {{{"id", "finder"}, {"requires", {{{"feat_id", "secrets_found_total"}, {"threshold", 1}}}}}}}});
+        data->put(
+            "data/perks.json",
+            JsonValue{{"perks",
+                       {{{"id", "finder"}, {"requires", {{{"feat_id", "secrets_found_total"}, {"threshold", 1}}}}}}}});
         load_lvl1();
         Events& bus = *Events::instance();
         bus.freed_recorded.connect([this](std::string id) { recorded.push_back(id); });
@@ -127,9 +129,12 @@ TEST_F(CampaignFlowTest, CallsTheCoreServicesInOrder) {
     std::vector<std::string> journal;
     Events& bus = *Events::instance();
     bus.darics_awarded.connect([&](int, JsonValue breakdown) {
-        if (breakdown.contains("rank_points")) journal.push_back("payout");
-        else if (breakdown.contains("freed_milestone")) journal.push_back("milestone");
-        else if (breakdown.contains("khalat_conversion")) journal.push_back("robe:" + breakdown.value("source", ""));
+        if (breakdown.contains("rank_points"))
+            journal.push_back("payout");
+        else if (breakdown.contains("freed_milestone"))
+            journal.push_back("milestone");
+        else if (breakdown.contains("khalat_conversion"))
+            journal.push_back("robe:" + breakdown.value("source", ""));
         if (breakdown.contains("khalat_conversion")) {
             EXPECT_EQ(save().perk_slots(), 2) << "the slot is granted before the robe roll";
         }
@@ -152,8 +157,9 @@ TEST_F(CampaignFlowTest, CallsTheCoreServicesInOrder) {
 
     auto result = CampaignFlow::settle_tally({{"score", 15000}, {"deaths", 0}, {"secrets", 1}}, "A", {"poet"});
     ASSERT_TRUE(result);
-    EXPECT_EQ(journal, (Ids{"payout", "freed:n2:poet:0", "milestone", "cleared:n2:first", "perk:finder",
-                            "robe:mission_feat_deathless", "robe:boss_first_clear", "robe:tally_rank_a"}));
+    EXPECT_EQ(journal,
+              (Ids{"payout", "freed:n2:poet:0", "milestone", "cleared:n2:first", "perk:finder",
+                   "robe:mission_feat_deathless", "robe:boss_first_clear", "robe:tally_rank_a"}));
     EXPECT_EQ(result->new_perks, Ids{"finder"});
 }
 
@@ -190,6 +196,7 @@ TEST_F(CampaignFlowTest, FeatsAboveZeroAndRobeSourcesInOrder) {
         Ids sources;
     };
     const JsonValue none = JsonValue::object();
+    // clang-format off
     const Row rows[] = {
         {"nothing earned", "n3", {{"deaths", 1}, {"secrets", -2}, {"shepherd_freed", false}}, "C", {}, 0, none, {}},
         {"everything but the tenth rescue",
@@ -213,6 +220,7 @@ TEST_F(CampaignFlowTest, FeatsAboveZeroAndRobeSourcesInOrder) {
          {{"civilians_freed_total", 2}}, {"rescue_10th"}},
         {"ten before", "n3", {{"deaths", 1}}, "C", {"dancer"}, 10, {{"civilians_freed_total", 1}}, {}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         fresh_world();
@@ -232,12 +240,9 @@ TEST_F(CampaignFlowTest, ABossGrantsItsActsSlotOnTheFirstClearOnly) {
         int64_t slots;
     };
     const Row rows[] = {
-        {"act 1 boss", "n2", false, 2},
-        {"act 2 boss", "n4", false, 1},
-        {"act 3 boss", "n5", false, 3},
-        {"boss without an act counts act 1", "n6", false, 2},
-        {"act 3 boss replayed", "n5", true, 1},
-        {"story node", "n3", false, 1},
+        {"act 1 boss", "n2", false, 2},         {"act 2 boss", "n4", false, 1},
+        {"act 3 boss", "n5", false, 3},         {"boss without an act counts act 1", "n6", false, 2},
+        {"act 3 boss replayed", "n5", true, 1}, {"story node", "n3", false, 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -290,7 +295,9 @@ TEST_F(CampaignFlowTest, RescueIdsFollowTheJailsOfTheLevel) {
     const Row rows[] = {
         {"jail order, not freeing order", "n1", {"acrobat", "dancer"}, {"n1:acrobat:1", "n1:dancer:0"}},
         {"two dancers take both dancer jails", "n1", {"dancer", "dancer"}, {"n1:dancer:0", "n1:dancer:3"}},
-        {"a dancer freed again in another attempt counts once", "n1", {"dancer", "dancer", "dancer"},
+        {"a dancer freed again in another attempt counts once",
+         "n1",
+         {"dancer", "dancer", "dancer"},
          {"n1:dancer:0", "n1:dancer:3"}},
         {"a kind without a jail takes its freeing place", "n1", {"painter", "poet"}, {"n1:painter:2", "n1:poet:1"}},
         {"a node without a level: freeing order", "n3", {"painter", "poet"}, {"n3:painter:0", "n3:poet:1"}},

@@ -51,6 +51,7 @@ TEST(CampaignGraphValidator, ChecksEveryKeyItTests) {
         std::string bytes;
         bool passes;
     };
+    // clang-format off
     const Row rows[] = {
         {"two linked nodes", text(pair_graph()), true},
         {"empty bytes", "", false},
@@ -102,6 +103,7 @@ TEST(CampaignGraphValidator, ChecksEveryKeyItTests) {
         {"elite type and unknown keys",
          text(JsonValue{{"version", 3}, {"nodes", {graph_node("a", {}, {{"type", "elite"}, {"act", "two"}, {"reward", 5}})}}}), true},
     };
+    // clang-format on
     engine::LogCapture log;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -139,8 +141,15 @@ TEST(CampaignGraphValidator, SafeIdRule) {
         std::string id;
         bool safe;
     };
-    const Row rows[] = {{"n01", true},  {"a_b-c9", true},           {std::string(64, 'z'), true},
-                        {"", false},    {std::string(65, 'z'), false}, {"N01", false},
-                        {"n 1", false}, {"n/1", false},             {"n.1", false}, {"\xC3\xA9", false}};
+    const Row rows[] = {{"n01", true},
+                        {"a_b-c9", true},
+                        {std::string(64, 'z'), true},
+                        {"", false},
+                        {std::string(65, 'z'), false},
+                        {"N01", false},
+                        {"n 1", false},
+                        {"n/1", false},
+                        {"n.1", false},
+                        {"\xC3\xA9", false}};
     for (const Row& r : rows) EXPECT_EQ(CampaignGraphValidator::safe_id(r.id), r.safe) << r.id;
 }

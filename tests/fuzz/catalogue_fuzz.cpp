@@ -25,7 +25,8 @@ const std::string& data_copy() {
         std::error_code ec;
         for (const char* link : {"assets", "levels"}) fs::create_directory_symlink(source / link, root / link, ec);
         for (const auto& entry : fs::directory_iterator(source / "data"))
-            fs::copy_file(entry.path(), root / "data" / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+            fs::copy_file(entry.path(), root / "data" / entry.path().filename(), fs::copy_options::overwrite_existing,
+                          ec);
         return root.string();
     }();
     return dir;

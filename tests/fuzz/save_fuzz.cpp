@@ -25,12 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string written;
     {
         SaveService save;
-        if (!save.envelope().is_object() || !save.envelope().contains("data")) fuzz_kit::fail("a save without its data");
+        if (!save.envelope().is_object() || !save.envelope().contains("data"))
+            fuzz_kit::fail("a save without its data");
         if (save.is_read_only()) return 0;
         save.save_game(SaveService::WriteWhen::NOW);
         written = save.export_json();
     }
     SaveService reloaded;
-    if (!reloaded.is_read_only() && reloaded.export_json() != written) fuzz_kit::fail("the written save reads back otherwise");
+    if (!reloaded.is_read_only() && reloaded.export_json() != written)
+        fuzz_kit::fail("the written save reads back otherwise");
     return 0;
 }

@@ -23,12 +23,12 @@ using engine::Vector2;
 
 namespace {
 
-constexpr double FRAME = 1.0 / 120.0;   // s of real time per step
+constexpr double FRAME = 1.0 / 120.0;  // s of real time per step
 
 struct JuiceScene {
     SceneTree tree;
     CameraJuice* juice = tree.root()->make_child<CameraJuice>();
-    double clock = 0.0;   // real seconds stepped
+    double clock = 0.0;  // real seconds stepped
 
     // Steps real frames until `real_seconds` have passed since the scene began.
     void run_to(double real_seconds) {
@@ -61,15 +61,16 @@ struct JuiceScene {
 
 TEST(CameraJuice, ArbitratesTheTimeScaleInRealTime) {
     struct Check {
-        double at;       // real seconds since the requests
+        double at;  // real seconds since the requests
         double scale;
     };
     struct Row {
         const char* name;
         std::function<void(CameraJuice&)> ask;
         std::vector<Check> checks;
-        std::function<void(CameraJuice&)> later = nullptr;   // asked after the first check
+        std::function<void(CameraJuice&)> later = nullptr;  // asked after the first check
     };
+    // clang-format off
     const Row rows[] = {
         {"a hit-stop is held at most 0.12 s", [](CameraJuice& j) { j.hit_stop(0.3); },
          {{0.05, 0.22}, {0.11, 0.22}, {0.13, 1.0}}},
@@ -87,6 +88,7 @@ TEST(CameraJuice, ArbitratesTheTimeScaleInRealTime) {
          [](CameraJuice& j) { j.slow_mo(0.35, 0.42); }, {{0.1, 0.35}, {0.15, 0.8}, {0.4, 0.8}, {0.43, 1.0}},
          [](CameraJuice& j) { j.slow_mo(0.8, 0.1); }},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         JuiceScene s;
@@ -123,7 +125,7 @@ TEST(CameraJuice, YieldedRequestsRunInFullAfterTheHandBack) {
     s.juice->hit_stop(0.1);
     s.juice->yield_time_scale(true);
     EXPECT_DOUBLE_EQ(s.juice->hit_stop_left(), 0.0) << "the yield drops what was pending";
-    s.tree.set_time_scale(0.35);   // the other owner's slow motion
+    s.tree.set_time_scale(0.35);  // the other owner's slow motion
     for (int i = 0; i < 7; ++i) s.juice->hit_stop(0.05);
     s.run_to(0.5);
     EXPECT_DOUBLE_EQ(s.scale(), 0.35) << "nothing is written while yielded";
@@ -187,7 +189,7 @@ TEST(CameraJuice, ShakeStaysWithinItsSizeAndTheCameraLimits) {
     struct Row {
         const char* name;
         Vector2 camera_at;
-        bool limit_left_top;   // limits at 0, 0 on the left and top
+        bool limit_left_top;  // limits at 0, 0 on the left and top
     };
     const Row rows[] = {
         {"open field", {1000, 1000}, false},
@@ -238,7 +240,7 @@ TEST(CameraJuice, SustainFeedsTraumaOnGameTime) {
 
 TEST(CameraJuice, FlashFadesQuadraticallyAndIsReplaced) {
     JuiceScene s;
-    s.juice->flash(UiInk::CRIMSON, 0.5f, 1.0);   // unbound: nothing
+    s.juice->flash(UiInk::CRIMSON, 0.5f, 1.0);  // unbound: nothing
     EXPECT_EQ(s.juice->flash_left(), 0.0);
 
     ColorRect* rect = s.bind_flash();
@@ -268,7 +270,7 @@ TEST(CameraJuice, DrainPulseFollowsItsCurve) {
     JuiceScene s;
     ColorRect* plain = s.tree.root()->make_child<ColorRect>();
     s.juice->bind_drain(plain);
-    s.juice->drain(1.0f, 1.0);   // no shader material: nothing
+    s.juice->drain(1.0f, 1.0);  // no shader material: nothing
     EXPECT_EQ(s.juice->drain_left(), 0.0);
 
     ColorRect* rect = s.bind_drain();
@@ -280,7 +282,7 @@ TEST(CameraJuice, DrainPulseFollowsItsCurve) {
 
     struct Check {
         double at;
-        float f;   // time left / time
+        float f;  // time left / time
     };
     for (Check c : {Check{0.1, 0.9f}, Check{0.25, 0.75f}, Check{0.5, 0.5f}, Check{0.9, 0.1f}}) {
         s.run_to(c.at);

@@ -75,7 +75,7 @@ std::vector<GlowLight*> glows_with_radius(FxScene& s, float radius) {
 TEST(FxDressing, FindsTunnelLidsRowByRow) {
     struct Row {
         const char* name;
-        std::vector<std::array<int, 3>> runs;   // row, first column, count
+        std::vector<std::array<int, 3>> runs;  // row, first column, count
         std::vector<FxConductor::Lid> lids;
     };
     const Row rows[] = {
@@ -209,7 +209,7 @@ TEST(FxZones, TheFirstAmbientKindBuildsWeatherQuietlyAndACrossingBeats) {
 
 TEST(FxZones, PlatesCrossFadeByThePlayersColumn) {
     const auto saved = LevelLoader::current();
-    LevelLoader::set_current(nullptr);   // the mission1 zone table
+    LevelLoader::set_current(nullptr);  // the mission1 zone table
     {
         FxScene s;
         engine::Node2D* hero = s.add_player({111 * 16 + 8, 100});
@@ -235,7 +235,7 @@ TEST(FxZones, PlatesCrossFadeByThePlayersColumn) {
         s.run_for(FxScene::FRAME);
         EXPECT_EQ(s.fx->zone_plates(), "m1_gold");
         EXPECT_TRUE(s.fx->is_zone_busy());
-        hero->set_position({400 * 16, 100});   // crossed during the fade: acted on after it
+        hero->set_position({400 * 16, 100});  // crossed during the fade: acted on after it
         s.run_for(0.75);
         EXPECT_EQ(bases[1]->texture(), engine::Texture::load("assets/backgrounds/m1_gold_far.png"))
             << "the fade ended and handed its plate to the base";
@@ -264,7 +264,7 @@ TEST(FxZones, TunnelsDarkenTheWorldAndStandingStillWritesNothing) {
     view.set_world_tint(Color(1, 1, 1, 1));
     s.run_for(0.2);
     EXPECT_EQ(view.world_tint(), Color(1, 1, 1, 1)) << "no rewrite while the mix stands";
-    hero->set_position({100, 224});   // the bottom edge is outside
+    hero->set_position({100, 224});  // the bottom edge is outside
     s.run_for(0.5);
     EXPECT_EQ(s.fx->tunnel_mix(), 0.0f);
 }
@@ -322,7 +322,7 @@ TEST(FxDressing, WaterZonesAreDressedOnceWithSurfaceReedsAndGlints) {
         FxScene s;
         Level level(s);
         WaterZone* zone = WaterZone::build(s.root, {{320, 200}, {r.width, 24}});
-        zone->add_to_group("water_zones");   // in the group and a child of the root: dressed once
+        zone->add_to_group("water_zones");  // in the group and a child of the root: dressed once
         level.dress();
         int surface = 0, reeds = 0, glints = 0;
         for (engine::Node* c : s.fx->bursts()->children()) {

@@ -118,8 +118,10 @@ TEST_F(FxMission, TheShakeFollowsThePlayersOption) {
             tree.step(1.0 / 60.0);
             moved = std::max(moved, camera->offset().length() + std::abs(camera->rotation()));
         }
-        if (on) EXPECT_GT(moved, 1.0f);
-        else EXPECT_EQ(moved, 0.0f);
+        if (on)
+            EXPECT_GT(moved, 1.0f);
+        else
+            EXPECT_EQ(moved, 0.0f);
         for (int i = 0; i < 60; ++i) tree.step(1.0 / 60.0);  // the shake rests
     }
     tree.set_current_scene(nullptr);

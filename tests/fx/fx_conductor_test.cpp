@@ -40,7 +40,7 @@ struct Reaction {
     std::optional<Flash> flash = std::nullopt;
     float sustain = 0.0f;
     double freeze = 0.0;
-    bool with_player = true;   // a hero at (100, 200) in the scene
+    bool with_player = true;  // a hero at (100, 200) in the scene
 };
 
 void check(const Reaction& r) {
@@ -67,7 +67,8 @@ TEST(FxConductor, SetsUpItsChildrenInOrder) {
     FxScene s;
     std::vector<std::string> names;
     for (engine::Node* c : s.fx->children()) names.push_back(c->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Bursts", "MusterDrain", "Screen", "CameraJuice", "ZoneLight", "Ambient"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Bursts", "MusterDrain", "Screen", "CameraJuice", "ZoneLight", "Ambient"}));
     EXPECT_EQ(s.fx->bursts()->z_index(), FxConductor::BURSTS_Z);
 
     auto* screen = dynamic_cast<engine::CanvasLayer*>(s.fx->find_child("Screen", false));
@@ -102,6 +103,7 @@ TEST(FxConductor, SetsUpItsChildrenInOrder) {
 
 TEST(FxConductor, CombatReactions) {
     const Vector2 at{40, 60};
+    // clang-format off
     const Reaction rows[] = {
         {"a melee kill: puff, arc, a long stop",
          [&](Events& e) { e.enemy_killed_by.emit(100, "melee", at); }, {P::ENEMY_DEATH_PUFF, P::SAGARIS_ARC}, 0.22f, 0.07},
@@ -136,13 +138,14 @@ TEST(FxConductor, CombatReactions) {
          0.78f, 0.08, Flash{UiInk::ENV_DAWN, 0.2f, 0.35}, 0.3f},
         {"a trample kill", [&](Events& e) { e.chariot_trample_kill.emit(at); }, {P::TRAMPLE_BURST}, 0.11f, 0.03},
     };
+    // clang-format on
     for (const Reaction& r : rows) check(r);
 }
 
 TEST(FxConductor, ReactionsPlaceTheirBurstsAsTheyShould) {
     FxScene s;
     s.add_player({100, 200});
-    s.bus().enemy_killed_by.emit(100, "melee", {40, 60});   // left of the hero
+    s.bus().enemy_killed_by.emit(100, "melee", {40, 60});  // left of the hero
     s.bus().melee_swung.emit({100, 200}, -1);
     s.bus().player_hit.emit("acolyte", {1, 0});
     s.bus().ambush_incoming.emit({-1, 0}, {500, 100});
@@ -172,7 +175,7 @@ TEST(FxConductor, CombosRingOnlyOnARise) {
     EXPECT_EQ(s.bursts_of_type<GlowLight>().size(), 3u) << "a pop glow per ring";
 
     s.played.clear();
-    s.bus().combo_changed.emit(0, 1);   // the window closed
+    s.bus().combo_changed.emit(0, 1);  // the window closed
     EXPECT_TRUE(s.played.empty());
     s.bus().combo_changed.emit(2, 2);
     EXPECT_EQ(s.count(P::COMBO_RING), 1) << "the next rise to 2 rings again";
@@ -181,7 +184,7 @@ TEST(FxConductor, CombosRingOnlyOnARise) {
 TEST(FxConductor, ExplosionsCloseTogetherShareOneFullFlashAndLight) {
     struct Row {
         const char* name;
-        double gap;   // real s between two pots
+        double gap;  // real s between two pots
         float second_flash;
         size_t lights;
     };
@@ -207,7 +210,7 @@ TEST(FxConductor, ExplosionsCloseTogetherShareOneFullFlashAndLight) {
 TEST(FxConductor, HurtVignetteCountsRealTimeAndRestarts) {
     FxScene s;
     const auto hurt = [&] { return s.fx->vignette_material()->uniform_float("hurt", -1.0f); };
-    s.juice().freeze(0.35);   // the time scale at 0.06
+    s.juice().freeze(0.35);  // the time scale at 0.06
     s.bus().player_hit.emit("acolyte", {0, -3});
     EXPECT_EQ(hurt(), 1.0f);
     s.run_for(0.25);
@@ -233,7 +236,7 @@ TEST(FxConductor, HurtVignetteCountsRealTimeAndRestarts) {
 TEST(FxConductor, ClockCountsAScaleBelowTheFloorAsTheFloor) {
     FxScene s;
     s.tree.set_time_scale(0.01);
-    s.juice().yield_time_scale(true);   // nothing puts the scale back
+    s.juice().yield_time_scale(true);  // nothing puts the scale back
     s.run_for(0.5);
     EXPECT_NEAR(s.fx->clock(), 0.5 * 0.01 / 0.05, 1e-6);
 }
@@ -283,7 +286,7 @@ TEST(FxConductor, NaphthaGlowsLiveWithTheirPools) {
     auto* pool = s.root->make_child<engine::Node2D>("Pool");
     pool->set_position({50, 50});
     s.bus().naphtha_ignited.emit({50, 50});
-    s.bus().naphtha_ignited.emit({300, 50});   // its pool never joins the group
+    s.bus().naphtha_ignited.emit({300, 50});  // its pool never joins the group
     pool->add_to_group("naphtha_pools");
     ASSERT_EQ(s.fx->pool_glow_count(), 2u);
     s.run_for(FxScene::FRAME);
@@ -322,7 +325,7 @@ TEST(FxConductor, HitFlashesTheHerosSprite) {
     EXPECT_EQ(sprite->material()->shader(), s.fx->hit_flash_shader());
     EXPECT_EQ(sprite->material()->uniform_float("amount", -1.0f), 1.0f);
     const auto first = sprite->material();
-    s.run_for(0.4);   // 0.16 s of game time, slowed at first by the hit's own stop
+    s.run_for(0.4);  // 0.16 s of game time, slowed at first by the hit's own stop
     EXPECT_EQ(sprite->material()->uniform_float("amount", -1.0f), 0.0f);
     s.bus().player_hit.emit("acolyte", {1, 0});
     EXPECT_EQ(sprite->material(), first) << "a sprite keeps its flash material";
@@ -344,6 +347,7 @@ TEST(FxConductor, WithoutAHeroDeathPlaysAtTheOriginAndPromotionPlaysNothing) {
 
 TEST(FxConductor, WorldAndAllyReactions) {
     const Vector2 at{40, 60};
+    // clang-format off
     const Reaction rows[] = {
         {"a pickup", [&](Events& e) { e.pickup_collected.emit("naphtha", at); }, {P::GOLD_SPARKLE}, 0.0f, 0.0,
          Flash{UiInk::GOLD_LIGHT, 0.08f, 0.12}},
@@ -390,11 +394,13 @@ TEST(FxConductor, WorldAndAllyReactions) {
         {"a promotion", [](Events& e) { e.promoted.emit("K", "swift", "B"); }, {P::SOUL_MOTES, P::GOLD_SPARKLE}, 0.0f,
          0.0, Flash{UiInk::GOLD_LIGHT, 0.2f, 0.6}},
     };
+    // clang-format on
     for (const Reaction& r : rows) check(r);
 }
 
 TEST(FxConductor, BossAndWinReactions) {
     const Vector2 at{300, 120};
+    // clang-format off
     const Reaction rows[] = {
         {"the warden arrives", [&](Events& e) { e.warden_spawned.emit(at); },
          {P::GREEN_CAST_MOTES, P::UNWRITE_BURST, P::LEDGER_PAGES}, 0.42f, 0.0, Flash{UiInk::VIOLET, 0.26f, 0.55}, 0.24f},
@@ -416,6 +422,7 @@ TEST(FxConductor, BossAndWinReactions) {
          Flash{FxConductor::MUSTER_FLASH, 0.85f, 0.05}, 0.0f, 0.3},
         {"the muster ends", [](Events& e) { e.muster_ended.emit(); }, {}, 0.0f, 0.0, Flash{UiInk::GOLD, 0.3f, 1.1}},
     };
+    // clang-format on
     for (const Reaction& r : rows) check(r);
 }
 
@@ -446,7 +453,7 @@ TEST(FxConductor, BeatRestorationWaveRunsToTheFarEnd) {
         double time;
     };
     const Row rows[] = {
-        {"near the left of 20 columns", 10, 29, 168.0f, 480.0f, 0.6},   // 312 px right
+        {"near the left of 20 columns", 10, 29, 168.0f, 480.0f, 0.6},  // 312 px right
         {"the middle of 4 columns: the left end", 10, 13, 192.0f, 160.0f, 0.5},
     };
     for (const Row& r : rows) {
@@ -483,11 +490,12 @@ TEST(FxConductor, QaMusterPlaysOnlyInADebugBuild) {
         SCOPED_TRACE(debug ? "debug build" : "release build");
         engine::DebugBuildScope build(debug);
         FxScene s;
-        s.tree.set_paused(true);   // its delays run on game time, also while paused
+        s.tree.set_paused(true);  // its delays run on game time, also while paused
         s.run_for(1.05);
         EXPECT_EQ(s.juice().freeze_left() > 0.0, debug) << "the muster's start after 1.0 s";
-        s.run_for(4.9);   // game time: the freeze at the start slowed it for 0.3 s
-        EXPECT_EQ(s.juice().flash_color() == FxConductor::MUSTER_EXHALE.with_alpha(0.3f), debug) << "its end after 5.5 s";
+        s.run_for(4.9);  // game time: the freeze at the start slowed it for 0.3 s
+        EXPECT_EQ(s.juice().flash_color() == FxConductor::MUSTER_EXHALE.with_alpha(0.3f), debug)
+            << "its end after 5.5 s";
     }
     engine::Os::set_user_args(saved);
 }

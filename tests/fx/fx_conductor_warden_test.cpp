@@ -62,7 +62,7 @@ TEST(FxWarden, TheOrbKeepsThePulsesTintAndRestsAtItsRadius) {
     s.bus().warden_phase.emit(3, {300, 120});
     EXPECT_FLOAT_EQ(orb->radius, 22.0f * 2.2f);
     s.run_for(0.05);
-    s.bus().warden_phase.emit(0, {300, 120});   // a blink right after a dash
+    s.bus().warden_phase.emit(0, {300, 120});  // a blink right after a dash
     EXPECT_EQ(orb->tint, UiInk::VIOLET);
     s.run_for(0.5);
     EXPECT_EQ(orb->tint, UiInk::VIOLET) << "kept until the next pulse";
@@ -73,7 +73,7 @@ TEST(FxWarden, TheOrbKeepsThePulsesTintAndRestsAtItsRadius) {
 TEST(FxWarden, AfterimagesAreStampedInRealTimeWhileTheWardenLives) {
     FxScene s;
     FakeWarden w(s);
-    s.bus().warden_phase.emit(3, {300, 120});   // six, 0.055 s apart
+    s.bus().warden_phase.emit(3, {300, 120});  // six, 0.055 s apart
     EXPECT_EQ(ghosts(s), 1);
     s.tree.set_paused(true);
     s.run_for(0.12);

@@ -106,7 +106,7 @@ TEST(FxConductorWatch, ASlingStoneSparksOnceAtARicochet) {
 // The drop pool's kinds take their icon from the sheet; the others keep their own badge, so
 // a whistle, a waterhammer or sling stones never look like naphtha.
 TEST(FxConductorWatch, EachPickupShowsItsOwnIcon) {
-    const std::pair<const char*, int> rows[] = {{"naphtha", 0},     {"rain", 1},    {"spara", 2}, {"pots", 3},
+    const std::pair<const char*, int> rows[] = {{"naphtha", 0},      {"rain", 1},     {"spara", 2},   {"pots", 3},
                                                 {"waterhammer", -1}, {"glandes", -1}, {"whistle", -1}};
     for (auto [kind, index] : rows) {
         SCOPED_TRACE(kind);
@@ -161,7 +161,7 @@ TEST(FxConductorWatch, ReachingAStationLightsItsBrazier) {
     ChaparStation* station = s.root->add_child(std::move(made));
     s.run_for(FxScene::FRAME);
     ASSERT_EQ(station->find_child_of_type<GlowLight>(false), nullptr);
-    s.bus().checkpoint_reached.emit({58, 162});   // within 8 px
+    s.bus().checkpoint_reached.emit({58, 162});  // within 8 px
     EXPECT_NE(station->find_child_of_type<GlowLight>(false), nullptr);
 }
 

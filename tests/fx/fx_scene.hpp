@@ -15,14 +15,14 @@
 #include "src/fx/fx_conductor.hpp"
 
 struct FxScene {
-    static constexpr double FRAME = 1.0 / 120.0;   // s of real time per step
+    static constexpr double FRAME = 1.0 / 120.0;  // s of real time per step
 
     ScopedService<Events> events;
     engine::SceneTree tree;
     engine::Node2D* root = tree.root()->make_child<engine::Node2D>("Mission");
     FxConductor* fx = root->add_child(std::make_unique<FxConductor>());
     std::vector<FxConductor::Played> played;
-    double clock = 0.0;   // real seconds stepped
+    double clock = 0.0;  // real seconds stepped
 
     FxScene() {
         fx->set_burst_observer([this](const FxConductor::Played& p) { played.push_back(p); });

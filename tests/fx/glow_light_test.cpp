@@ -52,7 +52,11 @@ TEST(GlowLight, FalloffIsWhiteWithTheRadialAlphaStops) {
     ASSERT_EQ(tex->height(), GlowLight::SIZE);
     const engine::Image& img = tex->image();
     // Pixel (x, y) is sampled at its centre; t is its distance from the middle over 16 px.
-    struct Row { const char* name; int x, y; float alpha; };
+    struct Row {
+        const char* name;
+        int x, y;
+        float alpha;
+    };
     const Row rows[] = {
         {"next to the centre (t 0.044)", 16, 16, 0.9378f},
         {"just past the first stop (t 0.345)", 21, 15, 0.5197f},
@@ -106,7 +110,7 @@ TEST(GlowLight, FullStrengthFlickerClampsAtOpaque) {
     bool swelled = false;
     for (int i = 0; i < 120; ++i) {
         s.run(1.0 / 60.0);
-        const float k = g->scale().x / 2.0f;   // the size factor of this frame
+        const float k = g->scale().x / 2.0f;  // the size factor of this frame
         EXPECT_LE(g->self_modulate().a, 1.0f);
         EXPECT_GE(k, 0.7f - 1e-5f);
         EXPECT_LE(k, 1.3f + 1e-5f);

@@ -38,7 +38,7 @@ TEST(MusterDrain, StartsOffOnLayerThree) {
 
 TEST(MusterDrain, RampsOnRealTimeAndBreathes) {
     DrainScene s;
-    s.tree.set_time_scale(0.06);   // the freeze that opens the muster
+    s.tree.set_time_scale(0.06);  // the freeze that opens the muster
     s.drain->begin();
     s.run(0.3);
     EXPECT_NEAR(s.drain->amount(), 0.5f, 0.03f) << "half way in real time, whatever the time scale";
@@ -58,14 +58,14 @@ TEST(MusterDrain, RampsTakeTheirFullTimeFromWhereTheAmountStands) {
     struct Row {
         const char* name;
         bool begin_first;
-        double then_after;   // s before the second call
+        double then_after;  // s before the second call
         bool second_is_begin;
-        double check_at;     // s after the second call
+        double check_at;  // s after the second call
         float want;
     };
     const Row rows[] = {
-        {"finish during the ramp in", true, 0.3, false, 1.0, 0.25f},   // 0.5 -> 0 over 2.0 s
-        {"begin during the ramp out", true, 0.9, true, 0.3, 0.0f},     // checked below from the stand
+        {"finish during the ramp in", true, 0.3, false, 1.0, 0.25f},  // 0.5 -> 0 over 2.0 s
+        {"begin during the ramp out", true, 0.9, true, 0.3, 0.0f},    // checked below from the stand
         {"finish without a begin", false, 0.0, false, 1.0, 0.0f},
     };
     for (const Row& r : rows) {

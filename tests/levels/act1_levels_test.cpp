@@ -71,7 +71,8 @@ class ShippedMission {
 public:
     enum class Scene { FULL, BARE };
     ShippedMission(const std::string& id, std::vector<std::string> args, Scene scene = Scene::FULL)
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
+          _old_args(engine::Os::user_args()) {
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
         engine::Os::set_user_args(std::move(args));
@@ -79,11 +80,12 @@ public:
         engine::SceneRegistry::clear();
         GameScenes::register_all();
         if (scene == Scene::BARE)
-            engine::SceneRegistry::register_prefix("src/levels/", [](const std::string& path) -> std::unique_ptr<engine::Node> {
-                auto runner = std::make_unique<MissionRunner>();
-                runner->set_name(path.substr(path.rfind('/') + 1));
-                return runner;
-            });
+            engine::SceneRegistry::register_prefix("src/levels/",
+                                                   [](const std::string& path) -> std::unique_ptr<engine::Node> {
+                                                       auto runner = std::make_unique<MissionRunner>();
+                                                       runner->set_name(path.substr(path.rfind('/') + 1));
+                                                       return runner;
+                                                   });
         ResultsMenu::reset_run_clock();
         _save = std::make_unique<ScopedService<SaveService>>();  // on this mission's own folder
         GameInput::register_actions(engine::Input::of(tree).map());
@@ -135,9 +137,12 @@ std::vector<Goal> goals_of(const LevelData& level) {
     for (int r = 0; r < static_cast<int>(level.rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(level.rows[r].size()); ++c) {
             const char ch = level.rows[r][c];
-            if (std::string_view("JS").find(ch) != std::string_view::npos) out.push_back({ch, c - 2, r});
-            else if (std::string_view("LlQ8").find(ch) != std::string_view::npos) out.push_back({ch, c - 1, r});
-            else if (std::string_view("CNY").find(ch) != std::string_view::npos) out.push_back({ch, c, r});
+            if (std::string_view("JS").find(ch) != std::string_view::npos)
+                out.push_back({ch, c - 2, r});
+            else if (std::string_view("LlQ8").find(ch) != std::string_view::npos)
+                out.push_back({ch, c - 1, r});
+            else if (std::string_view("CNY").find(ch) != std::string_view::npos)
+                out.push_back({ch, c, r});
         }
     return out;
 }
@@ -278,8 +283,10 @@ TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
     ASSERT_TRUE(won) << [&] {
         std::string story, last;  // what the bot lived through, and where it last stood
         for (const std::string& t : m.log.texts())
-            if (t.starts_with("[autoplay] t=")) last = t;
-            else if (t.starts_with("[autoplay]")) story += t + "\n";
+            if (t.starts_with("[autoplay] t="))
+                last = t;
+            else if (t.starts_with("[autoplay]"))
+                story += t + "\n";
         return story + last;
     }();
     EXPECT_EQ(m.log.count_containing("[autoplay] MISSION WON"), 1u);

@@ -51,6 +51,7 @@ TEST(LedgerStone, HitsSealsAndBreaking) {
         int broken;
         int sparks;
     };
+    // clang-format off
     const Row rows[] = {
         {"three hits break the goal", -1, -1, false, {1, 1, 1}, 0, {}, 1, 0},
         {"two hits leave one point", -1, -1, false, {1, 1}, 1, {}, 0, 0},
@@ -60,6 +61,7 @@ TEST(LedgerStone, HitsSealsAndBreaking) {
          0},
         {"a sealed stone keeps its points and sparks per hit", -1, -1, true, {1, 1, 1, 1, 5}, 3, {}, 0, 5},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         PropScene s;

@@ -91,7 +91,7 @@ TEST(LevelBuilder, WallsBehindMarkersFlamesWaterAndExtraCells) {
 TEST(LevelBuilder, SpawnsInReadingOrderWithAnchors) {
     auto s = LevelBuilder::scan({" a P", "a 3P", "J   "}, 100);
     EXPECT_EQ(s.spawns.list("acolytes"), (std::vector<Vector2>{{24, 0}, {8, 16}}));
-    EXPECT_EQ(s.spawns.point("player"), (Vector2{56, 16}));  // the last "P" counts
+    EXPECT_EQ(s.spawns.point("player"), (Vector2{56, 16}));              // the last "P" counts
     EXPECT_EQ(s.spawns.list("jails"), (std::vector<Vector2>{{8, 48}}));  // bottom anchor
     ASSERT_EQ(s.spawns.pickups.size(), 1u);
     EXPECT_EQ(s.spawns.pickups[0].pos, (Vector2{40, 20}));

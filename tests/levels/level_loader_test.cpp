@@ -76,6 +76,7 @@ TEST(LevelLoader, KeyReadingRules) {
         JsonValue extra;
         std::function<void(const LevelData&)> check;
     };
+    // clang-format off
     const Row rows[] = {
         {"empty arenas beat arena_col", {{"arenas", JsonValue::array()}, {"arena_col", {3, 9}}},
          [](const LevelData& d) { EXPECT_TRUE(d.arena_cols.empty()); }},
@@ -100,6 +101,7 @@ TEST(LevelLoader, KeyReadingRules) {
         {"huge negative integer clamps", {{"muster", {{"center_col", -9223372036854775807LL}}}},
          [](const LevelData& d) { EXPECT_EQ(d.muster_center_col, -1000000); }},
     };
+    // clang-format on
     LevelFolders f;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -117,12 +119,14 @@ TEST(LevelLoader, ListCapsRefuseOneBeyond) {
         size_t cap;
         JsonValue element;
     };
+    // clang-format off
     const Row rows[] = {
         {"beats", 64, {1, 2}},      {"arenas", 16, {1, 2}},    {"sacred", 16, {1, 2}},
         {"choirs", 16, {1, 2}},     {"jails", 64, JsonValue::object()}, {"elites", 32, JsonValue::object()},
         {"secrets", 32, JsonValue::object()}, {"routes", 32, JsonValue::object()}, {"flags", 128, 3},
         {"moving_platforms", 128, {{"tiles", 2}}},
     };
+    // clang-format on
     LevelFolders f;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
@@ -134,8 +138,9 @@ TEST(LevelLoader, ListCapsRefuseOneBeyond) {
             auto d = read_json(f, doc);
             EXPECT_EQ(static_cast<bool>(d), n == r.cap);
             if (n > r.cap) {
-                EXPECT_EQ(log.texts(), std::vector<std::string>{"LevelLoader: " + f.packaged("probe.json") +
-                                                                " has a malformed shape — refusing to parse it"});
+                EXPECT_EQ(log.texts(),
+                          std::vector<std::string>{"LevelLoader: " + f.packaged("probe.json") +
+                                                   " has a malformed shape — refusing to parse it"});
             }
         }
     }
@@ -179,9 +184,12 @@ TEST(LevelLoader, RefusalsLogTheirExactLines) {
          text_of(short_rows),
          {"LevelLoader: 'tiny' row 0 is 3 characters, expected width 4",
           "LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
-        {"width beyond the cap", text_of(wide), {"LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
+        {"width beyond the cap",
+         text_of(wide),
+         {"LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
         {"no id", text_of(no_id), {"LevelLoader: " + path + " failed grid hardening — refusing to build from it"}},
-        {"malformed shape hides trigger lines", text_of(flags_and_triggers),
+        {"malformed shape hides trigger lines",
+         text_of(flags_and_triggers),
          {"LevelLoader: " + path + " has a malformed shape — refusing to parse it"}},
     };
     for (const Row& r : rows) {
@@ -219,7 +227,8 @@ TEST(LevelLoader, ColumnTriggersDropBadEntriesOnly) {
     EXPECT_TRUE(log.contains("LevelLoader: 'column_triggers' key 'x1' is not a column number — dropping that entry"));
     EXPECT_TRUE(log.contains("LevelLoader: 'column_triggers' column 2000 is out of range — dropping that entry"));
     EXPECT_TRUE(log.contains("LevelLoader: 'column_triggers' column 7 entry is not an object — dropping that entry"));
-    EXPECT_TRUE(log.contains("LevelLoader: 'column_triggers' column 8 has unknown mode 'fly' — defaulting to walk_under"));
+    EXPECT_TRUE(
+        log.contains("LevelLoader: 'column_triggers' column 8 has unknown mode 'fly' — defaulting to walk_under"));
     EXPECT_TRUE(log.contains("LevelLoader: 'column_triggers' column 8 has a non-bool 'ceiling' — defaulting to false"));
     EXPECT_TRUE(
         log.contains("LevelLoader: 'column_triggers' column 8 has a non-string 'group' — defaulting to no group"));
@@ -310,7 +319,8 @@ TEST(LevelLoader, BrokenDownloadFallsBackInOrder) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("row 0 col 2 uses '?'"), std::string::npos);
     EXPECT_NE(lines[1].find("failed grid hardening"), std::string::npos);
-    EXPECT_EQ(lines[2], "LevelLoader: user:// copy of 'lv' failed to load or validate — falling back to the bundled copy");
+    EXPECT_EQ(lines[2],
+              "LevelLoader: user:// copy of 'lv' failed to load or validate — falling back to the bundled copy");
 
     f.put(f.user("lv.json"), "");
     LogCapture log2;
@@ -369,8 +379,8 @@ TEST(LevelLoader, OutsideValuesAreKeptInsideTheLevel) {
         auto r = read_json(f, edge);
         ASSERT_TRUE(r);
         EXPECT_EQ(std::string(e.key) == "ground_row" ? r->ground_row : r->seam_col, e.kept);
-        EXPECT_EQ(edge_log.count_containing(engine::strfmt("'lv' '%s' %d is outside the level — using %d", e.key,
-                                                             e.given, e.kept)),
+        EXPECT_EQ(edge_log.count_containing(
+                      engine::strfmt("'lv' '%s' %d is outside the level — using %d", e.key, e.given, e.kept)),
                   e.given == e.kept ? 0u : 1u);
     }
 }
@@ -404,9 +414,9 @@ TEST(Mission1, FileLoadsAndHoldsTheMissionsCounts) {
     for (const auto& row : d->rows)
         for (char c : row) ++count[c];
     const std::pair<char, int> expected[] = {
-        {'P', 1}, {'L', 1}, {'W', 1}, {'Y', 1}, {'Z', 1}, {'G', 1}, {'C', 1}, {'Q', 1}, {'S', 1}, {'v', 1},
-        {'l', 3}, {'J', 6}, {'N', 10}, {'F', 2}, {'H', 4}, {'A', 13}, {'h', 2}, {'1', 1}, {'2', 1}, {'3', 2},
-        {'4', 2}, {'5', 1}, {'6', 1}, {'7', 1}, {'-', 0}, {'8', 0}, {'B', 0}, {'k', 0}, {'o', 0}, {'r', 0}, {'x', 0},
+        {'P', 1}, {'L', 1},  {'W', 1}, {'Y', 1}, {'Z', 1},  {'G', 1}, {'C', 1}, {'Q', 1}, {'S', 1}, {'v', 1}, {'l', 3},
+        {'J', 6}, {'N', 10}, {'F', 2}, {'H', 4}, {'A', 13}, {'h', 2}, {'1', 1}, {'2', 1}, {'3', 2}, {'4', 2}, {'5', 1},
+        {'6', 1}, {'7', 1},  {'-', 0}, {'8', 0}, {'B', 0},  {'k', 0}, {'o', 0}, {'r', 0}, {'x', 0},
     };
     EXPECT_EQ(count.size(), 46u);  // of the legend's 53 characters
     for (auto [c, n] : expected) EXPECT_EQ(count[c], n) << c;
@@ -441,10 +451,18 @@ TEST(LevelLoader, SurvivesMutatedMission1Files) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             size_t at = rng.randi() % text.size();
             switch (rng.randi_range(0, 3)) {
-                case 0: text[at] = alphabet[rng.randi() % (sizeof(alphabet) - 1)]; break;
-                case 1: text.erase(at, rng.randi_range(1, 40)); break;
-                case 2: text.insert(at, text.substr(rng.randi() % text.size(), rng.randi_range(1, 60))); break;
-                default: text[at] = static_cast<char>(rng.randi() & 0xFF); break;
+                case 0:
+                    text[at] = alphabet[rng.randi() % (sizeof(alphabet) - 1)];
+                    break;
+                case 1:
+                    text.erase(at, rng.randi_range(1, 40));
+                    break;
+                case 2:
+                    text.insert(at, text.substr(rng.randi() % text.size(), rng.randi_range(1, 60)));
+                    break;
+                default:
+                    text[at] = static_cast<char>(rng.randi() & 0xFF);
+                    break;
             }
         }
         f.put(path, text);

@@ -39,7 +39,8 @@ namespace {
 class AutoplayRig {
 public:
     AutoplayRig()
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
+          _old_args(engine::Os::user_args()) {
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
         engine::Os::set_user_args({"--autoplay"});
@@ -144,7 +145,8 @@ TEST_P(MissionAutoplayWin, BotWinsMission1AndReachesTheTally) {
         }
         std::string story;  // the bot's commentary, for a run that did not win
         for (const std::string& line : log.texts())
-            if (line.find("t=") == std::string::npos && line.find("HUD plate") == std::string::npos) story += line + "\n";
+            if (line.find("t=") == std::string::npos && line.find("HUD plate") == std::string::npos)
+                story += line + "\n";
         EXPECT_TRUE(won) << story;
         EXPECT_TRUE(runner->is_won());
         EXPECT_EQ(results->shown(), ResultsMenu::Shown::TALLY);

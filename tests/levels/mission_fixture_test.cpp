@@ -127,7 +127,7 @@ TEST_F(FixtureLevels, AnArenaClearsWhenItsEnemyFallsIntoAPit) {
         ASSERT_NE(runner, nullptr);
         ASSERT_TRUE(runner->is_built());
         ASSERT_EQ(runner->arena_count(), 1u);
-        run(0.1);  // sealed: the hero stands in its zone
+        run(0.1);                                            // sealed: the hero stands in its zone
         const auto [west, east] = runner->respawn_window();  // a death now comes back inside it
         EXPECT_FLOAT_EQ(west, 9 * 16.0f);
         EXPECT_FLOAT_EQ(east, 28 * 16.0f);
@@ -150,8 +150,9 @@ TEST_F(FixtureLevels, TheGateBossIsBuiltFromTheLevelsRecordAndGround) {
         int west, east, span_first, span_last;
     };
     const Case cases[] = {
-        {"the record", R"({"jamb_west_col": 20, "jamb_east_col": 40, "lintel_row": 6, "cols": [16, 44], "hp_per_jamb": 3})",
-         20, 40, 16, 44},
+        {"the record",
+         R"({"jamb_west_col": 20, "jamb_east_col": 40, "lintel_row": 6, "cols": [16, 44], "hp_per_jamb": 3})", 20, 40,
+         16, 44},
         {"a west jamb near the east edge", R"({"jamb_west_col": 55})", 55, 59, 47, 59},
     };
     for (const Case& c : cases) {
@@ -209,7 +210,8 @@ TEST_F(FixtureLevels, RespawnsDuringTheShrineFightStayInsideTheBossSpan) {
 TEST_F(FixtureLevels, AMusterIsBuiltOnlyFromTheLevelsMusterData) {
     {
         engine::LogCapture log;
-        MissionRunner* runner = play("fx_field", [](Doc& doc) { doc["rows"][13] = std::string("P") + std::string(59, ' '); });
+        MissionRunner* runner =
+            play("fx_field", [](Doc& doc) { doc["rows"][13] = std::string("P") + std::string(59, ' '); });
         ASSERT_NE(runner, nullptr);
         ASSERT_TRUE(runner->is_built());
         EXPECT_EQ(runner->muster(), nullptr);
@@ -248,9 +250,11 @@ TEST_F(FixtureLevels, AShrineBossWithoutAShrineIsRefused) {
                                "LevelLoader: 'fx_boss_without_shrine' has a shrine boss 'W' but no shrine 'Y' — its "
                                "sealed ledger stone could never open, so the level cannot be won");
     ASSERT_NE(own, lines.end());
-    EXPECT_NE(std::find_if(own, lines.end(), [](const std::string& l) { return l.find("failed grid hardening") != std::string::npos; }),
+    EXPECT_NE(std::find_if(own, lines.end(),
+                           [](const std::string& l) { return l.find("failed grid hardening") != std::string::npos; }),
               lines.end());
-    EXPECT_TRUE(log.contains("mission_runner: 'fx_boss_without_shrine' failed to load — see the LevelLoader error above"));
+    EXPECT_TRUE(
+        log.contains("mission_runner: 'fx_boss_without_shrine' failed to load — see the LevelLoader error above"));
 }
 
 // A jail whose record names the shepherd is a kennel, not a soul: freeing the one civilian
@@ -277,9 +281,8 @@ TEST_F(FixtureLevels, AShepherdJailIsNoSoulSoAllSoulsCanBeReached) {
 // anything else falls back to the jail's default kind.
 TEST_F(FixtureLevels, AJailCraftMustBeAPlainId) {
     engine::LogCapture log;
-    MissionRunner* runner = play("fx_field", [](Doc& doc) {
-        doc["jails"] = Doc::parse(R"([{"craft": "../../x"}, {"craft": "poet:9"}])");
-    });
+    MissionRunner* runner =
+        play("fx_field", [](Doc& doc) { doc["jails"] = Doc::parse(R"([{"craft": "../../x"}, {"craft": "poet:9"}])"); });
     ASSERT_NE(runner, nullptr);
     const auto jails = all<CivilianJail>(runner);
     ASSERT_EQ(jails.size(), 2u);
@@ -425,24 +428,27 @@ TEST_F(FixtureLevels, TheClearanceAuditFindsAStepPinchedUnderAPlatform) {
         int platform_row;
         size_t pinched;
     };
-    for (const Case c : {Case{"the underside 32 px above, its top 48 px up", 10, 1u},
-                         Case{"the underside 48 px above", 9, 0u}}) {
+    for (const Case c :
+         {Case{"the underside 32 px above, its top 48 px up", 10, 1u}, Case{"the underside 48 px above", 9, 0u}}) {
         SCOPED_TRACE(c.name);
         DebugSwitches on({"--qa-clearance"});
         engine::LogCapture log;
         play("fx_field", [&c](Doc& doc) {
-            std::string step = doc["rows"][13].get<std::string>(), platform = doc["rows"][c.platform_row].get<std::string>();
+            std::string step = doc["rows"][13].get<std::string>(),
+                        platform = doc["rows"][c.platform_row].get<std::string>();
             step[30] = 'm';
             platform.replace(31, 4, "====");
             doc["rows"][13] = step;
             doc["rows"][c.platform_row] = platform;
         });
         const std::string line = engine::strfmt(
-            "[clearance] %zu way(s) between columns too low for the current rig size and out of a jump's reach", c.pinched);
+            "[clearance] %zu way(s) between columns too low for the current rig size and out of a jump's reach",
+            c.pinched);
         EXPECT_TRUE(log.contains(line));
-        EXPECT_EQ(log.contains("[clearance] col 30 row 13 — the way east into col 31 is 32px high, short by 8, and its top "
-                               "is out of a jump's reach"),
-                  c.pinched == 1u);
+        EXPECT_EQ(
+            log.contains("[clearance] col 30 row 13 — the way east into col 31 is 32px high, short by 8, and its top "
+                         "is out of a jump's reach"),
+            c.pinched == 1u);
         tree.set_current_scene(nullptr);
         tree.step(0.0);
     }

@@ -140,10 +140,10 @@ TEST_F(RunnerTest, HeroStandsOnTheCheckpointColumnWithItsCamera) {
 
 TEST_F(RunnerTest, FloorProbeClimbsStacksAndFindsPlatforms) {
     MissionRunner* runner = enter("src/levels/mission1");
-    EXPECT_FLOAT_EQ(runner->floor_top(5), 14 * 16);     // plain ground
-    EXPECT_FLOAT_EQ(runner->floor_top(72), 11 * 16);    // the ruin's step stack
-    EXPECT_FLOAT_EQ(runner->floor_top(113), 12 * 16);   // a cistern platform over the pit
-    EXPECT_LT(runner->floor_top(112), 0.0f);            // open pit
+    EXPECT_FLOAT_EQ(runner->floor_top(5), 14 * 16);    // plain ground
+    EXPECT_FLOAT_EQ(runner->floor_top(72), 11 * 16);   // the ruin's step stack
+    EXPECT_FLOAT_EQ(runner->floor_top(113), 12 * 16);  // a cistern platform over the pit
+    EXPECT_LT(runner->floor_top(112), 0.0f);           // open pit
     EXPECT_LT(runner->floor_top(-1), 0.0f);
     EXPECT_LT(runner->floor_top(390), 0.0f);
 }
@@ -178,7 +178,8 @@ TEST_F(RunnerTest, LoadoutAndScoreLabels) {
     events->grenades_changed.emit(2);
     EXPECT_EQ(runner->loadout_text(), tr("GAMEPLAY_WEAPON_NAPHTHA") + " 12   POTS 2   SPARA |||");
     events->weapon_changed.emit("bow", -1);
-    EXPECT_EQ(runner->loadout_text(), tr("GAMEPLAY_WEAPON_BOW") + "   POTS 2   SPARA |||");  // the endless bow shows no count
+    EXPECT_EQ(runner->loadout_text(),
+              tr("GAMEPLAY_WEAPON_BOW") + "   POTS 2   SPARA |||");  // the endless bow shows no count
     runner->score_keeper()->award(1234567);
     EXPECT_EQ(runner->score_text(), "SCORE 1234567");
     // The scene's labels hold what the runner wrote.
@@ -203,7 +204,8 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
         for (int s = 0; s < 4; ++s) tree.step(0.25);
     }
     EXPECT_EQ(hero->revivals, 7);
-    EXPECT_EQ(runner->banner_text(), engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_SCRIBE")}));
+    EXPECT_EQ(runner->banner_text(),
+              engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_SCRIBE")}));
     tree.set_paused(true);  // the reload waits on game time, paused or not
     events->player_died.emit();
     EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_COLUMN_SPENT"));
@@ -301,7 +303,7 @@ TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
     events->beat_restored.emit(214, 252, {});
     EXPECT_FALSE(cold->has_cell({220, 14}));
     EXPECT_TRUE(gold->has_cell({220, 14}));
-    EXPECT_TRUE(cold->has_cell({260, 14}));  // outside the span
+    EXPECT_TRUE(cold->has_cell({260, 14}));                  // outside the span
     EXPECT_EQ(runner->score_keeper()->total(), 1500 + 400);  // the court holds one flag (218); 254 is past it
     EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_LEDGER_AMENDED"));
 }

@@ -62,20 +62,19 @@ TEST(ReachProbe, SpecGivesTheTarget) {
         float feet;  // -1: no row
     };
     const Row rows[] = {
-        {"40", 648.0f, -1.0f},
-        {"40:3", 648.0f, 64.0f},
-        {"abc", 8.0f, -1.0f},
-        {"12x", 8.0f, -1.0f},
-        {"-2", -24.0f, -1.0f},
-        {"99999999999999999999", 8.0f, -1.0f},  // too large to be a whole number here
+        {"40", 648.0f, -1.0f}, {"40:3", 648.0f, 64.0f},
+        {"abc", 8.0f, -1.0f},  {"12x", 8.0f, -1.0f},
+        {"-2", -24.0f, -1.0f}, {"99999999999999999999", 8.0f, -1.0f},  // too large to be a whole number here
         {"3:", 56.0f, -1.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.spec);
         ReachProbe probe(nullptr, r.spec);
         EXPECT_FLOAT_EQ(probe.target_x(), r.x);
-        if (r.feet < 0.0f) EXPECT_FALSE(probe.target_feet());
-        else EXPECT_FLOAT_EQ(probe.target_feet().value_or(-1.0f), r.feet);
+        if (r.feet < 0.0f)
+            EXPECT_FALSE(probe.target_feet());
+        else
+            EXPECT_FLOAT_EQ(probe.target_feet().value_or(-1.0f), r.feet);
     }
 }
 
@@ -85,7 +84,7 @@ TEST(ReachProbe, VerdictsOnATinyGrid) {
         const char* name;
         const char* spec;
         std::vector<Rect2> solids;
-        int succeeded;  // -1: some, but not all
+        int succeeded;      // -1: some, but not all
         std::string first;  // "" for any pattern
     };
     const Row rows[] = {
@@ -103,14 +102,15 @@ TEST(ReachProbe, VerdictsOnATinyGrid) {
         w.attach(r.spec);
         ASSERT_TRUE(w.run());
         const int got = static_cast<int>(w.probe->successes().size());
-        if (r.succeeded >= 0) EXPECT_EQ(got, r.succeeded);
+        if (r.succeeded >= 0)
+            EXPECT_EQ(got, r.succeeded);
         else {
             EXPECT_GT(got, 0);
             EXPECT_LT(got, 294);
         }
         const std::string line = w.line();
-        EXPECT_TRUE(line.starts_with("[probe] target=" + std::string(r.spec) + " tried=294 succeeded=" + std::to_string(got) +
-                                     " best_x_col="))
+        EXPECT_TRUE(line.starts_with("[probe] target=" + std::string(r.spec) +
+                                     " tried=294 succeeded=" + std::to_string(got) + " best_x_col="))
             << line;
         if (!r.first.empty()) {
             EXPECT_TRUE(line.ends_with(" first=" + r.first)) << line;

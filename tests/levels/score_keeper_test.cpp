@@ -22,8 +22,9 @@ protected:
         keeper = tree.root()->make_child<ScoreKeeper>();
         events->score_changed.connect([this](int t) { heard.scores.push_back(t); });
         events->combo_changed.connect([this](int c, int m) { heard.combos.push_back({c, m}); });
-        events->style_bonus.connect(
-            [this](const std::string& k, int p, engine::Vector2) { heard.bonuses.push_back({k, p}); });
+        events->style_bonus.connect([this](const std::string& k, int p, engine::Vector2) {
+            heard.bonuses.push_back({k, p});
+        });
     }
     void kill(int points, const char* kind = "arrow") { events->enemy_killed_by.emit(points, kind, {10, 20}); }
 

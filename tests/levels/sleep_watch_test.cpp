@@ -242,7 +242,7 @@ std::string carry_hero_to_the_far_end(bool sleeping, bool* slept_far, bool* woke
     play.steps(60);
     if (sleeping) {
         *slept_far = watch->is_asleep(far) && far->process_mode() == engine::ProcessMode::DISABLED &&
-                     far->global_position() == before;
+            far->global_position() == before;
     }
     // Set down on the floor within its reach, west of it.
     int column = static_cast<int>((far->global_position().x - 0.8f * Acolyte::ACTIVE_RANGE) / MissionRunner::TILE);
@@ -257,7 +257,7 @@ std::string carry_hero_to_the_far_end(bool sleeping, bool* slept_far, bool* woke
     std::string text;
     play.state_hash(&text);
     return "acolyte " + (again == far ? point_text(far->global_position()) : std::string("gone")) + " hero " +
-           point_text(hero->global_position()) + "\n" + text;
+        point_text(hero->global_position()) + "\n" + text;
 }
 
 TEST(SleepWatchMission, AFarAcolyteSleepsAndWakesWhereItWouldHaveBobbed) {

@@ -24,7 +24,11 @@ private:
 }  // namespace
 
 TEST(DebugArgs, StartColTakesTheFirstWholeNumber) {
-    struct Row { const char* name; std::vector<std::string> args; int col; };
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int col;
+    };
     const Row rows[] = {
         {"none", {}, -1},
         {"negative raised to 0", {"--start-col=-5"}, 0},
@@ -51,7 +55,12 @@ TEST(DebugArgs, FlagsNeedTheExactArgument) {
 }
 
 TEST(DebugArgs, ValuesComeFromTheFirstMatchingArgument) {
-    struct Row { const char* name; std::vector<std::string> args; std::string hero; std::string level; };
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string hero;
+        std::string level;
+    };
     const Row rows[] = {
         {"none", {"--qa-muster"}, "", ""},
         {"first hero wins", {"--qa-hero=arda", "--qa-hero=gordafarid"}, "arda", ""},
@@ -67,7 +76,7 @@ TEST(DebugArgs, ValuesComeFromTheFirstMatchingArgument) {
 }
 
 TEST(DebugArgs, EverythingIsOffInARelease) {
-    const std::vector<std::string> args = {"--qa-muster", "--qa-warden", "--qa-zhiyan", "--start-col=40",
+    const std::vector<std::string> args = {"--qa-muster",    "--qa-warden",      "--qa-zhiyan", "--start-col=40",
                                            "--qa-hero=arda", "--level=mission2", "--qa-stats"};
     {
         CommandLineScope scope(args, true);

@@ -15,6 +15,7 @@
 using engine::Rect2;
 
 TEST(SpriteStrips, CutsFramesOfImageWidthOverN) {
+    // clang-format off
     struct Row { const char* name; int w, h, n; std::vector<Rect2> regions; };
     const Row rows[] = {
         {"50 px into 3: the last 2 columns unseen", 50, 20, 3, {{0, 0, 16, 20}, {16, 0, 16, 20}, {32, 0, 16, 20}}},
@@ -26,6 +27,7 @@ TEST(SpriteStrips, CutsFramesOfImageWidthOverN) {
         {"narrower than its frame count", 3, 20, 4, {}},
         {"empty image", 0, 0, 2, {}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(SpriteStrips::frame_regions(r.w, r.h, r.n), r.regions);
@@ -74,9 +76,15 @@ TEST(SpriteStrips, AddingAgainAppendsAndResetsSpeedAndLooping) {
 }
 
 TEST(SpriteStrips, RefusedStripsWarnOnceAndLeaveAnEmptyAnimation) {
-    struct Row { const char* name; std::optional<engine::Vector2i> size; int frames; const char* warning; };
+    struct Row {
+        const char* name;
+        std::optional<engine::Vector2i> size;
+        int frames;
+        const char* warning;
+    };
     const Row rows[] = {
-        {"missing image", std::nullopt, 4, "SpriteStrips: cannot read 'death_4.png'; the animation 'death' stays empty."},
+        {"missing image", std::nullopt, 4,
+         "SpriteStrips: cannot read 'death_4.png'; the animation 'death' stays empty."},
         {"no frames", engine::Vector2i{64, 16}, 0,
          "SpriteStrips: cannot cut 'death_4.png' (64x16) into 0 frames; the animation 'death' stays empty."},
         {"narrower than its frames", engine::Vector2i{3, 16}, 4,

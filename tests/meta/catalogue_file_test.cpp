@@ -39,13 +39,19 @@ TEST(ProgressionCatalogues, AFailedReadLogsItsLineOnceAndLeavesTheCatalogueEmpty
             test_support::PackagedData data;
             std::string line = c.malformed;
             switch (damage) {
-                case Damage::MISSING: line = engine::strfmt(c.missing, data.path(c.file)); break;
+                case Damage::MISSING:
+                    line = engine::strfmt(c.missing, data.path(c.file));
+                    break;
                 case Damage::FOLDER:
                     ASSERT_TRUE(engine::Files::make_dirs(data.path(c.file)));
                     line = engine::strfmt(c.unopenable, data.path(c.file));
                     break;
-                case Damage::BAD_JSON: data.put(c.file, std::string("{\"nodes\": [")); break;
-                case Damage::NOT_OBJECT: data.put(c.file, std::string("[1, 2]")); break;
+                case Damage::BAD_JSON:
+                    data.put(c.file, std::string("{\"nodes\": ["));
+                    break;
+                case Damage::NOT_OBJECT:
+                    data.put(c.file, std::string("[1, 2]"));
+                    break;
             }
             LogCapture log;
             EXPECT_TRUE(c.looks_empty());

@@ -36,15 +36,16 @@ TEST(Economy, GradeForScore) {
 TEST(Economy, UpgradeCatalogueRecordsPricesAndTreeOrder) {
     test_support::PackagedData data;
     data.put("data/upgrades.json",
-             JsonValue{{"nodes", JsonValue::array({
-                                     upgrade("G2", "gordafarid", {{"cost_darics", 100}, {"cost_pages", 2}}),
-                                     upgrade("A1", "arda", {{"cost_darics", 80}}),
-                                     "not a node",
-                                     {{"hero", "arda"}},
-                                     upgrade("", "arda"),
-                                     upgrade("G1", "gordafarid"),
-                                     upgrade("G2", "gordafarid", {{"cost_darics", 150}}),  // replaces the first G2
-                                 })}});
+             JsonValue{{"nodes",
+                        JsonValue::array({
+                            upgrade("G2", "gordafarid", {{"cost_darics", 100}, {"cost_pages", 2}}),
+                            upgrade("A1", "arda", {{"cost_darics", 80}}),
+                            "not a node",
+                            {{"hero", "arda"}},
+                            upgrade("", "arda"),
+                            upgrade("G1", "gordafarid"),
+                            upgrade("G2", "gordafarid", {{"cost_darics", 150}}),  // replaces the first G2
+                        })}});
     EXPECT_EQ(Economy::tree_node_ids("gordafarid"), (Economy::Ids{"G2", "G1"}));
     EXPECT_EQ(Economy::tree_node_ids("arda"), (Economy::Ids{"A1"}));
     EXPECT_EQ(Economy::price_of("G2"), (Economy::Price{150, 0}));
@@ -72,13 +73,14 @@ TEST(Economy, ActOfANodeCountsAMissingActAsOne) {
 TEST(Economy, BossNodesComeFromThePackagedGraphByAct) {
     test_support::PackagedData data;
     data.put("levels/campaign.json",
-             JsonValue{{"nodes", JsonValue::array({
-                                     {{"id", "a"}, {"type", "boss"}, {"act", 1}},
-                                     {{"id", "b"}, {"type", "boss"}},  // no act: act 1, as on the map
-                                     {{"id", "c"}, {"type", "story"}, {"act", 3}},
-                                     {{"id", "d"}, {"type", "boss"}, {"act", 3}},
-                                     7,
-                                 })}});
+             JsonValue{{"nodes",
+                        JsonValue::array({
+                            {{"id", "a"}, {"type", "boss"}, {"act", 1}},
+                            {{"id", "b"}, {"type", "boss"}},  // no act: act 1, as on the map
+                            {{"id", "c"}, {"type", "story"}, {"act", 3}},
+                            {{"id", "d"}, {"type", "boss"}, {"act", 3}},
+                            7,
+                        })}});
     EXPECT_EQ(Economy::boss_node_ids(1), (Economy::Ids{"a", "b"}));
     EXPECT_EQ(Economy::boss_node_ids(3), (Economy::Ids{"d"}));
     EXPECT_TRUE(Economy::boss_node_ids(0).empty());
@@ -107,8 +109,8 @@ JsonValue tally(const char* node, JsonValue fields) {
 // The worked example: a story node, 16000 points, grade A, 3 captives, 2 stones, 2 flags, a
 // secret, no deaths, not every soul.
 JsonValue story_win(JsonValue more = JsonValue::object()) {
-    JsonValue fields = {{"score", 16000}, {"grade", "A"}, {"captives", 3}, {"ledgers_restored", 2},
-                        {"flags_raised", 2}, {"secrets", 1}};
+    JsonValue fields = {{"score", 16000},        {"grade", "A"},      {"captives", 3},
+                        {"ledgers_restored", 2}, {"flags_raised", 2}, {"secrets", 1}};
     fields.update(more);
     return tally("n02", fields);
 }
@@ -127,6 +129,7 @@ TEST_F(EconomyPayout, PaysTheBreakdownAndTheFirstClearOnce) {
         bool first_clear;
         const char* grade;
     };
+    // clang-format off
     const Row rows[] = {
         {"first clear of a story node", {}, story_win(), 416, 2, true, "A"},
         {"the same mission again", {story_win()}, story_win(), 356, 0, false, "A"},
@@ -139,6 +142,7 @@ TEST_F(EconomyPayout, PaysTheBreakdownAndTheFirstClearOnce) {
         {"every soul freed", {}, tally("", {{"souls_multiplier", 1.5}, {"deaths", 1}}), 40, 0, false, "C"},
         {"a negative sum pays nothing", {}, tally("", {{"captives", -20}, {"deaths", 3}}), 0, 0, false, "C"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         save().wipe();
@@ -162,9 +166,16 @@ TEST_F(EconomyPayout, PaysTheBreakdownAndTheFirstClearOnce) {
 
 TEST_F(EconomyPayout, TheWorkedExampleBreaksDownByRule) {
     Economy::Payout got = Economy::award_for_mission(story_win());
-    EXPECT_EQ(got.breakdown, (JsonValue{{"rank_points", 160}, {"rank_seal", 60}, {"captives", 30}, {"all_souls", 0},
-                                        {"stones", 30}, {"flags", 6}, {"secrets", 20}, {"deathless", 50},
-                                        {"first_clear", 60}}));
+    EXPECT_EQ(got.breakdown,
+              (JsonValue{{"rank_points", 160},
+                         {"rank_seal", 60},
+                         {"captives", 30},
+                         {"all_souls", 0},
+                         {"stones", 30},
+                         {"flags", 6},
+                         {"secrets", 20},
+                         {"deathless", 50},
+                         {"first_clear", 60}}));
     EXPECT_EQ(got.new_stones, (Economy::Ids{"n02:stone:0", "n02:stone:1"}));
     JsonValue node = save().node_state("n02");
     EXPECT_EQ(node["state"], "cleared");
@@ -179,6 +190,7 @@ TEST_F(EconomyPayout, MakesIdsFromCountsOnlyWhenNoneAreGiven) {
         JsonValue stats;
         JsonValue rescues, secrets, stones;  // the node's lists afterwards
     };
+    // clang-format off
     const Row rows[] = {
         {"counts alone", tally("n03", {{"captives", 2}, {"secrets", 1}, {"ledgers_restored", 1}}),
          {"n03:rescue:0", "n03:rescue:1"}, {"n03:secret:0"}, {"n03:stone:0"}},
@@ -188,6 +200,7 @@ TEST_F(EconomyPayout, MakesIdsFromCountsOnlyWhenNoneAreGiven) {
          JsonValue::array(), {"wall"}, {"court"}},
         {"nothing freed", tally("n03", JsonValue::object()), JsonValue::array(), JsonValue::array(), JsonValue::array()},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         save().wipe();
@@ -202,7 +215,8 @@ TEST_F(EconomyPayout, MakesIdsFromCountsOnlyWhenNoneAreGiven) {
 }
 
 TEST_F(EconomyPayout, AnEmptyNodeRecordsNothing) {
-    Economy::Payout got = Economy::award_for_mission(tally("", {{"score", 20000}, {"captives", 4}, {"ledgers_restored", 2}, {"is_boss", true}}));
+    Economy::Payout got = Economy::award_for_mission(
+        tally("", {{"score", 20000}, {"captives", 4}, {"ledgers_restored", 2}, {"is_boss", true}}));
     EXPECT_FALSE(got.first_clear);
     EXPECT_TRUE(got.new_stones.empty());
     EXPECT_EQ(got.pages, 0);
@@ -218,13 +232,15 @@ protected:
 };
 
 TEST_F(EconomyMilestones, PaysEachReachedMilestoneOnce) {
-    data->put("data/freed.json", JsonValue{{"milestones", JsonValue::array({
-                                                              {{"id", "m5"}, {"count", 5}, {"darics", 100}},
-                                                              "not a milestone",
-                                                              {{"id", ""}, {"count", 1}, {"darics", 999}},
-                                                              {{"id", "m10"}, {"count", 10}},
-                                                              {{"id", "m20"}, {"count", 20}, {"darics", 300}},
-                                                          })}});
+    data->put("data/freed.json",
+              JsonValue{{"milestones",
+                         JsonValue::array({
+                             {{"id", "m5"}, {"count", 5}, {"darics", 100}},
+                             "not a milestone",
+                             {{"id", ""}, {"count", 1}, {"darics", 999}},
+                             {{"id", "m10"}, {"count", 10}},
+                             {{"id", "m20"}, {"count", 20}, {"darics", 300}},
+                         })}});
     free_civilians(10);
     int64_t balance = save().daric_balance();
     EXPECT_EQ(Economy::check_freed_milestones(), (Economy::Ids{"m5", "m10"}));
@@ -256,21 +272,24 @@ protected:
     void SetUp() override {
         MetaFixture::SetUp();
         data->put("data/upgrades.json",
-                  JsonValue{{"nodes", JsonValue::array({
-                                          upgrade("G1", "gordafarid", {{"cost_darics", 100}, {"cost_pages", 1}}),
-                                          upgrade("G2", "gordafarid", {{"prereq", {"G1"}}}),
-                                          upgrade("G3", "gordafarid", {{"tier_gate", "act1_boss"}}),
-                                          upgrade("G4", "gordafarid", {{"tier_gate", "act3_boss"}}),
-                                          upgrade("G5", "gordafarid", {{"tier_gate", "act2_boss"}}),
-                                          upgrade("G6", "gordafarid", {{"tier_gate", "act0"}}),
-                                          upgrade("A1", "arda"),
-                                      })}});
-        data->put("levels/campaign.json", JsonValue{{"nodes", JsonValue::array({
-                                                                  {{"id", "b1"}, {"type", "boss"}, {"act", 1}},
-                                                                  {{"id", "b_no_act"}, {"type", "boss"}},
-                                                                  {{"id", "s3"}, {"type", "story"}, {"act", 3}},
-                                                                  {{"id", "b3"}, {"type", "boss"}, {"act", 3}},
-                                                              })}});
+                  JsonValue{{"nodes",
+                             JsonValue::array({
+                                 upgrade("G1", "gordafarid", {{"cost_darics", 100}, {"cost_pages", 1}}),
+                                 upgrade("G2", "gordafarid", {{"prereq", {"G1"}}}),
+                                 upgrade("G3", "gordafarid", {{"tier_gate", "act1_boss"}}),
+                                 upgrade("G4", "gordafarid", {{"tier_gate", "act3_boss"}}),
+                                 upgrade("G5", "gordafarid", {{"tier_gate", "act2_boss"}}),
+                                 upgrade("G6", "gordafarid", {{"tier_gate", "act0"}}),
+                                 upgrade("A1", "arda"),
+                             })}});
+        data->put("levels/campaign.json",
+                  JsonValue{{"nodes",
+                             JsonValue::array({
+                                 {{"id", "b1"}, {"type", "boss"}, {"act", 1}},
+                                 {{"id", "b_no_act"}, {"type", "boss"}},
+                                 {{"id", "s3"}, {"type", "story"}, {"act", 3}},
+                                 {{"id", "b3"}, {"type", "boss"}, {"act", 3}},
+                             })}});
     }
 
 public:
@@ -289,6 +308,7 @@ TEST_F(EconomyTree, CanBuyTestsOwnerPrerequisitesGatesAndPurse) {
         t.save().earn_darics(1000);
         t.save().earn_pages(10);
     };
+    // clang-format off
     const Row rows[] = {
         {"a node the catalogue lacks", "gordafarid", "G9", rich, false},
         {"a node of the other hero", "arda", "G1", rich, false},
@@ -307,6 +327,7 @@ TEST_F(EconomyTree, CanBuyTestsOwnerPrerequisitesGatesAndPurse) {
         {"pages short", "gordafarid", "G1", [](EconomyTree& t) { t.save().earn_darics(100); }, false},
         {"exactly the price", "gordafarid", "G1", [](EconomyTree& t) { t.save().earn_darics(100); t.save().earn_pages(1); }, true},
     };
+    // clang-format on
     engine::LogCapture log;  // the unknown gate's warning
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -321,13 +342,15 @@ TEST_F(EconomyTree, AnUnknownGateWarnsAtEveryTest) {
     engine::LogCapture log;
     EXPECT_FALSE(Economy::can_buy("gordafarid", "G5"));
     EXPECT_FALSE(Economy::buy_upgrade("gordafarid", "G5"));
-    EXPECT_EQ(log.texts(engine::LogLevel::WARN), (std::vector<std::string>(2, "Economy: unknown tier_gate 'act2_boss'")));
+    EXPECT_EQ(log.texts(engine::LogLevel::WARN),
+              (std::vector<std::string>(2, "Economy: unknown tier_gate 'act2_boss'")));
 }
 
 TEST_F(EconomyTree, TheGatesReadThePackagedGraphOnly) {
     // A downloaded graph that makes "n_dl" an act 1 boss moves nothing.
     ASSERT_TRUE(engine::Files::make_dirs(path("levels")));
-    put("levels/campaign.json", engine::Json::write_compact(JsonValue{{"nodes", {{{"id", "n_dl"}, {"type", "boss"}, {"act", 1}}}}}));
+    put("levels/campaign.json",
+        engine::Json::write_compact(JsonValue{{"nodes", {{{"id", "n_dl"}, {"type", "boss"}, {"act", 1}}}}}));
     clear("n_dl");
     EXPECT_FALSE(Economy::can_buy("gordafarid", "G3"));
     EXPECT_EQ(Economy::boss_node_ids(1), (Economy::Ids{"b1", "b_no_act"}));
@@ -352,16 +375,18 @@ TEST_F(EconomyTree, BuyingSpendsThePriceAndAnnouncesIt) {
 
 TEST_F(EconomyTree, EffectBonusesGatherTheOwnedNodesByVerb) {
     data->put("data/upgrades.json",
-              JsonValue{{"nodes", JsonValue::array({
-                                      upgrade("G1", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.1}}}}),
-                                      upgrade("G2", "gordafarid", {{"effect", {{"mult", 2}}}}),
-                                      upgrade("G3", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.2}}}}),
-                                      upgrade("G4", "gordafarid", {{"effect", {{"verb", "max_pots"}}}}),
-                                  })}});
+              JsonValue{{"nodes",
+                         JsonValue::array({
+                             upgrade("G1", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.1}}}}),
+                             upgrade("G2", "gordafarid", {{"effect", {{"mult", 2}}}}),
+                             upgrade("G3", "gordafarid", {{"effect", {{"verb", "fire_rate"}, {"mult", 1.2}}}}),
+                             upgrade("G4", "gordafarid", {{"effect", {{"verb", "max_pots"}}}}),
+                         })}});
     Economy::reset_for_tests();
     for (const char* id : {"G3", "G2", "G1"}) save().unlock_tree_node("gordafarid", id);
     EXPECT_EQ(Economy::effect_bonuses("gordafarid"),
-              (JsonValue{{"fire_rate", {{{"verb", "fire_rate"}, {"mult", 1.1}, {"node_id", "G1"}},
-                                        {{"verb", "fire_rate"}, {"mult", 1.2}, {"node_id", "G3"}}}}}));
+              (JsonValue{{"fire_rate",
+                          {{{"verb", "fire_rate"}, {"mult", 1.1}, {"node_id", "G1"}},
+                           {{"verb", "fire_rate"}, {"mult", 1.2}, {"node_id", "G3"}}}}}));
     EXPECT_EQ(Economy::effect_bonuses("arda"), JsonValue::object());
 }

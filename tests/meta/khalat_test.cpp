@@ -48,9 +48,9 @@ JsonValue robe(const char* id, const char* kind, const char* rarity) {
 
 // Two robes of each tier.
 JsonValue six_robes() {
-    return JsonValue::array({robe("c1", "trail", "camp"), robe("c2", "flag", "camp"), robe("h1", "hud_theme", "honored"),
-                             robe("h2", "title_frame", "honored"), robe("r1", "hero_skin", "royal"),
-                             robe("r2", "companion_skin", "royal")});
+    return JsonValue::array({robe("c1", "trail", "camp"), robe("c2", "flag", "camp"),
+                             robe("h1", "hud_theme", "honored"), robe("h2", "title_frame", "honored"),
+                             robe("r1", "hero_skin", "royal"), robe("r2", "companion_skin", "royal")});
 }
 
 // Every source rolls camp.
@@ -62,20 +62,23 @@ struct Heard {
 };
 
 void listen(Events& events, Heard& heard) {
-    events.khalat_dropped.connect([&heard](std::string id, std::string rarity) { heard.dropped.emplace_back(id, rarity); });
-    events.darics_awarded.connect([&heard](int amount, JsonValue breakdown) { heard.awarded.emplace_back(amount, breakdown); });
+    events.khalat_dropped.connect(
+        [&heard](std::string id, std::string rarity) { heard.dropped.emplace_back(id, rarity); });
+    events.darics_awarded.connect(
+        [&heard](int amount, JsonValue breakdown) { heard.awarded.emplace_back(amount, breakdown); });
 }
 
 }  // namespace
 
 TEST(Khalat, CatalogueReadsItsFieldsAndDefaults) {
     test_support::PackagedData data;
-    data.put("data/khalat.json", JsonValue{{"items", JsonValue::array({robe("c1", "trail", "camp"), 7, robe("c1", "flag", "royal")})},
-                                           {"rarity_weights", {{"royal", 0.5}}},
-                                           {"dupe_conversion_darics", {{"camp", 10}}},
-                                           {"pity_max_dry_sources", 5},
-                                           {"source_weight_variants", {{"tally_rank_s", "royal_doubled"}}}});
-    EXPECT_EQ(Khalat::items().size(), 2u);  // the entry that is no object is left out
+    data.put("data/khalat.json",
+             JsonValue{{"items", JsonValue::array({robe("c1", "trail", "camp"), 7, robe("c1", "flag", "royal")})},
+                       {"rarity_weights", {{"royal", 0.5}}},
+                       {"dupe_conversion_darics", {{"camp", 10}}},
+                       {"pity_max_dry_sources", 5},
+                       {"source_weight_variants", {{"tally_rank_s", "royal_doubled"}}}});
+    EXPECT_EQ(Khalat::items().size(), 2u);           // the entry that is no object is left out
     EXPECT_EQ(Khalat::item("c1")["kind"], "trail");  // the first of an id
     EXPECT_TRUE(Khalat::item("zz").empty());
     EXPECT_EQ(Khalat::rarity_weights(), (JsonValue{{"camp", 0.7}, {"honored", 0.25}, {"royal", 0.5}}));
@@ -165,7 +168,8 @@ TEST(Khalat, NewRobesAreGrantedOnceAndAnnounced) {
         EXPECT_EQ(rec.kind, Khalat::item(rec.drop_id)["kind"]);
     }
     EXPECT_EQ(got[0].source, "all_souls");
-    EXPECT_EQ(heard.dropped, (std::vector<std::pair<std::string, std::string>>{{got[0].drop_id, "camp"}, {got[1].drop_id, "camp"}}));
+    EXPECT_EQ(heard.dropped,
+              (std::vector<std::pair<std::string, std::string>>{{got[0].drop_id, "camp"}, {got[1].drop_id, "camp"}}));
     EXPECT_TRUE(heard.awarded.empty());
     EXPECT_EQ(store.streak(), 0);
 }
@@ -206,7 +210,8 @@ TEST(Khalat, DuplicatesPayDaricsByTier) {
         if (r.darics > 0) {
             ASSERT_EQ(heard.awarded.size(), 1u);
             EXPECT_EQ(heard.awarded[0].first, r.darics);
-            EXPECT_EQ(heard.awarded[0].second, (JsonValue{{"khalat_conversion", r.darics}, {"source", "tally_rank_s"}}));
+            EXPECT_EQ(heard.awarded[0].second,
+                      (JsonValue{{"khalat_conversion", r.darics}, {"source", "tally_rank_s"}}));
         } else {
             EXPECT_TRUE(heard.awarded.empty());
         }
@@ -247,7 +252,8 @@ TEST(Khalat, WithEveryRobeOwnedTheStreakStopsAtTheCap) {
 TEST(Khalat, TheSameSeedGivesTheSameRecords) {
     test_support::PackagedData data;
     data.put("data/khalat.json", JsonValue{{"items", six_robes()}});
-    const std::vector<std::string> sources = {"mission_feat_deathless", "all_souls", "boss_first_clear", "tally_rank_s"};
+    const std::vector<std::string> sources = {"mission_feat_deathless", "all_souls", "boss_first_clear",
+                                              "tally_rank_s"};
     FakeStore first, second;
     first.owned["c1"] = second.owned["c1"] = "camp";
     std::vector<Record> a = Khalat::roll_drops(sources, &first, 1234);

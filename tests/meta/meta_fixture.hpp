@@ -20,7 +20,8 @@ protected:
         _save = std::make_unique<ScopedService<SaveService>>();
         _events = std::make_unique<ScopedService<Events>>();
         Events& bus = **_events;
-        bus.darics_awarded.connect([this](int amount, JsonValue breakdown) { awarded.emplace_back(amount, breakdown); });
+        bus.darics_awarded.connect(
+            [this](int amount, JsonValue breakdown) { awarded.emplace_back(amount, breakdown); });
         bus.upgrade_bought.connect([this](std::string hero, std::string node) { bought.emplace_back(hero, node); });
         bus.perk_unlocked.connect([this](std::string id) { unlocked.push_back(id); });
         bus.khalat_dropped.connect([this](std::string id, std::string rarity) { dropped.emplace_back(id, rarity); });

@@ -74,7 +74,8 @@ TEST(PackagedCatalogues, UpgradeTreesHaveTenNodesInFourTiers) {
             EXPECT_FALSE(text(node, "desc_key").empty());
             EXPECT_FALSE(text(Json::get_object(node, "effect") ? node["effect"] : JsonValue::object(), "verb").empty());
             std::string gate = text(node, "tier_gate");
-            EXPECT_NE(std::find(Economy::TIER_GATES.begin(), Economy::TIER_GATES.end(), gate), Economy::TIER_GATES.end());
+            EXPECT_NE(std::find(Economy::TIER_GATES.begin(), Economy::TIER_GATES.end(), gate),
+                      Economy::TIER_GATES.end());
             int tier = slot_tier(slot);
             const char* gate_of_tier[] = {"", "", "act0", "act1_boss", "act3_boss"};
             EXPECT_EQ(gate, gate_of_tier[tier]);
@@ -93,7 +94,8 @@ TEST(PackagedCatalogues, UpgradeTreesHaveTenNodesInFourTiers) {
             cheapest[tier] = cheapest.count(tier) ? std::min(cheapest[tier], price.darics) : price.darics;
             dearest[tier] = std::max(dearest[tier], price.darics);
         }
-        for (int tier = 2; tier <= 4; ++tier) EXPECT_GT(cheapest[tier], dearest[tier - 1]) << "prices rise by tier " << tier;
+        for (int tier = 2; tier <= 4; ++tier)
+            EXPECT_GT(cheapest[tier], dearest[tier - 1]) << "prices rise by tier " << tier;
     }
 }
 
@@ -142,7 +144,7 @@ TEST(PackagedCatalogues, PerksNameCountedFeatsAndFitTheScreen) {
 TEST(PackagedCatalogues, ThePerkSeedUnlocksP3AndP12AndLeavesTheRestPartlyDone) {
     ShippedData shipped;
     // The perk seed's feats: P3 and P12 complete, the rest of its feats short of every perk.
-    const std::map<std::string, int64_t> seeded = {{"secrets_found_total", 5}, {"rank_a_or_better_count", 1},
+    const std::map<std::string, int64_t> seeded = {{"secrets_found_total", 5},  {"rank_a_or_better_count", 1},
                                                    {"pots_spent_lifetime", 12}, {"sealbearer_kills", 9},
                                                    {"flags_struck_by_hand", 7}, {"civilians_freed_total", 6}};
     auto met = [&](const std::string& id) {
@@ -180,8 +182,9 @@ TEST(PackagedCatalogues, RobesCoverEveryKindAndRarityAndTheSeedIds) {
         const char* kind;
         const char* rarity;
     };
-    for (const Seeded& s : {Seeded{"trail_saffron_ember", "trail", "camp"}, Seeded{"flag_derafsh_kaviani", "flag", "honored"},
-                            Seeded{"trail_ash_wake", "trail", "camp"}, Seeded{"flag_lion_and_sun_classic", "flag", "honored"}}) {
+    for (const Seeded& s :
+         {Seeded{"trail_saffron_ember", "trail", "camp"}, Seeded{"flag_derafsh_kaviani", "flag", "honored"},
+          Seeded{"trail_ash_wake", "trail", "camp"}, Seeded{"flag_lion_and_sun_classic", "flag", "honored"}}) {
         JsonValue it = Khalat::item(s.id);
         EXPECT_EQ(text(it, "kind"), s.kind) << s.id;
         EXPECT_EQ(text(it, "rarity"), s.rarity) << s.id;
@@ -268,7 +271,8 @@ TEST(PackagedCatalogues, CampaignGraphIsTwelveNodesOverThreeActs) {
     for (const auto& [id, node] : by_id)
         if (!text(*node, "fork_leg").empty()) legs[text(*node, "fork_id")].push_back(id);
     EXPECT_GE(legs.size(), 1u);
-    std::function<void(const std::string&, std::set<std::string>&)> reach = [&](const std::string& id, std::set<std::string>& seen) {
+    std::function<void(const std::string&, std::set<std::string>&)> reach = [&](const std::string& id,
+                                                                                std::set<std::string>& seen) {
         for (const JsonValue& to : (*by_id.at(id))["connects_to"])
             if (seen.insert(to.get<std::string>()).second) reach(to.get<std::string>(), seen);
     };
@@ -278,7 +282,8 @@ TEST(PackagedCatalogues, CampaignGraphIsTwelveNodesOverThreeActs) {
         std::set<std::string> first, second, common;
         reach(ids[0], first);
         reach(ids[1], second);
-        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::inserter(common, common.end()));
+        std::set_intersection(first.begin(), first.end(), second.begin(), second.end(),
+                              std::inserter(common, common.end()));
         EXPECT_FALSE(common.empty()) << "the legs never rejoin";
     }
 
@@ -294,7 +299,8 @@ TEST(PackagedCatalogues, ManifestHashesTheCampaignGraph) {
     JsonValue manifest = read_json("levels/manifest.json");
     const JsonValue* campaign = Json::get_object(manifest, "campaign");
     ASSERT_TRUE(campaign) << "run level_tool after changing levels/campaign.json";
-    EXPECT_EQ(text(*campaign, "hash"), engine::Sha256::hex(*bytes)) << "run level_tool after changing levels/campaign.json";
+    EXPECT_EQ(text(*campaign, "hash"), engine::Sha256::hex(*bytes))
+        << "run level_tool after changing levels/campaign.json";
 }
 
 TEST(PackagedCatalogues, RosterRowsAreTheRescueIdsOfTheirNodes) {

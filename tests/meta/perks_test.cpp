@@ -14,13 +14,15 @@ using engine::LogCapture;
 
 TEST(Perks, ListLeavesOutDeferredPerksAndEntriesWithoutId) {
     test_support::PackagedData data;
-    data.put("data/perks.json", JsonValue{{"perks", JsonValue::array({
-                                                        {{"id", "P1"}},
-                                                        {{"id", "P2"}, {"deferred", true}},
-                                                        {{"name_key", "NO_ID"}},
-                                                        3,
-                                                        {{"id", "P3"}, {"deferred", false}},
-                                                    })}});
+    data.put("data/perks.json",
+             JsonValue{{"perks",
+                        JsonValue::array({
+                            {{"id", "P1"}},
+                            {{"id", "P2"}, {"deferred", true}},
+                            {{"name_key", "NO_ID"}},
+                            3,
+                            {{"id", "P3"}, {"deferred", false}},
+                        })}});
     EXPECT_EQ(Perks::all_perk_ids(), (Perks::Ids{"P1", "P3"}));
     EXPECT_EQ(Perks::all_perk_ids_including_deferred(), (Perks::Ids{"P1", "P2", "P3"}));
     EXPECT_EQ(Perks::perk("P2")["deferred"], true);
@@ -30,13 +32,15 @@ TEST(Perks, ListLeavesOutDeferredPerksAndEntriesWithoutId) {
 // limit of one worn perk per slot always agree.
 TEST(Perks, SlotCostIsAtLeastOne) {
     test_support::PackagedData data;
-    data.put("data/perks.json", JsonValue{{"perks", JsonValue::array({
-                                                        {{"id", "absent"}},
-                                                        {{"id", "two"}, {"slot_cost", 2}},
-                                                        {{"id", "zero"}, {"slot_cost", 0}},
-                                                        {{"id", "negative"}, {"slot_cost", -3}},
-                                                        {{"id", "text"}, {"slot_cost", "2"}},
-                                                    })}});
+    data.put("data/perks.json",
+             JsonValue{{"perks",
+                        JsonValue::array({
+                            {{"id", "absent"}},
+                            {{"id", "two"}, {"slot_cost", 2}},
+                            {{"id", "zero"}, {"slot_cost", 0}},
+                            {{"id", "negative"}, {"slot_cost", -3}},
+                            {{"id", "text"}, {"slot_cost", "2"}},
+                        })}});
     struct Row {
         const char* id;
         int64_t cost;
@@ -59,19 +63,22 @@ class PerksWithSave : public MetaFixture {
 protected:
     void SetUp() override {
         MetaFixture::SetUp();
-        data->put("data/perks.json",
-                  JsonValue{{"perks", JsonValue::array({
-                                          {{"id", "seeker"}, {"requires", needs({{"secrets_found_total", 5}})},
-                                           {"effect", {{"verb", "secret_hint"}}}},
-                                          {{"id", "free"}, {"effect", {{"verb", "rank_seal"}, {"mult", 1.1}}}},
-                                          {{"id", "later"}, {"deferred", true}},
-                                          {{"id", "big"}, {"slot_cost", 2}, {"effect", {{"verb", "secret_hint"}, {"radius", 3}}}},
-                                          {{"id", "zero"}, {"slot_cost", 0}},
-                                          {{"id", "two_feats"}, {"requires", needs({{"rank_s_count", 1}, {"deathless_missions", 2}})}},
-                                          {{"id", "no_threshold"}, {"requires", {{{"feat_id", "sagaris_kills"}}}}},
-                                          {{"id", "bad_list"}, {"requires", "secrets_found_total"}},
-                                          {{"id", "bad_entry"}, {"requires", {7}}},
-                                      })}});
+        data->put(
+            "data/perks.json",
+            JsonValue{{"perks",
+                       JsonValue::array({
+                           {{"id", "seeker"},
+                            {"requires", needs({{"secrets_found_total", 5}})},
+                            {"effect", {{"verb", "secret_hint"}}}},
+                           {{"id", "free"}, {"effect", {{"verb", "rank_seal"}, {"mult", 1.1}}}},
+                           {{"id", "later"}, {"deferred", true}},
+                           {{"id", "big"}, {"slot_cost", 2}, {"effect", {{"verb", "secret_hint"}, {"radius", 3}}}},
+                           {{"id", "zero"}, {"slot_cost", 0}},
+                           {{"id", "two_feats"}, {"requires", needs({{"rank_s_count", 1}, {"deathless_missions", 2}})}},
+                           {{"id", "no_threshold"}, {"requires", {{{"feat_id", "sagaris_kills"}}}}},
+                           {{"id", "bad_list"}, {"requires", "secrets_found_total"}},
+                           {{"id", "bad_entry"}, {"requires", {7}}},
+                       })}});
     }
 
 public:
@@ -176,8 +183,8 @@ TEST_F(PerksWithSave, SlotsGrowByActAndNeverShrink) {
         int64_t act;
         int64_t after;
     };
-    const Row rows[] = {{1, 1, 2}, {3, 1, 3}, {2, 1, 2}, {1, 2, 1}, {2, 2, 2}, {1, 0, 1},
-                        {1, -1, 1}, {1, 3, 3}, {2, 4, 3}, {3, 3, 3}};
+    const Row rows[] = {{1, 1, 2}, {3, 1, 3},  {2, 1, 2}, {1, 2, 1}, {2, 2, 2},
+                        {1, 0, 1}, {1, -1, 1}, {1, 3, 3}, {2, 4, 3}, {3, 3, 3}};
     for (const Row& r : rows) {
         save().set_perk_slots(r.slots);
         Perks::maybe_grant_slot(r.act);

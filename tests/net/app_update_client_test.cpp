@@ -27,14 +27,18 @@ const std::string HASH_A(64, 'a');
 const std::string FINGERPRINT(64, 'c');
 
 // A manifest with one release for `platform` (a platform key); `fields` override the record.
-std::string manifest_with(const std::string& platform, const JsonValue& fields = JsonValue::object(),
-                          int schema = 1) {
-    JsonValue release = {{"version", "1.2.0"}, {"url", "https://example.invalid/game.pkg"},
-                         {"sha256", HASH_A}, {"size", 1000}, {"notes", "new hero"}};
+std::string manifest_with(const std::string& platform, const JsonValue& fields = JsonValue::object(), int schema = 1) {
+    JsonValue release = {{"version", "1.2.0"},
+                         {"url", "https://example.invalid/game.pkg"},
+                         {"sha256", HASH_A},
+                         {"size", 1000},
+                         {"notes", "new hero"}};
     if (platform == "android") release["certificate_sha256"] = FINGERPRINT;
     for (const auto& [k, v] : fields.items()) {
-        if (v.is_null()) release.erase(k);
-        else release[k] = v;
+        if (v.is_null())
+            release.erase(k);
+        else
+            release[k] = v;
     }
     return engine::Json::write_compact({{"schema", schema}, {"releases", {{platform, release}}}});
 }
@@ -58,6 +62,7 @@ public:
 }  // namespace
 
 TEST(AppUpdateClient, VersionsReadAsThreeNumbers) {
+    // clang-format off
     struct Row { const char* a; const char* b; int expected; };
     const Row rows[] = {
         {"1.2.3", "1.2.3", 0},        {"1.2.4", "1.2.3", 1},     {"1.2.3", "1.10.0", -1},
@@ -67,6 +72,7 @@ TEST(AppUpdateClient, VersionsReadAsThreeNumbers) {
         {"10000000000000000000000.0.0", "9999999999999999999999.0.0", 1},
         {"007.0.0", "7.0.0", 0},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.a) + " vs " + r.b);
         EXPECT_EQ(AppUpdateClient::compare_versions(r.a, r.b), r.expected);
@@ -79,7 +85,13 @@ TEST(AppUpdateClient, VersionsReadAsThreeNumbers) {
 
 TEST(AppUpdateClient, ManifestRulesGiveTheirStatusWords) {
     const JsonValue nothing = JsonValue::object();
-    struct Row { const char* name; std::string bytes; const char* platform; const char* version; const char* status; };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* platform;
+        const char* version;
+        const char* status;
+    };
     const Row rows[] = {
         {"newer release", manifest_with("linux"), "Linux", "1.0.0", "available"},
         {"equal version", manifest_with("linux"), "Linux", "1.2.0", "current"},
@@ -104,8 +116,8 @@ TEST(AppUpdateClient, ManifestRulesGiveTheirStatusWords) {
          "invalid_manifest"},
         {"size at the limit", manifest_with("linux", {{"size", AppUpdateClient::MAX_APK_BYTES}}), "Linux", "1.0.0",
          "available"},
-        {"android without fingerprint", manifest_with("android", {{"certificate_sha256", nullptr}}), "Android",
-         "1.0.0", "invalid_manifest"},
+        {"android without fingerprint", manifest_with("android", {{"certificate_sha256", nullptr}}), "Android", "1.0.0",
+         "invalid_manifest"},
         {"android with a short fingerprint", manifest_with("android", {{"certificate_sha256", "ab:cd"}}), "Android",
          "1.0.0", "invalid_manifest"},
     };
@@ -132,8 +144,8 @@ TEST(AppUpdateClient, ManifestRulesGiveTheirStatusWords) {
     EXPECT_EQ(android.release->certificate_sha256, clean);
     EXPECT_EQ(android.release->size, 12);
     // Other platforms carry no fingerprint, even when the manifest gives one.
-    UpdateResult linux_release =
-        AppUpdateClient::parse_manifest(manifest_with("linux", {{"certificate_sha256", FINGERPRINT}}), "Linux", "1.0.0");
+    UpdateResult linux_release = AppUpdateClient::parse_manifest(
+        manifest_with("linux", {{"certificate_sha256", FINGERPRINT}}), "Linux", "1.0.0");
     ASSERT_EQ(linux_release.status, "available");
     EXPECT_FALSE(linux_release.to_json()["release"].contains("certificate_sha256"));
     EXPECT_EQ(linux_release.to_json()["release"]["notes"], "new hero");
@@ -159,9 +171,15 @@ protected:
         client.set_current_version("1.0.0");
         client.set_request_timeout(2.0);
         client.check_started.connect([this] { events.push_back("check_started"); });
-        client.check_finished.connect([this](const UpdateResult& r) { events.push_back("check_finished " + r.status); last = r; });
+        client.check_finished.connect([this](const UpdateResult& r) {
+            events.push_back("check_finished " + r.status);
+            last = r;
+        });
         client.download_started.connect([this] { events.push_back("download_started"); });
-        client.download_finished.connect([this](const UpdateResult& r) { events.push_back("download_finished " + r.status); last = r; });
+        client.download_finished.connect([this](const UpdateResult& r) {
+            events.push_back("download_finished " + r.status);
+            last = r;
+        });
     }
     void TearDown() override {
         engine::Os::set_url_opener({});
@@ -178,7 +196,8 @@ protected:
     // A manifest whose Android release is `package`, served at /files/game.apk.
     void serve_package(const std::string& package, const JsonValue& fields = JsonValue::object()) {
         ASSERT_TRUE(Files::write(served.file("game.apk"), package));
-        JsonValue f = {{"url", server->url("/files/game.apk")}, {"sha256", engine::Sha256::hex(package)},
+        JsonValue f = {{"url", server->url("/files/game.apk")},
+                       {"sha256", engine::Sha256::hex(package)},
                        {"size", package.size()}};
         for (const auto& [k, v] : fields.items()) f[k] = v;
         serve_manifest(manifest_with("android", f));
@@ -223,6 +242,7 @@ TEST_F(AppUpdateNetTest, CheckTrustsOnlyASignedManifest) {
         std::string url;  // "" for the served manifest
         const char* status;
     };
+    // clang-format off
     const Row rows[] = {
         {"signed and newer", [&] { serve_manifest(good); }, "", "available"},
         {"signed and not newer", [&] { serve_manifest(manifest_with("linux", {{"version", "1.0.0"}})); }, "", "current"},
@@ -255,6 +275,7 @@ TEST_F(AppUpdateNetTest, CheckTrustsOnlyASignedManifest) {
         {"signed but malformed", [&] { serve_manifest(manifest_with("linux", {{"size", 0}})); }, "",
          "invalid_manifest"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         r.arrange();
@@ -313,7 +334,11 @@ TEST_F(AppUpdateNetTest, AndroidPackageIsCheckedBeforeItTakesThePlaceOfTheOldOne
     ASSERT_TRUE(Files::make_dirs(AppUpdateClient::update_dir()));
     ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), "old package"));
 
-    struct Row { const char* name; JsonValue fields; const char* status; };
+    struct Row {
+        const char* name;
+        JsonValue fields;
+        const char* status;
+    };
     const Row rows[] = {
         {"declared size differs", {{"size", package.size() + 1}}, "size_mismatch"},
         {"same length, other digest", {{"sha256", std::string(64, '0')}}, "hash_mismatch"},
@@ -333,8 +358,10 @@ TEST_F(AppUpdateNetTest, AndroidPackageIsCheckedBeforeItTakesThePlaceOfTheOldOne
     serve_package(package);
     ASSERT_EQ(check().status, "available");
     UpdateResult done = download();
-    EXPECT_EQ(done.to_json(), JsonValue({{"ok", true}, {"status", "downloaded"},
-                                         {"path", AppUpdateClient::apk_path()}, {"version", "1.2.0"}}));
+    EXPECT_EQ(
+        done.to_json(),
+        JsonValue(
+            {{"ok", true}, {"status", "downloaded"}, {"path", AppUpdateClient::apk_path()}, {"version", "1.2.0"}}));
     EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), package);
     EXPECT_FALSE(Files::exists(AppUpdateClient::apk_tmp_path()));
     EXPECT_TRUE(opened.urls.empty());
@@ -369,11 +396,12 @@ TEST_F(AppUpdateNetTest, InstallerHandOffOnAndroid) {
     installer.answer = false;
     EXPECT_EQ(client.request_android_install().status, "installer_rejected");
     ASSERT_EQ(installer.calls.size(), 2u);
-    EXPECT_EQ(installer.calls[0], (std::vector<std::string>{std::filesystem::absolute(AppUpdateClient::apk_path()).string(),
-                                                            engine::Sha256::hex(package), FINGERPRINT}));
-    EXPECT_EQ(handed, (std::vector<std::string>{"no_verified_apk", "no_verified_apk", "no_verified_apk",
-                                                "browser_opened", "installer_plugin_unavailable", "installer_opened",
-                                                "installer_rejected"}));
+    EXPECT_EQ(installer.calls[0],
+              (std::vector<std::string>{std::filesystem::absolute(AppUpdateClient::apk_path()).string(),
+                                        engine::Sha256::hex(package), FINGERPRINT}));
+    EXPECT_EQ(handed,
+              (std::vector<std::string>{"no_verified_apk", "no_verified_apk", "no_verified_apk", "browser_opened",
+                                        "installer_plugin_unavailable", "installer_opened", "installer_rejected"}));
 }
 
 // Only the package of the release verified now is handed on, and only as it was verified: it is

@@ -35,8 +35,8 @@ std::string level_bytes(const std::string& id, int version) {
 // A graph of two nodes: one on the level `first`, one on `second` ("" for no mission).
 std::string campaign_bytes(const std::string& first, const std::string& second = "") {
     return "{\"nodes\": [{\"id\": \"susa\", \"connects_to\": [\"pasargadae\"], \"pos\": [0.1, 0.5], \"level_id\": \"" +
-           first + "\"}, {\"id\": \"pasargadae\", \"connects_to\": [], \"pos\": [0.9, 0.5], \"level_id\": \"" +
-           second + "\"}]}";
+        first + "\"}, {\"id\": \"pasargadae\", \"connects_to\": [], \"pos\": [0.9, 0.5], \"level_id\": \"" + second +
+        "\"}]}";
 }
 
 }  // namespace
@@ -77,12 +77,15 @@ protected:
     }
 
     // Serves `file` with `bytes` at the base address.
-    void serve(const std::string& file, const std::string& bytes) { ASSERT_TRUE(Files::write(served.file(file), bytes)); }
+    void serve(const std::string& file, const std::string& bytes) {
+        ASSERT_TRUE(Files::write(served.file(file), bytes));
+    }
     // Serves the level and lists it in `manifest` with its true hash (or `hash`).
     void offer_level(JsonValue& manifest, const std::string& id, int version, const std::string& bytes,
                      const std::string& hash = "") {
         serve(id + ".json", bytes);
-        manifest["levels"].push_back({{"id", id}, {"hash", hash.empty() ? Sha256::hex(bytes) : hash}, {"version", version}});
+        manifest["levels"].push_back(
+            {{"id", id}, {"hash", hash.empty() ? Sha256::hex(bytes) : hash}, {"version", version}});
     }
     void offer_campaign(JsonValue& manifest, int version, const std::string& bytes) {
         serve("campaign.json", bytes);
@@ -157,8 +160,9 @@ TEST_F(LevelUpdaterTest, GoodCheckMountsLevelsThenTheGraphAndWritesTheLedger) {
     EXPECT_EQ(installed("pass.json"), pass);
     EXPECT_EQ(installed("campaign.json"), graph);
     EXPECT_EQ(read(ledger_path()), R"({"campaign":3,"levels":{"pass":1,"ridge":2},"schema":2})");
-    EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "_installed.manifest", "_installed.manifest.sig",
-                                       "campaign.json", "pass.json", "ridge.json"}));
+    EXPECT_EQ(user_level_files(),
+              (Ids{"_installed.json", "_installed.manifest", "_installed.manifest.sig", "campaign.json", "pass.json",
+                   "ridge.json"}));
     // The signed manifest of the check is kept beside the ledger, byte for byte.
     EXPECT_EQ(installed("_installed.manifest"), read(served.file("manifest.json")));
     EXPECT_EQ(installed("_installed.manifest.sig"), read(served.file("manifest.json.sig")));
@@ -185,10 +189,10 @@ TEST_F(LevelUpdaterTest, VersionsDecideWhatIsFetchedAgain) {
     ASSERT_TRUE(Files::write(ledger_path(), flat));
 
     JsonValue manifest = empty_manifest();
-    offer_level(manifest, "newer", 4, level_bytes("newer", 4));        // older than installed: never
-    offer_level(manifest, "intact", 2, level_bytes("intact", 2));      // same version, intact: skipped
-    offer_level(manifest, "altered", 2, level_bytes("altered", 2));    // same version, damaged: again
-    offer_level(manifest, "deleted", 2, level_bytes("deleted", 2));    // same version, gone: again
+    offer_level(manifest, "newer", 4, level_bytes("newer", 4));      // older than installed: never
+    offer_level(manifest, "intact", 2, level_bytes("intact", 2));    // same version, intact: skipped
+    offer_level(manifest, "altered", 2, level_bytes("altered", 2));  // same version, damaged: again
+    offer_level(manifest, "deleted", 2, level_bytes("deleted", 2));  // same version, gone: again
     offer_level(manifest, "fresh", 1, level_bytes("fresh", 1));
     publish(manifest);
 
@@ -227,11 +231,12 @@ TEST_F(LevelUpdaterTest, RefusedDownloadsNeverReplaceTheInstalledCopy) {
     EXPECT_EQ(mounted, Ids{});
     EXPECT_EQ(rejected, (Ids{"ridge", "absent", "huge"}));
     // One line for each refused file, naming why.
-    EXPECT_EQ(log.texts(),
-              (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
-                   "LevelUpdater: could not download level 'absent' (http_error: HTTP 404) — keeping the installed copy.",
-                   "LevelUpdater: could not download level 'huge' (too_large: body larger than 8388608 bytes) — keeping "
-                   "the installed copy."}));
+    EXPECT_EQ(
+        log.texts(),
+        (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
+             "LevelUpdater: could not download level 'absent' (http_error: HTTP 404) — keeping the installed copy.",
+             "LevelUpdater: could not download level 'huge' (too_large: body larger than 8388608 bytes) — keeping "
+             "the installed copy."}));
     EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 1));
     EXPECT_EQ(read(ledger_path()), R"({"ridge": 1})");  // nothing mounted: the old ledger stays
     EXPECT_EQ(user_level_files(), (Ids{"_installed.json", "ridge.json"}));
@@ -261,13 +266,15 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
              ASSERT_TRUE(Files::remove(served.file("manifest.json.sig")));
          },
          {"LevelUpdater: manifest signature missing or empty — discarding manifest."}},
-        {"manifest missing", [&] { ASSERT_TRUE(Files::remove(served.file("manifest.json"))); },
+        {"manifest missing",
+         [&] { ASSERT_TRUE(Files::remove(served.file("manifest.json"))); },
          {"LevelUpdater: could not fetch the manifest (http_error: HTTP 404) — nothing is installed."}},
         {"manifest over 512 KiB",
          [&] { publish_bytes(engine::Json::write_compact(good) + std::string(LevelUpdater::MAX_MANIFEST_BYTES, ' ')); },
          {"LevelUpdater: could not fetch the manifest (too_large: body larger than 524288 bytes) — nothing is "
           "installed."}},
-        {"signed but not JSON", [&] { publish_bytes("{\"levels\": ["); },
+        {"signed but not JSON",
+         [&] { publish_bytes("{\"levels\": ["); },
          {"LevelUpdater: manifest JSON did not parse despite a valid signature (line 1, column 13 (byte 12): "
           "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal) — treating "
           "as corrupt."}},
@@ -317,6 +324,7 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
         std::string hash;  // "" for the graph's own
         Ids log;
     };
+    // clang-format off
     const Row rows[] = {
         {"no nodes", bad_shape, "", {"LevelUpdater: invalid or incomplete campaign graph; discarding download."}},
         {"a node without pos", R"({"nodes": [{"id": "susa", "connects_to": []}]})", "",
@@ -330,6 +338,7 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
         {"hash mismatch", campaign_bytes("oldroad"), Sha256::hex("other"),
          {"LevelUpdater: hash mismatch for the campaign graph — discarding download."}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         JsonValue manifest = {{"manifest_version", 1}};  // no "levels" at all
@@ -363,12 +372,17 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
 }
 
 TEST_F(LevelUpdaterTest, InstalledLedgerReadsDamagedAndOlderForms) {
-    struct Row { const char* name; const char* file; const char* read_as; };
+    struct Row {
+        const char* name;
+        const char* file;
+        const char* read_as;
+    };
     const Row rows[] = {
         {"absent", nullptr, R"({"campaign":-1,"levels":{},"schema":2})"},
         {"not JSON", "{\"levels\": ", R"({"campaign":-1,"levels":{},"schema":2})"},
         {"root not an object", "[1, 2]", R"({"campaign":-1,"levels":{},"schema":2})"},
-        {"schema 2", R"({"schema": 2, "levels": {"a": 3}, "campaign": 4})", R"({"campaign":4,"levels":{"a":3},"schema":2})"},
+        {"schema 2", R"({"schema": 2, "levels": {"a": 3}, "campaign": 4})",
+         R"({"campaign":4,"levels":{"a":3},"schema":2})"},
         {"schema 2 without levels object", R"({"schema": 2, "levels": [], "a": 1})",
          R"({"campaign":-1,"levels":{"a":1,"schema":2},"schema":2})"},  // read as a flat ledger
         {"flat", R"({"a": 1.9, "B": 2, "c": "3", "d-2": 4})", R"({"campaign":-1,"levels":{"a":1,"d-2":4},"schema":2})"},
@@ -469,6 +483,7 @@ TEST_F(LevelUpdaterTest, HostileAnswersInstallNothingAndShowAsAFailure) {
         std::string log;  // the start of the one error line
     };
     const auto v2_offer = [&](JsonValue& m) { offer_level(m, "ridge", 2, v2); };
+    // clang-format off
     const Row rows[] = {
         {"wrong hash", [&](JsonValue& m) { offer_level(m, "ridge", 2, v2, Sha256::hex("another level")); },
          server->url("/files/"), {"ridge"}, "LevelUpdater: hash mismatch for level 'ridge'"},
@@ -496,6 +511,7 @@ TEST_F(LevelUpdaterTest, HostileAnswersInstallNothingAndShowAsAFailure) {
         {"a plain http base address", v2_offer, "http://127.0.0.1:" + std::to_string(server->port()) + "/files/", {},
          "LevelUpdater: refusing the update address 'http://"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ASSERT_TRUE(Files::write(user.file("levels/ridge.json"), v1));
@@ -513,7 +529,8 @@ TEST_F(LevelUpdaterTest, HostileAnswersInstallNothingAndShowAsAFailure) {
         EXPECT_EQ(log.texts(engine::LogLevel::ERROR)[0].rfind(r.log, 0), 0u) << log.texts(engine::LogLevel::ERROR)[0];
         EXPECT_EQ(told(), State::FAILED);
     }
-    EXPECT_EQ(updater.base_url(), hostile("redirect-http", "manifest.json")) << "a refused address never becomes the base";
+    EXPECT_EQ(updater.base_url(), hostile("redirect-http", "manifest.json"))
+        << "a refused address never becomes the base";
 
     // An untrusted certificate fails at the handshake.
     test_support::TempDir elsewhere;
@@ -596,8 +613,8 @@ TEST_F(LevelUpdaterTest, ADownloadedGraphOlderThanThePackagedOneIsNotUsed) {
                              R"({"nodes": [{"id": "shipped", "connects_to": [], "pos": [0.5, 0.5]}]})"));
     auto packaged_version = [&](int v) {
         ASSERT_TRUE(Files::write(data.file("levels/manifest.json"),
-                                 R"({"manifest_version": 1, "levels": [], "campaign": {"version": )" + std::to_string(v) +
-                                     R"(, "hash": "00"}})"));
+                                 R"({"manifest_version": 1, "levels": [], "campaign": {"version": )" +
+                                     std::to_string(v) + R"(, "hash": "00"}})"));
         CampaignData::invalidate_cache();
     };
     JsonValue manifest = empty_manifest();

@@ -75,13 +75,17 @@ TEST(AudioDirector, ABusPreparedWithEffectsKeepsThem) {
 }
 
 TEST(AudioDirector, RetriggerGapOnTheScaledClock) {
-    struct Request { double at; const char* cue; };  // real seconds since the first request
+    struct Request {
+        double at;
+        const char* cue;
+    };  // real seconds since the first request
     struct Row {
         const char* name;
         double time_scale;
         std::vector<Request> requests;
         size_t let_through;
     };
+    // clang-format off
     const Row rows[] = {
         {"0.03 s apart is one sound, 0.05 s after the first sounds", 1.0,
          {{0.0, "explosion"}, {0.03, "explosion"}, {0.05, "explosion"}}, 2},
@@ -95,6 +99,7 @@ TEST(AudioDirector, RetriggerGapOnTheScaledClock) {
         {"frozen at 0.06 the gap spans 0.75 s of real time", 0.06,
          {{0.0, "explosion"}, {0.7, "explosion"}, {0.8, "explosion"}}, 2},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         UserArgs args({"--cue-trace"});
@@ -138,8 +143,8 @@ TEST(AudioDirector, AtMostTwoVoicesPerCueAndTheCursorWhenAllAreBusy) {
     EXPECT_FLOAT_EQ(d.voice(1).pitch(), 1.1f);
 
     // Ten more cues fill the pool; the thirteenth distinct cue cuts the voice at the cursor.
-    const char* cues[] = {"melee_swing", "melee_hit", "explosion", "enemy_cast", "pickup", "jump",
-                          "land", "ui_start", "pot_throw", "pot_bounce", "warden_fan"};
+    const char* cues[] = {"melee_swing", "melee_hit", "explosion", "enemy_cast", "pickup",    "jump",
+                          "land",        "ui_start",  "pot_throw", "pot_bounce", "warden_fan"};
     for (const char* c : cues) d.play(c);
     EXPECT_EQ(d.voice_cue(0), "warden_fan");
     EXPECT_EQ(d.voice_cursor(), 1);
@@ -211,7 +216,14 @@ TEST(AudioDirector, PlayVariedStaysWithinItsSpread) {
 }
 
 TEST(AudioDirector, VolumeStepsMapToDecibels) {
-    struct Row { const char* name; const char* bus; float base; int step; float want_db; bool muted; };
+    struct Row {
+        const char* name;
+        const char* bus;
+        float base;
+        int step;
+        float want_db;
+        bool muted;
+    };
     const Row rows[] = {
         {"step 8 is the base level", "SFX", AudioDirector::SFX_BUS_DB, 8, -3.0f, false},
         {"step 4 is 6.02 dB below", "SFX", AudioDirector::SFX_BUS_DB, 4, -9.0206f, false},
@@ -252,7 +264,7 @@ TEST(AudioDirector, LoopsStartOnceAndFadeOut) {
     rig.run(0.2);
     EXPECT_TRUE(loop.is_playing());
     EXPECT_NEAR(loop.volume_db(), -6.3f + (-60.0f + 6.3f) * 0.5f, 2.5f);  // linear in dB
-    d.start_loop("naphtha_loop");  // fading out still counts as sounding
+    d.start_loop("naphtha_loop");                                         // fading out still counts as sounding
     EXPECT_LT(loop.volume_db(), -20.0f);
     rig.run(0.3);
     EXPECT_FALSE(loop.is_playing());
@@ -321,16 +333,17 @@ TEST(AudioDirector, CueLogStateLines) {
     d.muster_start();
     d.muster_end();
     d.muster_end();  // none active: nothing
-    EXPECT_EQ(log.texts(LogLevel::INFO), (std::vector<std::string>{
-                                             "[cue-log] intensity 0.00 -> 0.60 over 0.8s",
-                                             "[cue-log] intensity 0.60 -> 1.00 over 2.5s",
-                                             "[cue-log] zone -> COLD",
-                                             "[cue-log] zone -> warm",
-                                             "[cue-log] ambience -> gold",
-                                             "[cue-log] ambience -> none",
-                                             "[cue-log] muster start (music key 'title' held)",
-                                             "[cue-log] muster end (music key 'title' resumes)",
-                                         }));
+    EXPECT_EQ(log.texts(LogLevel::INFO),
+              (std::vector<std::string>{
+                  "[cue-log] intensity 0.00 -> 0.60 over 0.8s",
+                  "[cue-log] intensity 0.60 -> 1.00 over 2.5s",
+                  "[cue-log] zone -> COLD",
+                  "[cue-log] zone -> warm",
+                  "[cue-log] ambience -> gold",
+                  "[cue-log] ambience -> none",
+                  "[cue-log] muster start (music key 'title' held)",
+                  "[cue-log] muster end (music key 'title' resumes)",
+              }));
 }
 
 // ---- Music ----
@@ -402,7 +415,12 @@ TEST(AudioDirector, BedStemsRunInStepAndFollowIntensityAndCold) {
     EXPECT_DOUBLE_EQ(base.position_seconds(), cold.position_seconds());
     EXPECT_FALSE(d.current_track().is_playing());  // the title faded out and stopped
 
-    struct Row { const char* name; float intensity; bool cold; float base_db, intense_db, cold_db; };
+    struct Row {
+        const char* name;
+        float intensity;
+        bool cold;
+        float base_db, intense_db, cold_db;
+    };
     const Row rows[] = {
         {"warm and calm: the base stem alone", 0.0f, false, 0.0f, -60.0f, -60.0f},
         {"a full fight", 1.0f, false, -2.4988f, 0.0f, -60.0f},
@@ -680,9 +698,8 @@ TEST(AudioDirector, TheDuckIsAnOffsetOnThePlayersLevel) {
              rig.run(0.8);  // the second sting ends: its own rise
          },
          -1.5f},
-        {"the settings applied again during the rise", [](AudioDirector& d, Rig&) {
-             d.apply_volume_step("Music", AudioDirector::MUSIC_BUS_DB, 4);
-         },
+        {"the settings applied again during the rise",
+         [](AudioDirector& d, Rig&) { d.apply_volume_step("Music", AudioDirector::MUSIC_BUS_DB, 4); },
          AudioDirector::volume_step_db(AudioDirector::MUSIC_BUS_DB, 4)},
     };
     for (const Row& r : rows) {

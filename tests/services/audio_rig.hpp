@@ -56,7 +56,8 @@ public:
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) {
         const std::string path = _dir.file(relative);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void remove(const std::string& relative) { std::filesystem::remove(_dir.file(relative)); }
 

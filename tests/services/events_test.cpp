@@ -126,7 +126,7 @@ TEST(Events, DeclaresEveryEventWithItsArguments) {
         EXPECT_TRUE(row.carries_its_arguments(events, row.name));
         names.insert(row.name);
     }
-    EXPECT_EQ(names.size(), std::size(DECLARED));          // no row twice
+    EXPECT_EQ(names.size(), std::size(DECLARED));  // no row twice
     EXPECT_EQ(static_cast<int>(names.size()), Events::EVENT_COUNT);
     const std::vector<std::string> declared = events.event_names();
     EXPECT_EQ(std::set<std::string>(declared.begin(), declared.end()), names);  // and nothing else
@@ -134,14 +134,17 @@ TEST(Events, DeclaresEveryEventWithItsArguments) {
 
 TEST(Events, ConnectByNameOnlyForDeclaredEvents) {
     Events events;
-    struct Row { const char* name; bool declared; };
+    struct Row {
+        const char* name;
+        bool declared;
+    };
     // The sound conductor's fourteen names: the bus declares eleven.
     const Row rows[] = {
-        {"warden_spawned", true}, {"warden_died", true}, {"warden_phase", true},
-        {"ledger_unlocked", true}, {"checkpoint_reached", true}, {"platform_started", false},
-        {"platform_stopped", false}, {"combo_changed", true}, {"captive_freed", true},
-        {"ambient_state", true}, {"style_bonus", true}, {"slowmo_started", true},
-        {"slowmo_ended", true}, {"zone_changed", false}, {"muster_started", true},
+        {"warden_spawned", true},    {"warden_died", true},        {"warden_phase", true},
+        {"ledger_unlocked", true},   {"checkpoint_reached", true}, {"platform_started", false},
+        {"platform_stopped", false}, {"combo_changed", true},      {"captive_freed", true},
+        {"ambient_state", true},     {"style_bonus", true},        {"slowmo_started", true},
+        {"slowmo_ended", true},      {"zone_changed", false},      {"muster_started", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -178,7 +181,8 @@ TEST(Events, ListenersHearInOrderAndEndWithTheirOwner) {
     std::vector<std::string> heard;
     // A scene's listeners, as the runner's results screen and feat tracker connect them.
     auto scene = std::make_unique<engine::Node>("mission");
-    events.mission_stats.connect(scene.get(), [&](const Record& tally) { heard.push_back("stats " + tally["kills"].dump()); });
+    events.mission_stats.connect(scene.get(),
+                                 [&](const Record& tally) { heard.push_back("stats " + tally["kills"].dump()); });
     events.mission_won.connect(scene.get(), [&] { heard.push_back("won 1"); });
     events.mission_won.connect([&] { heard.push_back("won process"); });
     events.mission_stats.emit(Record{{"kills", 12}});
@@ -236,7 +240,7 @@ struct DataDir {
     explicit DataDir(std::vector<std::string> catalogues) {
         static int made = 0;
         root = std::filesystem::temp_directory_path() /
-               ("immortals_events_" + std::to_string(::getpid()) + "_" + std::to_string(made++));
+            ("immortals_events_" + std::to_string(::getpid()) + "_" + std::to_string(made++));
         std::filesystem::create_directories(root / "assets/i18n");
         for (const auto& name : catalogues) std::ofstream(root / "assets/i18n" / name) << "msgid \"\"\nmsgstr \"\"\n";
     }
@@ -246,10 +250,13 @@ struct DataDir {
 }  // namespace
 
 TEST(Events, StartAddsTheGameplayCataloguesThatExistEnglishFirst) {
-    struct Row { const char* name; std::vector<std::string> present; std::vector<std::string> added; };
+    struct Row {
+        const char* name;
+        std::vector<std::string> present;
+        std::vector<std::string> added;
+    };
     const Row rows[] = {
-        {"both", {"gameplay.fa", "gameplay.en"},
-         {"gameplay.en", "gameplay.fa"}},
+        {"both", {"gameplay.fa", "gameplay.en"}, {"gameplay.en", "gameplay.fa"}},
         {"only persian", {"gameplay.fa"}, {"gameplay.fa"}},
         {"none", {}, {}},
     };

@@ -23,6 +23,7 @@ int count_of(const InputMap& map, std::string_view action, const InputBinding& b
 TEST(GameInput, RegistersEveryActionWithItsBindings) {
     InputMap map;
     GameInput::register_actions(map);
+    // clang-format off
     struct Row { const char* action; std::vector<InputBinding> bindings; };
     const Row rows[] = {
         {"move_left", {InputBinding::physical_key(Scancode::A), InputBinding::pad_button(PadButton::DPAD_LEFT),
@@ -38,6 +39,7 @@ TEST(GameInput, RegistersEveryActionWithItsBindings) {
         {"grenade", {InputBinding::physical_key(Scancode::K), InputBinding::pad_button(PadButton::B)}},
         {"pause", {InputBinding::physical_key(Scancode::ESCAPE), InputBinding::pad_button(PadButton::START)}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.action);
         EXPECT_EQ(map.action_bindings(r.action), r.bindings);
@@ -72,14 +74,16 @@ TEST(GameInput, MissingInterfaceActionsAreNotCreated) {
 TEST(GameInput, StickPressesOnlyBeyondTheDeadZone) {
     InputMap map;
     GameInput::register_actions(map);
-    struct Row { PadAxis axis; float value; const char* action; bool pressed; };
+    struct Row {
+        PadAxis axis;
+        float value;
+        const char* action;
+        bool pressed;
+    };
     const Row rows[] = {
-        {PadAxis::LEFT_X, -0.3f, "move_left", false},
-        {PadAxis::LEFT_X, -0.4f, "move_left", true},
-        {PadAxis::LEFT_X, -0.4f, "move_right", false},
-        {PadAxis::LEFT_X, 0.9f, "move_right", true},
-        {PadAxis::LEFT_Y, 0.5f, "prone", true},
-        {PadAxis::LEFT_Y, -0.5f, "prone", false},
+        {PadAxis::LEFT_X, -0.3f, "move_left", false},  {PadAxis::LEFT_X, -0.4f, "move_left", true},
+        {PadAxis::LEFT_X, -0.4f, "move_right", false}, {PadAxis::LEFT_X, 0.9f, "move_right", true},
+        {PadAxis::LEFT_Y, 0.5f, "prone", true},        {PadAxis::LEFT_Y, -0.5f, "prone", false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.action) + " " + std::to_string(r.value));

@@ -14,10 +14,14 @@ TEST(GameState, StartsAtTheFirstMemberWithoutCheckpoint) {
 }
 
 TEST(GameState, FrontIndexReadsModuloEight) {
-    struct Row { int index; const char* id; const char* rig; };
+    struct Row {
+        int index;
+        const char* id;
+        const char* rig;
+    };
     const Row rows[] = {
         {0, "GORDAFARID", "gordafarid"}, {3, "ARTAVARDIYA", "arda"}, {7, "MARDONIA", "arda"},
-        {8, "GORDAFARID", "gordafarid"}, {13, "ARDA", "arda"}, {-1, "MARDONIA", "arda"},
+        {8, "GORDAFARID", "gordafarid"}, {13, "ARDA", "arda"},       {-1, "MARDONIA", "arda"},
         {-9, "MARDONIA", "arda"},
     };
     for (const Row& r : rows) {
@@ -42,7 +46,11 @@ TEST(GameState, PromotionWalksTheColumnAndWrapsAfterTheEighth) {
 }
 
 TEST(GameState, ResetKeepsTheCheckpointAndTheChosenHero) {
-    struct Row { const char* name; const char* hero; int front_after_reset; };
+    struct Row {
+        const char* name;
+        const char* hero;
+        int front_after_reset;
+    };
     const Row rows[] = {
         {"gordafarid's run", "gordafarid", 0},
         {"arda's run retries as arda", "arda", 5},
@@ -73,10 +81,12 @@ TEST(GameState, ResetKeepsTheCheckpointAndTheChosenHero) {
 }
 
 TEST(GameState, ColumnIndexForHeroIgnoresCase) {
-    struct Row { const char* hero; int index; };
+    struct Row {
+        const char* hero;
+        int index;
+    };
     const Row rows[] = {
-        {"arda", 5}, {"ARDA", 5}, {"aRdA", 5}, {"gordafarid", 0}, {"spitama", 6},
-        {"rostam", 0}, {"", 0}, {"ard", 0},
+        {"arda", 5}, {"ARDA", 5}, {"aRdA", 5}, {"gordafarid", 0}, {"spitama", 6}, {"rostam", 0}, {"", 0}, {"ard", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.hero);

@@ -43,12 +43,9 @@ protected:
     // An envelope around `data` with a matching checksum, as the game writes it.
     static JsonValue envelope_of(const JsonValue& data, int64_t schema = SaveService::LATEST_SCHEMA) {
         return JsonValue{
-            {"app_version", "0.1.0"},
-            {"checksum", SaveService::checksum_of(data)},
-            {"created_at", 1700000000},
-            {"data", data},
-            {"device_id", "0badf00d"},
-            {"schema_version", schema},
+            {"app_version", "0.1.0"},   {"checksum", SaveService::checksum_of(data)},
+            {"created_at", 1700000000}, {"data", data},
+            {"device_id", "0badf00d"},  {"schema_version", schema},
             {"updated_at", 1700000100},
         };
     }
@@ -58,11 +55,11 @@ protected:
         data["meta"]["currency"]["darics_earned_total"] = darics;
         return envelope_of(data);
     }
-    void put(const char* name, const std::string& text) const {
-        ASSERT_TRUE(engine::Files::write(path(name), text));
-    }
+    void put(const char* name, const std::string& text) const { ASSERT_TRUE(engine::Files::write(path(name), text)); }
     void put_save(const char* name, const JsonValue& envelope) const { put(name, SaveService::pretty_text(envelope)); }
-    std::string read(const char* name) const { return engine::Files::read_all(path(name), 1 << 24).value_or("<missing>"); }
+    std::string read(const char* name) const {
+        return engine::Files::read_all(path(name), 1 << 24).value_or("<missing>");
+    }
     JsonValue read_json(const char* name) const {
         auto parsed = engine::Json::parse(read(name));
         return parsed ? *parsed : JsonValue();

@@ -42,7 +42,8 @@ TEST(SaveFormat, HashTextIsCompactSortedAndTellsValuesApart) {
 
 TEST(SaveFormat, PrettyTextUsesTabsSortedKeysAndNoTrailingLineBreak) {
     JsonValue env = {{"b", {{"y", 1}, {"x", JsonValue::array({"p"})}}}, {"a", ""}};
-    EXPECT_EQ(SaveService::pretty_text(env), "{\n\t\"a\": \"\",\n\t\"b\": {\n\t\t\"x\": [\n\t\t\t\"p\"\n\t\t],\n\t\t\"y\": 1\n\t}\n}");
+    EXPECT_EQ(SaveService::pretty_text(env),
+              "{\n\t\"a\": \"\",\n\t\"b\": {\n\t\t\"x\": [\n\t\t\t\"p\"\n\t\t],\n\t\t\"y\": 1\n\t}\n}");
 }
 
 class SaveFileFormat : public SaveFixture {};
@@ -145,7 +146,8 @@ TEST_F(SaveFileFormat, EverySectionSurvivesARoundTrip) {
     EXPECT_TRUE(back.intro_seen());
     EXPECT_TRUE(back.vignette_seen("v1"));
     EXPECT_EQ(back.lifetime_stat("kills"), 40);
-    EXPECT_EQ(back.envelope()["data"]["sync"], (JsonValue{{"last_sync_channel", ""}, {"last_synced_at", -1}, {"rev", 0}}));
+    EXPECT_EQ(back.envelope()["data"]["sync"],
+              (JsonValue{{"last_sync_channel", ""}, {"last_synced_at", -1}, {"rev", 0}}));
 }
 
 TEST_F(SaveFileFormat, ADigitChangedInsideDataIsRejectedButEnvelopeFieldsAreNot) {
@@ -156,7 +158,8 @@ TEST_F(SaveFileFormat, ADigitChangedInsideDataIsRejectedButEnvelopeFieldsAreNot)
         bool loads;
     };
     const Row rows[] = {
-        {"best digit of data", [](JsonValue& e) { e["data"]["meta"]["currency"]["darics_earned_total"] = 16001; }, false},
+        {"best digit of data", [](JsonValue& e) { e["data"]["meta"]["currency"]["darics_earned_total"] = 16001; },
+         false},
         {"a key added to data", [](JsonValue& e) { e["data"]["meta"]["stats"]["x"] = 1; }, false},
         {"a number made real", [](JsonValue& e) { e["data"]["meta"]["currency"]["pages"] = 0.0; }, true},
         {"updated_at", [](JsonValue& e) { e["updated_at"] = 1; }, true},

@@ -15,7 +15,8 @@ struct LoadRecord {
     std::vector<std::string> events;
     explicit LoadRecord(SaveService& save) {
         save.save_loaded.connect([this](bool fresh) { events.push_back(fresh ? "loaded(fresh)" : "loaded"); });
-        save.save_corrupted.connect([this](std::string s, std::string r) { events.push_back("corrupted(" + s + "," + r + ")"); });
+        save.save_corrupted.connect(
+            [this](std::string s, std::string r) { events.push_back("corrupted(" + s + "," + r + ")"); });
         save.recovered_from_backup.connect([this](std::string s) { events.push_back("recovered(" + s + ")"); });
         save.save_written.connect([this] { events.push_back("written"); });
     }
@@ -38,12 +39,13 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
         std::string save, bak, tmp;  // NO_FILE for none
         int64_t darics;              // the progress loaded
         std::vector<std::string> events;
-        Notice notice;               // what the player is told on the next screen
+        Notice notice;  // what the player is told on the next screen
     };
     const std::string s300 = SaveService::pretty_text(save_with_darics(300));
     const std::string s200 = SaveService::pretty_text(save_with_darics(200));
     const std::string s100 = SaveService::pretty_text(save_with_darics(100));
     const std::string NO_FILE = "<no file>";
+    // clang-format off
     const Row rows[] = {
         {"good main", s300, s200, s100, 300, {"loaded"}, Notice::NONE},
         {"damaged main, good backup", damaged_text, s200, s100, 200, {"recovered(bak)", "loaded", "written"},
@@ -66,9 +68,11 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
          Notice::STARTED_NEW},
         {"nothing at all", NO_FILE, NO_FILE, NO_FILE, 0, {"loaded(fresh)"}, Notice::NONE},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        for (const char* f : {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
+        for (const char* f :
+             {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
             (void)engine::Files::remove(path(f));
         if (r.save != NO_FILE) put(SaveService::SAVE_FILE, r.save);
         if (r.bak != NO_FILE) put(SaveService::BAK_FILE, r.bak);
@@ -89,7 +93,8 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
             // One line names the damage, where the file went and what is used instead.
             ASSERT_EQ(log.texts(engine::LogLevel::WARN).size(), 1u);
             EXPECT_EQ(log.texts(engine::LogLevel::WARN)[0].rfind("SaveService: 'save.json' is damaged (", 0), 0u);
-            EXPECT_NE(log.texts(engine::LogLevel::WARN)[0].find("it is kept as 'save.json.corrupt'"), std::string::npos);
+            EXPECT_NE(log.texts(engine::LogLevel::WARN)[0].find("it is kept as 'save.json.corrupt'"),
+                      std::string::npos);
         }
         // A damaged backup or write stage is left where it lies; a good backup is not rolled
         // by the write-back of a recovery.
@@ -152,9 +157,12 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         for (const char* f : {SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
             (void)engine::Files::remove(path(f));
         const std::string newest = SaveService::pretty_text(save_with_darics(500));
-        if (r.stand == Stand::FOLDER) ASSERT_TRUE(engine::Files::make_dirs(path(SaveService::SAVE_FILE)));
-        else if (r.stand == Stand::PIPE) ASSERT_EQ(::mkfifo(path(SaveService::SAVE_FILE).c_str(), 0600), 0);
-        else put(SaveService::SAVE_FILE, newest);
+        if (r.stand == Stand::FOLDER)
+            ASSERT_TRUE(engine::Files::make_dirs(path(SaveService::SAVE_FILE)));
+        else if (r.stand == Stand::PIPE)
+            ASSERT_EQ(::mkfifo(path(SaveService::SAVE_FILE).c_str(), 0600), 0);
+        else
+            put(SaveService::SAVE_FILE, newest);
         if (r.good_bak) put_save(SaveService::BAK_FILE, save_with_darics(200));
         const std::string main_path = path(SaveService::SAVE_FILE);
         engine::Files::set_read_fault_hook_for_tests(
@@ -274,6 +282,7 @@ TEST_F(SaveLoad, ValuesAreClampedAsTheyLoad) {
         void (*edit)(JsonValue& meta);
         void (*check)(const SaveService& save, const JsonValue& meta);
     };
+    // clang-format off
     const Row rows[] = {
         {"spent above earned", [](JsonValue& m) { m["currency"]["darics_earned_total"] = 40; m["currency"]["darics_spent_total"] = 90; },
          [](const SaveService& s, const JsonValue&) { EXPECT_EQ(s.daric_balance(), 0); }},
@@ -300,6 +309,7 @@ TEST_F(SaveLoad, ValuesAreClampedAsTheyLoad) {
         {"negative lifetime", [](JsonValue& m) { m["lifetime"]["deaths"] = -3; m["lifetime"]["note"] = "x"; },
          [](const SaveService& s, const JsonValue& m) { EXPECT_EQ(s.lifetime_stat("deaths"), 0); EXPECT_EQ(m["lifetime"]["note"], "x"); }},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         JsonValue data = SaveService::default_data();

@@ -20,7 +20,8 @@ protected:
 
 TEST_F(SaveOps, RecordNodeClearKeepsTheBestAndCountsOnlyNewThings) {
     auto first = save->record_node_clear("n05", {"A", 16000, true, {"n05:baker:0", "n05:smith:1"}, {"s1"}, {"x"}});
-    auto second = save->record_node_clear("n05", {"B", 12000, false, {"n05:smith:1", "n05:potter:2"}, {"s1", "s2"}, {"x", "y"}});
+    auto second =
+        save->record_node_clear("n05", {"B", 12000, false, {"n05:smith:1", "n05:potter:2"}, {"s1", "s2"}, {"x", "y"}});
     EXPECT_TRUE(first.first_clear);
     EXPECT_FALSE(second.first_clear);
     EXPECT_EQ(first.new_stones, SaveService::Ids{"x"});
@@ -149,7 +150,8 @@ TEST_F(SaveOps, RescuesAreFirstOnceAndViewsKeepTheirOwnEntry) {
     clock.set_unix_time(900);
     EXPECT_FALSE(save->register_rescue("n01:baker:0", "n07"));
     const JsonValue& freed = save->envelope()["data"]["meta"]["freed"];
-    EXPECT_EQ(freed["n01:baker:0"], (JsonValue{{"first_rescued_at", 500}, {"freed", true}, {"mission", "n01"}, {"viewed", false}}));
+    EXPECT_EQ(freed["n01:baker:0"],
+              (JsonValue{{"first_rescued_at", 500}, {"freed", true}, {"mission", "n01"}, {"viewed", false}}));
 
     save->mark_viewed("n02:smith:0");
     EXPECT_EQ(freed["n02:smith:0"], (JsonValue{{"viewed", true}}));

@@ -114,6 +114,7 @@ TEST_F(SaveWrite, AFailedWriteKeepsTheSaveOnDiskAndTheChangePending) {
         Step step;
         std::vector<std::string> warnings;
     };
+    // clang-format off
     const Row rows[] = {
         {"write stage cannot be opened", Step::OPEN_TEMP,
          {engine::strfmt("SaveService: could not open %s for write (13)", path(SaveService::TMP_FILE))}},
@@ -123,6 +124,7 @@ TEST_F(SaveWrite, AFailedWriteKeepsTheSaveOnDiskAndTheChangePending) {
         {"rename refused", Step::RENAME,
          {"SaveService: could not roll .bak (18)", "SaveService: atomic rename failed (18)"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         engine::Files::set_atomic_fault_hook_for_tests([&](Step s) { return s == r.step ? Fault::FAIL : Fault::NONE; });
@@ -153,7 +155,8 @@ TEST_F(SaveWrite, WipeDeletesTheFilesAndStartsFresh) {
     save->save_loaded.connect([&](bool fresh) { events.push_back(fresh ? "loaded(fresh)" : "loaded"); });
     save->wipe();
     EXPECT_EQ(events, (std::vector<std::string>{"wiped", "loaded(fresh)"}));
-    for (const char* f : {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
+    for (const char* f :
+         {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
         EXPECT_FALSE(exists(f)) << f;
     EXPECT_EQ(save->daric_balance(), 0);
     EXPECT_TRUE(save->is_fresh());
@@ -171,6 +174,7 @@ TEST_F(SaveWrite, QaScreenHoldsWritesInDebugBuildsOnly) {
         bool held;
         std::vector<std::string> warnings;
     };
+    // clang-format off
     const Row rows[] = {
         {"debug, --qa-screen=results", {"--qa-screen=results"}, true, true, {}},
         {"debug, --qa-tree", {"--qa-tree"}, true, true, {}},
@@ -179,6 +183,7 @@ TEST_F(SaveWrite, QaScreenHoldsWritesInDebugBuildsOnly) {
          {"UiQa: QA screen 'results' ignored in a release build; the save and settings files are written as usual."}},
         {"release, no switch", {}, false, false, {}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         (void)engine::Files::remove(path(SaveService::SAVE_FILE));

@@ -69,7 +69,8 @@ TEST(SoundConductor, AnswersEventsWithCues) {
         {"a cascade blast", [](Events& e) { e.explosion_spawned.emit({}, 1.4f); }, {"explosion 4.2"}},
         {"a wrecked chariot", [](Events& e) { e.explosion_spawned.emit({}, 1.6f); }, {"explosion 5.0"}},
         {"no power floors at 0.1", [](Events& e) { e.explosion_spawned.emit({}, 0.0f); }, {"explosion -11.6"}},
-        {"a naphtha pickup", [](Events& e) { e.pickup_collected.emit("naphtha", {}); },
+        {"a naphtha pickup",
+         [](Events& e) { e.pickup_collected.emit("naphtha", {}); },
          {"pickup -6.4", "powerup_naphtha -3.0"}},
         {"a shield pickup", [](Events& e) { e.pickup_collected.emit("spara", {}); }, {"pickup -6.4"}},
         {"water left", [](Events& e) { e.water_exited.emit({}); }, {"water_splash -12.7"}},
@@ -101,7 +102,9 @@ TEST(SoundConductor, TheChainTicksRiseAndABreakFollowsTwoOrMore) {
         std::vector<std::string> cues;
     };
     const Row rows[] = {
-        {"1, 2, 3 and closed", {1, 2, 3, 0}, {"combo_tick -6.7", "combo_tick -6.7", "combo_tick -6.7", "combo_break -9.9"}},
+        {"1, 2, 3 and closed",
+         {1, 2, 3, 0},
+         {"combo_tick -6.7", "combo_tick -6.7", "combo_tick -6.7", "combo_break -9.9"}},
         {"one kill and closed", {1, 0}, {"combo_tick -6.7"}},
         {"a fall is remembered without a sound", {3, 2, 0}, {"combo_tick -6.7", "combo_break -9.9"}},
     };
@@ -138,8 +141,7 @@ TEST(SoundConductor, FirstReportsOnlySetTheRememberedValues) {
     c.later();
     e.shield_changed.emit(0);
     e.shield_absorbed.emit({});  // the same frame: dropped by the gap
-    EXPECT_EQ(trace.cues(),
-              (std::vector<std::string>{"combo_break -11.9", "pot_throw -11.2", "shield_absorb -1.8"}));
+    EXPECT_EQ(trace.cues(), (std::vector<std::string>{"combo_break -11.9", "pot_throw -11.2", "shield_absorb -1.8"}));
     EXPECT_NEAR(c.pitch_of("shield_absorb"), 0.62f, 1e-5f);
     EXPECT_NEAR(c.pitch_of("combo_break"), 0.85f, 1e-5f);
     const float pot = c.pitch_of("pot_throw");
@@ -284,7 +286,11 @@ TEST(SoundConductor, TheZoneTurnsColdPastTheSeamWithHysteresis) {
     c.director().begin_run(320.0f);  // the seam of a level whose seam column is 20
     auto* hero = c.rig.tree.root()->make_child<engine::Node2D>("Hero");
     hero->add_to_group("player");
-    struct Row { const char* name; float x; bool cold; };
+    struct Row {
+        const char* name;
+        float x;
+        bool cold;
+    };
     const Row rows[] = {
         {"west of the seam", 200.0f, false},
         {"5 px east after crossing from the west: still warm", 325.0f, false},
@@ -303,7 +309,10 @@ TEST(SoundConductor, TheZoneTurnsColdPastTheSeamWithHysteresis) {
 }
 
 TEST(SoundConductor, AmbientStateKindsPickTheAmbience) {
-    struct Row { const char* kind; const char* state; };
+    struct Row {
+        const char* kind;
+        const char* state;
+    };
     const Row rows[] = {{"gold_wind", "gold"}, {"cold_ash", "cold"}, {"lava_glow", ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -383,8 +392,8 @@ TEST(SoundConductor, BeginRunKeepsTheHerosReportsOfItsOwnFrame) {
     d.begin_run();
     c.later();
     EXPECT_TRUE(trace.cues().empty());
-    e.grenades_changed.emit(4);  // the first throw
-    e.shield_changed.emit(0);    // the last charge
+    e.grenades_changed.emit(4);        // the first throw
+    e.shield_changed.emit(0);          // the last charge
     e.weapon_changed.emit("bow", -1);  // no weapon was reported this attempt: nothing
     EXPECT_EQ(trace.cues(), (std::vector<std::string>{"pot_throw -11.2", "shield_absorb -1.8"}));
 }

@@ -37,7 +37,8 @@ protected:
     static constexpr double FRAME = 1.0 / 60.0;
 
     SoundInMission()
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
+          _old_args(engine::Os::user_args()) {
         engine::Paths::set_data_dir(engine::build_paths::source_dir());
         engine::Paths::set_user_dir(_user.path());
         engine::Os::set_user_args({"--cue-trace"});
@@ -163,8 +164,10 @@ TEST_F(SoundInMission, TheVictoryStingStaysWithTheMissionItWasWonIn) {
         events->warden_died.emit({100.0f, 100.0f});
         run(0.5);
         const std::string leave = next;
-        if (leave == "reload") tree.reload_current_scene();
-        else if (leave != "stay") tree.change_scene(next);
+        if (leave == "reload")
+            tree.reload_current_scene();
+        else if (leave != "stay")
+            tree.change_scene(next);
         bool fanfare = false;
         for (int i = 0; i < 90; ++i) {
             frame();

@@ -45,10 +45,12 @@ bool poll_until(Client& http, const std::function<bool()>& done) {
 class HttpsServer {
 public:
     explicit HttpsServer(const test_support::TempDir& dir) : _cert(dir.file("cert.pem")), _files(dir.path()) {
-        const std::string make_cert = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                                      " -keyout " + dir.file("key.pem") + " -out " + _cert +
-                                      " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-                                      " >/dev/null 2>&1";
+        const std::string make_cert =
+            "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+            " -keyout " +
+            dir.file("key.pem") + " -out " + _cert +
+            " -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
+            " >/dev/null 2>&1";
         if (std::system(make_cert.c_str()) != 0) return;
         std::string script = std::string(engine::build_paths::test_fixtures_dir()) + "/net/https_server.py";
         int in[2], out[2];

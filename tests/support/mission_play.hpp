@@ -46,7 +46,8 @@ public:
 
     explicit MissionPlay(const std::string& level = "mission1", std::vector<std::string> args = {"--autoplay"},
                          const UserFiles& user_files = {})
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()), _old_args(engine::Os::user_args()) {
+        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
+          _old_args(engine::Os::user_args()) {
         for (const auto& [relative, bytes] : user_files) {
             const std::filesystem::path path = std::filesystem::path(_user.path()) / relative;
             std::filesystem::create_directories(path.parent_path());
@@ -116,7 +117,7 @@ public:
         std::string s;
         if (MissionRunner* r = runner()) {
             s += "score " + r->score_text() + "\ncolumn " + r->column_text() + "\nleft " +
-                 std::to_string(r->members_left()) + "\nwon " + std::to_string(r->is_won()) + "\n";
+                std::to_string(r->members_left()) + "\nwon " + std::to_string(r->is_won()) + "\n";
             if (r->is_won()) s += "tally " + engine::Json::write_compact(r->tally()) + "\n";
             if (engine::Node2D* hero = r->hero()) s += "hero " + point(hero->global_position()) + "\n";
         }

@@ -11,9 +11,7 @@ namespace test_support {
 
 class ReleaseSigner {
 public:
-    ReleaseSigner() {
-        _ok = run("keygen " + _keys.file("release.pem") + " " + public_key_path());
-    }
+    ReleaseSigner() { _ok = run("keygen " + _keys.file("release.pem") + " " + public_key_path()); }
     bool ok() const { return _ok; }
     std::string public_key_path() const { return _keys.file("release_pub.pem"); }
     // Signs `file` into `signature` (an Ed25519 signature over the SHA-256 of its bytes).

@@ -26,8 +26,9 @@ inline std::vector<std::string> outside(const std::vector<NamedRect>& rects, eng
     std::vector<std::string> out;
     for (const NamedRect& r : rects)
         if (!screen.encloses(r.rect))
-            out.push_back(r.name + " at " + std::to_string(r.rect.position.x) + "," + std::to_string(r.rect.position.y) +
-                          " size " + std::to_string(r.rect.size.x) + "x" + std::to_string(r.rect.size.y));
+            out.push_back(r.name + " at " + std::to_string(r.rect.position.x) + "," +
+                          std::to_string(r.rect.position.y) + " size " + std::to_string(r.rect.size.x) + "x" +
+                          std::to_string(r.rect.size.y));
     return out;
 }
 

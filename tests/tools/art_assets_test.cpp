@@ -29,7 +29,7 @@ bool in_palette(uint32_t rgba) {
     for (const auto& named : UiInk::PALETTE) {
         const engine::Color& c = named.colour;
         uint32_t rgb = uint32_t(engine::Color::to8(c.r)) << 16 | uint32_t(engine::Color::to8(c.g)) << 8 |
-                       uint32_t(engine::Color::to8(c.b));
+            uint32_t(engine::Color::to8(c.b));
         if ((rgba >> 8) == rgb) return true;
     }
     return false;
@@ -47,7 +47,8 @@ TEST(ArtAssets, EveryListedImageHasItsFramesAndSize) {
             EXPECT_EQ(named, strip.frames) << "the file name promises another frame count";
         }
 
-        auto image = engine::Image::load(std::string(engine::build_paths::source_dir()) + "/" + std::string(strip.path));
+        auto image =
+            engine::Image::load(std::string(engine::build_paths::source_dir()) + "/" + std::string(strip.path));
         ASSERT_TRUE(image.has_value()) << "missing or unreadable";
         EXPECT_EQ(image->width(), strip.frames * strip.frame_w);
         EXPECT_EQ(image->height(), strip.frame_h);
@@ -71,12 +72,13 @@ TEST(ArtAssets, EveryListedImageHasItsFramesAndSize) {
 }
 
 TEST(ArtAssets, StripNamesCountTheirFrames) {
-    struct Row { const char* path; int frames; };
+    struct Row {
+        const char* path;
+        int frames;
+    };
     const Row rows[] = {
-        {"assets/sprites/heroes/gordafarid_run_8.png", 8},
-        {"assets/sprites/fx/hit_spark_2.png", 2},
-        {"assets/sprites/fx/chip_ember.png", 0},
-        {"assets/backgrounds/m1_sky.png", 0},
+        {"assets/sprites/heroes/gordafarid_run_8.png", 8}, {"assets/sprites/fx/hit_spark_2.png", 2},
+        {"assets/sprites/fx/chip_ember.png", 0},           {"assets/backgrounds/m1_sky.png", 0},
         {"assets/sprites/clergy/hollowed_mask_1.png", 1},
     };
     for (const Row& r : rows) EXPECT_EQ(frames_in_name(r.path), r.frames) << r.path;

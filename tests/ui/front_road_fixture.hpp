@@ -31,8 +31,7 @@ inline void register_road(const std::vector<std::string>& stand_ins) {
 
 class Road {
 public:
-    explicit Road(std::vector<std::string> args = {}, std::vector<std::string> stand_ins = {})
-        : kit(std::move(args)) {
+    explicit Road(std::vector<std::string> args = {}, std::vector<std::string> stand_ins = {}) : kit(std::move(args)) {
         register_road(stand_ins);
         IntroQa::reset_for_tests();
         GameInput::register_actions(engine::Input::of(tree()).map());

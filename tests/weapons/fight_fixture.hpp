@@ -36,9 +36,7 @@ inline engine::Area2D* add_hitbox(engine::Node& owner, Vector2 hurt) {
 // as "ex 2 arrow", "plain 1", "shove 400 -150".
 class Target : public engine::Node2D, public HitTaker, public HitTakerEx, public Shoveable {
 public:
-    explicit Target(Vector2 hurt = {16.0f, 16.0f}) : engine::Node2D("Target") {
-        hitbox = add_hitbox(*this, hurt);
-    }
+    explicit Target(Vector2 hurt = {16.0f, 16.0f}) : engine::Node2D("Target") { hitbox = add_hitbox(*this, hurt); }
     engine::Area2D* hitbox = nullptr;
     std::vector<std::string> calls;
     bool blocks = false;
@@ -112,10 +110,9 @@ struct FightFixture {
         engine::SceneTree::set_current(&tree);
         level = tree.root()->make_child<engine::Node2D>("Level");
         terrain = level->make_child<engine::StaticBody2D>("Terrain");
-        FightOutlets::listen([this](const FightOutlets::Cue& c) { cues.push_back(c); },
-                             [this](engine::Node*, std::string_view strip, int, float, Vector2) {
-                                 one_shots.emplace_back(strip);
-                             });
+        FightOutlets::listen(
+            [this](const FightOutlets::Cue& c) { cues.push_back(c); },
+            [this](engine::Node*, std::string_view strip, int, float, Vector2) { one_shots.emplace_back(strip); });
         events->naphtha_ignited.connect(nullptr, [this](Vector2 at) { ignited.push_back(at); });
         events->explosion_spawned.connect(nullptr, [this](Vector2 at, float) { explosions.push_back(at); });
     }

@@ -37,7 +37,11 @@ int steps_until_gone(FightFixture& f, const engine::Ref<GreenBolt>& bolt, int li
 }  // namespace
 
 TEST(GreenBolt, LobVelocityKeepsTheFlightBetweenItsBounds) {
-    struct Row { const char* name; Vector2 to; float time; };
+    struct Row {
+        const char* name;
+        Vector2 to;
+        float time;
+    };
     const Row rows[] = {
         {"far: the longest flight", {300.0f, 0.0f}, 1.5f},
         {"near: the shortest", {30.0f, 0.0f}, 0.55f},
@@ -54,7 +58,11 @@ TEST(GreenBolt, LobVelocityKeepsTheFlightBetweenItsBounds) {
 // A mortar lands where it was aimed and leaves a hostile pool there; stepping the flight at
 // the physics rate lands it within a few pixels of the exact arc.
 TEST(GreenBolt, MortarLandsOnItsTargetAndLeavesAHostilePool) {
-    struct Row { const char* name; Vector2 from; float target_x; };
+    struct Row {
+        const char* name;
+        Vector2 from;
+        float target_x;
+    };
     const Row rows[] = {
         {"far, level", {0.0f, 190.0f}, 280.0f},
         {"near, from above", {0.0f, 120.0f}, 40.0f},
@@ -76,7 +84,13 @@ TEST(GreenBolt, MortarLandsOnItsTargetAndLeavesAHostilePool) {
 }
 
 TEST(GreenBolt, KillsTheHeroAtAnyAgeAndPassesWallsWhileUnarmed) {
-    struct Row { const char* name; bool is_mortar; bool wall_at_launch; const char* death; size_t pools; };
+    struct Row {
+        const char* name;
+        bool is_mortar;
+        bool wall_at_launch;
+        const char* death;
+        size_t pools;
+    };
     const Row rows[] = {
         {"straight bolt through a wall it starts in", false, true, "green_bolt shieldable", 0},
         {"a mortar that hits the hero leaves no pool", true, false, "green_mortar shieldable", 0},
@@ -112,7 +126,12 @@ TEST(GreenBolt, KillsTheHeroAtAnyAgeAndPassesWallsWhileUnarmed) {
 }
 
 TEST(GreenBolt, SpentByAgeOrDistanceFromTheHero) {
-    struct Row { const char* name; bool hero; int min_steps; int max_steps; };
+    struct Row {
+        const char* name;
+        bool hero;
+        int min_steps;
+        int max_steps;
+    };
     const Row rows[] = {
         {"no hero: only the age ends it", false, 180, 181},
         {"beyond 320 px from the hero", true, 118, 122},

@@ -7,9 +7,12 @@
 #include "src/weapons/loadout.hpp"
 
 TEST(Loadout, IntervalsWithTheBowsAsFallback) {
-    struct Row { const char* kind; float seconds; };
+    struct Row {
+        const char* kind;
+        float seconds;
+    };
     const Row rows[] = {
-        {"bow", 0.22f}, {"naphtha", 0.06f}, {"rain", 0.07f}, {"waterhammer", 0.5f}, {"glandes", 0.16f},
+        {"bow", 0.22f},   {"naphtha", 0.06f}, {"rain", 0.07f}, {"waterhammer", 0.5f}, {"glandes", 0.16f},
         {"spara", 0.22f}, {"whistle", 0.22f}, {"pots", 0.22f}, {"lance", 0.22f},
     };
     for (const Row& r : rows) {
@@ -19,6 +22,7 @@ TEST(Loadout, IntervalsWithTheBowsAsFallback) {
 }
 
 TEST(Loadout, DisplayKeysWithTheBowsAsFallback) {
+    // clang-format off
     struct Row { const char* kind; const char* key; };
     const Row rows[] = {
         {"bow", "GAMEPLAY_WEAPON_BOW"}, {"naphtha", "GAMEPLAY_WEAPON_NAPHTHA"}, {"rain", "GAMEPLAY_WEAPON_RAIN"},
@@ -27,6 +31,7 @@ TEST(Loadout, DisplayKeysWithTheBowsAsFallback) {
         {"whistle", "GAMEPLAY_WEAPON_WHISTLE"}, {"lance", "GAMEPLAY_WEAPON_BOW"}, {"NAPHTHA", "GAMEPLAY_WEAPON_BOW"},
         {"", "GAMEPLAY_WEAPON_BOW"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
         EXPECT_EQ(Loadout::display_key(r.kind), r.key);
@@ -34,10 +39,13 @@ TEST(Loadout, DisplayKeysWithTheBowsAsFallback) {
 }
 
 TEST(Loadout, DrawnNumberPicksFromThePoolInOrder) {
-    struct Row { uint32_t drawn; std::string_view kind; };
+    struct Row {
+        uint32_t drawn;
+        std::string_view kind;
+    };
     const Row rows[] = {
-        {0, Loadout::NAPHTHA}, {1, Loadout::RAIN}, {6, Loadout::SPARA}, {3, Loadout::POTS},
-        {0xFFFFFFFFu, Loadout::POTS},   // the top of the generator's range still lands in the pool
+        {0, Loadout::NAPHTHA},           {1, Loadout::RAIN}, {6, Loadout::SPARA}, {3, Loadout::POTS},
+        {0xFFFFFFFFu, Loadout::POTS},  // the top of the generator's range still lands in the pool
         {0x80000000u, Loadout::NAPHTHA},
     };
     for (const Row& r : rows) {

@@ -19,7 +19,14 @@ struct NaphthaFixture : FightFixture {
 }  // namespace
 
 TEST(NaphthaPot, BurstsOnArmedTerrainContactOrAtTheFuse) {
-    struct Row { const char* name; Vector2 from; Vector2 velocity; int min_steps; int max_steps; size_t pools; };
+    struct Row {
+        const char* name;
+        Vector2 from;
+        Vector2 velocity;
+        int min_steps;
+        int max_steps;
+        size_t pools;
+    };
     const Row rows[] = {
         // Dropped already touching the floor: that contact comes before it is armed, so it sinks
         // through and bursts at the fuse far below, with no floor in reach.
@@ -88,7 +95,11 @@ TEST(NaphthaFlame, BurnsTheFirstHitboxEvenFireproofAndAnIgniterLightsAPool) {
     EXPECT_EQ(t->calls, std::vector<std::string>{"ex 2 fire"});
     EXPECT_TRUE(f.ignited.empty());
 
-    struct Row { const char* name; float height; size_t pools; };
+    struct Row {
+        const char* name;
+        float height;
+        size_t pools;
+    };
     const Row rows[] = {{"floor within 44 px below", 80.0f, 1}, {"no floor in reach", 20.0f, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -162,7 +173,10 @@ TEST(NaphthaPool, MergeEvictAndEventRules) {
 // A pool that has burnt out, or is queued for freeing, is gone: lighting beside it makes a new
 // pool and announces it, instead of refreshing a pool that vanishes at the end of the frame.
 TEST(NaphthaPool, ARelightBesideAPoolOnItsWayOutMakesANewOne) {
-    struct Row { const char* name; bool burn_out; };
+    struct Row {
+        const char* name;
+        bool burn_out;
+    };
     const Row rows[] = {{"life run out", true}, {"queued for freeing", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -186,7 +200,14 @@ TEST(NaphthaPool, ARelightBesideAPoolOnItsWayOutMakesANewOne) {
 }
 
 TEST(NaphthaPool, FriendlyTicksHurtByPlainHitsAndKeepTheKillKind) {
-    struct Row { const char* name; bool arrow_first; bool fireproof; int hp; int steps_to_die; const char* kind; };
+    struct Row {
+        const char* name;
+        bool arrow_first;
+        bool fireproof;
+        int hp;
+        int steps_to_die;
+        const char* kind;
+    };
     const Row rows[] = {
         // The first check finds no overlap yet (overlaps are worked out after the step); the
         // following checks come every 0.4 s.

@@ -40,7 +40,11 @@ size_t strikes(const Target* t) {
 }  // namespace
 
 TEST(Arrow, FliesItsLifetimeThenIsSpent) {
-    struct Row { const char* name; float speed; float reach; };
+    struct Row {
+        const char* name;
+        float speed;
+        float reach;
+    };
     const Row rows[] = {
         {"default speed: about 408 px", Arrow::SPEED, 408.0f},
         {"a faster arrow goes farther in the same time", 500.0f, 600.0f},
@@ -65,7 +69,13 @@ TEST(Arrow, FliesItsLifetimeThenIsSpent) {
 }
 
 TEST(Arrow, SparksOnlyWhenTheHitIsBlocked) {
-    struct Row { const char* name; bool blocks; bool wall; const char* call; size_t sparks; };
+    struct Row {
+        const char* name;
+        bool blocks;
+        bool wall;
+        const char* call;
+        size_t sparks;
+    };
     const Row rows[] = {
         {"a landed hit", false, false, "ex 2 arrow", 0},
         {"a blocked hit", true, false, "ex 2 arrow", 1},
@@ -90,6 +100,7 @@ TEST(Arrow, SparksOnlyWhenTheHitIsBlocked) {
 
 // Two hitboxes in one step, or a hitbox and the wall behind it: a projectile strikes once.
 TEST(PlayerProjectiles, StrikeOnlyOnceWhenTwoContactsComeInOneStep) {
+    // clang-format off
     using Launch = std::function<void(engine::Node*, Vector2)>;
     struct Row { const char* name; Launch launch; bool wall; };
     const Row rows[] = {
@@ -101,6 +112,7 @@ TEST(PlayerProjectiles, StrikeOnlyOnceWhenTwoContactsComeInOneStep) {
         {"flame, two hitboxes", [](engine::Node* p, Vector2 at) { puff(p, at, {200, 0}); }, false},
         {"flame, hitbox and body", [](engine::Node* p, Vector2 at) { puff(p, at, {200, 0}); }, true},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         FightFixture f;
@@ -173,7 +185,11 @@ TEST(Glandes, VanishesAfterThreeSecondsInTheOpenAndStrikesAsAnArrow) {
 }
 
 TEST(WaterhammerShot, ShovesBeforeItHurts) {
-    struct Row { const char* name; Vector2 dir; const char* shove; };
+    struct Row {
+        const char* name;
+        Vector2 dir;
+        const char* shove;
+    };
     const float d = std::sqrt(0.5f);
     const Row rows[] = {
         {"forward", {1.0f, 0.0f}, "shove 400 -150"},

@@ -33,36 +33,42 @@ inline constexpr int STEP_W = 64, STEP_H = 128;
 // over the title's toggles.
 inline constexpr int WORDMARK_W = 312, WORDMARK_H = 28;
 
-#define ART_HERO(rig)                                                   \
-    ArtStrip{"assets/sprites/heroes/" rig "_idle_4.png", 4, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/heroes/" rig "_run_8.png", 8, HERO_W, HERO_H},   \
-    ArtStrip{"assets/sprites/heroes/" rig "_jump_2.png", 2, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/heroes/" rig "_fire_3.png", 3, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/heroes/" rig "_hurt_2.png", 2, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/heroes/" rig "_death_4.png", 4, HERO_W, HERO_H}, \
-    ArtStrip{"assets/sprites/heroes/" rig "_combo_6.png", 6, HERO_W, HERO_H}, \
-    ArtStrip{"assets/sprites/heroes/" rig "_idle_2.png", 2, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/heroes/" rig "_run_4.png", 4, HERO_W, HERO_H},   \
-    ArtStrip{"assets/sprites/heroes/" rig "_death_2.png", 2, HERO_W, HERO_H}
-#define ART_HOLLOWED(rig)                                                              \
-    ArtStrip{"assets/sprites/clergy/hollowed_" rig "_idle_2.png", 2, HERO_W, HERO_H}, \
-    ArtStrip{"assets/sprites/clergy/hollowed_" rig "_run_4.png", 4, HERO_W, HERO_H},  \
-    ArtStrip{"assets/sprites/clergy/hollowed_" rig "_death_2.png", 2, HERO_W, HERO_H}
-#define ART_ACOLYTE(breed)                                                                     \
-    ArtStrip{"assets/sprites/clergy/acolyte_" breed "drift_2.png", 2, ACOLYTE_W, ACOLYTE_H}, \
-    ArtStrip{"assets/sprites/clergy/acolyte_" breed "cast_3.png", 3, ACOLYTE_W, ACOLYTE_H},  \
-    ArtStrip{"assets/sprites/clergy/acolyte_" breed "death_3.png", 3, ACOLYTE_W, ACOLYTE_H}
-#define ART_CASTER(kind)                                                              \
-    ArtStrip{"assets/sprites/clergy/" kind "_idle_2.png", 2, CASTER_W, CASTER_H},  \
-    ArtStrip{"assets/sprites/clergy/" kind "_cast_3.png", 3, CASTER_W, CASTER_H},  \
-    ArtStrip{"assets/sprites/clergy/" kind "_death_3.png", 3, CASTER_W, CASTER_H}
-#define ART_CIVILIAN(craft)                                                                  \
-    ArtStrip{"assets/sprites/civilians/" craft "_idle_2.png", 2, CIVILIAN_W, CIVILIAN_H}, \
-    ArtStrip{"assets/sprites/civilians/" craft "_run_4.png", 4, CIVILIAN_W, CIVILIAN_H}
-#define ART_PLATES(prefix)                                                      \
-    ArtStrip{"assets/backgrounds/" prefix "_sky.png", 1, PLATE_W, PLATE_H}, \
-    ArtStrip{"assets/backgrounds/" prefix "_far.png", 1, PLATE_W, PLATE_H}, \
-    ArtStrip{"assets/backgrounds/" prefix "_mid.png", 1, PLATE_W, PLATE_H}
+#define ART_HERO(rig)                                                                      \
+    ArtStrip{"assets/sprites/heroes/" rig "_idle_4.png", 4, HERO_W, HERO_H},               \
+        ArtStrip{"assets/sprites/heroes/" rig "_run_8.png", 8, HERO_W, HERO_H},            \
+        ArtStrip{"assets/sprites/heroes/" rig "_jump_2.png", 2, HERO_W, HERO_H},           \
+        ArtStrip{"assets/sprites/heroes/" rig "_fire_3.png", 3, HERO_W, HERO_H},           \
+        ArtStrip{"assets/sprites/heroes/" rig "_hurt_2.png", 2, HERO_W, HERO_H},           \
+        ArtStrip{"assets/sprites/heroes/" rig "_death_4.png", 4, HERO_W, HERO_H},          \
+        ArtStrip{"assets/sprites/heroes/" rig "_combo_6.png", 6, HERO_W, HERO_H},          \
+        ArtStrip{"assets/sprites/heroes/" rig "_idle_2.png", 2, HERO_W, HERO_H},           \
+        ArtStrip{"assets/sprites/heroes/" rig "_run_4.png", 4, HERO_W, HERO_H}, ArtStrip { \
+        "assets/sprites/heroes/" rig "_death_2.png", 2, HERO_W, HERO_H                     \
+    }
+#define ART_HOLLOWED(rig)                                                                           \
+    ArtStrip{"assets/sprites/clergy/hollowed_" rig "_idle_2.png", 2, HERO_W, HERO_H},               \
+        ArtStrip{"assets/sprites/clergy/hollowed_" rig "_run_4.png", 4, HERO_W, HERO_H}, ArtStrip { \
+        "assets/sprites/clergy/hollowed_" rig "_death_2.png", 2, HERO_W, HERO_H                     \
+    }
+#define ART_ACOLYTE(breed)                                                                                 \
+    ArtStrip{"assets/sprites/clergy/acolyte_" breed "drift_2.png", 2, ACOLYTE_W, ACOLYTE_H},               \
+        ArtStrip{"assets/sprites/clergy/acolyte_" breed "cast_3.png", 3, ACOLYTE_W, ACOLYTE_H}, ArtStrip { \
+        "assets/sprites/clergy/acolyte_" breed "death_3.png", 3, ACOLYTE_W, ACOLYTE_H                      \
+    }
+#define ART_CASTER(kind)                                                                         \
+    ArtStrip{"assets/sprites/clergy/" kind "_idle_2.png", 2, CASTER_W, CASTER_H},                \
+        ArtStrip{"assets/sprites/clergy/" kind "_cast_3.png", 3, CASTER_W, CASTER_H}, ArtStrip { \
+        "assets/sprites/clergy/" kind "_death_3.png", 3, CASTER_W, CASTER_H                      \
+    }
+#define ART_CIVILIAN(craft)                                                                          \
+    ArtStrip{"assets/sprites/civilians/" craft "_idle_2.png", 2, CIVILIAN_W, CIVILIAN_H}, ArtStrip { \
+        "assets/sprites/civilians/" craft "_run_4.png", 4, CIVILIAN_W, CIVILIAN_H                    \
+    }
+#define ART_PLATES(prefix)                                                                 \
+    ArtStrip{"assets/backgrounds/" prefix "_sky.png", 1, PLATE_W, PLATE_H},                \
+        ArtStrip{"assets/backgrounds/" prefix "_far.png", 1, PLATE_W, PLATE_H}, ArtStrip { \
+        "assets/backgrounds/" prefix "_mid.png", 1, PLATE_W, PLATE_H                       \
+    }
 
 inline constexpr auto ART_STRIPS = std::to_array<ArtStrip>({
     // Heroes: the playable rigs, and the short strips that captives, hollowed and cards use.

@@ -138,7 +138,8 @@ void paint_caster(Image& f, bool scribe, const char* anim, int i) {
     draw_robed(s, l, p);
     if (!scribe && a != "death") {
         float top = 10.0f + float(a == "idle" ? i : 0) - lift * 2.0f;
-        green_flame(s, {32.0f, top - 1.0f}, a == "cast" ? 1.1f + 0.35f * float(i) : 0.9f + 0.12f * float(i), i % 2 ? 0.8f : -0.8f);
+        green_flame(s, {32.0f, top - 1.0f}, a == "cast" ? 1.1f + 0.35f * float(i) : 0.9f + 0.12f * float(i),
+                    i % 2 ? 0.8f : -0.8f);
     }
     if (scribe && a != "death") {
         // The ledger held open, its page unrolling as the scribe writes a curse.
@@ -147,7 +148,8 @@ void paint_caster(Image& f, bool scribe, const char* anim, int i) {
         Mask page = s.box(26.0f, 44.0f - lift * 2.0f, 6.0f, unroll);
         s.shade(book, ramps::LEATHER, 9);
         s.shade(page, ramps::PARCH, 9);
-        for (int r = 0; r < int(unroll) - 1; r += 2) s.line({27.0f, 45.0f + float(r) - lift * 2}, {30.0f, 45.0f + float(r) - lift * 2}, UiInk::INK);
+        for (int r = 0; r < int(unroll) - 1; r += 2)
+            s.line({27.0f, 45.0f + float(r) - lift * 2}, {30.0f, 45.0f + float(r) - lift * 2}, UiInk::INK);
         if (a == "cast") s.px(31, int(44.0f + unroll - lift * 2), UiInk::GREEN);
         s.outline(UiInk::INK);
     }
@@ -488,14 +490,18 @@ void paint_mask_break(Image& f, int i) {
     sparks(s, {8, 8}, 6.0f + spread, 3 + i, 80u + uint32_t(i));
 }
 
-void add_strip(Registry& r, const std::string& path, std::function<void(Image&, int)> fn) { r.add(path, std::move(fn)); }
+void add_strip(Registry& r, const std::string& path, std::function<void(Image&, int)> fn) {
+    r.add(path, std::move(fn));
+}
 
 }  // namespace
 
 void register_clergy(Registry& r) {
     const std::string d = "assets/sprites/clergy/";
-    const struct { Breed breed; const char* prefix; } breeds[] = {
-        {Breed::STANDARD, ""}, {Breed::RUSHER, "rusher_"}, {Breed::LOBBER, "lobber_"}};
+    const struct {
+        Breed breed;
+        const char* prefix;
+    } breeds[] = {{Breed::STANDARD, ""}, {Breed::RUSHER, "rusher_"}, {Breed::LOBBER, "lobber_"}};
     for (auto b : breeds) {
         Breed br = b.breed;
         std::string stem = d + "acolyte_" + b.prefix;
@@ -513,14 +519,22 @@ void register_clergy(Registry& r) {
     }
     for (const char* a : {"walk", "block", "stun", "death"}) {
         int n = std::string_view(a) == "walk" || std::string_view(a) == "death" ? 3 : 2;
-        add_strip(r, d + "sealbearer_" + a + "_" + std::to_string(n) + ".png", [a](Image& f, int i) { paint_sealbearer(f, a, i); });
+        add_strip(r, d + "sealbearer_" + a + "_" + std::to_string(n) + ".png",
+                  [a](Image& f, int i) { paint_sealbearer(f, a, i); });
     }
-    const struct { const char* anim; int frames; } warden[] = {{"idle", 2}, {"cast", 3}, {"summon", 2}, {"sweep", 3}, {"death", 4}};
+    const struct {
+        const char* anim;
+        int frames;
+    } warden[] = {{"idle", 2}, {"cast", 3}, {"summon", 2}, {"sweep", 3}, {"death", 4}};
     for (auto w : warden) {
         const char* a = w.anim;
-        add_strip(r, d + "warden_" + a + "_" + std::to_string(w.frames) + ".png", [a](Image& f, int i) { paint_warden(f, a, i); });
+        add_strip(r, d + "warden_" + a + "_" + std::to_string(w.frames) + ".png",
+                  [a](Image& f, int i) { paint_warden(f, a, i); });
     }
-    const struct { HeroRig rig; const char* name; } rigs[] = {{HeroRig::GORDAFARID, "gordafarid"}, {HeroRig::ARDA, "arda"}};
+    const struct {
+        HeroRig rig;
+        const char* name;
+    } rigs[] = {{HeroRig::GORDAFARID, "gordafarid"}, {HeroRig::ARDA, "arda"}};
     for (auto h : rigs) {
         HeroRig rig = h.rig;
         std::string stem = d + "hollowed_" + h.name + "_";

@@ -17,16 +17,16 @@ constexpr int SHEPHERD_FEET = 24, ZHIYAN_FEET = 28;
 // A four-legged runner. Legs swing in a gallop: the fore pair and the hind pair half a cycle
 // apart, each pair slightly split so four legs read.
 struct Beast {
-    V body;              // centre of the barrel
-    float rx, ry;        // barrel half-size
-    V head;              // centre of the head
+    V body;        // centre of the barrel
+    float rx, ry;  // barrel half-size
+    V head;        // centre of the head
     float head_r;
-    float leg;           // leg length (hip to sole)
-    float ground;        // first row below the soles
+    float leg;     // leg length (hip to sole)
+    float ground;  // first row below the soles
     Ramp coat, dark_coat, mane;
     bool has_mane = false;
-    float snout = 2.5f;         // muzzle length past the head
-    bool neck_mane = false;     // a horse's crest of mane
+    float snout = 2.5f;      // muzzle length past the head
+    bool neck_mane = false;  // a horse's crest of mane
 };
 
 void draw_beast(Sketch& s, const Beast& b, float phase, float open_mouth, float tail_lift) {
@@ -59,10 +59,13 @@ void draw_beast(Sketch& s, const Beast& b, float phase, float open_mouth, float 
     s.shade(s.capsule(shoulder + V{1, -2}, neck_top, b.ry * 0.8f, b.head_r * 0.7f), b.coat, 9);
     if (b.has_mane) s.shade(s.ellipse(b.head + V{-2.0f, 1.0f}, b.head_r + 2.5f, b.head_r + 3.0f), b.mane, 9);
     Mask head = s.ellipse(b.head, b.head_r, b.head_r * 0.9f);
-    Mask snout = s.capsule(b.head + V{1, 1}, b.head + V{b.head_r + b.snout, 1.5f + open_mouth * 0.5f + (b.snout - 2.5f) * 0.6f}, b.head_r * 0.5f);
+    Mask snout =
+        s.capsule(b.head + V{1, 1}, b.head + V{b.head_r + b.snout, 1.5f + open_mouth * 0.5f + (b.snout - 2.5f) * 0.6f},
+                  b.head_r * 0.5f);
     Mask jaw = s.capsule(b.head + V{0, 2.0f}, b.head + V{b.head_r + 1.5f, 2.5f + open_mouth * 2.0f}, b.head_r * 0.3f);
     s.shade(head | snout | jaw, b.coat, 9);
-    if (open_mouth > 0.2f) s.line(b.head + V{1.5f, 2.2f}, b.head + V{b.head_r + 2.0f, 2.4f + open_mouth}, UiInk::OXBLOOD);
+    if (open_mouth > 0.2f)
+        s.line(b.head + V{1.5f, 2.2f}, b.head + V{b.head_r + 2.0f, 2.4f + open_mouth}, UiInk::OXBLOOD);
     Mask ear = s.poly({b.head + V{-2.5f, -1.5f}, b.head + V{-1.0f, -b.head_r - 2.5f}, b.head + V{0.8f, -1.5f}});
     s.shade(ear, b.dark_coat, 9);
     s.px(int(b.head.x + b.head_r * 0.3f), int(b.head.y - 0.5f), UiInk::INK);
@@ -73,17 +76,21 @@ void draw_beast(Sketch& s, const Beast& b, float phase, float open_mouth, float 
 }
 
 Beast dog() {
+    // clang-format off
     return {{17, 13}, 9.5f, 4.2f, {29, 8}, 3.4f, 10.0f, 24.0f,
             {UiInk::LEATHER, UiInk::MUDBRICK, UiInk::ENV_DAWN, UiInk::GOLD_LIGHT},
             {UiInk::OXBLOOD, UiInk::LEATHER, UiInk::MUDBRICK, UiInk::ENV_DAWN},
             ramps::LEATHER, false};
+    // clang-format on
 }
 
 Beast lion() {
+    // clang-format off
     return {{19, 15}, 12.0f, 5.5f, {33, 10}, 4.0f, 12.0f, 28.0f,
             {UiInk::LEATHER, UiInk::SAFFRON, UiInk::GOLD, UiInk::GOLD_LIGHT},
             {UiInk::OXBLOOD, UiInk::LEATHER, UiInk::SAFFRON, UiInk::GOLD},
             {UiInk::INK, UiInk::OXBLOOD, UiInk::LEATHER, UiInk::SAFFRON}, true};
+    // clang-format on
 }
 
 void paint_dog(Image& f, int i) {
@@ -132,16 +139,18 @@ void paint_chariot(Image& f, bool wreck, int i) {
     float spin = float(i) * PI / 8.0f;
     if (!wreck) {
         // The horse first: it stands in front, drawn under the pole.
+        // clang-format off
         Beast h{{75, 21}, 11.0f, 5.0f, {90, 9}, 3.2f, 14.0f, 44.0f,
                 {UiInk::ASH, UiInk::ASH_LIGHT, UiInk::BONE, UiInk::PARCHMENT},
                 {UiInk::ASH_DEEP, UiInk::ASH, UiInk::ASH_LIGHT, UiInk::BONE},
                 {UiInk::INK, UiInk::INK, UiInk::ASH_DEEP, UiInk::ASH}, false, 5.0f, true};
+        // clang-format on
         float bob = (i % 2 == 0) ? 0.0f : -1.0f;
         h.body.y += bob;
         h.head.y += bob;
         draw_beast(s, h, 2.0f * PI * float(i) / 4.0f, 0.2f, 1.0f);
         s.fill(s.capsule(h.head + V{-2.5f, -3.5f}, h.head + V{-5.5f, -7.0f}, 1.2f), UiInk::CRIMSON);  // plume
-        s.line(h.body + V{-8.0f, -2.0f}, h.body + V{6.0f, -3.0f}, UiInk::GOLD);                     // harness
+        s.line(h.body + V{-8.0f, -2.0f}, h.body + V{6.0f, -3.0f}, UiInk::GOLD);                       // harness
         s.line({54.0f, 28.0f}, h.body + V{-9.0f, 2.0f}, UiInk::LEATHER);                              // pole
     }
     Image car_img(f.width(), f.height());
@@ -209,7 +218,11 @@ struct Craft {
 const Craft CRAFTS[] = {
     {"dancer", ramps::CRIMSON, Headgear::FILLET, Held::SCARF, true},
     {"musician", ramps::LEATHER, Headgear::TURBAN, Held::LUTE, false},
-    {"poet", {UiInk::MUDBRICK, UiInk::ENV_DAWN, UiInk::GOLD_LIGHT, UiInk::PARCHMENT}, Headgear::TURBAN, Held::SCROLL, false},
+    {"poet",
+     {UiInk::MUDBRICK, UiInk::ENV_DAWN, UiInk::GOLD_LIGHT, UiInk::PARCHMENT},
+     Headgear::TURBAN,
+     Held::SCROLL,
+     false},
     {"painter", ramps::TURQ, Headgear::CAP, Held::BRUSH, false},
     {"singer", ramps::LAPIS, Headgear::FILLET, Held::NONE, true},
     {"acrobat", ramps::GOLDWORK, Headgear::NONE, Held::HOOP, false},

@@ -25,7 +25,7 @@ Mask curve(const Sketch& s, V a, V c, V b, float r) {
 }
 
 struct Frame {
-    V up, fwd;      // the torso's axes
+    V up, fwd;  // the torso's axes
     V neck, shoulder, head;
     std::array<V, 2> hip_at, knee, ankle, elbow, wrist;
 };
@@ -86,7 +86,8 @@ void draw_held(Sketch& s, const Look& look, const Pose& p, const Frame& f, int i
     V nrm{-std::sin(a), std::cos(a)};
     Ramp gear = far ? darker(look.gear) : look.gear;
     switch (p.held[n]) {
-        case Held::NONE: break;
+        case Held::NONE:
+            break;
         case Held::BOW:
         case Held::BOW_DRAWN: {
             V top = hand - nrm * (9.5f * k) - d * (2.0f * k);
@@ -110,7 +111,8 @@ void draw_held(Sketch& s, const Look& look, const Pose& p, const Frame& f, int i
         }
         case Held::DAGGER: {
             s.shade(s.capsule(hand + d * (1.0f * k), hand + d * (6.5f * k), 1.0f * k, 0.4f * k), ramps::STEEL, 9);
-            s.fill(s.capsule(hand + d * (1.0f * k) - nrm * 1.2f, hand + d * (1.0f * k) + nrm * 1.2f, 0.5f), UiInk::GOLD);
+            s.fill(s.capsule(hand + d * (1.0f * k) - nrm * 1.2f, hand + d * (1.0f * k) + nrm * 1.2f, 0.5f),
+                   UiInk::GOLD);
             break;
         }
         case Held::SCROLL: {
@@ -134,7 +136,8 @@ void draw_held(Sketch& s, const Look& look, const Pose& p, const Frame& f, int i
             break;
         }
         case Held::SCARF: {
-            Mask scarf = curve(s, hand, hand + d * (4.0f * k) + nrm * (3.0f * k), hand + d * (8.0f * k) - nrm * 1.0f, 0.9f * k);
+            Mask scarf =
+                curve(s, hand, hand + d * (4.0f * k) + nrm * (3.0f * k), hand + d * (8.0f * k) - nrm * 1.0f, 0.9f * k);
             s.shade(scarf, gear, 9);
             break;
         }
@@ -176,7 +179,8 @@ void draw_arm(Sketch& s, const Look& look, const Pose& p, const Frame& f, int i,
     Mask upper = s.capsule(sh, f.elbow[n], 1.7f * k, 1.4f * k);
     Mask fore = s.capsule(f.elbow[n], f.wrist[n], 1.4f * k, 1.2f * k);
     Mask hand = s.ellipse(f.wrist[n], 1.4f * k, 1.4f * k);
-    Mask cuff = s.capsule(f.elbow[n] + (f.wrist[n] - f.elbow[n]) * 0.72f, f.wrist[n] + (f.elbow[n] - f.wrist[n]) * 0.1f, 1.5f * k);
+    Mask cuff = s.capsule(f.elbow[n] + (f.wrist[n] - f.elbow[n]) * 0.72f, f.wrist[n] + (f.elbow[n] - f.wrist[n]) * 0.1f,
+                          1.5f * k);
     s.shade(upper | fore, sleeve, 9);
     s.fill(cuff - hand, far ? look.trim.dark : look.trim.base);
     s.shade(hand, skin, 9);
@@ -216,8 +220,10 @@ void draw_head(Sketch& s, const Look& look, const Pose& p, const Frame& f) {
     s.shade(hair, look.hair, 9);
     // The eye: one dark pixel on the facing side.
     V eye = c + fw * (1.7f * k) + up * (0.4f * k);
-    if (p.eyes_closed) s.px(int(eye.x), int(eye.y), look.skin.deep);
-    else s.px(int(eye.x), int(eye.y), UiInk::INK);
+    if (p.eyes_closed)
+        s.px(int(eye.x), int(eye.y), look.skin.deep);
+    else
+        s.px(int(eye.x), int(eye.y), UiInk::INK);
     if (look.braid) {
         V p0 = c - fw * (2.6f * k) - up * (1.0f * k);
         V p1 = p0 - fw * ((1.5f + p.braid_swing) * k) - up * (4.5f * k);
@@ -227,7 +233,8 @@ void draw_head(Sketch& s, const Look& look, const Pose& p, const Frame& f) {
         s.px(int(p2.x), int(p2.y), look.trim.base);
     }
     switch (look.headgear) {
-        case Headgear::NONE: break;
+        case Headgear::NONE:
+            break;
         case Headgear::TIARA: {
             // The fluted crown of the Immortals, rising straight from the brow.
             V b0 = c + up * (2.0f * k) - fw * (3.3f * k), b1 = c + up * (2.0f * k) + fw * (2.9f * k);
@@ -243,7 +250,8 @@ void draw_head(Sketch& s, const Look& look, const Pose& p, const Frame& f) {
             break;
         }
         case Headgear::FILLET: {
-            Mask band = s.capsule(c + up * (1.6f * k) - fw * (3.2f * k), c + up * (1.9f * k) + fw * (3.2f * k), 0.7f * k);
+            Mask band =
+                s.capsule(c + up * (1.6f * k) - fw * (3.2f * k), c + up * (1.9f * k) + fw * (3.2f * k), 0.7f * k);
             s.fill(band & head, look.trim.base);
             break;
         }
@@ -307,8 +315,8 @@ void draw_figure(Sketch& s, const Look& look, const Pose& p) {
     V back = l0.x > l1.x ? l1 : l0;
     V fl{look.robe_flare * k, 0.5f};
     V mid = (front + back) * 0.5f + V{-p.hem_swing * 0.5f, 1.0f * k};
-    Mask skirt = s.poly({waist - f.fwd * (3.2f * k), waist + f.fwd * (3.2f * k), front + fl, mid,
-                         back - fl - V{p.hem_swing, -0.5f}});
+    Mask skirt = s.poly(
+        {waist - f.fwd * (3.2f * k), waist + f.fwd * (3.2f * k), front + fl, mid, back - fl - V{p.hem_swing, -0.5f}});
     Mask robe = torso | skirt;
     s.shade(robe, look.robe, 5);
     // Trim: the belt and the hem's border.

@@ -13,7 +13,7 @@ enum class Held { NONE, BOW, BOW_DRAWN, SAGARIS, DAGGER, SCROLL, LUTE, BRUSH, HO
 
 // What a person looks like: proportions, materials and gear.
 struct Look {
-    float scale = 1.0f;        // 1: a hero, 44 px from the soles to the top of the tiara
+    float scale = 1.0f;  // 1: a hero, 44 px from the soles to the top of the tiara
     Ramp skin, robe, trousers, boots, trim, hair, gear;
     Headgear headgear = Headgear::NONE;
     bool beard = false;
@@ -29,17 +29,17 @@ struct Look {
 struct Pose {
     V hip{20.0f, 27.0f};
     float torso = 0.0f;
-    float breath = 0.0f;        // px the chest sinks (idle breathing)
+    float breath = 0.0f;  // px the chest sinks (idle breathing)
     std::array<float, 2> thigh{0.0f, 0.0f};
     std::array<float, 2> shin{0.0f, 0.0f};
     std::array<float, 2> upper{0.0f, 0.0f};
     std::array<float, 2> fore{0.0f, 0.0f};
-    float head = 0.0f;          // head tilt
+    float head = 0.0f;  // head tilt
     float braid_swing = 0.0f;
-    float hem_swing = 0.0f;     // px the hem trails behind
+    float hem_swing = 0.0f;  // px the hem trails behind
     std::array<Held, 2> held{Held::NONE, Held::NONE};
     std::array<float, 2> held_angle{0.0f, 0.0f};  // weapon direction, radians from +x (y down)
-    float draw = 0.0f;          // bow draw, 0 (slack) to 1 (full), pulled toward the far hand
+    float draw = 0.0f;                            // bow draw, 0 (slack) to 1 (full), pulled toward the far hand
     bool arrow_nocked = false;
     bool eyes_closed = false;
     bool outline = true;

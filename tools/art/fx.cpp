@@ -47,9 +47,9 @@ void explosion(Image& f, int i) {
         s.fill(holes(s, smoke - smoke.shifted(2, 2), 0.2f, 9), UiInk::ASH_LIGHT);
     }
     const Color shells[6][3] = {
-        {UiInk::FLASH, UiInk::GOLD_LIGHT, UiInk::GOLD},   {UiInk::GOLD_LIGHT, UiInk::GOLD, UiInk::SAFFRON},
-        {UiInk::GOLD, UiInk::SAFFRON, UiInk::FLAME},      {UiInk::SAFFRON, UiInk::FLAME, UiInk::CRIMSON},
-        {UiInk::FLAME, UiInk::CRIMSON, UiInk::OXBLOOD},   {UiInk::CRIMSON, UiInk::OXBLOOD, UiInk::OXBLOOD},
+        {UiInk::FLASH, UiInk::GOLD_LIGHT, UiInk::GOLD}, {UiInk::GOLD_LIGHT, UiInk::GOLD, UiInk::SAFFRON},
+        {UiInk::GOLD, UiInk::SAFFRON, UiInk::FLAME},    {UiInk::SAFFRON, UiInk::FLAME, UiInk::CRIMSON},
+        {UiInk::FLAME, UiInk::CRIMSON, UiInk::OXBLOOD}, {UiInk::CRIMSON, UiInk::OXBLOOD, UiInk::OXBLOOD},
     };
     float fire = i < 4 ? r * 0.9f : r * (0.6f - 0.15f * float(i - 4));
     for (int k = 2; k >= 0; --k) {
@@ -134,7 +134,8 @@ void water_splash(Image& f, int i) {
     Rng g(71);
     for (int k = 0; k < 7; ++k) {
         float x = 3.0f + float(k) * 3.0f;
-        float rise = (i == 0 ? 5.0f : (i == 1 ? 10.0f : 7.0f)) * (1.0f - std::abs(float(k) - 3.0f) / 4.5f) + g.range(0, 2);
+        float rise =
+            (i == 0 ? 5.0f : (i == 1 ? 10.0f : 7.0f)) * (1.0f - std::abs(float(k) - 3.0f) / 4.5f) + g.range(0, 2);
         V top{x + (float(k) - 3.0f) * float(i), 15.0f - rise};
         if (i < 2) s.fill(s.capsule({x, 15}, top, 1.0f, 0.6f), k % 2 ? UiInk::TURQUOISE : UiInk::LAPIS);
         s.fill(s.ellipse(top, 1.0f, 1.0f), i == 2 ? UiInk::TURQUOISE : UiInk::BONE);
@@ -167,7 +168,8 @@ void green_bolt(Image& f, int i) {
     for (int k = 0; k < 4; ++k) {
         float x = 2.0f + float(k) * 2.0f;
         float y = 4.0f + ((k + i) % 2 ? 0.6f : -0.6f);
-        s.fill(s.ellipse({x, y}, 0.6f + 0.35f * float(k), 0.6f + 0.3f * float(k)), k < 2 ? UiInk::TURQUOISE : UiInk::GREEN);
+        s.fill(s.ellipse({x, y}, 0.6f + 0.35f * float(k), 0.6f + 0.3f * float(k)),
+               k < 2 ? UiInk::TURQUOISE : UiInk::GREEN);
     }
     Mask head = s.ellipse({10.5f, 4.0f}, 3.0f, 2.6f);
     s.fill(head, UiInk::GREEN);
@@ -180,9 +182,12 @@ void beam_glow(Image& f, int i) {
         int wob = int(std::round(std::sin(float(x + i * 4) * PI / 4.0f)));
         for (int y = 0; y < 8; ++y) {
             int d = std::abs(y * 2 + 1 - 8 - wob);
-            if (d <= 1) f.set_pixel(x, y, UiInk::BONE);
-            else if (d <= 4) f.set_pixel(x, y, UiInk::GREEN);
-            else if (d <= 6) f.set_pixel(x, y, UiInk::TURQUOISE.with_alpha(0.6f));
+            if (d <= 1)
+                f.set_pixel(x, y, UiInk::BONE);
+            else if (d <= 4)
+                f.set_pixel(x, y, UiInk::GREEN);
+            else if (d <= 6)
+                f.set_pixel(x, y, UiInk::TURQUOISE.with_alpha(0.6f));
         }
     }
 }
@@ -205,9 +210,12 @@ void chip(Image& f, std::initializer_list<const char*> rows) {
     int y = 0;
     for (const char* row : rows) {
         for (int x = 0; row[x]; ++x) {
-            if (row[x] == '1') f.set_pixel(x, y, UiInk::BONE);
-            else if (row[x] == '2') f.set_pixel(x, y, UiInk::FLASH);
-            else if (row[x] == '3') f.set_pixel(x, y, UiInk::ASH_LIGHT);
+            if (row[x] == '1')
+                f.set_pixel(x, y, UiInk::BONE);
+            else if (row[x] == '2')
+                f.set_pixel(x, y, UiInk::FLASH);
+            else if (row[x] == '3')
+                f.set_pixel(x, y, UiInk::ASH_LIGHT);
         }
         ++y;
     }
@@ -235,7 +243,9 @@ void register_fx(Registry& r) {
         chip(f, {"0011100", "0111110", "1111111", "1111113", "1111113", "0111330", "0013300"});
     });
     r.add(d + "chip_ceramic.png", [](Image& f, int) { chip(f, {"2110", "1113", "0133"}); });
-    r.add(d + "chip_soot.png", [](Image& f, int) { chip(f, {"001100", "013310", "133331", "133331", "013310", "001100"}); });
+    r.add(d + "chip_soot.png", [](Image& f, int) {
+        chip(f, {"001100", "013310", "133331", "133331", "013310", "001100"});
+    });
     r.add(d + "chip_green.png", [](Image& f, int) { chip(f, {"010", "121", "010"}); });
     r.add(d + "chip_wax.png", [](Image& f, int) { chip(f, {"210", "111", "013"}); });
     r.add(d + "chip_drop.png", [](Image& f, int) { chip(f, {"20", "11", "13"}); });

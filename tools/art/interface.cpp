@@ -24,7 +24,6 @@ using I = UiInk;
 constexpr float PI = engine::PI;
 constexpr Color CLEAR{0, 0, 0, 0};
 
-
 // ---- Lettering --------------------------------------------------------------------------
 
 // A line of text in one of the packaged faces as a mask of whole pixels: shaped by the engine
@@ -103,8 +102,10 @@ void gild(Sketch& s, const Mask& letters) {
         for (int x = 0; x < s.w(); ++x) {
             if (!letters.at(x, y)) continue;
             Color c = dither(ramp, t, x, y);
-            if (!letters.at(x, y - 1) || (!letters.at(x - 1, y) && t < 0.5f)) c = I::GOLD_LIGHT;
-            else if (!letters.at(x, y + 1) || !letters.at(x + 1, y)) c = t > 0.5f ? I::LEATHER : I::SAFFRON;
+            if (!letters.at(x, y - 1) || (!letters.at(x - 1, y) && t < 0.5f))
+                c = I::GOLD_LIGHT;
+            else if (!letters.at(x, y + 1) || !letters.at(x + 1, y))
+                c = t > 0.5f ? I::LEATHER : I::SAFFRON;
             s.px(x, y, c);
         }
     }
@@ -149,7 +150,8 @@ void seal(Sketch& s, V c) {
     s.fill(s.ellipse(c, 7.0f, 7.0f), I::INK);
     Mask ring = s.ellipse(c, 7.0f, 7.0f) - s.ellipse(c, 5.6f, 5.6f);
     s.shade(ring, ramps::GOLDWORK, 9);
-    Mask flame = s.poly({c + V{-2.6f, 3.0f}, c + V{-2.4f, 0.0f}, c + V{0.2f, -4.4f}, c + V{2.6f, -0.4f}, c + V{2.4f, 3.0f}});
+    Mask flame =
+        s.poly({c + V{-2.6f, 3.0f}, c + V{-2.4f, 0.0f}, c + V{0.2f, -4.4f}, c + V{2.6f, -0.4f}, c + V{2.4f, 3.0f}});
     s.fill(flame, I::SAFFRON);
     s.fill(s.poly({c + V{-1.2f, 3.0f}, c + V{0.2f, -1.8f}, c + V{1.4f, 3.0f}}), I::GOLD_LIGHT);
     s.fill(s.box(c.x - 3.0f, c.y + 3.0f, 6.0f, 1.0f), I::GOLD);
@@ -222,7 +224,8 @@ void card_warden(Image& f, int) {
     auto gilt = [&](int x, int y) {
         const uint32_t v = f.get_rgba8(x, y) >> 8;
         for (const Color& c : {I::GOLD, I::GOLD_LIGHT, I::SAFFRON})
-            if (v == (uint32_t(Color::to8(c.r)) << 16 | uint32_t(Color::to8(c.g)) << 8 | uint32_t(Color::to8(c.b)))) return true;
+            if (v == (uint32_t(Color::to8(c.r)) << 16 | uint32_t(Color::to8(c.g)) << 8 | uint32_t(Color::to8(c.b))))
+                return true;
         return false;
     };
     for (int y = 2; y < int(p.head.y) - 8; ++y) {
@@ -270,7 +273,8 @@ void campaign_map_plate(Image& f, int) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             Color c = I::ENV_PREDAWN;
-            if (engine::posmod(y + int(3.0f * std::sin(float(x) * 0.05f)), 9) == 0 && bayer(x, y) < 0.5f) c = I::LAPIS_DEEP;
+            if (engine::posmod(y + int(3.0f * std::sin(float(x) * 0.05f)), 9) == 0 && bayer(x, y) < 0.5f)
+                c = I::LAPIS_DEEP;
             s.px(x, y, c);
         }
     // The land, its corners cut as the drawn plate cuts them.
@@ -287,7 +291,8 @@ void campaign_map_plate(Image& f, int) {
                 if (x >= lx && y >= ly && x < lx + lw && y < ly + lh) s.px(x, y, CLEAR);
                 continue;
             }
-            const float n = value_noise(float(x) / 38.0f, float(y) / 30.0f, 64, 12) * 0.7f + value_noise(float(x) / 9.0f, float(y) / 9.0f, 128, 13) * 0.3f;
+            const float n = value_noise(float(x) / 38.0f, float(y) / 30.0f, 64, 12) * 0.7f +
+                value_noise(float(x) / 9.0f, float(y) / 9.0f, 128, 13) * 0.3f;
             s.px(x, y, dither(earth, 0.25f + 0.5f * n, x, y));
         }
     auto world = [](float x, float y) { return V{x * 2.0f, y * 2.0f}; };
@@ -331,7 +336,8 @@ void campaign_map_plate(Image& f, int) {
         }
     };
     river({world(405.0f, 140.0f), world(395.0f, 125.0f), world(384.0f, 112.0f)});
-    river({world(118.0f, 92.0f), world(126.0f, 120.0f), world(140.0f, 150.0f), world(150.0f, 178.0f), world(156.0f, 194.0f)});
+    river({world(118.0f, 92.0f), world(126.0f, 120.0f), world(140.0f, 150.0f), world(150.0f, 178.0f),
+           world(156.0f, 194.0f)});
     // A compass in the south-west.
     const V rose = world(48.0f, 168.0f);
     for (int k = 0; k < 8; ++k) {
@@ -344,9 +350,11 @@ void campaign_map_plate(Image& f, int) {
     s.fill(s.ellipse(rose, 2.5f, 2.5f), I::LEATHER);
     // The land's frame, a double line as on an old chart.
     for (int x = lx; x < lx + lw; ++x)
-        for (int y : {ly, ly + lh - 1}) if (in_land(x, y)) s.px(x, y, I::LEATHER);
+        for (int y : {ly, ly + lh - 1})
+            if (in_land(x, y)) s.px(x, y, I::LEATHER);
     for (int y = ly; y < ly + lh; ++y)
-        for (int x : {lx, lx + lw - 1}) if (in_land(x, y)) s.px(x, y, I::LEATHER);
+        for (int x : {lx, lx + lw - 1})
+            if (in_land(x, y)) s.px(x, y, I::LEATHER);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const int i = std::min(x - lx, lx + lw - 1 - x), j = std::min(y - ly, ly + lh - 1 - y);

@@ -85,8 +85,8 @@ void candle_flame(Image& f, int i) {
     s.px(3, 7, I::INK);
     const float sway[3] = {0.0f, 0.7f, -0.6f}, tall[3] = {5.5f, 6.5f, 4.8f};
     const V b{3.5f, 7.5f};
-    s.fill(s.poly({b + V{-1.9f, 0.0f}, b + V{-1.2f, -tall[i] * 0.5f}, b + V{sway[i], -tall[i]}, b + V{1.3f, -tall[i] * 0.45f},
-                   b + V{1.9f, 0.0f}, b + V{0.0f, 1.0f}}),
+    s.fill(s.poly({b + V{-1.9f, 0.0f}, b + V{-1.2f, -tall[i] * 0.5f}, b + V{sway[i], -tall[i]},
+                   b + V{1.3f, -tall[i] * 0.45f}, b + V{1.9f, 0.0f}, b + V{0.0f, 1.0f}}),
            I::SAFFRON);
     s.fill(s.poly({b + V{-0.9f, 0.2f}, b + V{sway[i] * 0.5f, -tall[i] * 0.6f}, b + V{0.9f, 0.2f}}), I::GOLD_LIGHT);
     s.px(int(b.x + sway[i]), int(b.y - tall[i]), I::FLAME);
@@ -148,12 +148,13 @@ void b2_band(Image& f, int band) {
 void crowd_row(Image& f, int) {
     Sketch s(f);
     Rng g(4177);
-    const Ramp robes[] = {darker(ramps::CRIMSON), darker(ramps::LAPIS), darker(ramps::LEATHER), ramps::ROBE_ASH,
-                          darker(ramps::MUD), ramps::ROBE_DARK};
+    const Ramp robes[] = {darker(ramps::CRIMSON), darker(ramps::LAPIS), darker(ramps::LEATHER),
+                          ramps::ROBE_ASH,        darker(ramps::MUD),   ramps::ROBE_DARK};
     for (float x = 3.0f; x < float(f.width()) - 3.0f; x += g.range(7.0f, 11.5f)) {
         V head{x, 7.0f + g.range(0.0f, 5.0f)};
         const Ramp& robe = robes[g.irange(0, 5)];
-        Mask body = s.poly({head + V{-3.5f, 3.5f}, head + V{3.5f, 3.5f}, head + V{5.5f, 40.0f}, head + V{-5.5f, 40.0f}});
+        Mask body =
+            s.poly({head + V{-3.5f, 3.5f}, head + V{3.5f, 3.5f}, head + V{5.5f, 40.0f}, head + V{-5.5f, 40.0f}});
         s.shade(body, robe, 6);
         if (g.unit() < 0.18f) {  // a dancer's raised arm, a singer's hand
             V hand = head + V{g.range(-5.0f, 5.0f), -6.0f};
@@ -195,14 +196,17 @@ void b4_earth(Image& f, int) {
     for (int y = 0; y < ground + 8; ++y)
         for (int x = 0; x < f.width(); ++x) s.px(x, y, dither(night, float(y) / float(ground), x, y));
     Rng g(404);
-    for (int k = 0; k < 40; ++k) s.px(g.irange(0, f.width() - 1), g.irange(0, ground - 10), g.unit() < 0.3f ? I::BONE : I::ASH);
+    for (int k = 0; k < 40; ++k)
+        s.px(g.irange(0, f.width() - 1), g.irange(0, ground - 10), g.unit() < 0.3f ? I::BONE : I::ASH);
     // The strata: bands whose edges wave, darker and warmer downward.
     const std::vector<Color> soil = {I::MUDBRICK, I::LEATHER, I::OXBLOOD, I::INK, I::VOID};
     for (int x = 0; x < f.width(); ++x) {
-        const float top = float(ground) + 3.0f * std::sin(float(x) * 0.021f) + 2.0f * value_noise(float(x) / 9.0f, 0.3f, 54, 7);
+        const float top =
+            float(ground) + 3.0f * std::sin(float(x) * 0.021f) + 2.0f * value_noise(float(x) / 9.0f, 0.3f, 54, 7);
         for (int y = int(top); y < f.height(); ++y) {
             float depth = float(y - ground) / float(f.height() - ground);
-            float wave = 0.04f * std::sin(float(x) * 0.03f + float(y) * 0.004f) + 0.05f * value_noise(float(x) / 16.0f, float(y) / 10.0f, 30, 9);
+            float wave = 0.04f * std::sin(float(x) * 0.03f + float(y) * 0.004f) +
+                0.05f * value_noise(float(x) / 16.0f, float(y) / 10.0f, 30, 9);
             Color c = dither(soil, depth * 0.95f + wave, x, y);
             if (y == int(top)) c = I::ASH;
             s.px(x, y, c);
@@ -238,7 +242,8 @@ void b4_earth(Image& f, int) {
                 s.fill(s.ellipse(tip, 1.5f, 1.5f), I::ASH_LIGHT);
                 break;
             }
-            default: s.shade(s.ellipse(c, 4.0f, 3.0f) - s.box(c.x - 5.0f, c.y + 1.0f, 10.0f, 3.0f), ramps::GOLDWORK, 9);
+            default:
+                s.shade(s.ellipse(c, 4.0f, 3.0f) - s.box(c.x - 5.0f, c.y + 1.0f, 10.0f, 3.0f), ramps::GOLDWORK, 9);
         }
     }
     // At the bottom the Immortals themselves, laid in rows, the gold of their crowns still lit.
@@ -345,9 +350,12 @@ void seam_crack(Image& f, int i) {
         s.px(x + 1, y, I::GOLD_LIGHT);
         s.px(x + 2, y, I::VIOLET);
         const float h = hash01(y, i, 717);
-        if (h < 0.08f) s.px(x - 3 - int(h * 60.0f) % 5, y, I::GOLD);
-        else if (h > 0.93f) s.px(x + 3 + int(h * 60.0f) % 5, y, I::VIOLET);
-        else if (h > 0.89f) s.px(x + 3 + int(h * 40.0f) % 3, y, I::GREEN);
+        if (h < 0.08f)
+            s.px(x - 3 - int(h * 60.0f) % 5, y, I::GOLD);
+        else if (h > 0.93f)
+            s.px(x + 3 + int(h * 60.0f) % 5, y, I::VIOLET);
+        else if (h > 0.89f)
+            s.px(x + 3 + int(h * 40.0f) % 3, y, I::GREEN);
     }
 }
 
@@ -367,7 +375,8 @@ void title_bg(Image& f, int) {
     const V braziers[2] = {{32.0f, 166.0f}, {448.0f, 166.0f}};
     const int floor_y = 186;
     auto warmth = [&](int x, int y) {
-        float d = std::min((V{float(x), float(y)} - braziers[0]).length(), (V{float(x), float(y)} - braziers[1]).length());
+        float d =
+            std::min((V{float(x), float(y)} - braziers[0]).length(), (V{float(x), float(y)} - braziers[1]).length());
         return std::clamp(d / 190.0f, 0.0f, 1.0f);
     };
     const std::vector<Color> stone = {I::MUDBRICK, I::LEATHER, I::ASH_DEEP, I::VOID};
@@ -378,8 +387,10 @@ void title_bg(Image& f, int) {
             const int bx = (x + (row % 2) * 19) % 38, by = y % 14;
             const float t = warmth(x, y);
             Color c = dither(stone, t, x, y);
-            if (by == 13 || bx == 37) c = dither(joint, t, x, y);
-            else if (by == 0 && t < 0.6f) c = dither({I::ENV_DAWN, I::MUDBRICK, I::LEATHER, I::ASH_DEEP}, t, x, y);
+            if (by == 13 || bx == 37)
+                c = dither(joint, t, x, y);
+            else if (by == 0 && t < 0.6f)
+                c = dither({I::ENV_DAWN, I::MUDBRICK, I::LEATHER, I::ASH_DEEP}, t, x, y);
             s.px(x, y, c);
         }
     }
@@ -402,7 +413,9 @@ void title_bg(Image& f, int) {
         fs.fill(fs.poly({V{25.5f, 4.0f}, V{27.0f, 0.0f}, V{28.5f, 4.0f}}), I::ASH_LIGHT);
         if (!left) mirror(fig);
         const float t = warmth(x, 130);
-        silhouette(fig, t < 0.5f ? Ramp{I::OXBLOOD, I::LEATHER, I::MUDBRICK, I::ENV_DAWN} : Ramp{I::VOID, I::VOID, I::ASH_DEEP, I::ASH});
+        silhouette(fig,
+                   t < 0.5f ? Ramp{I::OXBLOOD, I::LEATHER, I::MUDBRICK, I::ENV_DAWN}
+                            : Ramp{I::VOID, I::VOID, I::ASH_DEEP, I::ASH});
         f.blend(fig, x - 20, 104);
     }
     for (int x = 0; x < f.width(); ++x) {  // the relief's ground line and lintel
@@ -414,11 +427,13 @@ void title_bg(Image& f, int) {
     for (float cx : {78.0f, 402.0f}) {
         Mask shaft = s.box(cx - 8.0f, 9.0f, 16.0f, float(floor_y - 9));
         const float t = warmth(int(cx), 120);
-        const Ramp r = t < 0.55f ? Ramp{I::OXBLOOD, I::LEATHER, I::MUDBRICK, I::ENV_DAWN} : Ramp{I::VOID, I::ASH_DEEP, I::ASH_DEEP, I::ASH};
+        const Ramp r = t < 0.55f ? Ramp{I::OXBLOOD, I::LEATHER, I::MUDBRICK, I::ENV_DAWN}
+                                 : Ramp{I::VOID, I::ASH_DEEP, I::ASH_DEEP, I::ASH};
         s.shade(shaft, r, 9);
         for (int y = 20; y < floor_y - 6; ++y)
             for (int fx = int(cx) - 6; fx < int(cx) + 7; fx += 3) s.px(fx, y, r.dark);
-        Mask capital = s.box(cx - 14.0f, 9.0f, 28.0f, 10.0f) | s.ellipse({cx - 13.0f, 15.0f}, 4.0f, 4.0f) | s.ellipse({cx + 13.0f, 15.0f}, 4.0f, 4.0f);
+        Mask capital = s.box(cx - 14.0f, 9.0f, 28.0f, 10.0f) | s.ellipse({cx - 13.0f, 15.0f}, 4.0f, 4.0f) |
+            s.ellipse({cx + 13.0f, 15.0f}, 4.0f, 4.0f);
         s.shade(capital, r, 9);
         s.shade(s.box(cx - 11.0f, float(floor_y) - 8.0f, 22.0f, 8.0f), r, 9);
     }
@@ -427,8 +442,10 @@ void title_bg(Image& f, int) {
         const float depth = float(y - floor_y) / float(f.height() - floor_y);
         for (int x = 0; x < f.width(); ++x) {
             float glow = 1.0f;
-            for (const V& b : braziers) glow = std::min(glow, std::abs(float(x) - b.x) / (30.0f + 60.0f * depth) + depth * 0.3f);
-            Color c = dither({I::LEATHER, I::ASH_DEEP, I::VOID, I::VOID}, 0.35f + 0.65f * std::clamp(glow, 0.0f, 1.0f), x, y);
+            for (const V& b : braziers)
+                glow = std::min(glow, std::abs(float(x) - b.x) / (30.0f + 60.0f * depth) + depth * 0.3f);
+            Color c =
+                dither({I::LEATHER, I::ASH_DEEP, I::VOID, I::VOID}, 0.35f + 0.65f * std::clamp(glow, 0.0f, 1.0f), x, y);
             const int seam = int(std::pow(float(y - floor_y), 1.3f)) % 22;
             if (seam == 0) c = I::INK;
             if (y == floor_y) c = I::ENV_DAWN;
@@ -441,7 +458,8 @@ void title_bg(Image& f, int) {
             s.shade(s.capsule(b + V{dx * 0.5f, 8.0f}, V{b.x + dx, float(floor_y) - 1.0f}, 1.1f), ramps::LEATHER, 9);
         Mask bowl = s.poly({b + V{-11.0f, 0.0f}, b + V{11.0f, 0.0f}, b + V{7.0f, 8.0f}, b + V{-7.0f, 8.0f}});
         s.shade(bowl, {I::INK, I::OXBLOOD, I::LEATHER, I::SAFFRON}, 9);
-        for (int x = int(b.x) - 10; x <= int(b.x) + 10; ++x) s.px(x, int(b.y) - 1, hash01(x, 1, 88) < 0.5f ? I::FLAME : I::SAFFRON);
+        for (int x = int(b.x) - 10; x <= int(b.x) + 10; ++x)
+            s.px(x, int(b.y) - 1, hash01(x, 1, 88) < 0.5f ? I::FLAME : I::SAFFRON);
         for (int x = int(b.x) - 8; x <= int(b.x) + 8; x += 2) s.px(x, int(b.y) - 2, I::GOLD);
         s.shade(s.box(b.x - 12.0f, b.y, 24.0f, 2.0f), ramps::GOLDWORK, 9);
     }

@@ -57,7 +57,10 @@ Image contact_sheet(const std::vector<std::pair<art::ArtStrip, Image>>& made) {
     }
     for (Image& p : previews) items.emplace_back(std::move(p), 1);
 
-    struct Place { int x, y; size_t item; };
+    struct Place {
+        int x, y;
+        size_t item;
+    };
     std::vector<Place> places;
     int x = PAD, y = PAD, row_h = 0;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -10,7 +10,8 @@ bool Mask::empty() const {
 }
 Mask& Mask::operator|=(const Mask& o) {
     for (size_t i = 0; i < _bits.size() && i < o._bits.size(); ++i) _bits[i] |= o._bits[i];
-    _x0 = std::min(_x0, o._x0), _y0 = std::min(_y0, o._y0), _x1 = std::max(_x1, std::min(o._x1, _w)), _y1 = std::max(_y1, std::min(o._y1, _h));
+    _x0 = std::min(_x0, o._x0), _y0 = std::min(_y0, o._y0), _x1 = std::max(_x1, std::min(o._x1, _w)),
+    _y1 = std::max(_y1, std::min(o._y1, _h));
     return *this;
 }
 Mask& Mask::operator-=(const Mask& o) {
@@ -98,7 +99,8 @@ Mask Sketch::poly(const std::vector<V>& pts) const {
     if (pts.size() < 3) return m;
     // Only the points' bounding box can be inside.
     float lo_x = pts[0].x, hi_x = pts[0].x, lo_y = pts[0].y, hi_y = pts[0].y;
-    for (const V& p : pts) lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+    for (const V& p : pts)
+        lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x), lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
     const int x0 = std::max(0, int(std::floor(lo_x)) - 1), x1 = std::min(w(), int(std::ceil(hi_x)) + 1);
     const int y0 = std::max(0, int(std::floor(lo_y)) - 1), y1 = std::min(h(), int(std::ceil(hi_y)) + 1);
     for (int y = y0; y < y1; ++y) {

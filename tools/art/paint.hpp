@@ -43,9 +43,21 @@ public:
     Mask& operator|=(const Mask& o);
     Mask& operator-=(const Mask& o);
     Mask& operator&=(const Mask& o);
-    Mask operator|(const Mask& o) const { Mask m = *this; m |= o; return m; }
-    Mask operator-(const Mask& o) const { Mask m = *this; m -= o; return m; }
-    Mask operator&(const Mask& o) const { Mask m = *this; m &= o; return m; }
+    Mask operator|(const Mask& o) const {
+        Mask m = *this;
+        m |= o;
+        return m;
+    }
+    Mask operator-(const Mask& o) const {
+        Mask m = *this;
+        m -= o;
+        return m;
+    }
+    Mask operator&(const Mask& o) const {
+        Mask m = *this;
+        m &= o;
+        return m;
+    }
     Mask shifted(int dx, int dy) const;
     Mask mirrored() const;  // left to right
 
@@ -60,9 +72,9 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : _s(seed) {}
     uint32_t next();
-    float unit();                        // [0, 1)
-    float range(float lo, float hi);     // [lo, hi)
-    int irange(int lo, int hi);          // [lo, hi] inclusive
+    float unit();                     // [0, 1)
+    float range(float lo, float hi);  // [lo, hi)
+    int irange(int lo, int hi);       // [lo, hi] inclusive
 
 private:
     uint64_t _s;
@@ -92,7 +104,7 @@ public:
     Mask poly(const std::vector<V>& points) const;
     Mask ellipse(V centre, float rx, float ry) const;
     Mask box(float x, float y, float bw, float bh) const;  // pixels with centres inside
-    Mask opaque() const;                                    // every painted pixel
+    Mask opaque() const;                                   // every painted pixel
 
     // Painting.
     void fill(const Mask& m, const Color& c);

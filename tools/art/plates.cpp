@@ -4,6 +4,7 @@
 namespace art {
 
 const std::vector<PlateTheme>& plate_themes() {
+    // clang-format off
     using I = UiInk;
     static const std::vector<PlateTheme> themes = {
         // Before dawn at the start of the first mission: deep blue over a saffron rim.
@@ -67,6 +68,7 @@ const std::vector<PlateTheme>& plate_themes() {
          {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, 204, 16, 6, 0, 4, 0,
          {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, false, 0, 101, 132},
     };
+    // clang-format on
     return themes;
 }
 

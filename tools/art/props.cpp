@@ -48,22 +48,26 @@ void flag(Image& f, bool lion, int i) {
         if (std::sin(float(x) * 0.45f - float(i) * 2.1f) < -0.6f)
             for (int y = 0; y < 15; ++y) {
                 Color c = f.get_pixel(x, y + wave + 1);
-                if (c == UiInk::GREEN) f.set_pixel(x, y + wave + 1, UiInk::TURQUOISE);
-                else if (c == UiInk::BONE) f.set_pixel(x, y + wave + 1, UiInk::ASH_LIGHT);
-                else if (c == UiInk::CRIMSON) f.set_pixel(x, y + wave + 1, UiInk::OXBLOOD);
+                if (c == UiInk::GREEN)
+                    f.set_pixel(x, y + wave + 1, UiInk::TURQUOISE);
+                else if (c == UiInk::BONE)
+                    f.set_pixel(x, y + wave + 1, UiInk::ASH_LIGHT);
+                else if (c == UiInk::CRIMSON)
+                    f.set_pixel(x, y + wave + 1, UiInk::OXBLOOD);
             }
     }
     if (!lion) {
         // The crab of the clergy, black on the white band, a red claw raised.
-        Mask crab = s.ellipse({11, 8}, 3.5f, 2.2f) | s.capsule({6, 6}, {8, 8}, 0.7f) | s.capsule({16, 6}, {14, 8}, 0.7f) |
-                    s.capsule({7, 11}, {9, 9}, 0.6f) | s.capsule({15, 11}, {13, 9}, 0.6f);
+        Mask crab = s.ellipse({11, 8}, 3.5f, 2.2f) | s.capsule({6, 6}, {8, 8}, 0.7f) |
+            s.capsule({16, 6}, {14, 8}, 0.7f) | s.capsule({7, 11}, {9, 9}, 0.6f) | s.capsule({15, 11}, {13, 9}, 0.6f);
         s.fill(crab, UiInk::VOID);
         s.px(16, 5, UiInk::OXBLOOD);
         s.px(6, 5, UiInk::OXBLOOD);
     } else {
         // The lion and sun: a saffron sun behind a gold lion, a crown above.
         s.fill(s.ellipse({12.5f, 7.5f}, 4.0f, 4.0f), UiInk::SAFFRON);
-        Mask lionm = s.ellipse({11, 9}, 4.0f, 2.0f) | s.ellipse({14.5f, 7}, 1.8f, 1.8f) | s.box(8, 10, 1, 2) | s.box(13, 10, 1, 2);
+        Mask lionm = s.ellipse({11, 9}, 4.0f, 2.0f) | s.ellipse({14.5f, 7}, 1.8f, 1.8f) | s.box(8, 10, 1, 2) |
+            s.box(13, 10, 1, 2);
         s.fill(lionm, UiInk::GOLD);
         s.px(15, 7, UiInk::INK);
         s.fill(s.box(11, 1, 4, 2), UiInk::GOLD);
@@ -119,11 +123,14 @@ void amphora(Image& f, int i) {
 }
 
 void shard(Image& f, int i) {
-    const char* shapes[4][4] = {{"01 0", "111 ", "11  ", "    "}, {"1100", "1110", "0110", "    "},
-                                {"0110", "1111", "0100", "    "}, {"1000", "1100", "1110", "    "}};
+    const char* shapes[4][4] = {{"01 0", "111 ", "11  ", "    "},
+                                {"1100", "1110", "0110", "    "},
+                                {"0110", "1111", "0100", "    "},
+                                {"1000", "1100", "1110", "    "}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            if (shapes[i][y][x] == '1') f.set_pixel(x, y, y == 0 ? UiInk::ENV_DAWN : (x % 2 ? UiInk::LEATHER : UiInk::MUDBRICK));
+            if (shapes[i][y][x] == '1')
+                f.set_pixel(x, y, y == 0 ? UiInk::ENV_DAWN : (x % 2 ? UiInk::LEATHER : UiInk::MUDBRICK));
     f.set_pixel(1, 1, i % 2 ? UiInk::CRIMSON : UiInk::MUDBRICK);
 }
 
@@ -163,8 +170,10 @@ void reeds(Image& f, int i) {
     for (int k = 0; k < 4; ++k) {
         float x = 2.0f + float(k) * 2.6f;
         float top = 3.0f + float((k * 5) % 4) * 2.0f;
-        s.fill(s.capsule({x, 24}, {x + lean * (1.0f + float(k % 2)), top}, 0.6f), k % 2 ? UiInk::TURQUOISE : UiInk::GREEN);
-        s.fill(s.capsule({x + lean * (1.0f + float(k % 2)), top}, {x + lean * (1.0f + float(k % 2)), top + 3}, 0.9f), UiInk::LEATHER);
+        s.fill(s.capsule({x, 24}, {x + lean * (1.0f + float(k % 2)), top}, 0.6f),
+               k % 2 ? UiInk::TURQUOISE : UiInk::GREEN);
+        s.fill(s.capsule({x + lean * (1.0f + float(k % 2)), top}, {x + lean * (1.0f + float(k % 2)), top + 3}, 0.9f),
+               UiInk::LEATHER);
     }
     s.outline(UiInk::INK);
 }
@@ -204,7 +213,8 @@ void roots(Image& f, int i) {
     const float len[4] = {12, 17, 9, 14};
     for (int k = 0; k < 4; ++k) {
         V top{xs[k], 0}, mid{xs[k] + sway * 0.5f + float(k % 2), len[k] * 0.5f}, tip{xs[k] + sway * 1.5f, len[k]};
-        s.fill(s.capsule(top, mid, 0.9f, 0.7f) | s.capsule(mid, tip, 0.7f, 0.5f), k % 2 ? UiInk::LEATHER : UiInk::SKIN_SHADE);
+        s.fill(s.capsule(top, mid, 0.9f, 0.7f) | s.capsule(mid, tip, 0.7f, 0.5f),
+               k % 2 ? UiInk::LEATHER : UiInk::SKIN_SHADE);
     }
     s.outline(UiInk::INK);
 }

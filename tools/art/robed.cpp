@@ -7,9 +7,10 @@ namespace art {
 void green_flame(Sketch& s, V b, float size, float sway) {
     if (size <= 0.0f) return;
     float w = 2.6f * size, h = 8.0f * size;
-    Mask outer = s.poly({b + V{-w, 0}, b + V{-w * 0.8f, -h * 0.45f}, b + V{sway, -h}, b + V{w * 0.9f, -h * 0.4f}, b + V{w, 0},
-                         b + V{0, w * 0.7f}});
-    Mask inner = s.poly({b + V{-w * 0.45f, 0}, b + V{sway * 0.5f, -h * 0.55f}, b + V{w * 0.45f, 0}, b + V{0, w * 0.4f}});
+    Mask outer = s.poly({b + V{-w, 0}, b + V{-w * 0.8f, -h * 0.45f}, b + V{sway, -h}, b + V{w * 0.9f, -h * 0.4f},
+                         b + V{w, 0}, b + V{0, w * 0.7f}});
+    Mask inner =
+        s.poly({b + V{-w * 0.45f, 0}, b + V{sway * 0.5f, -h * 0.55f}, b + V{w * 0.45f, 0}, b + V{0, w * 0.4f}});
     s.fill(outer, UiInk::GREEN);
     s.seam(outer, UiInk::TURQUOISE);
     s.fill(inner, UiInk::BONE);
@@ -72,7 +73,8 @@ void draw_robed(Sketch& s, const RobedLook& look, const RobedPose& p) {
     s.shade(robe, look.robe, 5);
     // The stole: a band down the front.
     Mask stole = s.poly({shoulder + V{1.0f * k, 0}, shoulder + V{2.6f * k, 0}, hem_centre + V{width * 0.45f, -3.0f * k},
-                         hem_centre + V{width * 0.15f, -3.0f * k}}) & robe;
+                         hem_centre + V{width * 0.15f, -3.0f * k}}) &
+        robe;
     s.shade(stole, look.stole, 9);
     if (look.lantern && c < 0.5f) {
         V hook = shoulder + V{-2.0f * k, 10.0f * k};
@@ -87,14 +89,16 @@ void draw_robed(Sketch& s, const RobedLook& look, const RobedPose& p) {
         Mask hood = s.ellipse(head + V{-0.6f * k, -0.4f * k}, 4.4f * k, 5.0f * k);
         switch (look.hat) {
             case Hat::HOOD:
-                hood |= s.poly({head + V{-4.2f * k, -2.0f * k}, head + V{-2.5f * k, -8.5f * k}, head + V{2.5f * k, -3.5f * k}});
+                hood |= s.poly(
+                    {head + V{-4.2f * k, -2.0f * k}, head + V{-2.5f * k, -8.5f * k}, head + V{2.5f * k, -3.5f * k}});
                 break;
             case Hat::COWL:
                 hood |= s.poly({head + V{-4.0f * k, 0}, head + V{-7.0f * k, 3.0f * k}, head + V{-3.0f * k, 5.0f * k}});
                 break;
             case Hat::MITRE: {
                 Mask mitre = s.poly({head + V{-3.8f * k, -3.5f * k}, head + V{-2.4f * k, -12.0f * k},
-                                     head + V{0.4f * k, -14.0f * k}, head + V{3.2f * k, -11.0f * k}, head + V{3.4f * k, -3.5f * k}});
+                                     head + V{0.4f * k, -14.0f * k}, head + V{3.2f * k, -11.0f * k},
+                                     head + V{3.4f * k, -3.5f * k}});
                 s.shade(mitre, look.stole, 9);
                 s.fill(s.capsule(head + V{-3.4f * k, -4.5f * k}, head + V{3.0f * k, -4.5f * k}, 0.7f * k), UiInk::GOLD);
                 s.px(int(head.x), int(head.y - 10.0f * k), UiInk::GREEN);

@@ -42,9 +42,12 @@ void bricks(Cell& c, const Ramp& r, int y0, int y1, uint32_t seed, bool cracked)
             int bx = (x + (row % 2) * 4) % 8;
             int by = (y - y0) % 4;
             Color col = r.base;
-            if (by == 3 || bx == 7) col = r.dark;
-            else if (by == 0 || bx == 0) col = r.light;
-            else if (hash01(x / 2, y / 2, seed) < 0.18f) col = r.dark;
+            if (by == 3 || bx == 7)
+                col = r.dark;
+            else if (by == 0 || bx == 0)
+                col = r.light;
+            else if (hash01(x / 2, y / 2, seed) < 0.18f)
+                col = r.dark;
             c.px(x, y, col);
         }
     }
@@ -85,7 +88,7 @@ void outline_cell(Cell& c, const Color& ink) {
         for (int x = 0; x < 16; ++x) {
             if (on[y][x]) continue;
             bool near = (x > 0 && on[y][x - 1]) || (x < 15 && on[y][x + 1]) || (y > 0 && on[y - 1][x]) ||
-                        (y < 15 && on[y + 1][x]);
+                (y < 15 && on[y + 1][x]);
             if (near) c.px(x, y, ink);
         }
 }
@@ -138,8 +141,10 @@ void paint_atlas(Image& img, const Theme& t) {
                 for (int y = 1; y < 7; ++y) c.px(x, y, y == 6 ? t.stone.dark : t.stone.base);
                 if ((x % 8) == 7) c.px(x, 3, t.stone.dark);
             }
-            if (left) for (int y = 0; y < 7; ++y) c.px(0, y, UiInk::INK);
-            if (right) for (int y = 0; y < 7; ++y) c.px(15, y, UiInk::INK);
+            if (left)
+                for (int y = 0; y < 7; ++y) c.px(0, y, UiInk::INK);
+            if (right)
+                for (int y = 0; y < 7; ++y) c.px(15, y, UiInk::INK);
             for (int x = x0; x < x1; ++x) c.px(x, 7, UiInk::INK);
             // Brackets under the ends.
             if (left) c.rect(2, 8, 3, 4 - 1, t.stone.dark);
@@ -203,7 +208,8 @@ void paint_atlas(Image& img, const Theme& t) {
         Cell c = cell(6, 1);
         const int steps[16] = {10, 10, 7, 7, 4, 4, 1, 1, 1, 1, 4, 4, 7, 7, 10, 10};
         for (int x = 0; x < 16; ++x)
-            for (int y = steps[x]; y < 16; ++y) c.px(x, y, y == steps[x] ? t.wall.light : (x % 8 == 7 ? t.wall.dark : t.wall.base));
+            for (int y = steps[x]; y < 16; ++y)
+                c.px(x, y, y == steps[x] ? t.wall.light : (x % 8 == 7 ? t.wall.dark : t.wall.base));
         outline_cell(c, UiInk::INK);
     }
     {  // col_shaft: a fluted column
@@ -215,8 +221,12 @@ void paint_atlas(Image& img, const Theme& t) {
                 if (x == 12) col = t.stone.deep;
                 c.px(x, y, col);
             }
-        for (int y = 0; y < 16; ++y) { c.px(2, y, UiInk::INK); c.px(13, y, UiInk::INK); }
-        if (t.cold) for (int y = 3; y < 12; ++y) c.px(7 + (y % 3 == 0), y, UiInk::VOID);
+        for (int y = 0; y < 16; ++y) {
+            c.px(2, y, UiInk::INK);
+            c.px(13, y, UiInk::INK);
+        }
+        if (t.cold)
+            for (int y = 3; y < 12; ++y) c.px(7 + (y % 3 == 0), y, UiInk::VOID);
     }
     {  // col_cap: twin-bull capital, read as a block with volutes
         Cell c = cell(0, 2);
@@ -225,8 +235,10 @@ void paint_atlas(Image& img, const Theme& t) {
         c.rect(1, 4, 14, 1, t.stone.light);
         c.rect(0, 1, 16, 3, t.stone.dark);
         c.rect(0, 1, 16, 1, t.stone.light);
-        c.px(3, 7, t.stone.deep); c.px(12, 7, t.stone.deep);
-        c.px(2, 6, t.stone.light); c.px(13, 6, t.stone.light);
+        c.px(3, 7, t.stone.deep);
+        c.px(12, 7, t.stone.deep);
+        c.px(2, 6, t.stone.light);
+        c.px(13, 6, t.stone.light);
         c.rect(6, 5, 4, 1, t.accent.base);
         outline_cell(c, UiInk::INK);
     }
@@ -248,7 +260,8 @@ void paint_atlas(Image& img, const Theme& t) {
         Image cellimg(16, 16);
         Sketch sk(cellimg);
         float sway = k == 0 ? 0.0f : 1.2f;
-        Mask outer = sk.poly({{3.5f, 16}, {12.5f, 16}, {12.0f, 10}, {9.0f + sway, 3}, {8.0f + sway, 0.5f}, {6.0f, 6}, {3.5f, 10}});
+        Mask outer = sk.poly(
+            {{3.5f, 16}, {12.5f, 16}, {12.0f, 10}, {9.0f + sway, 3}, {8.0f + sway, 0.5f}, {6.0f, 6}, {3.5f, 10}});
         Mask inner = sk.poly({{5.5f, 16}, {10.5f, 16}, {10.0f, 11}, {8.0f + sway * 0.6f, 6}, {6.0f, 11}});
         Mask core = sk.poly({{7.0f, 16}, {9.5f, 16}, {9.0f, 12.5f}, {8.0f, 10.5f}, {7.0f, 12.5f}});
         sk.fill(outer, t.flame.dark);
@@ -262,7 +275,8 @@ void paint_atlas(Image& img, const Theme& t) {
         for (int n = 0; n < 5; ++n) {
             int x = 1 + n * 3 + g.irange(0, 1);
             int top = g.irange(1, 7);
-            for (int y = top; y < 16; ++y) c.px(x + ((y < top + 3 && (n + k) % 2) ? 1 : 0), y, y < top + 3 ? t.grass.light : t.grass.base);
+            for (int y = top; y < 16; ++y)
+                c.px(x + ((y < top + 3 && (n + k) % 2) ? 1 : 0), y, y < top + 3 ? t.grass.light : t.grass.base);
             c.px(x, top, t.grass.light);
             if (n % 2 == k) c.rect(x, top - 1, 1, 3, t.grass.dark);  // seed head
         }
@@ -340,7 +354,10 @@ void paint_atlas(Image& img, const Theme& t) {
                 w.px(x, y, col);
                 e.px(x, y, y < 3 ? (y == 0 ? t.water.light : t.water.base) : col);
             }
-        for (int x = 1; x < 16; x += 5) { e.px(x, 1, t.water.light); e.px(x + 1, 1, t.water.light); }
+        for (int x = 1; x < 16; x += 5) {
+            e.px(x, 1, t.water.light);
+            e.px(x + 1, 1, t.water.light);
+        }
     }
 }
 
@@ -362,10 +379,15 @@ void fill_below(Image& img, const std::function<float(int)>& top, const Ramp& r,
         int y0 = int(std::round(top(x)));
         for (int y = std::max(0, y0); y < img.height(); ++y) {
             Color c = r.base;
-            if (y == y0) c = r.light;
-            else if (snow_line >= 0 && y < snow_line && y < y0 + 6 + int(hash01(x / 3, 0, 5) * 4.0f)) c = r.light;
-            else if (y > y0 + 24 && bayer(x, y) < std::min(1.0f, float(y - y0 - 24) / 60.0f)) c = r.dark;
-            else if (y > y0 + 3 && engine::posmod(y - y0 + int(4.0f * std::sin(float(x) * 2.0f * PI * 3.0f / float(PLATE_W))), 9) == 0 &&
+            if (y == y0)
+                c = r.light;
+            else if (snow_line >= 0 && y < snow_line && y < y0 + 6 + int(hash01(x / 3, 0, 5) * 4.0f))
+                c = r.light;
+            else if (y > y0 + 24 && bayer(x, y) < std::min(1.0f, float(y - y0 - 24) / 60.0f))
+                c = r.dark;
+            else if (y > y0 + 3 &&
+                     engine::posmod(y - y0 + int(4.0f * std::sin(float(x) * 2.0f * PI * 3.0f / float(PLATE_W))), 9) ==
+                         0 &&
                      bayer(x, y) < 0.5f)
                 c = r.dark;
             img.set_pixel(x, y, c);
@@ -421,7 +443,8 @@ void skyline(Image& img, const PlateTheme& t, int ground, const Ramp& r, int cou
                 break;
             default:  // a stepped tower
                 for (int st = 0; st < 3; ++st)
-                    m |= sk.box(x + float(st * 3), float(ground - h + st * -8 - 4), float(w - st * 6), float(h + st * 8 + 4));
+                    m |= sk.box(x + float(st * 3), float(ground - h + st * -8 - 4), float(w - st * 6),
+                                float(h + st * 8 + 4));
                 break;
         }
         // Wrap what crosses the right edge around to the left, so the plate tiles.
@@ -489,12 +512,14 @@ void paint_plate(Image& img, const PlateTheme& t, int band) {
         return;
     }
     if (band == 1) {
-        fill_below(img, [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); }, t.far,
-                   t.snow_line);
+        fill_below(
+            img, [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); }, t.far,
+            t.snow_line);
         if (t.far_buildings > 0) skyline(img, t, t.far_base + 6, t.far, t.far_buildings, t.seed + 12, t.kind);
         return;
     }
-    fill_below(img, [&](int x) { return ridge(x, float(t.mid_base), t.mid_amp, t.seed + 21, t.mid_periods); }, t.mid);
+    fill_below(
+        img, [&](int x) { return ridge(x, float(t.mid_base), t.mid_amp, t.seed + 21, t.mid_periods); }, t.mid);
     if (t.mid_buildings > 0) skyline(img, t, t.mid_base + 4, t.mid, t.mid_buildings, t.seed + 22, t.kind + 1);
     if (t.palms > 0) palms(img, t.mid_base + 6, t.leaf, ramps::LEATHER, t.palms, t.seed + 23);
     if (t.dead_trees > 0) dead_trees(img, t.mid_base + 6, t.mid, t.dead_trees, t.seed + 24);
@@ -504,7 +529,6 @@ void paint_plate(Image& img, const PlateTheme& t, int band) {
             if (img.get_rgba8(x, y) & 0xFF) img.set_pixel(x, y, UiInk::GREEN);
         }
 }
-
 
 Theme theme(bool cold) {
     Theme t;

@@ -32,7 +32,7 @@ struct PlateTheme {
     int palms, dead_trees;
     Ramp leaf;
     bool green_glints;
-    int kind;       // which buildings come first on the skyline
+    int kind;  // which buildings come first on the skyline
     uint32_t seed;
     int snow_line = -1;  // far peaks above this row are capped with snow (-1: none)
 };

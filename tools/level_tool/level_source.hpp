@@ -49,11 +49,10 @@
 namespace level_source {
 
 // Every character of the level legend (solid, wall, water, blank, decorative, markers).
-inline constexpr std::string_view LEGEND =
-    "#m=-w~ roknIKfetTVUDPabgcsAxBZGCWYQvhjHFl1234567LJNS8";
+inline constexpr std::string_view LEGEND = "#m=-w~ roknIKfetTVUDPabgcsAxBZGCWYQvhjHFl1234567LJNS8";
 
 struct Compiled {
-    nlohmann::json level;     // the level file's object, ready to write
+    nlohmann::json level;             // the level file's object, ready to write
     std::vector<std::string> errors;  // "line N: what"; the level is unusable when any
     bool ok() const { return errors.empty(); }
 };
@@ -140,7 +139,8 @@ private:
             return false;
         }
         _rows.assign(static_cast<size_t>(_height), std::string(static_cast<size_t>(_width), ' '));
-        for (int r = _ground; r < _height; ++r) _rows[static_cast<size_t>(r)] = std::string(static_cast<size_t>(_width), '#');
+        for (int r = _ground; r < _height; ++r)
+            _rows[static_cast<size_t>(r)] = std::string(static_cast<size_t>(_width), '#');
         return true;
     }
 
@@ -179,7 +179,8 @@ private:
             if (ch == ' ' || ch == '.') continue;
             const int c = _base + static_cast<int>(i);
             if (row < 0 || row >= _height || c < 0 || c >= _width) {
-                error_at(line, "the sketch leaves the grid at column " + std::to_string(c) + ", row " + std::to_string(row));
+                error_at(line,
+                         "the sketch leaves the grid at column " + std::to_string(c) + ", row " + std::to_string(row));
                 return;
             }
             if (ch != '_' && LEGEND.find(ch) == std::string_view::npos) {
@@ -194,8 +195,10 @@ private:
         if (_above.empty() && _below.empty()) return;
         if (grid_ready()) {
             const int top = _ground - static_cast<int>(_above.size());
-            for (size_t i = 0; i < _above.size(); ++i) write_cells(top + static_cast<int>(i), _above[i].first, _above[i].second);
-            for (size_t i = 0; i < _below.size(); ++i) write_cells(_ground + static_cast<int>(i), _below[i].first, _below[i].second);
+            for (size_t i = 0; i < _above.size(); ++i)
+                write_cells(top + static_cast<int>(i), _above[i].first, _above[i].second);
+            for (size_t i = 0; i < _below.size(); ++i)
+                write_cells(_ground + static_cast<int>(i), _below[i].first, _below[i].second);
         }
         _above.clear();
         _below.clear();
@@ -265,7 +268,8 @@ private:
             auto r = number(w[2]), t = number(w[3]);
             auto dx = real(w[4]), dy = real(w[5]), sp = real(w[6]);
             std::optional<double> ph = w.size() > 7 ? real(w[7]) : std::optional<double>(0.0);
-            if (!c || !r || !t || !dx || !dy || !sp || !ph) return error("write a platform as COL ROW TILES DX DY SPEED [PHASE]");
+            if (!c || !r || !t || !dx || !dy || !sp || !ph)
+                return error("write a platform as COL ROW TILES DX DY SPEED [PHASE]");
             _platforms.push_back({{"col", *c},
                                   {"row", *r},
                                   {"tiles", *t},
@@ -328,9 +332,12 @@ private:
             return error("a falling column's mode is walk_under, stood_on or scripted");
         nlohmann::json t = {{"mode", w[2]}};
         for (size_t i = 3; i < w.size(); ++i) {
-            if (w[i] == "ceiling") t["ceiling"] = true;
-            else if (w[i].rfind("group=", 0) == 0 && w[i].size() > 6) t["group"] = w[i].substr(6);
-            else return error("\"" + w[i] + "\" is neither \"ceiling\" nor \"group=NAME\"");
+            if (w[i] == "ceiling")
+                t["ceiling"] = true;
+            else if (w[i].rfind("group=", 0) == 0 && w[i].size() > 6)
+                t["group"] = w[i].substr(6);
+            else
+                return error("\"" + w[i] + "\" is neither \"ceiling\" nor \"group=NAME\"");
         }
         _triggers[std::to_string(*c)] = t;
         _trigger_cols.push_back({_line, *c});
@@ -371,8 +378,9 @@ private:
         const nlohmann::json& span = _boss.contains("cols") ? _boss["cols"] : *_shrine;
         const int first = span[0].get<int>(), last = span[1].get<int>();
         if (y_col < first + 2 || y_col > last)
-            error("the shrine's 'Y' in column " + std::to_string(y_col) + " must stand at least two columns inside the span " +
-                  std::to_string(first) + "-" + std::to_string(last) + ", or its barrier shuts the hero out");
+            error("the shrine's 'Y' in column " + std::to_string(y_col) +
+                  " must stand at least two columns inside the span " + std::to_string(first) + "-" +
+                  std::to_string(last) + ", or its barrier shuts the hero out");
     }
 
     // Props, stones, flags and zones stand where they are drawn: on ground, mud, a ledge, or a
@@ -406,12 +414,14 @@ private:
         const bool named = !_beat_names.empty();
         if (named && _beat_names.size() != _beats.size()) return error("name every beat span or none");
         if (_beats.size() != stones.size())
-            return error(std::to_string(_beats.size()) + " beat span(s) for " + std::to_string(stones.size()) + " 'l' stone(s)");
+            return error(std::to_string(_beats.size()) + " beat span(s) for " + std::to_string(stones.size()) +
+                         " 'l' stone(s)");
         nlohmann::json beats = nlohmann::json::array(), names = nlohmann::json::array();
         for (auto [row, c] : stones) {
             int holder = -1;
             for (size_t i = 0; i < _beats.size(); ++i)
-                if (c >= _beats[i][0].get<int>() && c <= _beats[i][1].get<int>()) holder = holder < 0 ? static_cast<int>(i) : -2;
+                if (c >= _beats[i][0].get<int>() && c <= _beats[i][1].get<int>())
+                    holder = holder < 0 ? static_cast<int>(i) : -2;
             if (holder < 0)
                 return error("the stone in column " + std::to_string(c) + " must lie in exactly one beat span");
             beats.push_back(_beats[static_cast<size_t>(holder)]);
@@ -433,7 +443,8 @@ private:
         if (_shrine && count('Y') > 0) shrine_holds_its_trigger();
         markers_stand_on_something();
         if (!_jails.empty() && static_cast<int>(_jails.size()) != count('J'))
-            error(std::to_string(_jails.size()) + " jail craft(s) for " + std::to_string(count('J')) + " 'J' marker(s)");
+            error(std::to_string(_jails.size()) + " jail craft(s) for " + std::to_string(count('J')) +
+                  " 'J' marker(s)");
         if (count('l') > 0 && _beats.empty()) error("beat stones 'l' need at least one \"beat\" span");
         order_beats();
         const int arenas = static_cast<int>(_arenas.size());
@@ -442,7 +453,8 @@ private:
         if (!_muster) error("the level needs its \"muster\"");
         for (auto [line, c] : _trigger_cols) {
             bool found = false;
-            for (const std::string& r : _rows) found = found || (c >= 0 && c < _width && r[static_cast<size_t>(c)] == 'x');
+            for (const std::string& r : _rows)
+                found = found || (c >= 0 && c < _width && r[static_cast<size_t>(c)] == 'x');
             if (!found) error_at(line, "no falling column 'x' stands in column " + std::to_string(c));
         }
         if (!_out.ok()) return;

@@ -122,7 +122,8 @@ int64_t known_version(const JsonValue& manifest, const std::string& id) {
     }
     if (const JsonValue* levels = engine::Json::get_array(manifest, "levels"))
         for (const JsonValue& entry : *levels)
-            if (engine::Json::get_string(entry, "id") == id) return engine::Json::get_whole(entry, "version").value_or(1);
+            if (engine::Json::get_string(entry, "id") == id)
+                return engine::Json::get_whole(entry, "version").value_or(1);
     return 1;
 }
 

@@ -13,15 +13,26 @@ const Mode CHAHARGAH = {"Chahargah", {0, 150, 400, 500, 700, 850, 1100}};
 const Mode HOMAYUN = {"Homayun", {0, 150, 400, 500, 700, 800, 1000}};
 
 // 6/8 in two groups of three eighths, 7/8 as 2+2+3, 4/4 in four beats.
-const Meter SIX_EIGHT = {"6/8", 12, {0, 6},
-    {{4, 2, 4, 2}, {6, 6}, {2, 2, 2, 6}, {4, 2, 2, 2, 2}, {12}, {6, 4, 2}, {2, 2, 2, 2, 2, 2}},
-    "D.....T...k.", "D.k.T.D.kkT.", "D.kDT.D.kDTk"};
-const Meter SEVEN_EIGHT = {"7/8", 14, {0, 4, 8},
+const Meter SIX_EIGHT = {
+    "6/8",          12,
+    {0, 6},         {{4, 2, 4, 2}, {6, 6}, {2, 2, 2, 6}, {4, 2, 2, 2, 2}, {12}, {6, 4, 2}, {2, 2, 2, 2, 2, 2}},
+    "D.....T...k.", "D.k.T.D.kkT.",
+    "D.kDT.D.kDTk"};
+const Meter SEVEN_EIGHT = {
+    "7/8",
+    14,
+    {0, 4, 8},
     {{4, 4, 6}, {2, 2, 4, 6}, {4, 4, 2, 2, 2}, {8, 6}, {14}, {2, 2, 2, 2, 2, 2, 2}, {4, 2, 2, 6}},
-    "D...T...D...k.", "D.k.T.k.D.kTk.", "D.kkT.kDD.kTkT"};
-const Meter FOUR_FOUR = {"4/4", 16, {0, 4, 8, 12},
-    {{4, 4, 4, 4}, {6, 2, 8}, {2, 2, 4, 8}, {4, 2, 2, 4, 4}, {8, 8}, {16}, {2, 2, 2, 2, 4, 4}},
-    "D.......T.......", "D..kT.k.D.kkT.k.", "D.kDT.kDD.kDTkrk"};
+    "D...T...D...k.",
+    "D.k.T.k.D.kTk.",
+    "D.kkT.kDD.kTkT"};
+const Meter FOUR_FOUR = {"4/4",
+                         16,
+                         {0, 4, 8, 12},
+                         {{4, 4, 4, 4}, {6, 2, 8}, {2, 2, 4, 8}, {4, 2, 2, 4, 4}, {8, 8}, {16}, {2, 2, 2, 2, 4, 4}},
+                         "D.......T.......",
+                         "D..kT.k.D.kkT.k.",
+                         "D.kDT.kDD.kDTkrk"};
 
 double degree_hz(const Mode& mode, double tonic_hz, int degree) {
     const int oct = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
@@ -46,20 +57,24 @@ int walk(Rng& rng, int cur, int lo, int hi, int pull_to, double pull) {
     return std::clamp(next, lo, hi);
 }
 
-void fill_bar(Rng& rng, const Meter& m, Phrase& out, int bar, double density, int lo, int hi, int& cur, int to, bool last) {
+void fill_bar(Rng& rng, const Meter& m, Phrase& out, int bar, double density, int lo, int hi, int& cur, int to,
+              bool last) {
     const std::vector<int>& cell = pick_cell(rng, m, density);
     int pos = bar * m.steps;
     for (size_t i = 0; i < cell.size(); ++i) {
         const bool final_note = last && i + 1 == cell.size();
         const bool approach = last && i + 2 == cell.size();
-        if (final_note) cur = to;
-        else if (approach) cur = std::clamp(to + (rng.chance(0.5) ? 1 : -1), lo, hi);
-        else cur = walk(rng, cur, lo, hi, last ? to : (lo + hi) / 2 + 1, last ? 0.5 : 0.2);
+        if (final_note)
+            cur = to;
+        else if (approach)
+            cur = std::clamp(to + (rng.chance(0.5) ? 1 : -1), lo, hi);
+        else
+            cur = walk(rng, cur, lo, hi, last ? to : (lo + hi) / 2 + 1, last ? 0.5 : 0.2);
         out.push_back({pos, cell[i], cur});
         pos += cell[i];
     }
 }
-}
+}  // namespace
 
 Phrase compose_phrase(Rng& rng, const Meter& meter, int bars, double density, int lo, int hi, int from, int to) {
     Phrase p;
@@ -73,19 +88,28 @@ Phrase vary_ending(Rng& rng, const Meter& meter, const Phrase& p, int bars, doub
     const int cut = (bars - 1) * meter.steps;
     int cur = to;
     for (const Note& n : p)
-        if (n.start < cut) { out.push_back(n); cur = n.degree; }
+        if (n.start < cut) {
+            out.push_back(n);
+            cur = n.degree;
+        }
     fill_bar(rng, meter, out, bars - 1, density, lo, hi, cur, to, true);
     return out;
 }
 
 Mono lead_note(Lead lead, double freq, double length, double vel, Rng& rng) {
     switch (lead) {
-    case Lead::TAR: return tar(freq, length, vel, rng);
-    case Lead::SETAR: return setar(freq, length, vel, rng);
-    case Lead::SANTUR: return santur(freq, length, vel, rng);
-    case Lead::NEY: return ney(freq, length, vel, rng);
-    case Lead::SORNA: return sorna(freq, length, vel, rng);
-    case Lead::KARNAY: return karnay(freq, length, vel, rng);
+        case Lead::TAR:
+            return tar(freq, length, vel, rng);
+        case Lead::SETAR:
+            return setar(freq, length, vel, rng);
+        case Lead::SANTUR:
+            return santur(freq, length, vel, rng);
+        case Lead::NEY:
+            return ney(freq, length, vel, rng);
+        case Lead::SORNA:
+            return sorna(freq, length, vel, rng);
+        case Lead::KARNAY:
+            return karnay(freq, length, vel, rng);
     }
     return {};
 }
@@ -121,7 +145,10 @@ void Score::drums(const char* pattern, int from, int to, int drum, double gain, 
         for (int s = 0; s < n && s < _meter.steps; ++s) {
             const char c = pattern[s];
             if (c == '.') continue;
-            const Stroke stroke = c == 'D' ? Stroke::DUM : c == 'T' ? Stroke::TAK : c == 'r' ? Stroke::ROLL : Stroke::KA;
+            const Stroke stroke = c == 'D' ? Stroke::DUM
+                : c == 'T'                 ? Stroke::TAK
+                : c == 'r'                 ? Stroke::ROLL
+                                           : Stroke::KA;
             const double vel = (s == 0 ? 1.0 : 0.85) * rng.range(0.88, 1.0);
             // Humanised by a few milliseconds.
             const double t = at(bar, s) + rng.range(-0.004, 0.004);
@@ -175,4 +202,4 @@ Stereo Score::finish(double room, double wet, bool loops, double tail) {
     return out;
 }
 
-}
+}  // namespace synth

@@ -24,9 +24,9 @@ double degree_hz(const Mode& mode, double tonic_hz, int degree);
 // one character per sixteenth, D dum, T tak, k ka, r roll, . rest.
 struct Meter {
     const char* name;
-    int steps;                           // sixteenths per bar: 12 (6/8), 14 (7/8), 16 (4/4)
-    std::vector<int> groups;             // where each beat group starts
-    std::vector<std::vector<int>> cells; // rhythm cells: durations in sixteenths that fill a bar
+    int steps;                            // sixteenths per bar: 12 (6/8), 14 (7/8), 16 (4/4)
+    std::vector<int> groups;              // where each beat group starts
+    std::vector<std::vector<int>> cells;  // rhythm cells: durations in sixteenths that fill a bar
     const char* calm;
     const char* driving;
     const char* heavy;
@@ -34,8 +34,8 @@ struct Meter {
 extern const Meter SIX_EIGHT, SEVEN_EIGHT, FOUR_FOUR;
 
 struct Note {
-    int start;    // sixteenths from the phrase's start
-    int length;   // sixteenths
+    int start;   // sixteenths from the phrase's start
+    int length;  // sixteenths
     int degree;
 };
 using Phrase = std::vector<Note>;
@@ -89,4 +89,4 @@ private:
 
 Mono lead_note(Lead lead, double freq, double length, double vel, Rng& rng);
 
-}
+}  // namespace synth

@@ -26,35 +26,48 @@ bool Rng::chance(double p) { return uniform() < p; }
 namespace {
 // PolyBLEP residual: takes the step out of a naive saw or square near its edges.
 double poly_blep(double t, double dt) {
-    if (t < dt) { t /= dt; return t + t - t * t - 1.0; }
-    if (t > 1.0 - dt) { t = (t - 1.0) / dt; return t * t + t + t + 1.0; }
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
     return 0.0;
 }
-}
+}  // namespace
 
 Mono tone(double seconds, const Curve& freq, Wave wave, const Curve& amp, double phase) {
     const int n = to_samples(seconds);
     Mono out(n);
     double ph = phase - std::floor(phase);
-    double tri = -1.0;   // a triangle starting at its trough, in step with the square's rising half
+    double tri = -1.0;  // a triangle starting at its trough, in step with the square's rising half
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / SAMPLE_RATE;
         const double dt = std::clamp(freq(t) / SAMPLE_RATE, 0.0, 0.49);
         double v = 0.0;
         switch (wave) {
-        case Wave::SINE: v = std::sin(TAU * ph); break;
-        case Wave::SAW: v = 2.0 * ph - 1.0 - poly_blep(ph, dt); break;
-        case Wave::SQUARE:
-        case Wave::TRIANGLE: {
-            double sq = ph < 0.5 ? 1.0 : -1.0;
-            sq += poly_blep(ph, dt);
-            sq -= poly_blep(std::fmod(ph + 0.5, 1.0), dt);
-            if (wave == Wave::SQUARE) { v = sq; break; }
-            // A leaky integral of the band-limited square is a band-limited triangle.
-            tri = dt * sq * 4.0 + (1.0 - dt * 0.05) * tri;
-            v = tri;
-            break;
-        }
+            case Wave::SINE:
+                v = std::sin(TAU * ph);
+                break;
+            case Wave::SAW:
+                v = 2.0 * ph - 1.0 - poly_blep(ph, dt);
+                break;
+            case Wave::SQUARE:
+            case Wave::TRIANGLE: {
+                double sq = ph < 0.5 ? 1.0 : -1.0;
+                sq += poly_blep(ph, dt);
+                sq -= poly_blep(std::fmod(ph + 0.5, 1.0), dt);
+                if (wave == Wave::SQUARE) {
+                    v = sq;
+                    break;
+                }
+                // A leaky integral of the band-limited square is a band-limited triangle.
+                tri = dt * sq * 4.0 + (1.0 - dt * 0.05) * tri;
+                v = tri;
+                break;
+            }
         }
         out[i] = static_cast<float>(v * amp(t));
         ph += dt;
@@ -109,27 +122,68 @@ void Biquad::set(Kind kind, double freq, double q, double gain_db) {
     const double a = std::pow(10.0, gain_db / 40.0);
     double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
     switch (kind) {
-    case Kind::LOWPASS: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = b0; a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha; break;
-    case Kind::HIGHPASS: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = b0; a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha; break;
-    case Kind::BANDPASS: b0 = alpha; b1 = 0; b2 = -alpha; a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha; break;
-    case Kind::PEAK:
-        b0 = 1 + alpha * a; b1 = -2 * cw; b2 = 1 - alpha * a; a0 = 1 + alpha / a; a1 = -2 * cw; a2 = 1 - alpha / a; break;
-    case Kind::LOWSHELF: {
-        const double s = 2 * std::sqrt(a) * alpha;
-        b0 = a * ((a + 1) - (a - 1) * cw + s); b1 = 2 * a * ((a - 1) - (a + 1) * cw); b2 = a * ((a + 1) - (a - 1) * cw - s);
-        a0 = (a + 1) + (a - 1) * cw + s; a1 = -2 * ((a - 1) + (a + 1) * cw); a2 = (a + 1) + (a - 1) * cw - s; break;
-    }
-    case Kind::HIGHSHELF: {
-        const double s = 2 * std::sqrt(a) * alpha;
-        b0 = a * ((a + 1) + (a - 1) * cw + s); b1 = -2 * a * ((a - 1) + (a + 1) * cw); b2 = a * ((a + 1) + (a - 1) * cw - s);
-        a0 = (a + 1) - (a - 1) * cw + s; a1 = 2 * ((a - 1) - (a + 1) * cw); a2 = (a + 1) - (a - 1) * cw - s; break;
-    }
+        case Kind::LOWPASS:
+            b0 = (1 - cw) / 2;
+            b1 = 1 - cw;
+            b2 = b0;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Kind::HIGHPASS:
+            b0 = (1 + cw) / 2;
+            b1 = -(1 + cw);
+            b2 = b0;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Kind::BANDPASS:
+            b0 = alpha;
+            b1 = 0;
+            b2 = -alpha;
+            a0 = 1 + alpha;
+            a1 = -2 * cw;
+            a2 = 1 - alpha;
+            break;
+        case Kind::PEAK:
+            b0 = 1 + alpha * a;
+            b1 = -2 * cw;
+            b2 = 1 - alpha * a;
+            a0 = 1 + alpha / a;
+            a1 = -2 * cw;
+            a2 = 1 - alpha / a;
+            break;
+        case Kind::LOWSHELF: {
+            const double s = 2 * std::sqrt(a) * alpha;
+            b0 = a * ((a + 1) - (a - 1) * cw + s);
+            b1 = 2 * a * ((a - 1) - (a + 1) * cw);
+            b2 = a * ((a + 1) - (a - 1) * cw - s);
+            a0 = (a + 1) + (a - 1) * cw + s;
+            a1 = -2 * ((a - 1) + (a + 1) * cw);
+            a2 = (a + 1) + (a - 1) * cw - s;
+            break;
+        }
+        case Kind::HIGHSHELF: {
+            const double s = 2 * std::sqrt(a) * alpha;
+            b0 = a * ((a + 1) + (a - 1) * cw + s);
+            b1 = -2 * a * ((a - 1) + (a + 1) * cw);
+            b2 = a * ((a + 1) + (a - 1) * cw - s);
+            a0 = (a + 1) - (a - 1) * cw + s;
+            a1 = 2 * ((a - 1) - (a + 1) * cw);
+            a2 = (a + 1) - (a - 1) * cw - s;
+            break;
+        }
     }
     set_raw(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0);
 }
 
 void Biquad::set_raw(double b0, double b1, double b2, double a1, double a2) {
-    _b0 = b0; _b1 = b1; _b2 = b2; _a1 = a1; _a2 = a2;
+    _b0 = b0;
+    _b1 = b1;
+    _b2 = b2;
+    _a1 = a1;
+    _a2 = a2;
 }
 
 float Biquad::process(float x) {
@@ -179,7 +233,10 @@ Mono pluck(double freq, double seconds, double brightness, double decay, double 
     for (float v : excite) mean += v;
     mean /= line;
     double top = 1e-9;
-    for (float& v : excite) { v -= static_cast<float>(mean); top = std::max(top, static_cast<double>(std::fabs(v))); }
+    for (float& v : excite) {
+        v -= static_cast<float>(mean);
+        top = std::max(top, static_cast<double>(std::fabs(v)));
+    }
     for (float& v : excite) v = static_cast<float>(v / top);
 
     std::vector<double> buf(excite.begin(), excite.end());
@@ -216,14 +273,20 @@ void mix_into(Stereo& dst, const Mono& src, long offset, double gain, double pan
     mix_into(dst.right, src, offset, gain * std::sin(a) * std::sqrt(2.0));
 }
 
-void scale(Mono& s, double gain) { for (float& x : s) x = static_cast<float>(x * gain); }
-void scale(Stereo& s, double gain) { scale(s.left, gain); scale(s.right, gain); }
+void scale(Mono& s, double gain) {
+    for (float& x : s) x = static_cast<float>(x * gain);
+}
+void scale(Stereo& s, double gain) {
+    scale(s.left, gain);
+    scale(s.right, gain);
+}
 
 void fade_edges(Mono& s, double in_seconds, double out_seconds) {
     const size_t fin = std::min(s.size(), static_cast<size_t>(to_samples(in_seconds)));
     const size_t fout = std::min(s.size(), static_cast<size_t>(to_samples(out_seconds)));
     for (size_t i = 0; i < fin; ++i) s[i] = static_cast<float>(s[i] * static_cast<double>(i) / fin);
-    for (size_t i = 0; i < fout; ++i) s[s.size() - 1 - i] = static_cast<float>(s[s.size() - 1 - i] * static_cast<double>(i) / fout);
+    for (size_t i = 0; i < fout; ++i)
+        s[s.size() - 1 - i] = static_cast<float>(s[s.size() - 1 - i] * static_cast<double>(i) / fout);
 }
 
 void saturate(Mono& s, double drive) {
@@ -285,7 +348,7 @@ void reverb_side(const Mono& in, Mono& out, int spread, double room, double damp
         out[i] = acc;
     }
 }
-}
+}  // namespace
 
 void reverb(Stereo& s, double room, double damp, double wet) {
     // The tail needs room to ring out: callers render with an overhang and fold or trim it.
@@ -339,8 +402,14 @@ std::vector<double> limiter_gain(const std::vector<double>& level, double ceilin
     long count = 0;
     for (long i = -h; i < static_cast<long>(n); ++i) {
         const long add = i + h, drop = i - h - 1;
-        if (add < static_cast<long>(n)) { acc += m[add]; ++count; }
-        if (drop >= 0) { acc -= m[drop]; --count; }
+        if (add < static_cast<long>(n)) {
+            acc += m[add];
+            ++count;
+        }
+        if (drop >= 0) {
+            acc -= m[drop];
+            --count;
+        }
         if (i >= 0) g[i] = acc / count;
     }
     // Slow release: the gain may fall at once but climbs back over about 80 ms.
@@ -352,7 +421,7 @@ std::vector<double> limiter_gain(const std::vector<double>& level, double ceilin
     }
     return g;
 }
-}
+}  // namespace
 
 void limit(Mono& s, double ceiling_db) {
     std::vector<double> level(s.size());
@@ -423,14 +492,17 @@ Loudness measure(const std::vector<Mono>& channels) {
         double sum = 0.0;
         int count = 0;
         for (double p : powers)
-            if (lufs(p) > gate) { sum += p; ++count; }
+            if (lufs(p) > gate) {
+                sum += p;
+                ++count;
+            }
         return count ? sum / count : 0.0;
     };
     const double first = gated_mean(-70.0);
     const double integrated = gated_mean(lufs(first) - 10.0);
     return {lufs(integrated), lufs(loudest)};
 }
-}
+}  // namespace
 
 Loudness loudness(const Mono& s) { return measure({s}); }
 Loudness loudness(const Stereo& s) { return measure({s.left, s.right}); }
@@ -439,7 +511,10 @@ void fold_loop(Mono& s, size_t length) {
     for (size_t i = length; i < s.size(); ++i) s[i % length] += s[i];
     s.resize(length);
 }
-void fold_loop(Stereo& s, size_t length) { fold_loop(s.left, length); fold_loop(s.right, length); }
+void fold_loop(Stereo& s, size_t length) {
+    fold_loop(s.left, length);
+    fold_loop(s.right, length);
+}
 
 void crossfade_loop(Mono& s, size_t length) {
     const size_t over = s.size() - length;
@@ -449,6 +524,9 @@ void crossfade_loop(Mono& s, size_t length) {
     }
     s.resize(length);
 }
-void crossfade_loop(Stereo& s, size_t length) { crossfade_loop(s.left, length); crossfade_loop(s.right, length); }
-
+void crossfade_loop(Stereo& s, size_t length) {
+    crossfade_loop(s.left, length);
+    crossfade_loop(s.right, length);
 }
+
+}  // namespace synth

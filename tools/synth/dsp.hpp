@@ -22,10 +22,10 @@ class Rng {
 public:
     explicit Rng(uint64_t seed) : _state(seed) {}
     uint64_t next();
-    double uniform();                  // 0 <= x < 1
-    double bipolar();                  // -1 <= x < 1
+    double uniform();  // 0 <= x < 1
+    double bipolar();  // -1 <= x < 1
     double range(double lo, double hi);
-    int below(int n);                  // 0 .. n-1
+    int below(int n);  // 0 .. n-1
     bool chance(double p);
 private:
     uint64_t _state;
@@ -38,10 +38,13 @@ struct Stereo {
     Stereo() = default;
     explicit Stereo(size_t n) : left(n, 0.0f), right(n, 0.0f) {}
     size_t size() const { return left.size(); }
-    void resize(size_t n) { left.resize(n, 0.0f); right.resize(n, 0.0f); }
+    void resize(size_t n) {
+        left.resize(n, 0.0f);
+        right.resize(n, 0.0f);
+    }
 };
 
-using Curve = std::function<double(double)>;   // a value over time in seconds
+using Curve = std::function<double(double)>;  // a value over time in seconds
 
 enum class Wave { SINE, TRIANGLE, SAW, SQUARE };
 
@@ -53,8 +56,9 @@ Mono noise(double seconds, Rng& rng, const Curve& amp);
 Mono rumble(double seconds, Rng& rng, const Curve& amp);
 
 // Envelopes (all take the time t in seconds).
-double env_perc(double t, double attack, double decay);        // linear rise, exponential fall (decay = time to -60 dB)
-double env_ad(double t, double attack, double hold, double release, double length);  // rise, hold, linear fall ending at `length`
+double env_perc(double t, double attack, double decay);  // linear rise, exponential fall (decay = time to -60 dB)
+double env_ad(double t, double attack, double hold, double release,
+              double length);                                       // rise, hold, linear fall ending at `length`
 double ramp(double t, double t0, double v0, double t1, double v1);  // linear between two points, held outside
 
 // A biquad section (RBJ cookbook forms).
@@ -83,7 +87,7 @@ void mix_into(Stereo& dst, const Mono& src, long offset, double gain, double pan
 void scale(Mono& s, double gain);
 void scale(Stereo& s, double gain);
 void fade_edges(Mono& s, double in_seconds, double out_seconds);
-void saturate(Mono& s, double drive);      // tanh, level-compensated
+void saturate(Mono& s, double drive);  // tanh, level-compensated
 void delay_echo(Mono& s, double seconds, double feedback, double mix);
 Mono concat(const std::vector<Mono>& parts);
 
@@ -100,7 +104,10 @@ double peak(const Stereo& s);
 
 // Loudness after BS.1770 K-weighting: integrated (gated, LUFS) and the loudest
 // 400 ms window (a sound shorter than the window is measured over its whole length).
-struct Loudness { double integrated; double max_momentary; };
+struct Loudness {
+    double integrated;
+    double max_momentary;
+};
 Loudness loudness(const Mono& s);
 Loudness loudness(const Stereo& s);
 
@@ -112,4 +119,4 @@ void fold_loop(Stereo& s, size_t length);
 void crossfade_loop(Mono& s, size_t length);
 void crossfade_loop(Stereo& s, size_t length);
 
-}
+}  // namespace synth

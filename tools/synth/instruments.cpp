@@ -17,7 +17,7 @@ Mono click(double seconds, double centre, double q, Rng& rng) {
 // tar and santur players sustain, each stroke a fresh pluck.
 template <typename Pluck>
 Mono sustain_by_tremolo(double length, double rate, Pluck one) {
-    const double RING = 0.45;   // a plucked note rings on a little after its written length
+    const double RING = 0.45;  // a plucked note rings on a little after its written length
     Mono out(to_samples(length + RING), 0.0f);
     if (length <= 0.55) {
         mix_into(out, one(length + RING, 1.0), 0);
@@ -33,7 +33,7 @@ Mono sustain_by_tremolo(double length, double rate, Pluck one) {
     }
     return out;
 }
-}
+}  // namespace
 
 Mono tar(double freq, double length, double vel, Rng& rng) {
     auto one = [&](double len, double v) {
@@ -86,13 +86,20 @@ Mono ney(double freq, double length, double vel, Rng& rng) {
     auto f = [=](double t) {
         // A breath "scoop" into the note, then vibrato that grows in after the attack.
         const double scoop = cents_to_ratio(-35.0 * std::exp(-t / 0.05));
-        const double vib = cents_to_ratio(18.0 * std::min(1.0, std::max(0.0, (t - 0.25) / 0.4)) * std::sin(TAU * vib_rate * t));
+        const double vib =
+            cents_to_ratio(18.0 * std::min(1.0, std::max(0.0, (t - 0.25) / 0.4)) * std::sin(TAU * vib_rate * t));
         return freq * scoop * vib;
     };
     auto amp = [=](double t) { return env_ad(t, 0.08, 0.0, 0.22, len) * (1.0 + 0.06 * std::sin(TAU * 2.3 * t)); };
     Mono out = tone(len, f, Wave::SINE, amp);
-    mix_into(out, tone(len, [&](double t) { return 2.0 * f(t); }, Wave::SINE, amp), 0, 0.22);
-    mix_into(out, tone(len, [&](double t) { return 3.0 * f(t); }, Wave::SINE, amp), 0, 0.12);
+    mix_into(out,
+             tone(
+                 len, [&](double t) { return 2.0 * f(t); }, Wave::SINE, amp),
+             0, 0.22);
+    mix_into(out,
+             tone(
+                 len, [&](double t) { return 3.0 * f(t); }, Wave::SINE, amp),
+             0, 0.12);
     mix_into(out, tone(len, f, Wave::TRIANGLE, amp), 0, 0.15);
     // Breath: noise around the pitch, strongest at the onset (the "chiff").
     Mono breath = noise(len, rng, [=](double t) { return 0.12 * amp(t) + 0.35 * env_perc(t, 0.01, 0.12); });
@@ -107,12 +114,19 @@ Mono ney(double freq, double length, double vel, Rng& rng) {
 
 Mono karnay(double freq, double length, double vel, Rng& rng) {
     const double len = length + 0.15;
-    auto f = [=](double t) { return freq * cents_to_ratio(-60.0 * std::exp(-t / 0.06) + 8.0 * std::sin(TAU * 4.5 * t) * std::min(1.0, t / 0.6)); };
+    auto f = [=](double t) {
+        return freq *
+            cents_to_ratio(-60.0 * std::exp(-t / 0.06) + 8.0 * std::sin(TAU * 4.5 * t) * std::min(1.0, t / 0.6));
+    };
     auto amp = [=](double t) { return env_ad(t, 0.06, 0.0, 0.15, len); };
     Mono out = tone(len, f, Wave::SAW, amp);
-    mix_into(out, tone(len, [&](double t) { return f(t) * 1.003; }, Wave::SAW, amp), 0, 0.7);
+    mix_into(out,
+             tone(
+                 len, [&](double t) { return f(t) * 1.003; }, Wave::SAW, amp),
+             0, 0.7);
     // The bell of the horn opens with the breath: a filter that brightens as the note swells.
-    filter_swept(out, Biquad::Kind::LOWPASS, [=](double t) { return freq * (2.0 + 5.0 * std::min(1.0, t / 0.12)); }, 1.1);
+    filter_swept(
+        out, Biquad::Kind::LOWPASS, [=](double t) { return freq * (2.0 + 5.0 * std::min(1.0, t / 0.12)); }, 1.1);
     filter(out, Biquad::Kind::PEAK, 1200, 1.0, 4.0);
     Mono lip = noise(0.05, rng, [](double t) { return env_perc(t, 0.002, 0.05); });
     filter(lip, Biquad::Kind::BANDPASS, freq * 3, 2.0);
@@ -143,7 +157,11 @@ Mono drone(double freq, double length, double vel, Rng& rng) {
     const double det[3] = {-6.0, 0.0, 7.0};
     for (double d : det) {
         const double ph = rng.uniform();
-        mix_into(out, tone(len, [=](double t) { return freq * cents_to_ratio(d + 3.0 * std::sin(TAU * 0.3 * t)); }, Wave::SAW, amp, ph), 0, 0.33);
+        mix_into(out,
+                 tone(
+                     len, [=](double t) { return freq * cents_to_ratio(d + 3.0 * std::sin(TAU * 0.3 * t)); }, Wave::SAW,
+                     amp, ph),
+                 0, 0.33);
     }
     filter(out, Biquad::Kind::LOWPASS, freq * 3.5, 0.8);
     filter(out, Biquad::Kind::LOWPASS, freq * 6.0, 0.7);
@@ -160,9 +178,14 @@ Mono chant(double freq, double length, double vel, int vowel, Rng& rng) {
     Mono voices(to_samples(len), 0.0f);
     for (int v = 0; v < 5; ++v) {
         const double det = rng.range(-14.0, 14.0), rate = rng.range(4.5, 6.0), ph = rng.uniform();
-        const double oct = v == 4 ? 0.5 : 1.0;   // one voice an octave down: the weight of a crowd
-        mix_into(voices, tone(len, [=](double t) { return oct * freq * cents_to_ratio(det + 12.0 * std::sin(TAU * rate * t + ph * TAU)); },
-                              Wave::SAW, amp, ph), 0, 0.3);
+        const double oct = v == 4 ? 0.5 : 1.0;  // one voice an octave down: the weight of a crowd
+        mix_into(
+            voices,
+            tone(
+                len,
+                [=](double t) { return oct * freq * cents_to_ratio(det + 12.0 * std::sin(TAU * rate * t + ph * TAU)); },
+                Wave::SAW, amp, ph),
+            0, 0.3);
     }
     Mono out(voices.size(), 0.0f);
     const double gains[3] = {1.0, 0.6, 0.25};
@@ -180,14 +203,19 @@ Mono chant(double freq, double length, double vel, int vowel, Rng& rng) {
 }
 
 Mono bell(double freq, double length, double vel, Rng& rng) {
-    static const double PARTIALS[6][3] = {  // ratio, level, decay (s)
+    static const double PARTIALS[6][3] = {
+        // ratio, level, decay (s)
         {0.5, 0.35, 1.0}, {1.0, 1.0, 1.0}, {2.0, 0.45, 0.55}, {2.76, 0.55, 0.45}, {5.4, 0.3, 0.22}, {8.93, 0.18, 0.12}};
     Mono out(to_samples(length), 0.0f);
     for (const auto& p : PARTIALS) {
         const double ratio = p[0], level = p[1], decay = p[2] * length;
         const double beat = rng.range(0.4, 1.6);
-        mix_into(out, tone(length, [=](double) { return freq * ratio; }, Wave::SINE,
-                           [=](double t) { return level * env_perc(t, 0.001, decay) * (1.0 + 0.08 * std::sin(TAU * beat * t)); }), 0, 1.0);
+        mix_into(
+            out,
+            tone(
+                length, [=](double) { return freq * ratio; }, Wave::SINE,
+                [=](double t) { return level * env_perc(t, 0.001, decay) * (1.0 + 0.08 * std::sin(TAU * beat * t)); }),
+            0, 1.0);
     }
     mix_into(out, click(0.003, 4000, 1.0, rng), 0, 0.3);
     scale(out, 0.35 * vel);
@@ -198,8 +226,9 @@ namespace {
 // A struck membrane: a sine falling from `f0` to `f1`, plus skin noise.
 Mono membrane(double f0, double f1, double sweep, double decay, double noise_level, double noise_hz, Rng& rng) {
     const double len = decay * 1.2;
-    Mono out = tone(len, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / sweep); }, Wave::SINE,
-                    [=](double t) { return env_perc(t, 0.001, decay); });
+    Mono out = tone(
+        len, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / sweep); }, Wave::SINE,
+        [=](double t) { return env_perc(t, 0.001, decay); });
     Mono skin = noise(len, rng, [=](double t) { return noise_level * env_perc(t, 0.0005, decay * 0.25); });
     filter(skin, Biquad::Kind::BANDPASS, noise_hz, 0.9);
     mix_into(out, skin, 0, 1.0);
@@ -218,28 +247,28 @@ Mono jingles(double vel, Rng& rng) {
     scale(out, vel);
     return out;
 }
-}
+}  // namespace
 
 Mono daf(Stroke s, double vel, Rng& rng) {
     Mono out;
     switch (s) {
-    case Stroke::DUM:
-        out = membrane(95, 62, 0.03, 0.45, 0.35, 300, rng);
-        mix_into(out, jingles(0.2, rng), 0, 1.0);
-        break;
-    case Stroke::TAK:
-        out = membrane(320, 260, 0.01, 0.12, 0.9, 1800, rng);
-        mix_into(out, jingles(0.5, rng), 0, 1.0);
-        break;
-    case Stroke::KA:
-        out = membrane(400, 330, 0.01, 0.06, 0.6, 2500, rng);
-        mix_into(out, jingles(0.3, rng), 0, 1.0);
-        scale(out, 0.6);
-        break;
-    case Stroke::ROLL:
-        out.assign(to_samples(0.5), 0.0f);
-        for (int i = 0; i < 6; ++i) mix_into(out, jingles(0.4 + 0.1 * i, rng), to_samples(i * 0.045), 1.0);
-        break;
+        case Stroke::DUM:
+            out = membrane(95, 62, 0.03, 0.45, 0.35, 300, rng);
+            mix_into(out, jingles(0.2, rng), 0, 1.0);
+            break;
+        case Stroke::TAK:
+            out = membrane(320, 260, 0.01, 0.12, 0.9, 1800, rng);
+            mix_into(out, jingles(0.5, rng), 0, 1.0);
+            break;
+        case Stroke::KA:
+            out = membrane(400, 330, 0.01, 0.06, 0.6, 2500, rng);
+            mix_into(out, jingles(0.3, rng), 0, 1.0);
+            scale(out, 0.6);
+            break;
+        case Stroke::ROLL:
+            out.assign(to_samples(0.5), 0.0f);
+            for (int i = 0; i < 6; ++i) mix_into(out, jingles(0.4 + 0.1 * i, rng), to_samples(i * 0.045), 1.0);
+            break;
     }
     scale(out, 0.7 * vel);
     return out;
@@ -248,21 +277,21 @@ Mono daf(Stroke s, double vel, Rng& rng) {
 Mono tombak(Stroke s, double vel, Rng& rng) {
     Mono out;
     switch (s) {
-    case Stroke::DUM:   // "tom": the open centre
-        out = membrane(150, 92, 0.02, 0.32, 0.4, 500, rng);
-        break;
-    case Stroke::TAK:   // "bak": the rim
-        out = membrane(720, 640, 0.005, 0.07, 1.0, 2600, rng);
-        break;
-    case Stroke::KA:    // a light finger on the rim
-        out = membrane(900, 800, 0.004, 0.04, 0.8, 3500, rng);
-        scale(out, 0.5);
-        break;
-    case Stroke::ROLL:  // "riz": fast fingers on the rim
-        out.assign(to_samples(0.4), 0.0f);
-        for (int i = 0; i < 10; ++i)
-            mix_into(out, membrane(760, 680, 0.005, 0.05, 0.9, 2800, rng), to_samples(i * 0.032), 0.35 + 0.04 * i);
-        break;
+        case Stroke::DUM:  // "tom": the open centre
+            out = membrane(150, 92, 0.02, 0.32, 0.4, 500, rng);
+            break;
+        case Stroke::TAK:  // "bak": the rim
+            out = membrane(720, 640, 0.005, 0.07, 1.0, 2600, rng);
+            break;
+        case Stroke::KA:  // a light finger on the rim
+            out = membrane(900, 800, 0.004, 0.04, 0.8, 3500, rng);
+            scale(out, 0.5);
+            break;
+        case Stroke::ROLL:  // "riz": fast fingers on the rim
+            out.assign(to_samples(0.4), 0.0f);
+            for (int i = 0; i < 10; ++i)
+                mix_into(out, membrane(760, 680, 0.005, 0.05, 0.9, 2800, rng), to_samples(i * 0.032), 0.35 + 0.04 * i);
+            break;
     }
     scale(out, 0.8 * vel);
     return out;
@@ -278,4 +307,4 @@ Mono dohol(double vel, Rng& rng) {
     return out;
 }
 
-}
+}  // namespace synth

@@ -60,13 +60,13 @@ void level_to(Buffer& s, double target_lufs, bool integrated, double ceiling_db)
 Row make_cue(const CueRecipe& cue, const std::string& dir) {
     Rng rng(seed_of(cue.id));
     Mono s = cue.make(rng);
-    filter(s, Biquad::Kind::HIGHPASS, 25.0, 0.7);   // no offset or sub-bass the speakers cannot play
+    filter(s, Biquad::Kind::HIGHPASS, 25.0, 0.7);  // no offset or sub-bass the speakers cannot play
     Row row{std::string(cue.id) + ".wav"};
     row.loops = cue.loop_seconds > 0.0;
     if (row.loops) {
         crossfade_loop(s, static_cast<size_t>(to_samples(cue.loop_seconds)));
     } else {
-        fade_edges(s, 0.0005, 0.005);   // no click where the sound starts or stops
+        fade_edges(s, 0.0005, 0.005);  // no click where the sound starts or stops
     }
     level_to(s, CUE_LOUDNESS, false, CUE_CEILING_DB);
     const std::string path = dir + "/" + row.file;
@@ -107,14 +107,16 @@ Row make_track(const TrackRecipe& track, const std::string& dir) {
     return row;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string out = std::string(engine::build_paths::source_dir()) + "/assets/audio";
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
+        if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
         else {
             std::fprintf(stderr, "usage: synth [--out DIR] [--only NAME]\n");
             return 2;
@@ -128,7 +130,8 @@ int main(int argc, char** argv) {
     for (const CueRecipe& c : cue_recipes())
         if (only.empty() || only == c.id) jobs.push_back([&c, &sfx_dir] { return make_cue(c, sfx_dir); });
     for (const TrackRecipe& t : track_recipes())
-        if (only.empty() || only + ".ogg" == t.file) jobs.push_back([&t, &music_dir] { return make_track(t, music_dir); });
+        if (only.empty() || only + ".ogg" == t.file)
+            jobs.push_back([&t, &music_dir] { return make_track(t, music_dir); });
     if (jobs.empty()) {
         std::fprintf(stderr, "synth: no sound named '%s'\n", only.c_str());
         return 2;
@@ -145,7 +148,8 @@ int main(int argc, char** argv) {
         });
     for (std::thread& t : pool) t.join();
 
-    std::printf("%-26s %8s %3s %9s %9s %9s %5s\n", "file", "length s", "ch", "peak dBFS", "LUFS-I", "LUFS-Mmax", "loop");
+    std::printf("%-26s %8s %3s %9s %9s %9s %5s\n", "file", "length s", "ch", "peak dBFS", "LUFS-I", "LUFS-Mmax",
+                "loop");
     bool ok = true;
     for (const Row& r : rows) {
         std::printf("%-26s %8.3f %3d %9.2f %9.1f %9.1f %5s%s\n", r.file.c_str(), r.seconds, r.channels, r.peak_db,

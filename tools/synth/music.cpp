@@ -18,12 +18,12 @@ struct Theme {
     const Mode& mode;
     double tonic;
     const Meter& meter;
-    double step;        // seconds per sixteenth
-    int bars;           // a multiple of 8
+    double step;  // seconds per sixteenth
+    int bars;     // a multiple of 8
     Lead lead;
-    Lead answer;        // the instrument that takes the second section's melody
-    double energy;      // 0 stately .. 1 driving
-    std::vector<int> shape;   // the santur's arpeggio, in degrees
+    Lead answer;             // the instrument that takes the second section's melody
+    double energy;           // 0 stately .. 1 driving
+    std::vector<int> shape;  // the santur's arpeggio, in degrees
 };
 
 // A level theme in sections of eight bars: the lead states its tune (A A' B A''), the answer
@@ -61,13 +61,14 @@ Stereo theme(const Theme& th, Rng& rng) {
         }
         // The santur keeps time under the tune, its figure opening out in the answer.
         std::vector<int> shape = th.shape;
-        if (answer) for (int& x : shape) x += (x % 7 == 0) ? 2 : 0;
+        if (answer)
+            for (int& x : shape) x += (x % 7 == 0) ? 2 : 0;
         sc.arpeggio(shape, b0, b0 + 8, 1, 0.35 + 0.1 * th.energy, 0.4, rng);
         if (th.energy > 0.3 || s > 0) sc.bass(answer ? roots_b : roots_a, b0, b0 + 8, 0.55, rng);
         const char* pat = th.energy < 0.35 || (s == 0 && th.energy < 0.7) ? th.meter.calm : th.meter.driving;
         sc.drums(pat, b0, b0 + 8, 1, 0.7, 0.25, rng);
         if (th.energy >= 0.35 || s > 0) sc.drums(th.meter.calm, b0, b0 + 8, 0, 0.6, -0.25, rng);
-        if (last) sc.drums("r", b0 + 7, b0 + 8, 0, 0.5, -0.25, rng);   // a roll of the daf's rings back into the top
+        if (last) sc.drums("r", b0 + 7, b0 + 8, 0, 0.5, -0.25, rng);  // a roll of the daf's rings back into the top
     }
     return sc.finish(0.82, 0.5, true);
 }
@@ -79,7 +80,7 @@ const std::vector<int> M1_ROOTS = {0, 0, -1, 0, 3, 3, -1, 0};
 
 Stereo m1_base(Rng& rng) {
     Score sc = m1_score();
-    Rng tune(0x5E6A);   // the tune is shared: the cold stem answers the same phrases
+    Rng tune(0x5E6A);  // the tune is shared: the cold stem answers the same phrases
     const Phrase a = compose_phrase(tune, SEVEN_EIGHT, 2, 0.6, 0, 8, 2, 4);
     const Phrase a2 = vary_ending(tune, SEVEN_EIGHT, a, 2, 0.6, 0, 8, 0);
     const Phrase b = compose_phrase(tune, SEVEN_EIGHT, 2, 0.7, 2, 10, 5, 4);
@@ -138,7 +139,8 @@ Stereo m1_cold(Rng& rng) {
         sc.drums("D.............", b0, b0 + 8, 0, 0.45, 0.0, rng);
     }
     Mono wind = noise(sc.length() + 6.0, rng, [](double t) { return 0.05 * (0.6 + 0.4 * std::sin(TAU * 0.09 * t)); });
-    filter_swept(wind, K::BANDPASS, [](double t) { return 500 + 250 * std::sin(TAU * 0.13 * t); }, 3.0);
+    filter_swept(
+        wind, K::BANDPASS, [](double t) { return 500 + 250 * std::sin(TAU * 0.13 * t); }, 3.0);
     sc.put(0.0, wind, 1.0, 0.0);
     return sc.finish(0.88, 0.6, true);
 }
@@ -154,7 +156,10 @@ Stereo title_theme(Rng& rng) {
         horns.put(horns.at(b0 + 2), karnay(horns.hz(4), horns.bar_seconds() * 1.8, 0.7, rng), 0.45, 0.2);
     }
     const Stereo h = horns.finish(0.85, 0.6, true);
-    for (size_t i = 0; i < s.size(); ++i) { s.left[i] += h.left[i]; s.right[i] += h.right[i]; }
+    for (size_t i = 0; i < s.size(); ++i) {
+        s.left[i] += h.left[i];
+        s.right[i] += h.right[i];
+    }
     return s;
 }
 
@@ -166,7 +171,8 @@ Stereo m1_boss(Rng& rng) {
         const int lift = (bar / 4) % 2 ? 3 : 0;
         for (int s = 0; s < 16; ++s) {
             if (s % 2 && s % 4 != 3) continue;
-            sc.put(sc.at(bar, s), tar(sc.hz(lift + riff[s] - 7), 2 * sc.step(), s % 4 == 0 ? 1.0 : 0.75, rng), 0.8, -0.3);
+            sc.put(sc.at(bar, s), tar(sc.hz(lift + riff[s] - 7), 2 * sc.step(), s % 4 == 0 ? 1.0 : 0.75, rng), 0.8,
+                   -0.3);
         }
         if (bar % 2 == 0) {
             sc.put(sc.at(bar), karnay(sc.hz(lift), sc.bar_seconds() * 0.9, 1.0, rng), 0.55, 0.2);
@@ -248,13 +254,14 @@ Stereo sting_muster(Rng& rng) {
 
 Stereo muster_call(Rng& rng) {
     // The muster: a leader's call and the ranks' answer in Shur, over a daf that quickens.
-    Score sc(SHUR, A2, SIX_EIGHT, 0.12, 24);   // 24 bars of 1.44 s: the length of the muster
+    Score sc(SHUR, A2, SIX_EIGHT, 0.12, 24);  // 24 bars of 1.44 s: the length of the muster
     const Phrase call = compose_phrase(rng, SIX_EIGHT, 2, 0.35, 0, 6, 0, 4);
     const Phrase answer = vary_ending(rng, SIX_EIGHT, call, 2, 0.35, 0, 6, 0);
     for (int bar = 0; bar < 24; bar += 4) {
         const int vowel_call = (bar / 4) % 2 ? 1 : 0;
         for (const Note& n : call)
-            sc.put(sc.at(bar, n.start), chant(sc.hz(n.degree + 7), n.length * sc.step(), 0.7, vowel_call, rng), 0.8, -0.15);
+            sc.put(sc.at(bar, n.start), chant(sc.hz(n.degree + 7), n.length * sc.step(), 0.7, vowel_call, rng), 0.8,
+                   -0.15);
         for (const Note& n : answer) {
             const double t = sc.at(bar + 2, n.start), len = n.length * sc.step();
             sc.put(t, chant(sc.hz(n.degree), len, 1.0, 0, rng), 0.9, 0.15);
@@ -275,8 +282,11 @@ Stereo wind(double seconds, double centre, double spread, double level, Rng& rng
     Stereo out(static_cast<size_t>(to_samples(seconds)));
     for (int side = 0; side < 2; ++side) {
         const double r1 = rng.range(0.05, 0.09), r2 = rng.range(0.13, 0.2), ph = rng.range(0, TAU);
-        Mono w = noise(seconds, rng, [=](double t) { return level * (0.55 + 0.3 * std::sin(TAU * r1 * t + ph) + 0.15 * std::sin(TAU * r2 * t)); });
-        filter_swept(w, K::BANDPASS, [=](double t) { return centre * (1.0 + spread * std::sin(TAU * r1 * 0.7 * t + ph)); }, 1.5);
+        Mono w = noise(seconds, rng, [=](double t) {
+            return level * (0.55 + 0.3 * std::sin(TAU * r1 * t + ph) + 0.15 * std::sin(TAU * r2 * t));
+        });
+        filter_swept(
+            w, K::BANDPASS, [=](double t) { return centre * (1.0 + spread * std::sin(TAU * r1 * 0.7 * t + ph)); }, 1.5);
         Mono low = noise(seconds, rng, [=](double) { return level * 0.5; });
         filter(low, K::LOWPASS, centre * 0.3, 0.7);
         mix_into(w, low, 0);
@@ -291,7 +301,8 @@ Stereo wind_gold(Rng& rng) {
     // Warm desert wind with sand hissing over the dunes.
     Stereo s = wind(AMBIENCE_SECONDS + 2.0, 900, 0.5, 0.4, rng);
     for (Mono* ch : {&s.left, &s.right}) {
-        Mono sand = noise(AMBIENCE_SECONDS + 2.0, rng, [](double t) { return 0.03 * (0.6 + 0.4 * std::sin(TAU * 0.11 * t)); });
+        Mono sand =
+            noise(AMBIENCE_SECONDS + 2.0, rng, [](double t) { return 0.03 * (0.6 + 0.4 * std::sin(TAU * 0.11 * t)); });
         filter(sand, K::HIGHPASS, 5000, 0.7);
         mix_into(*ch, sand, 0);
     }
@@ -306,7 +317,8 @@ Stereo ash_cold(Rng& rng) {
     for (int side = 0; side < 2; ++side) {
         Mono& ch = side ? s.right : s.left;
         Mono moan = noise(len, rng, [](double t) { return 0.25 * (0.5 + 0.5 * std::sin(TAU * 0.07 * t)); });
-        filter_swept(moan, K::BANDPASS, [=](double t) { return 220 + 60 * std::sin(TAU * 0.05 * t + side); }, 12.0);
+        filter_swept(
+            moan, K::BANDPASS, [=](double t) { return 220 + 60 * std::sin(TAU * 0.05 * t + side); }, 12.0);
         mix_into(ch, moan, 0);
         Mono deep = rumble(len, rng, [](double) { return 0.5; });
         filter(deep, K::LOWPASS, 90, 0.7);
@@ -322,7 +334,8 @@ Stereo ash_cold(Rng& rng) {
 }
 
 // The twelve level themes: each its own mode, meter, tempo and lead.
-#define LEVEL(NAME, ...) Stereo NAME(Rng& rng) { return theme(Theme{__VA_ARGS__}, rng); }
+#define LEVEL(NAME, ...) \
+    Stereo NAME(Rng& rng) { return theme(Theme{__VA_ARGS__}, rng); }
 LEVEL(n01, SHUR, D3, SIX_EIGHT, 0.11, 24, Lead::TAR, Lead::NEY, 0.55, {0, 4, 7, 4, 2, 4})
 LEVEL(n02, SEGAH, E3, SEVEN_EIGHT, 0.085, 32, Lead::SANTUR, Lead::TAR, 0.6, {0, 2, 4, 2, 7, 4, 2})
 LEVEL(n03, CHAHARGAH, C3, FOUR_FOUR, 0.095, 24, Lead::TAR, Lead::SORNA, 0.7, {0, 4, 2, 4, 7, 4, 2, 4})
@@ -336,7 +349,7 @@ LEVEL(n10, SEGAH, G2, SIX_EIGHT, 0.11, 24, Lead::SETAR, Lead::NEY, 0.45, {0, 2, 
 LEVEL(n11, CHAHARGAH, A2, SEVEN_EIGHT, 0.08, 32, Lead::TAR, Lead::SANTUR, 0.8, {0, 4, 7, 4, 2, 1, 2})
 LEVEL(n12, HOMAYUN, D3, FOUR_FOUR, 0.088, 24, Lead::KARNAY, Lead::TAR, 0.9, {0, 4, 7, 4, 1, 4, 7, 4})
 #undef LEVEL
-}
+}  // namespace
 
 const std::vector<TrackRecipe>& track_recipes() {
     static const std::vector<TrackRecipe> RECIPES = {
@@ -368,4 +381,4 @@ const std::vector<TrackRecipe>& track_recipes() {
     return RECIPES;
 }
 
-}
+}  // namespace synth

@@ -8,13 +8,13 @@
 namespace synth {
 
 struct TrackRecipe {
-    const char* file;      // file name in assets/audio/music/
-    bool loops;            // the game loops it: it must join end to start
-    double loudness;       // integrated LUFS it is levelled to
-    float quality;         // Vorbis VBR quality
+    const char* file;  // file name in assets/audio/music/
+    bool loops;        // the game loops it: it must join end to start
+    double loudness;   // integrated LUFS it is levelled to
+    float quality;     // Vorbis VBR quality
     Stereo (*make)(Rng& rng);
 };
 
 const std::vector<TrackRecipe>& track_recipes();
 
-}
+}  // namespace synth

@@ -13,15 +13,18 @@ using K = Biquad::Kind;
 // Air moved by a blade, an arrow or a body: band-passed noise whose centre glides from f0 to f1.
 Mono whoosh(double len, double f0, double f1, double q, Rng& rng) {
     Mono s = noise(len, rng, [=](double t) { return std::pow(std::sin(PI * t / len), 1.5); });
-    filter_swept(s, K::BANDPASS, [=](double t) { return f0 * std::pow(f1 / f0, t / len); }, q);
-    filter_swept(s, K::BANDPASS, [=](double t) { return f0 * std::pow(f1 / f0, t / len); }, q * 0.7);
+    filter_swept(
+        s, K::BANDPASS, [=](double t) { return f0 * std::pow(f1 / f0, t / len); }, q);
+    filter_swept(
+        s, K::BANDPASS, [=](double t) { return f0 * std::pow(f1 / f0, t / len); }, q * 0.7);
     return s;
 }
 
 // A blow on something heavy: a falling sine with a burst of dirt on top.
 Mono thud(double f0, double f1, double decay, double grit, Rng& rng) {
-    Mono s = tone(decay * 1.3, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / (decay * 0.15)); }, Wave::SINE,
-                  [=](double t) { return env_perc(t, 0.002, decay); });
+    Mono s = tone(
+        decay * 1.3, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / (decay * 0.15)); }, Wave::SINE,
+        [=](double t) { return env_perc(t, 0.002, decay); });
     Mono dirt = noise(decay * 1.3, rng, [=](double t) { return grit * env_perc(t, 0.001, decay * 0.35); });
     filter(dirt, K::LOWPASS, 1400, 0.7);
     mix_into(s, dirt, 0);
@@ -59,8 +62,9 @@ double note(double cents_from_d4) { return 293.66 * cents_to_ratio(cents_from_d4
 Mono bow_fire(Rng& rng) {
     Mono s = len_of(0.45);
     // The string's snap: a low pluck whose pitch drops as the bow relaxes.
-    Mono snap = tone(0.25, [](double t) { return 90 + 160 * std::exp(-t / 0.02); }, Wave::TRIANGLE,
-                     [](double t) { return env_perc(t, 0.001, 0.18); });
+    Mono snap = tone(
+        0.25, [](double t) { return 90 + 160 * std::exp(-t / 0.02); }, Wave::TRIANGLE,
+        [](double t) { return env_perc(t, 0.001, 0.18); });
     mix_into(s, snap, 0, 0.9);
     mix_into(s, pluck(180, 0.3, 0.7, 0.25, 0.3, rng), 0, 0.5);
     mix_into(s, whoosh(0.3, 3500, 1200, 2.0, rng), to_samples(0.01), 1.6);
@@ -76,8 +80,9 @@ Mono arrow_hit(Rng& rng) {
     filter(wood, K::BANDPASS, 1600, 3.0);
     mix_into(s, wood, 0, 1.2);
     // The shaft quivering after it strikes.
-    Mono quiver = tone(0.2, [](double t) { return 90 + 6 * std::sin(TAU * 40 * t); }, Wave::TRIANGLE,
-                       [](double t) { return 0.25 * env_perc(t, 0.005, 0.18) * (0.5 + 0.5 * std::sin(TAU * 38 * t)); });
+    Mono quiver = tone(
+        0.2, [](double t) { return 90 + 6 * std::sin(TAU * 40 * t); }, Wave::TRIANGLE,
+        [](double t) { return 0.25 * env_perc(t, 0.005, 0.18) * (0.5 + 0.5 * std::sin(TAU * 38 * t)); });
     mix_into(s, quiver, to_samples(0.01));
     return s;
 }
@@ -96,17 +101,22 @@ Mono melee_hit(Rng& rng) {
     mix_into(s, crunch, 0, 0.7);
     // A bronze edge: two short inharmonic rings.
     for (double f : {1250.0, 2930.0})
-        mix_into(s, tone(0.2, [=](double) { return f; }, Wave::SINE, [](double t) { return env_perc(t, 0.001, 0.12); }), 0, 0.12);
+        mix_into(s,
+                 tone(
+                     0.2, [=](double) { return f; }, Wave::SINE, [](double t) { return env_perc(t, 0.001, 0.12); }),
+                 0, 0.12);
     return s;
 }
 
 Mono explosion(Rng& rng) {
     Mono s = len_of(1.8);
-    Mono boom = tone(1.6, [](double t) { return 38 + 70 * std::exp(-t / 0.08); }, Wave::SINE,
-                     [](double t) { return env_perc(t, 0.004, 1.1); });
+    Mono boom = tone(
+        1.6, [](double t) { return 38 + 70 * std::exp(-t / 0.08); }, Wave::SINE,
+        [](double t) { return env_perc(t, 0.004, 1.1); });
     mix_into(s, boom, 0, 1.0);
     Mono roar = rumble(1.7, rng, [](double t) { return env_perc(t, 0.01, 1.4); });
-    filter_swept(roar, K::LOWPASS, [](double t) { return 200 + 2500 * std::exp(-t / 0.12); }, 0.8);
+    filter_swept(
+        roar, K::LOWPASS, [](double t) { return 200 + 2500 * std::exp(-t / 0.12); }, 0.8);
     mix_into(s, roar, 0, 2.5);
     Mono crack = noise(0.2, rng, [](double t) { return env_perc(t, 0.0005, 0.15); });
     filter(crack, K::HIGHPASS, 800, 0.7);
@@ -123,21 +133,26 @@ Mono enemy_cast(Rng& rng) {
     const double steps[3] = {0.0, 150.0, 350.0};
     for (int k = 0; k < 3; ++k) {
         const double base = note(-1200 + steps[k]);
-        Mono v = tone(len, [=](double t) { return base * cents_to_ratio(500.0 * t / len) * (1.0 + 0.01 * std::sin(TAU * 7 * t)); },
-                      Wave::SAW, [=](double t) { return env_ad(t, 0.25, 0.3, 0.3, len); });
-        filter_swept(v, K::BANDPASS, [=](double t) { return 600 + 2400 * t / len; }, 2.5);
+        Mono v = tone(
+            len,
+            [=](double t) { return base * cents_to_ratio(500.0 * t / len) * (1.0 + 0.01 * std::sin(TAU * 7 * t)); },
+            Wave::SAW, [=](double t) { return env_ad(t, 0.25, 0.3, 0.3, len); });
+        filter_swept(
+            v, K::BANDPASS, [=](double t) { return 600 + 2400 * t / len; }, 2.5);
         mix_into(s, v, to_samples(0.05 * k), 0.6);
     }
     Mono hiss = noise(len, rng, [=](double t) { return 0.25 * env_ad(t, 0.4, 0.1, 0.35, len); });
-    filter_swept(hiss, K::BANDPASS, [=](double t) { return 2000 + 5000 * t / len; }, 3.0);
+    filter_swept(
+        hiss, K::BANDPASS, [=](double t) { return 2000 + 5000 * t / len; }, 3.0);
     mix_into(s, hiss, 0);
     return room(s, 0.4, 0.75, 0.5);
 }
 
 // A short cry: a voice on a vowel, its pitch falling.
 Mono cry(double f0, double f1, double len, double vowel_hz, Rng& rng) {
-    Mono v = tone(len, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / (len * 0.4)); }, Wave::SAW,
-                  [=](double t) { return env_ad(t, 0.02, 0.0, len * 0.6, len); });
+    Mono v = tone(
+        len, [=](double t) { return f1 + (f0 - f1) * std::exp(-t / (len * 0.4)); }, Wave::SAW,
+        [=](double t) { return env_ad(t, 0.02, 0.0, len * 0.6, len); });
     Mono out = v;
     filter(out, K::BANDPASS, vowel_hz, 3.0);
     Mono f2 = v;
@@ -161,11 +176,13 @@ Mono enemy_die_caster(Rng& rng) {
     Mono s = cry(330, 180, 0.5, 600, rng);
     s.resize(to_samples(len), 0.0f);
     // The spell unravelling: a falling shimmer.
-    Mono shimmer = tone(len, [=](double t) { return 1800 * std::pow(0.25, t / len); }, Wave::SINE,
-                        [=](double t) { return 0.3 * env_ad(t, 0.02, 0.1, 0.6, len) * (0.6 + 0.4 * std::sin(TAU * 23 * t)); });
+    Mono shimmer = tone(
+        len, [=](double t) { return 1800 * std::pow(0.25, t / len); }, Wave::SINE,
+        [=](double t) { return 0.3 * env_ad(t, 0.02, 0.1, 0.6, len) * (0.6 + 0.4 * std::sin(TAU * 23 * t)); });
     mix_into(s, shimmer, 0);
     Mono breath = noise(len, rng, [=](double t) { return 0.2 * env_ad(t, 0.05, 0.0, 0.7, len); });
-    filter_swept(breath, K::BANDPASS, [=](double t) { return 4000 * std::pow(0.2, t / len); }, 2.0);
+    filter_swept(
+        breath, K::BANDPASS, [=](double t) { return 4000 * std::pow(0.2, t / len); }, 2.0);
     mix_into(s, breath, 0);
     return room(s, 0.4, 0.7, 0.4);
 }
@@ -191,7 +208,8 @@ Mono pickup(Rng& rng) {
 
 Mono fire_bed(double len, Rng& rng) {
     // Burning oil: a low roar that breathes, with crackles popping through it.
-    Mono roar = noise(len, rng, [](double t) { return 0.5 + 0.2 * std::sin(TAU * 1.3 * t) + 0.15 * std::sin(TAU * 3.1 * t + 1.0); });
+    Mono roar = noise(
+        len, rng, [](double t) { return 0.5 + 0.2 * std::sin(TAU * 1.3 * t) + 0.15 * std::sin(TAU * 3.1 * t + 1.0); });
     filter(roar, K::LOWPASS, 500, 0.7);
     filter(roar, K::LOWPASS, 700, 0.7);
     Mono hiss = noise(len, rng, [](double) { return 0.05; });
@@ -214,10 +232,12 @@ Mono powerup_naphtha(Rng& rng) {
     Mono catchfire = whoosh(0.5, 300, 2500, 1.0, rng);
     mix_into(s, catchfire, 0, 1.6);
     Mono flame = fire_bed(len, rng);
-    for (size_t i = 0; i < flame.size(); ++i) flame[i] *= static_cast<float>(env_ad(static_cast<double>(i) / SAMPLE_RATE, 0.2, 0.3, 0.5, len));
+    for (size_t i = 0; i < flame.size(); ++i)
+        flame[i] *= static_cast<float>(env_ad(static_cast<double>(i) / SAMPLE_RATE, 0.2, 0.3, 0.5, len));
     mix_into(s, flame, 0, 0.8);
-    Mono rise = tone(len, [=](double t) { return note(-1200) * cents_to_ratio(1200 * t / len); }, Wave::SAW,
-                     [=](double t) { return 0.15 * env_ad(t, 0.1, 0.3, 0.4, len); });
+    Mono rise = tone(
+        len, [=](double t) { return note(-1200) * cents_to_ratio(1200 * t / len); }, Wave::SAW,
+        [=](double t) { return 0.15 * env_ad(t, 0.1, 0.3, 0.4, len); });
     filter(rise, K::LOWPASS, 1500, 0.7);
     mix_into(s, rise, 0);
     return s;
@@ -259,10 +279,13 @@ Mono column_fall(Rng& rng) {
 Mono water_splash(Rng& rng) {
     const double len = 0.7;
     Mono s = noise(len, rng, [](double t) { return env_perc(t, 0.005, 0.4); });
-    filter_swept(s, K::BANDPASS, [](double t) { return 700 + 2500 * std::exp(-t / 0.1); }, 0.8);
+    filter_swept(
+        s, K::BANDPASS, [](double t) { return 700 + 2500 * std::exp(-t / 0.1); }, 0.8);
     for (int i = 0; i < 9; ++i) {
         const double f = rng.range(500, 1400), at = rng.range(0.05, 0.5);
-        Mono b = tone(0.06, [=](double t) { return f * (1.0 + 8.0 * t); }, Wave::SINE, [](double t) { return env_perc(t, 0.003, 0.05); });
+        Mono b = tone(
+            0.06, [=](double t) { return f * (1.0 + 8.0 * t); }, Wave::SINE,
+            [](double t) { return env_perc(t, 0.003, 0.05); });
         mix_into(s, b, to_samples(at), 0.25);
     }
     return s;
@@ -297,7 +320,9 @@ Mono ledger_break(Rng& rng) {
 
 Mono jump(Rng& rng) {
     Mono s = whoosh(0.18, 500, 1800, 1.2, rng);
-    Mono lift = tone(0.15, [](double t) { return 180 + 600 * t; }, Wave::TRIANGLE, [](double t) { return 0.15 * env_perc(t, 0.005, 0.12); });
+    Mono lift = tone(
+        0.15, [](double t) { return 180 + 600 * t; }, Wave::TRIANGLE,
+        [](double t) { return 0.15 * env_perc(t, 0.005, 0.12); });
     mix_into(s, lift, 0);
     Mono push = thud(140, 90, 0.06, 0.6, rng);
     mix_into(s, push, 0, 0.4);
@@ -333,37 +358,51 @@ Mono checkpoint_chime(Rng& rng) {
 // The warden's voice: a throat growling on a vowel, rough and heavy.
 Mono growl(double len, const Curve& pitch, Rng& rng) {
     Mono v = tone(len, pitch, Wave::SAW, [=](double t) { return env_ad(t, 0.08, 0.0, len * 0.4, len); });
-    mix_into(v, tone(len, [&](double t) { return pitch(t) * 0.5 * (1.0 + 0.03 * std::sin(TAU * 31 * t)); }, Wave::SQUARE,
-                     [=](double t) { return 0.5 * env_ad(t, 0.08, 0.0, len * 0.4, len); }), 0);
+    mix_into(v,
+             tone(
+                 len, [&](double t) { return pitch(t) * 0.5 * (1.0 + 0.03 * std::sin(TAU * 31 * t)); }, Wave::SQUARE,
+                 [=](double t) { return 0.5 * env_ad(t, 0.08, 0.0, len * 0.4, len); }),
+             0);
     Mono out = v;
     filter(out, K::BANDPASS, 450, 2.0);
     Mono f2 = v;
     filter(f2, K::BANDPASS, 1100, 3.0);
     mix_into(out, f2, 0, 0.7);
-    Mono rasp = noise(len, rng, [=](double t) { return 0.4 * env_ad(t, 0.05, 0.0, len * 0.5, len) * (0.6 + 0.4 * std::sin(TAU * 27 * t)); });
+    Mono rasp = noise(len, rng, [=](double t) {
+        return 0.4 * env_ad(t, 0.05, 0.0, len * 0.5, len) * (0.6 + 0.4 * std::sin(TAU * 27 * t));
+    });
     filter(rasp, K::BANDPASS, 900, 1.2);
     mix_into(out, rasp, 0);
     saturate(out, 2.5);
-    mix_into(out, tone(len, [&](double t) { return pitch(t) * 0.5; }, Wave::SINE, [=](double t) { return 0.35 * env_ad(t, 0.1, 0.0, len * 0.4, len); }), 0);
+    mix_into(out,
+             tone(
+                 len, [&](double t) { return pitch(t) * 0.5; }, Wave::SINE,
+                 [=](double t) { return 0.35 * env_ad(t, 0.1, 0.0, len * 0.4, len); }),
+             0);
     return out;
 }
 
 Mono warden_roar(Rng& rng) {
     const double len = 1.5;
-    Mono s = growl(len, [=](double t) { return 75 + 40 * std::sin(PI * std::min(1.0, t / len * 1.3)); }, rng);
+    Mono s = growl(
+        len, [=](double t) { return 75 + 40 * std::sin(PI * std::min(1.0, t / len * 1.3)); }, rng);
     return room(s, 0.6, 0.85, 0.45);
 }
 
 Mono warden_death(Rng& rng) {
     const double len = 2.6;
     Mono s = len_of(len);
-    mix_into(s, growl(1.6, [](double t) { return 110 * std::pow(0.35, t / 1.6); }, rng), 0);
+    mix_into(s,
+             growl(
+                 1.6, [](double t) { return 110 * std::pow(0.35, t / 1.6); }, rng),
+             0);
     Mono fall = rumble(2.0, rng, [](double t) { return env_ad(t, 0.3, 0.6, 1.1, 2.0); });
     filter(fall, K::LOWPASS, 250, 0.7);
     mix_into(s, fall, to_samples(0.5), 2.0);
     mix_into(s, thud(70, 30, 1.0, 0.8, rng), to_samples(1.3), 1.0);
-    Mono soul = tone(1.6, [](double t) { return 900 + 1400 * t; }, Wave::SINE,
-                     [](double t) { return 0.12 * env_ad(t, 0.4, 0.4, 0.8, 1.6) * (0.6 + 0.4 * std::sin(TAU * 17 * t)); });
+    Mono soul = tone(
+        1.6, [](double t) { return 900 + 1400 * t; }, Wave::SINE,
+        [](double t) { return 0.12 * env_ad(t, 0.4, 0.4, 0.8, 1.6) * (0.6 + 0.4 * std::sin(TAU * 17 * t)); });
     mix_into(s, soul, to_samples(0.9));
     return room(s, 0.8, 0.85, 0.5);
 }
@@ -386,15 +425,21 @@ Mono moving_platform_loop(Rng& rng) {
 Mono pot_throw(Rng& rng) {
     Mono s = whoosh(0.3, 400, 1400, 1.4, rng);
     // Oil sloshing in the pot as it tumbles.
-    Mono slosh = noise(0.3, rng, [](double t) { return 0.3 * env_ad(t, 0.03, 0.1, 0.15, 0.3) * (0.5 + 0.5 * std::sin(TAU * 12 * t)); });
+    Mono slosh = noise(0.3, rng, [](double t) {
+        return 0.3 * env_ad(t, 0.03, 0.1, 0.15, 0.3) * (0.5 + 0.5 * std::sin(TAU * 12 * t));
+    });
     filter(slosh, K::BANDPASS, 500, 2.0);
     mix_into(s, slosh, 0);
     return s;
 }
 
 Mono pot_bounce(Rng& rng) {
-    Mono s = tone(0.2, [](double t) { return 420 - 60 * t; }, Wave::SINE, [](double t) { return env_perc(t, 0.001, 0.12); });
-    mix_into(s, tone(0.2, [](double) { return 1130; }, Wave::SINE, [](double t) { return 0.3 * env_perc(t, 0.001, 0.05); }), 0);
+    Mono s = tone(
+        0.2, [](double t) { return 420 - 60 * t; }, Wave::SINE, [](double t) { return env_perc(t, 0.001, 0.12); });
+    mix_into(s,
+             tone(
+                 0.2, [](double) { return 1130; }, Wave::SINE, [](double t) { return 0.3 * env_perc(t, 0.001, 0.05); }),
+             0);
     Mono knock = noise(0.02, rng, [](double t) { return env_perc(t, 0.0003, 0.015); });
     filter(knock, K::BANDPASS, 1800, 1.5);
     mix_into(s, knock, 0, 0.6);
@@ -413,7 +458,10 @@ Mono warden_fan(Rng& rng) {
         const double f = 700 + 250 * i;
         mix_into(s, whoosh(0.25, f, f * 2.2, 2.5, rng), to_samples(0.07 * i), 1.0);
     }
-    mix_into(s, growl(0.4, [](double t) { return 90 + 30 * t; }, rng), 0, 0.3);
+    mix_into(s,
+             growl(
+                 0.4, [](double t) { return 90 + 30 * t; }, rng),
+             0, 0.3);
     return s;
 }
 
@@ -422,7 +470,8 @@ Mono warden_summon(Rng& rng) {
     Mono s = chant(note(-2400), len - 0.2, 1.0, 2, rng);
     s.resize(to_samples(len), 0.0f);
     Mono swell = noise(len, rng, [=](double t) { return 0.35 * std::pow(t / len, 2.0); });
-    filter_swept(swell, K::BANDPASS, [=](double t) { return 300 + 3000 * t / len; }, 2.0);
+    filter_swept(
+        swell, K::BANDPASS, [=](double t) { return 300 + 3000 * t / len; }, 2.0);
     mix_into(s, swell, 0);
     mix_into(s, thud(80, 40, 0.5, 0.5, rng), to_samples(len - 0.5), 0.6);
     s.resize(to_samples(len));
@@ -432,17 +481,20 @@ Mono warden_summon(Rng& rng) {
 Mono warden_sweep(Rng& rng) {
     Mono s = whoosh(0.7, 250, 900, 0.9, rng);
     mix_into(s, whoosh(0.6, 600, 2200, 1.5, rng), to_samples(0.05), 0.6);
-    Mono body = tone(0.7, [](double t) { return 60 + 50 * std::sin(PI * t / 0.7); }, Wave::SINE,
-                     [](double t) { return 0.5 * std::sin(PI * t / 0.7); });
+    Mono body = tone(
+        0.7, [](double t) { return 60 + 50 * std::sin(PI * t / 0.7); }, Wave::SINE,
+        [](double t) { return 0.5 * std::sin(PI * t / 0.7); });
     mix_into(s, body, 0);
     return s;
 }
 
 Mono warden_blink(Rng& rng) {
-    Mono s = tone(0.3, [](double t) { return 200 + 2200 * std::exp(-t / 0.05); }, Wave::TRIANGLE,
-                  [](double t) { return env_perc(t, 0.002, 0.25); });
+    Mono s = tone(
+        0.3, [](double t) { return 200 + 2200 * std::exp(-t / 0.05); }, Wave::TRIANGLE,
+        [](double t) { return env_perc(t, 0.002, 0.25); });
     Mono pop = noise(0.15, rng, [](double t) { return env_perc(t, 0.001, 0.1); });
-    filter_swept(pop, K::BANDPASS, [](double t) { return 5000 * std::exp(-t / 0.05) + 400; }, 2.0);
+    filter_swept(
+        pop, K::BANDPASS, [](double t) { return 5000 * std::exp(-t / 0.05) + 400; }, 2.0);
     mix_into(s, pop, 0, 0.7);
     s.resize(to_samples(0.45), 0.0f);
     return room(s, 0.2, 0.6, 0.4);
@@ -462,7 +514,11 @@ Mono captive_freed(Rng& rng) {
 
 Mono combo_tick(Rng& rng) {
     Mono s = tombak(Stroke::TAK, 1.0, rng);
-    mix_into(s, tone(0.1, [](double) { return note(1200); }, Wave::SINE, [](double t) { return 0.5 * env_perc(t, 0.001, 0.08); }), 0);
+    mix_into(s,
+             tone(
+                 0.1, [](double) { return note(1200); }, Wave::SINE,
+                 [](double t) { return 0.5 * env_perc(t, 0.001, 0.08); }),
+             0);
     s.resize(to_samples(0.14), 0.0f);
     fade_edges(s, 0.0, 0.03);
     return s;
@@ -477,7 +533,7 @@ Mono combo_break(Rng& rng) {
     fade_edges(s, 0.0, 0.15);
     return s;
 }
-}
+}  // namespace
 
 const std::vector<CueRecipe>& cue_recipes() {
     static const std::vector<CueRecipe> RECIPES = {
@@ -520,4 +576,4 @@ const std::vector<CueRecipe>& cue_recipes() {
     return RECIPES;
 }
 
-}
+}  // namespace synth

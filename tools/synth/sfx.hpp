@@ -8,11 +8,11 @@
 namespace synth {
 
 struct CueRecipe {
-    const char* id;          // the cue id; its file is id + ".wav"
-    double loop_seconds;     // above 0: the game loops it; rendered longer, joined at this length
+    const char* id;       // the cue id; its file is id + ".wav"
+    double loop_seconds;  // above 0: the game loops it; rendered longer, joined at this length
     Mono (*make)(Rng& rng);
 };
 
 const std::vector<CueRecipe>& cue_recipes();
 
-}
+}  // namespace synth

@@ -32,15 +32,24 @@ bool write_bytes(const std::string& path, const unsigned char* data, size_t size
 int16_t to_pcm16(float x) {
     return static_cast<int16_t>(std::lround(std::clamp(static_cast<double>(x), -1.0, 1.0) * 32767.0));
 }
-}
+}  // namespace
 
 bool write_wav(const std::string& path, const Mono& samples) {
     std::vector<unsigned char> b;
     const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * 2);
-    put_tag(b, "RIFF"); put_u32(b, 36 + data_bytes); put_tag(b, "WAVE");
-    put_tag(b, "fmt "); put_u32(b, 16); put_u16(b, 1); put_u16(b, 1);
-    put_u32(b, SAMPLE_RATE); put_u32(b, SAMPLE_RATE * 2); put_u16(b, 2); put_u16(b, 16);
-    put_tag(b, "data"); put_u32(b, data_bytes);
+    put_tag(b, "RIFF");
+    put_u32(b, 36 + data_bytes);
+    put_tag(b, "WAVE");
+    put_tag(b, "fmt ");
+    put_u32(b, 16);
+    put_u16(b, 1);
+    put_u16(b, 1);
+    put_u32(b, SAMPLE_RATE);
+    put_u32(b, SAMPLE_RATE * 2);
+    put_u16(b, 2);
+    put_u16(b, 16);
+    put_tag(b, "data");
+    put_u32(b, data_bytes);
     for (float x : samples) put_u16(b, static_cast<uint16_t>(to_pcm16(x)));
     return write_bytes(path, b.data(), b.size());
 }
@@ -79,7 +88,8 @@ bool write_ogg(const std::string& path, const Stereo& samples, float quality) {
     vorbis_block_init(&vd, &vb);
 
     uint32_t serial = 2166136261u;
-    for (char c : path.substr(path.find_last_of('/') + 1)) serial = (serial ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char c : path.substr(path.find_last_of('/') + 1))
+        serial = (serial ^ static_cast<unsigned char>(c)) * 16777619u;
     ogg_stream_state os;
     ogg_stream_init(&os, static_cast<int>(serial & 0x7fffffff));
 
@@ -152,4 +162,4 @@ Stereo read_ogg(const std::string& path) {
     return out;
 }
 
-}
+}  // namespace synth

@@ -18,4 +18,4 @@ bool write_ogg(const std::string& path, const Stereo& samples, float quality);
 // Decodes an OGG file fully; empty on failure.
 Stereo read_ogg(const std::string& path);
 
-}
+}  // namespace synth

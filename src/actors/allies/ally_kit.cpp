@@ -72,7 +72,9 @@ engine::Node2D* AllyKit::first_hero(const engine::Node* node) {
     return dynamic_cast<engine::Node2D*>(node->tree()->first_in_group(Groups::PLAYER));
 }
 
-std::vector<Vector2> AllyKit::box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+std::vector<Vector2> AllyKit::box(float x0, float y0, float x1, float y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 std::vector<engine::Polygon2D*> AllyKit::paint(engine::Node* into, const std::vector<Part>& parts) {
     std::vector<engine::Polygon2D*> legs;
@@ -150,7 +152,8 @@ void AllyKit::Look::face(int direction) {
 void AllyKit::Look::trot(float elapsed, float rate, float swing, float lift) {
     if (_sprite || !_visual) return;
     const float wave = std::sin(elapsed * rate);
-    for (size_t i = 0; i < _legs.size(); ++i) _legs[i]->set_position({(i % 2 == 0 ? 1.0f : -1.0f) * wave * swing, 0.0f});
+    for (size_t i = 0; i < _legs.size(); ++i)
+        _legs[i]->set_position({(i % 2 == 0 ? 1.0f : -1.0f) * wave * swing, 0.0f});
     _visual->set_position({0.0f, -std::abs(wave) * lift});
 }
 

@@ -23,7 +23,7 @@ class AnimatedSprite2D;
 class Area2D;
 class Node;
 class Polygon2D;
-}
+}  // namespace engine
 
 class AllyKit {
 public:
@@ -58,8 +58,8 @@ public:
     // mission), takes the call; else, when `may_make`, a new one joins `parent` at the end of
     // the frame. `coming` keeps two calls in one frame from making two.
     template <typename Ally>
-    static Ally* call(engine::Node* parent, engine::Node2D* hero, std::string_view source,
-                      engine::Ref<Ally>& coming, bool may_make) {
+    static Ally* call(engine::Node* parent, engine::Node2D* hero, std::string_view source, engine::Ref<Ally>& coming,
+                      bool may_make) {
         if (!parent || !hero || !parent->is_inside_tree()) return nullptr;
         if (Ally* here = staying<Ally>(parent)) {
             here->recharge(hero, source);

@@ -109,11 +109,15 @@ void Shepherd::_physics_process(double delta) {
             break;
         case Phase::RETURN: {
             const std::optional<float> gap = _run.head_back(*this, RETURN_SPEED, RETURN_CATCH_UP, dt);
-            if (!gap) start_departure();
-            else if (*gap < heel_distance()) _phase = Phase::ESCORT;
+            if (!gap)
+                start_departure();
+            else if (*gap < heel_distance())
+                _phase = Phase::ESCORT;
             break;
         }
-        case Phase::ESCORT: step_escort(dt); break;
+        case Phase::ESCORT:
+            step_escort(dt);
+            break;
         case Phase::DEPART:
             if (_run.run_off(*this, DEPART_SPEED, DEPART_FADE, _depart_left, dt)) {
                 if (Events* bus = Events::instance()) bus->shepherd_departed.emit(global_position());

@@ -20,7 +20,7 @@
 namespace engine {
 class Area2D;
 class Polygon2D;
-}
+}  // namespace engine
 
 class Shepherd : public engine::Node2D {
 public:
@@ -38,16 +38,16 @@ public:
     static constexpr float DEPART_TIME = 1.4f;          // s running off
     static constexpr float DEPART_FADE = 0.7f;          // s: the last of it fades
     static constexpr int MAUL_DAMAGE = 4;
-    static constexpr int ELITE_DAMAGE = 3;              // against the warden
-    static constexpr float BITE_COOLDOWN = 0.9f;        // s before the same enemy again
-    static constexpr float HEEL_FACTOR = 0.83f;         // of the rig's body width: 37.35 px
-    static constexpr float RETURN_CATCH_UP = 8.0f;      // of the height gap per s
-    static constexpr float ESCORT_CATCH_UP = 10.0f;     // of the height gap per s
-    static constexpr float HEEL_DEAD_ZONE = 2.0f;       // px: closer, it faces the hero's way
-    static constexpr float TROT_RATE = 21.0f;           // rad/s
-    static constexpr float TROT_SWING = 2.6f;           // px
-    static constexpr float TROT_LIFT = 1.6f;            // px
-    static constexpr float CALL_DB = 4.0f;              // "captive_freed", louder
+    static constexpr int ELITE_DAMAGE = 3;           // against the warden
+    static constexpr float BITE_COOLDOWN = 0.9f;     // s before the same enemy again
+    static constexpr float HEEL_FACTOR = 0.83f;      // of the rig's body width: 37.35 px
+    static constexpr float RETURN_CATCH_UP = 8.0f;   // of the height gap per s
+    static constexpr float ESCORT_CATCH_UP = 10.0f;  // of the height gap per s
+    static constexpr float HEEL_DEAD_ZONE = 2.0f;    // px: closer, it faces the hero's way
+    static constexpr float TROT_RATE = 21.0f;        // rad/s
+    static constexpr float TROT_SWING = 2.6f;        // px
+    static constexpr float TROT_LIFT = 1.6f;         // px
+    static constexpr float CALL_DB = 4.0f;           // "captive_freed", louder
     static constexpr float DEPART_PITCH = 1.25f;
     static constexpr float BITE_CENTS = 120.0f;
     static constexpr float BITE_DB = -2.0f;

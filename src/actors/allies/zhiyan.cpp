@@ -20,7 +20,7 @@ using Part = AllyKit::Part;
 
 namespace {
 
-uint64_t g_deadline = 0;  // monotonic ms; the class's, for the program's life
+uint64_t g_deadline = 0;         // monotonic ms; the class's, for the program's life
 uint64_t g_deadline_before = 0;  // what it was before the last lion ran off
 
 // Two reliefs struck by one swing would otherwise make two lions: the first is not yet in the
@@ -34,7 +34,9 @@ const std::vector<Part>& painted_lion() {
     static const std::vector<Part> parts = [] {
         std::vector<Part> p = {
             {"Body", Palette::GOLD, AllyKit::box(-17, -16, 15, -5)},
-            {"Mane", Palette::OXBLOOD, {{6, -18}, {10, -22}, {19, -22}, {23, -17}, {23, -11}, {18, -8}, {9, -8}, {6, -12}}},
+            {"Mane",
+             Palette::OXBLOOD,
+             {{6, -18}, {10, -22}, {19, -22}, {23, -17}, {23, -11}, {18, -8}, {9, -8}, {6, -12}}},
             {"Head", Palette::GOLD_LIGHT, AllyKit::box(12, -19, 24, -10)},
             {"Muzzle", Palette::LEATHER, AllyKit::box(20, -14, 26, -10)},
             {"Eye", Palette::INK, AllyKit::box(17, -16, 19, -14)},
@@ -157,8 +159,10 @@ void Zhiyan::_physics_process(double delta) {
     }
 
     _look.face(_run.direction);
-    if (_phase == Phase::ROAR) _look.show("bark");
-    else _look.show(_attack_flash > 0.0f ? "attack" : "run");
+    if (_phase == Phase::ROAR)
+        _look.show("bark");
+    else
+        _look.show(_attack_flash > 0.0f ? "attack" : "run");
     _look.trot(_run.elapsed, TROT_RATE, TROT_SWING, TROT_LIFT);
     if (_phase == Phase::CHARGE || _phase == Phase::RETURN) bite();
 }

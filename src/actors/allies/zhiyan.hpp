@@ -21,7 +21,7 @@
 namespace engine {
 class Area2D;
 class Polygon2D;
-}
+}  // namespace engine
 
 class Zhiyan : public engine::Node2D {
 public:
@@ -29,29 +29,29 @@ public:
 
     static constexpr const char* RIG = "zhiyan";
     static constexpr const char* GROUP = Groups::ZHIYAN;
-    static constexpr float CHARGE_SPEED = 260.0f;       // px/s
-    static constexpr float RETURN_SPEED = 300.0f;       // px/s
-    static constexpr float DEPART_SPEED = 340.0f;       // px/s
-    static constexpr float CHARGE_START_BACK = 280.0f;  // px behind the hero
-    static constexpr float CHARGE_OVERRUN = 320.0f;     // px ahead of the hero
-    static constexpr float ROAR_TIME = 0.55f;           // s standing at the entry point
-    static constexpr float ROAR_RADIUS = 150.0f;        // px
+    static constexpr float CHARGE_SPEED = 260.0f;               // px/s
+    static constexpr float RETURN_SPEED = 300.0f;               // px/s
+    static constexpr float DEPART_SPEED = 340.0f;               // px/s
+    static constexpr float CHARGE_START_BACK = 280.0f;          // px behind the hero
+    static constexpr float CHARGE_OVERRUN = 320.0f;             // px ahead of the hero
+    static constexpr float ROAR_TIME = 0.55f;                   // s standing at the entry point
+    static constexpr float ROAR_RADIUS = 150.0f;                // px
     static constexpr engine::Vector2 ROAR_SHOVE{0.0f, -70.0f};  // px/s
-    static constexpr float DEPART_TIME = 1.6f;          // s running off
-    static constexpr float DEPART_FADE = 0.8f;          // s: the last of it fades
-    static constexpr uint64_t COOLDOWN_MSEC = 60000;    // no new lion this long after one left
+    static constexpr float DEPART_TIME = 1.6f;                  // s running off
+    static constexpr float DEPART_FADE = 0.8f;                  // s: the last of it fades
+    static constexpr uint64_t COOLDOWN_MSEC = 60000;            // no new lion this long after one left
     static constexpr int MAUL_DAMAGE = 6;
-    static constexpr int ELITE_DAMAGE = 4;              // against the warden
-    static constexpr float BITE_COOLDOWN = 1.0f;        // s before the same enemy again
-    static constexpr float ATTACK_FLASH_TIME = 0.22f;   // s of the attack strip after a bite
-    static constexpr float BITE_SHOVE_X = 150.0f;       // px/s along the run
-    static constexpr float BITE_SHOVE_Y = -90.0f;       // px/s
-    static constexpr float ARRIVAL_FACTOR = 0.6f;       // of the rig's body width: 31.2 px
-    static constexpr float RETURN_CATCH_UP = 8.0f;      // of the height gap per s
-    static constexpr float TROT_RATE = 15.0f;           // rad/s
-    static constexpr float TROT_SWING = 3.2f;           // px
-    static constexpr float TROT_LIFT = 2.0f;            // px
-    static constexpr float ROAR_DB = 2.0f;              // "captive_freed", louder and lower
+    static constexpr int ELITE_DAMAGE = 4;             // against the warden
+    static constexpr float BITE_COOLDOWN = 1.0f;       // s before the same enemy again
+    static constexpr float ATTACK_FLASH_TIME = 0.22f;  // s of the attack strip after a bite
+    static constexpr float BITE_SHOVE_X = 150.0f;      // px/s along the run
+    static constexpr float BITE_SHOVE_Y = -90.0f;      // px/s
+    static constexpr float ARRIVAL_FACTOR = 0.6f;      // of the rig's body width: 31.2 px
+    static constexpr float RETURN_CATCH_UP = 8.0f;     // of the height gap per s
+    static constexpr float TROT_RATE = 15.0f;          // rad/s
+    static constexpr float TROT_SWING = 3.2f;          // px
+    static constexpr float TROT_LIFT = 2.0f;           // px
+    static constexpr float ROAR_DB = 2.0f;             // "captive_freed", louder and lower
     static constexpr float ROAR_PITCH = 0.68f;
     static constexpr float DEPART_PITCH = 0.9f;
     static constexpr float BITE_CENTS = 140.0f;

@@ -16,9 +16,8 @@ using engine::Vector2;
 ZhiyanRelief::ZhiyanRelief() : engine::Node2D("ZhiyanRelief") {}
 
 void ZhiyanRelief::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 void ZhiyanRelief::_ready() {
@@ -29,8 +28,9 @@ void ZhiyanRelief::build() {
     const float w = WIDTH * 0.5f;
     AllyKit::part(this, {"Slab", STONE, AllyKit::box(-w, -HEIGHT, w, 0)});
     // The carved head: mane, brow and jaw of a lion in profile, looking east.
-    _head = AllyKit::part(this, {"Head", Palette::ASH,
-                                 {{-9, -22}, {-5, -28}, {3, -28}, {9, -23}, {9, -14}, {5, -6}, {-3, -6}, {-9, -12}}});
+    _head = AllyKit::part(
+        this,
+        {"Head", Palette::ASH, {{-9, -22}, {-5, -28}, {3, -28}, {9, -23}, {9, -14}, {5, -6}, {-3, -6}, {-9, -12}}});
     AllyKit::part(this, {"Eye", Palette::GOLD, AllyKit::box(3, -24, 5, -22)});
 
     _hitbox = make_child<engine::Area2D>("Hitbox");

@@ -15,7 +15,7 @@
 namespace engine {
 class Area2D;
 class Polygon2D;
-}
+}  // namespace engine
 
 class ZhiyanRelief : public engine::Node2D, public HitTaker, public HitTakerEx {
 public:
@@ -24,8 +24,8 @@ public:
     static constexpr float HEIGHT = 36.0f;  // px
     static constexpr engine::Color STONE{0.2588f, 0.2431f, 0.3216f};
     static constexpr engine::Color GLOW{1.8f, 1.6f, 1.3f};
-    static constexpr double GLOW_TIME = 0.35;   // s back to white
-    static constexpr float SPARK_RISE = 0.7f;   // of the height: 25.2 px above the foot
+    static constexpr double GLOW_TIME = 0.35;  // s back to white
+    static constexpr float SPARK_RISE = 0.7f;  // of the height: 25.2 px above the foot
     static constexpr float SPARK_FPS = 16.0f;
     static constexpr float STRIKE_CENTS = 90.0f;
     static constexpr float STRIKE_DB = 1.5f;

@@ -12,11 +12,13 @@
 
 using engine::Vector2;
 
-static_assert([] {
-    for (size_t i = 0; i < Acolyte::BREEDS.size(); ++i)
-        if (static_cast<size_t>(Acolyte::BREEDS[i].breed) != i) return false;
-    return true;
-}(), "BREEDS has one row per Breed, in enum order");
+static_assert(
+    [] {
+        for (size_t i = 0; i < Acolyte::BREEDS.size(); ++i)
+            if (static_cast<size_t>(Acolyte::BREEDS[i].breed) != i) return false;
+        return true;
+    }(),
+    "BREEDS has one row per Breed, in enum order");
 
 const Acolyte::BreedRow& Acolyte::row(Breed breed) {
     const auto i = static_cast<size_t>(breed);
@@ -43,10 +45,14 @@ void Acolyte::register_scenes() { ClergyKit::register_scene<Acolyte>(SCENE_PATH)
 
 std::optional<Acolyte::Breed> Acolyte::breed_for_marker(char marker) {
     switch (marker) {
-        case 'a': return Breed::STANDARD;
-        case 'b': return Breed::RUSHER;
-        case 'g': return Breed::LOBBER;
-        default: return std::nullopt;
+        case 'a':
+            return Breed::STANDARD;
+        case 'b':
+            return Breed::RUSHER;
+        case 'g':
+            return Breed::LOBBER;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -107,8 +113,10 @@ void Acolyte::_physics_process(double delta) {
     }
 
     if (_visual) _visual->set_scale({LungeCore::facing(d.x), _visual->scale().y});
-    if (breed == Breed::LOBBER) step_lobber(target, d, dt);
-    else step_lunger(hero, d, dt);
+    if (breed == Breed::LOBBER)
+        step_lobber(target, d, dt);
+    else
+        step_lunger(hero, d, dt);
 }
 
 void Acolyte::bob_in_place() {
@@ -162,8 +170,10 @@ void Acolyte::step_lobber(Vector2 hero, Vector2 d, float dt) {
 
     const float gap = std::fabs(d.x);
     float run = 0.0f;
-    if (gap < LOB_HOLD_MIN) run = LungeCore::away_from(d.x);
-    else if (gap > LOB_HOLD_MAX) run = engine::sign(d.x);
+    if (gap < LOB_HOLD_MIN)
+        run = LungeCore::away_from(d.x);
+    else if (gap > LOB_HOLD_MAX)
+        run = engine::sign(d.x);
     velocity = {run * LOB_SPEED, 0.0f};
     move_and_slide();
 
@@ -208,8 +218,10 @@ void Acolyte::start_dying() {
 void Acolyte::drop() {
     std::string_view kind;
     // A lobber draws for pots first; the other breeds skip that draw.
-    if (breed == Breed::LOBBER && _random.randf() < LOBBER_POT_CHANCE) kind = Loadout::POTS;
-    else if (_random.randf() < DROP_CHANCE) kind = Loadout::draw_drop(_random);
+    if (breed == Breed::LOBBER && _random.randf() < LOBBER_POT_CHANCE)
+        kind = Loadout::POTS;
+    else if (_random.randf() < DROP_CHANCE)
+        kind = Loadout::draw_drop(_random);
     if (!kind.empty()) Pickup::drop(parent(), global_position(), kind, DROP_TOSS);
 }
 

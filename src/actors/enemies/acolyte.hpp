@@ -72,7 +72,7 @@ public:
     static constexpr float DROP_CHANCE = 0.16f;
     static constexpr float LOBBER_POT_CHANCE = 0.5f;
     static constexpr engine::Vector2 DROP_TOSS{0.0f, -70.0f};  // px/s
-    static constexpr double DEATH_TIME = 0.3;          // s: the death strip, 3 frames at 10 per second
+    static constexpr double DEATH_TIME = 0.3;                  // s: the death strip, 3 frames at 10 per second
     static constexpr const char* DEATH_CUE = "enemy_die_acolyte";
     static constexpr float DEATH_CUE_SPREAD = 160.0f;  // cents, the audio director's usual spread
     static constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
@@ -81,15 +81,15 @@ public:
 
     struct BreedRow {
         Breed breed;
-        float drift_speed;        // px/s
-        float lunge_range;        // px; 0: no lunge
-        int tell_frames;          // physics steps
-        float lunge_speed;        // px/s
-        float lunge_time;         // s
+        float drift_speed;  // px/s
+        float lunge_range;  // px; 0: no lunge
+        int tell_frames;    // physics steps
+        float lunge_speed;  // px/s
+        float lunge_time;   // s
         std::string_view death_tag;
         int points;
-        std::string_view archetype;  // in enemy_slain
-        std::string_view art_prefix; // after "acolyte_" in the strip names
+        std::string_view archetype;   // in enemy_slain
+        std::string_view art_prefix;  // after "acolyte_" in the strip names
     };
     static constexpr std::array<BreedRow, static_cast<size_t>(Breed::COUNT)> BREEDS = {{
         {Breed::STANDARD, DRIFT_SPEED, LUNGE_RANGE, TELL_FRAMES, LUNGE_SPEED, LUNGE_TIME, DeathTag::ACOLYTE_LUNGE, 100,
@@ -163,8 +163,8 @@ private:
     LungeCore _lunge;
     KillRecord _kill;
     engine::Random _random{0};
-    float _time = 0.0f;            // s, its clock
+    float _time = 0.0f;                    // s, its clock
     float _cooldown = LOB_FIRST_COOLDOWN;  // s, the lobber's
-    float _base_y = 0.0f;          // px, resting height
+    float _base_y = 0.0f;                  // px, resting height
     bool _dying = false;
 };

@@ -184,7 +184,8 @@ void Assassin::_physics_process(double delta) {
     move_and_slide();
 
     if (_lunge.strikes(d, {STRIKE_WINDOW, LUNGE_CONTACT, STRIKE_FACING}))
-        if (auto* victim = answers<DieReceiver>(hero)) victim->die(global_position(), Shieldable::YES, DeathTag::ASSASSIN_BLADE);
+        if (auto* victim = answers<DieReceiver>(hero))
+            victim->die(global_position(), Shieldable::YES, DeathTag::ASSASSIN_BLADE);
 }
 
 void Assassin::start_dying() {

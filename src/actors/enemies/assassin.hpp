@@ -25,34 +25,34 @@
 namespace engine {
 class AnimatedSprite2D;
 class Area2D;
-}
+}  // namespace engine
 
 class Assassin : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Shoveable {
 public:
     static constexpr const char* RIG = "acolyte";
 
-    static constexpr float DRIFT_SPEED = 84.0f;        // px/s
-    static constexpr float LUNGE_RANGE = 60.0f;        // px, horizontal distance that starts a tell
-    static constexpr float TELL_HEIGHT = 40.0f;        // px: a tell starts only within this vertically
-    static constexpr int TELL_FRAMES = 12;             // physics steps
-    static constexpr float WINDUP_RECOIL = 30.0f;      // px/s, backward during the tell
-    static constexpr float LUNGE_SPEED = 208.0f;       // px/s
-    static constexpr float LUNGE_TIME = 0.3f;          // s
-    static constexpr float RETELL_MIN = 1.1f;          // s: the wait after a lunge is drawn in
-    static constexpr float RETELL_MAX = 1.9f;          //    RETELL_MIN .. RETELL_MAX
-    static constexpr float FIRST_RETELL_MIN = 0.3f;    // s: the first wait after waking is drawn in
-    static constexpr float FIRST_RETELL_MAX = 1.4f;    //    FIRST_RETELL_MIN .. FIRST_RETELL_MAX
-    static constexpr float LUNGE_CONTACT = 12.0f;      // px: a lunge kills only this close
-    static constexpr float STRIKE_WINDOW = 0.16f;      // s: ... and only this early in the lunge
-    static constexpr float STRIKE_FACING = 0.25f;      // ... and only this squarely (a dot product)
-    static constexpr float VERTICAL_TRACK = 55.0f;     // px/s: the resting height following the hero's
-    static constexpr float BOB_AMPLITUDE = 3.0f;       // px
-    static constexpr float BOB_RATE = 3.4f;            // rad/s
-    static constexpr float SHOVE_RANGE = 13.0f;        // px: closer than this it backs off
-    static constexpr float SHOVE_SPEED = 90.0f;        // px/s
-    static constexpr float SHOVE_TIME = 0.75f;         // s of flight after a shove
-    static constexpr float SHOVE_GRAVITY = 700.0f;     // px/s²
-    static constexpr float DROP_SPEED = 250.0f;        // px/s, dropping in from above
+    static constexpr float DRIFT_SPEED = 84.0f;      // px/s
+    static constexpr float LUNGE_RANGE = 60.0f;      // px, horizontal distance that starts a tell
+    static constexpr float TELL_HEIGHT = 40.0f;      // px: a tell starts only within this vertically
+    static constexpr int TELL_FRAMES = 12;           // physics steps
+    static constexpr float WINDUP_RECOIL = 30.0f;    // px/s, backward during the tell
+    static constexpr float LUNGE_SPEED = 208.0f;     // px/s
+    static constexpr float LUNGE_TIME = 0.3f;        // s
+    static constexpr float RETELL_MIN = 1.1f;        // s: the wait after a lunge is drawn in
+    static constexpr float RETELL_MAX = 1.9f;        //    RETELL_MIN .. RETELL_MAX
+    static constexpr float FIRST_RETELL_MIN = 0.3f;  // s: the first wait after waking is drawn in
+    static constexpr float FIRST_RETELL_MAX = 1.4f;  //    FIRST_RETELL_MIN .. FIRST_RETELL_MAX
+    static constexpr float LUNGE_CONTACT = 12.0f;    // px: a lunge kills only this close
+    static constexpr float STRIKE_WINDOW = 0.16f;    // s: ... and only this early in the lunge
+    static constexpr float STRIKE_FACING = 0.25f;    // ... and only this squarely (a dot product)
+    static constexpr float VERTICAL_TRACK = 55.0f;   // px/s: the resting height following the hero's
+    static constexpr float BOB_AMPLITUDE = 3.0f;     // px
+    static constexpr float BOB_RATE = 3.4f;          // rad/s
+    static constexpr float SHOVE_RANGE = 13.0f;      // px: closer than this it backs off
+    static constexpr float SHOVE_SPEED = 90.0f;      // px/s
+    static constexpr float SHOVE_TIME = 0.75f;       // s of flight after a shove
+    static constexpr float SHOVE_GRAVITY = 700.0f;   // px/s²
+    static constexpr float DROP_SPEED = 250.0f;      // px/s, dropping in from above
     static constexpr int POINTS = 50;
     static constexpr std::string_view ARCHETYPE = "assassin";
     static constexpr engine::Vector2 PARKED{-2000.0f, -2000.0f};  // where an idle assassin waits

@@ -30,13 +30,13 @@ constexpr std::array<ClergyKit::Strip, 3> STRIPS = {{
 constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
 constexpr int EXPLOSION_FRAMES = 6;
 constexpr float EXPLOSION_FPS = 14.0f;
-constexpr float DEATH_CENTS = 160.0f;         // the audio director's usual spread
+constexpr float DEATH_CENTS = 160.0f;  // the audio director's usual spread
 constexpr float TELEGRAPH_PITCH = 1.15f;
-constexpr float LINE_WIDTH = 1.0f;            // px, drawn and at the start of a telegraph
-constexpr float LINE_CHARGE_WIDTH = 2.0f;     // px more at the end of a telegraph
-constexpr float LINE_OPACITY = 0.35f;         // at the start of a telegraph
-constexpr float LINE_CHARGE_OPACITY = 0.5f;   // more at its end
-constexpr float FLASH_WIDTH = 5.0f;           // px
+constexpr float LINE_WIDTH = 1.0f;           // px, drawn and at the start of a telegraph
+constexpr float LINE_CHARGE_WIDTH = 2.0f;    // px more at the end of a telegraph
+constexpr float LINE_OPACITY = 0.35f;        // at the start of a telegraph
+constexpr float LINE_CHARGE_OPACITY = 0.5f;  // more at its end
+constexpr float FLASH_WIDTH = 5.0f;          // px
 
 // The point of the segment a..b nearest to p.
 Vector2 nearest_on_segment(Vector2 a, Vector2 b, Vector2 p) {
@@ -169,8 +169,10 @@ void Caster::face(float dx) {
 // Away from the hero inside HOLD_MIN, toward it beyond HOLD_MAX, never off the leash.
 void Caster::strafe(float dx, float dt) {
     float speed = 0.0f;
-    if (std::fabs(dx) < HOLD_MIN) speed = -engine::sign(dx) * STRAFE_SPEED;
-    else if (std::fabs(dx) > HOLD_MAX) speed = engine::sign(dx) * STRAFE_SPEED;
+    if (std::fabs(dx) < HOLD_MIN)
+        speed = -engine::sign(dx) * STRAFE_SPEED;
+    else if (std::fabs(dx) > HOLD_MAX)
+        speed = engine::sign(dx) * STRAFE_SPEED;
     Vector2 at = global_position();
     at.x = std::clamp(at.x + speed * dt, _spawn_x - LEASH, _spawn_x + LEASH);
     set_global_position(at);

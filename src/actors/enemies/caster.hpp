@@ -22,7 +22,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class Line2D;
-}
+}  // namespace engine
 
 class Caster : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
@@ -30,34 +30,34 @@ public:
     static constexpr const char* RIG = "caster";
     static constexpr const char* STRIP_PREFIX = "assets/sprites/clergy/caster_";
 
-    static constexpr float ACTIVE_RANGE = 290.0f;     // px, horizontal: beyond it only the hover runs
-    static constexpr float HOVER_AMPLITUDE = 4.0f;    // px
-    static constexpr float HOVER_RATE = 2.0f;         // rad/s
-    static constexpr float HOLD_MIN = 104.0f;         // px: it backs off inside this
-    static constexpr float HOLD_MAX = 150.0f;         // px: it closes in beyond this
-    static constexpr float STRAFE_SPEED = 34.0f;      // px/s
-    static constexpr float LEASH = 64.0f;             // px from the spawn x
-    static constexpr float RANGE = 168.0f;            // px, horizontal: a bolt cast of its own
-    static constexpr int TELL_FRAMES = 12;            // physics steps before a bolt
-    static constexpr float FIRE_COOLDOWN = 2.2f;      // s after a bolt
-    static constexpr float FIRST_COOLDOWN_MIN = 1.0f; // s: the first cool-down is 1.0 + 1.6 × a draw
+    static constexpr float ACTIVE_RANGE = 290.0f;      // px, horizontal: beyond it only the hover runs
+    static constexpr float HOVER_AMPLITUDE = 4.0f;     // px
+    static constexpr float HOVER_RATE = 2.0f;          // rad/s
+    static constexpr float HOLD_MIN = 104.0f;          // px: it backs off inside this
+    static constexpr float HOLD_MAX = 150.0f;          // px: it closes in beyond this
+    static constexpr float STRAFE_SPEED = 34.0f;       // px/s
+    static constexpr float LEASH = 64.0f;              // px from the spawn x
+    static constexpr float RANGE = 168.0f;             // px, horizontal: a bolt cast of its own
+    static constexpr int TELL_FRAMES = 12;             // physics steps before a bolt
+    static constexpr float FIRE_COOLDOWN = 2.2f;       // s after a bolt
+    static constexpr float FIRST_COOLDOWN_MIN = 1.0f;  // s: the first cool-down is 1.0 + 1.6 × a draw
     static constexpr float FIRST_COOLDOWN_SPREAD = 1.6f;
-    static constexpr float DODGE_WATCH_X = 62.0f;     // px
-    static constexpr float DODGE_WATCH_Y = 15.0f;     // px
-    static constexpr float DODGE_MIN_DIR_X = 0.3f;    // steeper arrows are not dodged
-    static constexpr float DODGE_TIME = 0.42f;        // s
-    static constexpr float DODGE_HEIGHT = 22.0f;      // px
-    static constexpr float DODGE_COOLDOWN = 0.8f;     // s from one hop's start to the next
+    static constexpr float DODGE_WATCH_X = 62.0f;   // px
+    static constexpr float DODGE_WATCH_Y = 15.0f;   // px
+    static constexpr float DODGE_MIN_DIR_X = 0.3f;  // steeper arrows are not dodged
+    static constexpr float DODGE_TIME = 0.42f;      // s
+    static constexpr float DODGE_HEIGHT = 22.0f;    // px
+    static constexpr float DODGE_COOLDOWN = 0.8f;   // s from one hop's start to the next
     static constexpr float DODGE_UP_CHANCE = 0.7f;
-    static constexpr float BEAM_RANGE = 260.0f;       // px, straight-line: a telegraph may start
-    static constexpr float BEAM_TELL = 0.7f;          // s from the line to the beam
-    static constexpr float BEAM_FLASH = 0.14f;        // s
-    static constexpr float BEAM_WIDTH = 7.0f;         // px from the line: the beam kills
-    static constexpr float BEAM_COOLDOWN = 2.8f;      // s of rest after the flash
-    static constexpr float BOLT_DROP = 4.0f;          // px: a bolt leaves below the origin
+    static constexpr float BEAM_RANGE = 260.0f;   // px, straight-line: a telegraph may start
+    static constexpr float BEAM_TELL = 0.7f;      // s from the line to the beam
+    static constexpr float BEAM_FLASH = 0.14f;    // s
+    static constexpr float BEAM_WIDTH = 7.0f;     // px from the line: the beam kills
+    static constexpr float BEAM_COOLDOWN = 2.8f;  // s of rest after the flash
+    static constexpr float BOLT_DROP = 4.0f;      // px: a bolt leaves below the origin
     static constexpr float DROP_CHANCE = 0.4f;
     static constexpr engine::Vector2 DROP_TOSS{0.0f, -40.0f};  // px/s
-    static constexpr double DEATH_TIME = 0.3;         // s: the death strip's length
+    static constexpr double DEATH_TIME = 0.3;                  // s: the death strip's length
     static constexpr int POINTS = 300;
     static constexpr int MAX_HP = 2;
 
@@ -89,10 +89,10 @@ public:
     bool may_sleep() const override;
     void wake_up(const SleptTime& slept) override;
 
-    int tell() const { return _tell; }                     // physics steps left
-    float cooldown() const { return _cooldown; }           // s: to the next bolt or telegraph
+    int tell() const { return _tell; }            // physics steps left
+    float cooldown() const { return _cooldown; }  // s: to the next bolt or telegraph
     bool is_dodging() const { return _dodge_left > 0.0f; }
-    float dodge_direction() const { return _dodge_dir; }   // -1 up, +1 down
+    float dodge_direction() const { return _dodge_dir; }  // -1 up, +1 down
     bool is_telegraphing() const { return _telegraph > 0.0f; }
     bool is_flashing() const { return _flash > 0.0f; }
     engine::Vector2 beam_target() const { return _target; }

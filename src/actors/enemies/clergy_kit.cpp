@@ -78,7 +78,8 @@ engine::Node2D* ClergyKit::find_hero(const engine::Node& asker) {
 
 bool ClergyKit::at_rest(const engine::CharacterBody2D& body) {
     const engine::CollisionObject2D* floor = body.floor_collider();
-    return body.is_on_floor() && floor && floor->body_kind() == engine::BodyKind::STATIC && body.velocity == engine::Vector2{};
+    return body.is_on_floor() && floor && floor->body_kind() == engine::BodyKind::STATIC &&
+        body.velocity == engine::Vector2{};
 }
 
 void ClergyKit::leave_fight(engine::CharacterBody2D& body, BodyShape shape) {

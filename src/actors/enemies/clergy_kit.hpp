@@ -33,9 +33,8 @@ public:
     // Registers `path` as T::create().
     template <typename T>
     static void register_scene(const char* path) {
-        engine::SceneRegistry::register_scene(path, [](const std::string&) -> std::unique_ptr<engine::Node> {
-            return T::create();
-        });
+        engine::SceneRegistry::register_scene(
+            path, [](const std::string&) -> std::unique_ptr<engine::Node> { return T::create(); });
     }
     // A T from the scene registered at `path`; T::create() when none (or another kind) is.
     template <typename T>

@@ -96,8 +96,10 @@ void Hollowed::_physics_process(double delta) {
     }
     const float dt = static_cast<float>(delta);
     _clock += dt;
-    if (is_on_floor()) velocity.y = 0.0f;
-    else velocity.y += GRAVITY * dt;
+    if (is_on_floor())
+        velocity.y = 0.0f;
+    else
+        velocity.y += GRAVITY * dt;
 
     engine::Node2D* hero = ClergyKit::find_hero(*this);
     if (!hero) {

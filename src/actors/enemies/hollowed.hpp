@@ -17,7 +17,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class Polygon2D;
-}
+}  // namespace engine
 
 class Hollowed : public engine::CharacterBody2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
@@ -32,22 +32,22 @@ public:
     static constexpr float STOP_RANGE = 12.0f;        // px, horizontal: and stops this close
     static constexpr float ALLY_FOLLOW = 60.0f;       // px, horizontal: the ally closes in beyond this
     static constexpr int MAX_HP = 2;
-    static constexpr float ALLY_TIME = 10.0f;         // s as an ally before joining the column
-    static constexpr float ALLY_INTERVAL = 0.55f;     // s between the ally's arrows
-    static constexpr float ALLY_RANGE = 190.0f;       // px, straight-line: it shoots only closer
+    static constexpr float ALLY_TIME = 10.0f;                   // s as an ally before joining the column
+    static constexpr float ALLY_INTERVAL = 0.55f;               // s between the ally's arrows
+    static constexpr float ALLY_RANGE = 190.0f;                 // px, straight-line: it shoots only closer
     static constexpr engine::Vector2 ARROW_LIFT{0.0f, -12.0f};  // px: its arrows leave above the origin
-    static constexpr float ARROW_LEAD = 10.0f;        // px along the shot
-    static constexpr float ALLY_OPACITY = 0.55f;      // the ghost's opacity 0.55 + 0.12 sin(7 t)
+    static constexpr float ARROW_LEAD = 10.0f;                  // px along the shot
+    static constexpr float ALLY_OPACITY = 0.55f;                // the ghost's opacity 0.55 + 0.12 sin(7 t)
     static constexpr float ALLY_FLICKER = 0.12f;
     static constexpr float ALLY_FLICKER_RATE = 7.0f;  // rad/s
     static constexpr engine::Color HOLLOW_TINT{0.44f, 0.43f, 0.48f};
     static constexpr engine::Color FLASH{1.8f, 1.7f, 1.7f};
-    static constexpr double FLASH_TIME = 0.1;         // s
+    static constexpr double FLASH_TIME = 0.1;                   // s
     static constexpr engine::Vector2 SPARK_LIFT{0.0f, -16.0f};  // px
-    static constexpr double JOIN_TIME = 0.45;         // s: fading and rising into the column
-    static constexpr float JOIN_RISE = 22.0f;         // px
-    static constexpr double DEATH_DELAY = 0.3;        // s before the fade
-    static constexpr double DEATH_FADE = 0.4;         // s
+    static constexpr double JOIN_TIME = 0.45;                   // s: fading and rising into the column
+    static constexpr float JOIN_RISE = 22.0f;                   // px
+    static constexpr double DEATH_DELAY = 0.3;                  // s before the fade
+    static constexpr double DEATH_FADE = 0.4;                   // s
     static constexpr int POINTS = 100;
 
     static std::unique_ptr<Hollowed> create();

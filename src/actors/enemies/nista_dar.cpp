@@ -28,10 +28,10 @@ namespace {
 
 constexpr NistaDar::Phase ROTATION[] = {NistaDar::Phase::SWEEP, NistaDar::Phase::BEAM, NistaDar::Phase::SUMMON};
 constexpr float BEAM_START_OPACITY = 0.35f;
-constexpr float BEAM_CHARGE_OPACITY = 0.5f;   // added over the charge
-constexpr float BEAM_START_WIDTH = 1.0f;      // px
-constexpr float BEAM_CHARGE_WIDTH = 3.0f;     // px added over the charge
-constexpr float BEAM_FLASH_WIDTH = 6.0f;      // px
+constexpr float BEAM_CHARGE_OPACITY = 0.5f;  // added over the charge
+constexpr float BEAM_START_WIDTH = 1.0f;     // px
+constexpr float BEAM_CHARGE_WIDTH = 3.0f;    // px added over the charge
+constexpr float BEAM_FLASH_WIDTH = 6.0f;     // px
 
 // Grid values become pixels (x 16) and sums of two: keep them where that cannot overflow.
 int clamp_to_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN / 64, INT_MAX / 64)); }
@@ -55,10 +55,14 @@ void range_or(const JsonValue& spec, const char* key, int& first, int& last) {
 
 const char* NistaDar::phase_name(Phase phase) {
     switch (phase) {
-        case Phase::BREATH: return "BREATH";
-        case Phase::SUMMON: return "SUMMON";
-        case Phase::BEAM: return "BEAM";
-        case Phase::SWEEP: return "SWEEP";
+        case Phase::BREATH:
+            return "BREATH";
+        case Phase::SUMMON:
+            return "SUMMON";
+        case Phase::BEAM:
+            return "BEAM";
+        case Phase::SWEEP:
+            return "SWEEP";
     }
     return "BREATH";
 }
@@ -80,8 +84,8 @@ NistaDar::Layout NistaDar::read_layout(const JsonValue& spec, engine::Vector2i l
     range_or(spec, "cols", l.span_first, l.span_last);
     l.hp_per_jamb = std::max(0, whole_or(spec, "hp_per_jamb", DEFAULT_HP_PER_JAMB));
     if (level_size.x > 0)
-        for (int* col : {&l.jamb_west_col, &l.jamb_east_col, &l.doorway_first, &l.doorway_last, &l.span_first,
-                         &l.span_last})
+        for (int* col :
+             {&l.jamb_west_col, &l.jamb_east_col, &l.doorway_first, &l.doorway_last, &l.span_first, &l.span_last})
             *col = std::clamp(*col, 0, level_size.x - 1);
     if (level_size.y > 0) l.lintel_row = std::clamp(l.lintel_row, 0, level_size.y - 1);
     return l;
@@ -90,9 +94,8 @@ NistaDar::Layout NistaDar::read_layout(const JsonValue& spec, engine::Vector2i l
 std::unique_ptr<NistaDar> NistaDar::create() { return std::make_unique<NistaDar>(); }
 
 void NistaDar::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 NistaDar::NistaDar() : engine::Node2D("NistaDar") {}
@@ -141,11 +144,12 @@ void NistaDar::_ready() {
         bus->boss_spawned.emit(BOSS_ID, l.doorway_centre());
         bus->warden_damaged.emit(_west->hp() + _east->hp(), _west->max_hp + _east->max_hp);
     }
-    engine::Log::info(engine::strfmt(
-        "[nista_dar] spawned -- jambs col %d/%d (%d hp each), lintel row %d, doorway [%d,%d], deck %d segment(s) @ row %d, "
-        "ground row %d",
-        l.jamb_west_col, l.jamb_east_col, l.hp_per_jamb, l.lintel_row, l.doorway_first, l.doorway_last, deck_size(),
-        l.deck_row(), ground_row));
+    engine::Log::info(
+        engine::strfmt("[nista_dar] spawned -- jambs col %d/%d (%d hp each), lintel row %d, doorway [%d,%d], deck %d "
+                       "segment(s) @ row %d, "
+                       "ground row %d",
+                       l.jamb_west_col, l.jamb_east_col, l.hp_per_jamb, l.lintel_row, l.doorway_first, l.doorway_last,
+                       deck_size(), l.deck_row(), ground_row));
     breathe(AWAKEN_TIME);
 }
 
@@ -192,9 +196,15 @@ void NistaDar::_physics_process(double delta) {
             _breath -= dt;
             if (_breath <= 0.0f) begin_attack();
             break;
-        case Phase::SUMMON: run_summon_tell(); break;
-        case Phase::BEAM: run_beam(dt); break;
-        case Phase::SWEEP: sweep(); break;
+        case Phase::SUMMON:
+            run_summon_tell();
+            break;
+        case Phase::BEAM:
+            run_beam(dt);
+            break;
+        case Phase::SWEEP:
+            sweep();
+            break;
     }
 }
 
@@ -219,9 +229,14 @@ void NistaDar::begin_attack() {
             _tell = SUMMON_TELL;
             _flare = PHASE_FLARE;
             break;
-        case Phase::SWEEP: _flare = PHASE_FLARE; break;
-        case Phase::BEAM: telegraph_beam(); break;
-        case Phase::BREATH: break;
+        case Phase::SWEEP:
+            _flare = PHASE_FLARE;
+            break;
+        case Phase::BEAM:
+            telegraph_beam();
+            break;
+        case Phase::BREATH:
+            break;
     }
 }
 
@@ -266,8 +281,8 @@ void NistaDar::summon() {
         const Vector2 at{centre.x + (i == 0 ? -SUMMON_SPREAD : SUMMON_SPREAD), y};
         made += BossScenes::summon_acolyte(root, at) ? 1 : 0;
     }
-    engine::Log::info(engine::strfmt("[nista_dar] summon %d/%d -- %d acolyte(s) through the doorway", _summons,
-                                     MAX_SUMMONS, made));
+    engine::Log::info(
+        engine::strfmt("[nista_dar] summon %d/%d -- %d acolyte(s) through the doorway", _summons, MAX_SUMMONS, made));
 }
 
 void NistaDar::telegraph_beam() {
@@ -324,8 +339,9 @@ void NistaDar::sweep() {
         cols += (i ? ", " : "") + std::to_string(_deck[i].middle_col);
     }
     _deck.erase(_deck.begin(), _deck.begin() + batch);
-    engine::Log::info(engine::strfmt("[nista_dar] floor-sweep -- %d column(s) [%s], stagger %.2fs -- %d/%d segment(s) remain",
-                                     batch, cols, static_cast<double>(SWEEP_STAGGER), deck_size(), _deck_start));
+    engine::Log::info(
+        engine::strfmt("[nista_dar] floor-sweep -- %d column(s) [%s], stagger %.2fs -- %d/%d segment(s) remain", batch,
+                       cols, static_cast<double>(SWEEP_STAGGER), deck_size(), _deck_start));
     FallingColumn::sweep(columns, SWEEP_STAGGER);
     breathe(BREATH_TIME);
 }

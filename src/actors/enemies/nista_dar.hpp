@@ -24,7 +24,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class Line2D;
-}
+}  // namespace engine
 class NistaDarJamb;
 
 class NistaDar : public engine::Node2D {
@@ -38,11 +38,11 @@ public:
     // The boss record's keys and their defaults, in grid columns and rows.
     struct Layout {
         int jamb_west_col = 425;
-        int jamb_east_col = 452;       // default: west + 27
+        int jamb_east_col = 452;  // default: west + 27
         int lintel_row = 10;
-        int doorway_first = 427;       // default: [west + 2, east - 2]
+        int doorway_first = 427;  // default: [west + 2, east - 2]
         int doorway_last = 450;
-        int span_first = 417;          // `cols`; default: [west - 8, east + 8]
+        int span_first = 417;  // `cols`; default: [west - 8, east + 8]
         int span_last = 460;
         int hp_per_jamb = 24;
         int deck_row() const { return lintel_row + DECK_ROW_OFFSET; }
@@ -56,32 +56,32 @@ public:
     static Layout read_layout(const engine::JsonValue& spec, engine::Vector2i level_size = {});
 
     static constexpr int DEFAULT_GROUND_ROW = 19;
-    static constexpr int DECK_ROW_OFFSET = 6;          // rows below the lintel
-    static constexpr int EAST_JAMB_OFFSET = 27;        // columns
-    static constexpr int DOORWAY_INSET = 2;            // columns inside each jamb
-    static constexpr int SPAN_OUTSET = 8;              // columns outside each jamb
+    static constexpr int DECK_ROW_OFFSET = 6;    // rows below the lintel
+    static constexpr int EAST_JAMB_OFFSET = 27;  // columns
+    static constexpr int DOORWAY_INSET = 2;      // columns inside each jamb
+    static constexpr int SPAN_OUTSET = 8;        // columns outside each jamb
     static constexpr int DEFAULT_HP_PER_JAMB = 24;
-    static constexpr int CELL = 16;                    // px
-    static constexpr int SEGMENT_CELLS = 3;            // a deck slab covers three cells
-    static constexpr float AWAKEN_TIME = 1.6f;         // s before the first attack
-    static constexpr float BREATH_TIME = 1.1f;         // s after every attack
-    static constexpr float PHASE_FLARE = 0.5f;         // s
-    static constexpr float FLARE_BLINK_PERIOD = 0.12f; // s: BONE over its upper half, GREEN below
-    static constexpr int SUMMON_TELL = 20;             // physics steps after the flare
+    static constexpr int CELL = 16;                     // px
+    static constexpr int SEGMENT_CELLS = 3;             // a deck slab covers three cells
+    static constexpr float AWAKEN_TIME = 1.6f;          // s before the first attack
+    static constexpr float BREATH_TIME = 1.1f;          // s after every attack
+    static constexpr float PHASE_FLARE = 0.5f;          // s
+    static constexpr float FLARE_BLINK_PERIOD = 0.12f;  // s: BONE over its upper half, GREEN below
+    static constexpr int SUMMON_TELL = 20;              // physics steps after the flare
     static constexpr int TELL_PULSE_STEPS = 3;
     static constexpr int SUMMON_COUNT = 2;
     static constexpr int MAX_SUMMONS = 3;
-    static constexpr float SUMMON_SPREAD = 20.0f;      // px either side of the doorway centre
-    static constexpr float SUMMON_LIFT = 4.0f;         // px above the ground line
-    static constexpr float BEAM_TELL = 0.7f;           // s of charge
-    static constexpr float BEAM_FLASH = 0.14f;         // s
-    static constexpr float BEAM_WIDTH = 9.0f;          // px above and below the line that kill
+    static constexpr float SUMMON_SPREAD = 20.0f;  // px either side of the doorway centre
+    static constexpr float SUMMON_LIFT = 4.0f;     // px above the ground line
+    static constexpr float BEAM_TELL = 0.7f;       // s of charge
+    static constexpr float BEAM_FLASH = 0.14f;     // s
+    static constexpr float BEAM_WIDTH = 9.0f;      // px above and below the line that kill
     static constexpr float BEAM_TELL_DB = 2.0f;
-    static constexpr float SWEEP_STAGGER = 0.12f;      // s between the slabs of one sweep
+    static constexpr float SWEEP_STAGGER = 0.12f;  // s between the slabs of one sweep
     static constexpr float SWEEP_BATCH_FRACTION = 0.34f;
-    static constexpr float LINTEL_FADE_DELAY = 0.3f;   // s of game time
+    static constexpr float LINTEL_FADE_DELAY = 0.3f;  // s of game time
     static constexpr float LINTEL_FADE_TIME = 0.8f;
-    static constexpr float LINTEL_SINK = 28.0f;        // px
+    static constexpr float LINTEL_SINK = 28.0f;  // px
     static constexpr const char* LINTEL_STRIP = "assets/sprites/clergy/nista_lintel_idle_2.png";
     static constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
     static constexpr float FALL_EXPLOSION_FPS = 14.0f;
@@ -150,8 +150,8 @@ private:
     int _rotation = -1;
     int _summons = 0;
     int _beam_row = 0;
-    float _charge = 0.0f;  // s left
-    float _flash = 0.0f;   // s left
+    float _charge = 0.0f;        // s left
+    float _flash = 0.0f;         // s left
     std::vector<Segment> _deck;  // west to east
     int _deck_start = 0;
     bool _dying = false;

@@ -25,9 +25,8 @@ std::unique_ptr<NistaDarJamb> NistaDarJamb::create() {
 }
 
 void NistaDarJamb::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 NistaDarJamb::NistaDarJamb() : engine::Node2D("NistaDarJamb") {}

@@ -20,21 +20,21 @@ namespace engine {
 class AnimatedSprite2D;
 class Area2D;
 class Tween;
-}
+}  // namespace engine
 
 class NistaDarJamb : public engine::Node2D, public HitTaker, public HitTakerEx {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/enemies/nista_dar_jamb";
     static constexpr int DEFAULT_MAX_HP = 24;
-    static constexpr float SPRITE_OFFSET = -75.0f;       // px: half of the 150 px canvas, standing on the origin
+    static constexpr float SPRITE_OFFSET = -75.0f;             // px: half of the 150 px canvas, standing on the origin
     static constexpr engine::Vector2 HIT_SIZE{36.0f, 140.0f};  // px, from the ground up
-    static constexpr float CRACKED_ABOVE = 0.33f;        // share of max_hp
+    static constexpr float CRACKED_ABOVE = 0.33f;              // share of max_hp
     static constexpr float WHOLE_ABOVE = 0.66f;
     static constexpr engine::Color WHOLE{1.0f, 1.0f, 1.0f};
     static constexpr engine::Color CRACKED{0.82f, 0.78f, 0.9f};
     static constexpr engine::Color CRITICAL{0.62f, 0.5f, 0.72f};
     static constexpr engine::Color HIT_FLASH{1.8f, 1.7f, 1.7f};
-    static constexpr float HIT_FLASH_TIME = 0.1f;        // s back to the state tint
+    static constexpr float HIT_FLASH_TIME = 0.1f;  // s back to the state tint
     static constexpr const char* IDLE_STRIP = "assets/sprites/clergy/nista_jamb_idle_2.png";
     static constexpr const char* FALL_STRIP = "assets/sprites/clergy/nista_jamb_fall_3.png";
     static constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
@@ -47,8 +47,8 @@ public:
     NistaDarJamb();
     ~NistaDarJamb() override;
 
-    std::string side = "west";     // "west" or "east"; the east jamb's sprite is mirrored
-    int max_hp = DEFAULT_MAX_HP;   // set before adding
+    std::string side = "west";    // "west" or "east"; the east jamb's sprite is mirrored
+    int max_hp = DEFAULT_MAX_HP;  // set before adding
 
     int hp() const { return _hp; }  // max_hp on entering, never below 0
     bool is_fallen() const { return _fallen; }
@@ -67,8 +67,8 @@ public:
     void set_glow(engine::Color colour);
     void clear_glow();
 
-    engine::Signal<int, int> damaged;      // hp, max_hp: after every accepted hit
-    engine::Signal<std::string> fallen;    // side: once, when hp reaches 0
+    engine::Signal<int, int> damaged;    // hp, max_hp: after every accepted hit
+    engine::Signal<std::string> fallen;  // side: once, when hp reaches 0
 
 protected:
     void _ready() override;

@@ -70,8 +70,10 @@ bool Sealbearer::take_hit_ex(int damage, Vector2 from, HitKind kind) {
     if (_dying) return false;
     _last_kind.record(kind);
     if (kind == HitKind::MELEE) {
-        if (_sealed) break_seal();
-        else hurt(damage);
+        if (_sealed)
+            break_seal();
+        else
+            hurt(damage);
         return false;
     }
     // The seal only turns arrows aside from the front: a shot from behind, or from exactly
@@ -106,8 +108,10 @@ void Sealbearer::_physics_process(double delta) {
         return;
     }
     const float dt = static_cast<float>(delta);
-    if (is_on_floor()) velocity.y = 0.0f;
-    else velocity.y += GRAVITY * dt;
+    if (is_on_floor())
+        velocity.y = 0.0f;
+    else
+        velocity.y += GRAVITY * dt;
     ClergyKit::count_down(_block_flash, dt);
 
     // The stun runs whatever the hero's distance; a tell under way waits it out.

@@ -26,27 +26,27 @@ public:
     static constexpr const char* RIG = "sealbearer";
     static constexpr const char* STRIP_PREFIX = "assets/sprites/clergy/sealbearer_";
 
-    static constexpr float GRAVITY = 980.0f;       // px/s²
-    static constexpr float WALK_SPEED = 34.0f;     // px/s
-    static constexpr float TURN_DEADZONE = 6.0f;   // px, horizontal: a hero this close does not turn it
-    static constexpr float BASH_RANGE = 24.0f;     // px, horizontal: a tell starts inside this
-    static constexpr float BASH_REACH_X = 30.0f;   // px: the bash kills inside this...
-    static constexpr float BASH_REACH_Y = 22.0f;   // px: ...and this
-    static constexpr int TELL_FRAMES = 12;         // physics steps of wind-up
-    static constexpr int TELL_BLINK = 3;           // steps per green or white blink of the tell
-    static constexpr float BASH_RECOVER = 0.7f;    // s without a new tell after a bash
-    static constexpr float STUN_TIME = 1.0f;       // s, when the seal breaks
+    static constexpr float GRAVITY = 980.0f;      // px/s²
+    static constexpr float WALK_SPEED = 34.0f;    // px/s
+    static constexpr float TURN_DEADZONE = 6.0f;  // px, horizontal: a hero this close does not turn it
+    static constexpr float BASH_RANGE = 24.0f;    // px, horizontal: a tell starts inside this
+    static constexpr float BASH_REACH_X = 30.0f;  // px: the bash kills inside this...
+    static constexpr float BASH_REACH_Y = 22.0f;  // px: ...and this
+    static constexpr int TELL_FRAMES = 12;        // physics steps of wind-up
+    static constexpr int TELL_BLINK = 3;          // steps per green or white blink of the tell
+    static constexpr float BASH_RECOVER = 0.7f;   // s without a new tell after a bash
+    static constexpr float STUN_TIME = 1.0f;      // s, when the seal breaks
     static constexpr int MAX_HP = 4;
     static constexpr float ACTIVE_RANGE = 290.0f;  // px, horizontal: it sleeps beyond this
     static constexpr float DROP_CHANCE = 0.75f;
-    static constexpr float BLOCK_FLASH = 0.18f;    // s the block strip holds the walk strip off
+    static constexpr float BLOCK_FLASH = 0.18f;  // s the block strip holds the walk strip off
     static constexpr engine::Color FLASH{1.7f, 1.6f, 1.6f};
-    static constexpr double FLASH_TIME = 0.12;     // s
+    static constexpr double FLASH_TIME = 0.12;  // s
     static constexpr int SHARDS = 6;
     static constexpr engine::Vector2 DROP_LIFT{0.0f, -8.0f};   // px
     static constexpr engine::Vector2 DROP_TOSS{0.0f, -70.0f};  // px/s
-    static constexpr double DEATH_DELAY = 0.32;    // s before the fade
-    static constexpr double DEATH_FADE = 0.3;      // s
+    static constexpr double DEATH_DELAY = 0.32;                // s before the fade
+    static constexpr double DEATH_FADE = 0.3;                  // s
     static constexpr int POINTS = 400;
 
     static std::unique_ptr<Sealbearer> create();
@@ -74,7 +74,7 @@ public:
     bool is_sealed() const { return _sealed && !_dying; }
     bool is_dying() const { return _dying; }
     bool is_stunned() const { return _stun > 0.0f; }
-    int tell() const { return _tell; }          // steps left of a wind-up, 0 when none
+    int tell() const { return _tell; }           // steps left of a wind-up, 0 when none
     float recovery() const { return _recover; }  // s
     float block_flash() const { return _block_flash; }
     engine::Node2D* visual() const { return _visual; }

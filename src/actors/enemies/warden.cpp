@@ -35,9 +35,7 @@ constexpr Warden::Phase ROTATION[] = {Warden::Phase::FAN, Warden::Phase::SUMMON,
 // +1 when `to` lies at or to the right of `from`, else -1: a hero exactly above counts as right.
 float toward(float from, float to) { return to >= from ? 1.0f : -1.0f; }
 
-void set_alpha(engine::CanvasItem* item, float alpha) {
-    item->set_modulate(item->modulate().with_alpha(alpha));
-}
+void set_alpha(engine::CanvasItem* item, float alpha) { item->set_modulate(item->modulate().with_alpha(alpha)); }
 
 }  // namespace
 
@@ -63,9 +61,8 @@ std::unique_ptr<Warden> Warden::create() {
 }
 
 void Warden::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 Warden::Warden() : engine::CharacterBody2D("Warden") {
@@ -133,8 +130,10 @@ void Warden::take_hit(int damage) {
     _since_blink += damage;
     if (Events* bus = Events::instance()) bus->warden_damaged.emit(std::max(_hp, 0), MAX_HP);
     flash();
-    if (_hp <= 0) die();
-    else if (_since_blink >= BLINK_AFTER_DAMAGE) start_blink();
+    if (_hp <= 0)
+        die();
+    else if (_since_blink >= BLINK_AFTER_DAMAGE)
+        start_blink();
 }
 
 void Warden::_physics_process(double delta) {
@@ -156,12 +155,18 @@ void Warden::_physics_process(double delta) {
     }
     if (_phase != Phase::DASH) face(hero_x);
     switch (_phase) {
-        case Phase::REPOSITION: reposition(hero_x, dt); break;
+        case Phase::REPOSITION:
+            reposition(hero_x, dt);
+            break;
         case Phase::FAN:
-        case Phase::SUMMON: run_tell(*hero, dt); break;
+        case Phase::SUMMON:
+            run_tell(*hero, dt);
+            break;
         case Phase::DASH:
-            if (is_dashing()) run_dash(dt);
-            else run_dash_tell(hero_x, dt);
+            if (is_dashing())
+                run_dash(dt);
+            else
+                run_dash_tell(hero_x, dt);
             break;
     }
     apply_hover();
@@ -174,9 +179,7 @@ void Warden::move_x(float dx) {
     set_position(p);
 }
 
-void Warden::face(float hero_x) {
-    _visual->set_scale({hero_x < position().x ? -1.0f : 1.0f, 1.0f});
-}
+void Warden::face(float hero_x) { _visual->set_scale({hero_x < position().x ? -1.0f : 1.0f, 1.0f}); }
 
 void Warden::apply_hover() {
     if (_phase == Phase::DASH && is_dashing()) return;
@@ -186,8 +189,10 @@ void Warden::apply_hover() {
 void Warden::reposition(float hero_x, float dt) {
     const float dx = hero_x - position().x;
     const float side = toward(position().x, hero_x);
-    if (std::fabs(dx) < HOLD_MIN) move_x(-side * STRAFE_SPEED * dt);
-    else if (std::fabs(dx) > HOLD_MAX) move_x(side * STRAFE_SPEED * dt);
+    if (std::fabs(dx) < HOLD_MIN)
+        move_x(-side * STRAFE_SPEED * dt);
+    else if (std::fabs(dx) > HOLD_MAX)
+        move_x(side * STRAFE_SPEED * dt);
     _timer -= dt;
     if (_timer <= 0.0f) begin_attack();
 }
@@ -219,9 +224,7 @@ void Warden::run_flare(float dt) {
     tint(std::fmod(_flare, FLARE_BLINK_PERIOD) > FLARE_BLINK_PERIOD / 2.0f ? Palette::BONE : Palette::VIOLET);
 }
 
-void Warden::pulse(int remaining) {
-    tint((remaining / TELL_PULSE_STEPS) % 2 == 0 ? Palette::GREEN : Palette::BONE);
-}
+void Warden::pulse(int remaining) { tint((remaining / TELL_PULSE_STEPS) % 2 == 0 ? Palette::GREEN : Palette::BONE); }
 
 void Warden::tint(Color c) { _sprite->set_modulate(c); }
 
@@ -234,8 +237,10 @@ void Warden::run_tell(engine::Node2D& hero, float dt) {
         return;
     }
     tint(WHITE);
-    if (_phase == Phase::FAN) fire_fan(hero.global_position());
-    else summon();
+    if (_phase == Phase::FAN)
+        fire_fan(hero.global_position());
+    else
+        summon();
     _sprite->play("idle");
     _phase = Phase::REPOSITION;
     _timer = REPOSITION_TIME;
@@ -322,7 +327,8 @@ void Warden::start_blink() {
     tint(Palette::VIOLET);
     _sprite->play("idle");
     FightOutlets::play("warden_blink");
-    if (Events* bus = Events::instance()) bus->warden_phase.emit(static_cast<int>(Phase::REPOSITION), global_position());
+    if (Events* bus = Events::instance())
+        bus->warden_phase.emit(static_cast<int>(Phase::REPOSITION), global_position());
 }
 
 void Warden::run_blink(float hero_x, float dt) {
@@ -402,8 +408,8 @@ void Warden::die() {
     t->tween_interval(DEATH_FADE_DELAY);
     t->tween_method<float>([visual](float a) { set_alpha(visual, a); }, 1.0f, 0.0f, DEATH_FADE_TIME);
     t->parallel();
-    t->tween_method<Vector2>([visual](Vector2 p) { visual->set_position(p); }, rest,
-                             rest + Vector2{0.0f, -DEATH_RISE}, DEATH_FADE_TIME);
+    t->tween_method<Vector2>([visual](Vector2 p) { visual->set_position(p); }, rest, rest + Vector2{0.0f, -DEATH_RISE},
+                             DEATH_FADE_TIME);
     t->tween_callback([this] { queue_free(); });
 }
 

@@ -26,7 +26,7 @@ namespace engine {
 class AnimatedSprite2D;
 class Area2D;
 class Tween;
-}
+}  // namespace engine
 
 class Warden : public engine::CharacterBody2D, public HitTaker, public HitTakerEx {
 public:
@@ -37,46 +37,46 @@ public:
 
     static constexpr int MAX_HP = 26;
     static constexpr int POINTS = 2000;
-    static constexpr float PHASE_FLARE = 0.5f;            // s at the start of every attack
-    static constexpr float FLARE_BLINK_PERIOD = 0.12f;    // s: BONE over its upper half, VIOLET below
-    static constexpr float HOVER_AMPLITUDE = 5.0f;        // px
-    static constexpr float HOVER_RATE = 1.6f;             // rad/s
-    static constexpr float STRAFE_SPEED = 46.0f;          // px/s while repositioning
-    static constexpr float HOLD_MIN = 86.0f;              // px: closer than this, drift away
-    static constexpr float HOLD_MAX = 150.0f;             // px: farther than this, drift closer
-    static constexpr float REPOSITION_TIME = 1.1f;        // s after a fan or summons
+    static constexpr float PHASE_FLARE = 0.5f;          // s at the start of every attack
+    static constexpr float FLARE_BLINK_PERIOD = 0.12f;  // s: BONE over its upper half, VIOLET below
+    static constexpr float HOVER_AMPLITUDE = 5.0f;      // px
+    static constexpr float HOVER_RATE = 1.6f;           // rad/s
+    static constexpr float STRAFE_SPEED = 46.0f;        // px/s while repositioning
+    static constexpr float HOLD_MIN = 86.0f;            // px: closer than this, drift away
+    static constexpr float HOLD_MAX = 150.0f;           // px: farther than this, drift closer
+    static constexpr float REPOSITION_TIME = 1.1f;      // s after a fan or summons
     static constexpr float REPOSITION_AFTER_BLINK = 0.66f;
     static constexpr float REPOSITION_AFTER_DASH = 1.7f;
-    static constexpr int FAN_TELL = 12;                   // physics steps after the flare
+    static constexpr int FAN_TELL = 12;  // physics steps after the flare
     static constexpr int SUMMON_TELL = 18;
     static constexpr int DASH_TELL = 36;
-    static constexpr int TELL_PULSE_STEPS = 3;            // the tell's colour changes every 3 steps
-    static constexpr float TELL_BACKSTEP = 12.0f;         // px/s during a fan or summons tell
+    static constexpr int TELL_PULSE_STEPS = 3;     // the tell's colour changes every 3 steps
+    static constexpr float TELL_BACKSTEP = 12.0f;  // px/s during a fan or summons tell
     static constexpr int FAN_BOLTS = 3;
     static constexpr float FAN_SPREAD_DEGREES = 21.0f;
-    static constexpr float BOLT_SPEED = 170.0f;           // px/s
-    static constexpr float BOLT_RISE = 6.0f;              // px above the origin the bolts leave from
-    static constexpr int MAX_SUMMONS = 2;                 // per fight
-    static constexpr int SUMMON_COUNT = 2;                // acolytes per summons
+    static constexpr float BOLT_SPEED = 170.0f;                     // px/s
+    static constexpr float BOLT_RISE = 6.0f;                        // px above the origin the bolts leave from
+    static constexpr int MAX_SUMMONS = 2;                           // per fight
+    static constexpr int SUMMON_COUNT = 2;                          // acolytes per summons
     static constexpr engine::Vector2 SUMMON_OFFSET{44.0f, -18.0f};  // px; x mirrored for the second
     static constexpr int BLINK_AFTER_DAMAGE = 6;
-    static constexpr float BLINK_TIME = 0.44f;            // s: fade out, move, fade in
-    static constexpr float BLINK_DISTANCE = HOLD_MAX;     // px from the hero where it reappears
-    static constexpr float DASH_SPEED = 330.0f;           // px/s
-    static constexpr float DASH_TIME = 0.62f;             // s
-    static constexpr float DASH_RECOIL = 34.0f;           // px/s back-step during the dash tell
+    static constexpr float BLINK_TIME = 0.44f;         // s: fade out, move, fade in
+    static constexpr float BLINK_DISTANCE = HOLD_MAX;  // px from the hero where it reappears
+    static constexpr float DASH_SPEED = 330.0f;        // px/s
+    static constexpr float DASH_TIME = 0.62f;          // s
+    static constexpr float DASH_RECOIL = 34.0f;        // px/s back-step during the dash tell
     static constexpr float DASH_SWEEP_DB = 3.0f;
     static constexpr engine::Vector2 SWEEP_SIZE{40.0f, 66.0f};  // px, centred on the origin
     static constexpr int CASCADE_COUNT = 7;
-    static constexpr float CASCADE_STEP = 0.11f;          // s of real time between blasts
+    static constexpr float CASCADE_STEP = 0.11f;  // s of real time between blasts
     static constexpr float CASCADE_POWER = 1.4f;
     static constexpr float SLOWMO_SCALE = 0.35f;
-    static constexpr float SLOWMO_TIME = 0.9f;            // s of real time
-    static constexpr float HIT_FLASH_TIME = 0.1f;         // s back to white
+    static constexpr float SLOWMO_TIME = 0.9f;     // s of real time
+    static constexpr float HIT_FLASH_TIME = 0.1f;  // s back to white
     static constexpr engine::Color HIT_FLASH{1.8f, 1.7f, 1.7f};
-    static constexpr float DEATH_FADE_DELAY = 0.5f;       // s of game time
+    static constexpr float DEATH_FADE_DELAY = 0.5f;  // s of game time
     static constexpr float DEATH_FADE_TIME = 0.6f;
-    static constexpr float DEATH_RISE = 30.0f;            // px
+    static constexpr float DEATH_RISE = 30.0f;                   // px
     static constexpr engine::Vector2 SHIELD_TOSS{0.0f, -80.0f};  // px/s
     static constexpr engine::Vector2 POTS_OFFSET{18.0f, 0.0f};   // px right of the shield
     static constexpr engine::Vector2 POTS_TOSS{40.0f, -80.0f};
@@ -93,11 +93,8 @@ public:
     };
     // "assets/sprites/clergy/<boss id>_<name>_<frames>.png"
     static constexpr Strip STRIPS[] = {
-        {"idle", 2, 4.0f, true},
-        {"cast", 3, 8.0f, false},
-        {"summon", 2, 6.0f, false},
-        {"sweep", 3, 10.0f, false},
-        {"death", 4, 8.0f, false},
+        {"idle", 2, 4.0f, true},    {"cast", 3, 8.0f, false},  {"summon", 2, 6.0f, false},
+        {"sweep", 3, 10.0f, false}, {"death", 4, 8.0f, false},
     };
     static std::string strip_path(std::string_view boss_id, const Strip& strip);
 
@@ -112,9 +109,9 @@ public:
     Warden();
     ~Warden() override;
 
-    float leash_min = 0.0f;         // world x bounds of every move, px
+    float leash_min = 0.0f;  // world x bounds of every move, px
     float leash_max = 0.0f;
-    std::string boss_id = "warden"; // names the strips; sent with boss_spawned
+    std::string boss_id = "warden";  // names the strips; sent with boss_spawned
 
     int hp() const { return _hp; }
     Phase phase() const { return _phase; }

@@ -18,21 +18,21 @@ class PickupBadge;
 
 class Pickup : public engine::Area2D, public Sleeper {
 public:
-    static constexpr float MAGNET_RANGE = 30.0f;    // px
-    static constexpr float MAGNET_SPEED = 190.0f;   // px/s
-    static constexpr float GRAB_DIST = 6.0f;        // px
-    static constexpr float GRAVITY = 460.0f;        // px/s²
-    static constexpr float MAX_FALL = 260.0f;       // px/s
-    static constexpr float REST_OFFSET = 8.0f;      // px: a resting token's centre above the floor
-    static constexpr float BOB_AMPLITUDE = 2.0f;    // px
-    static constexpr float BOB_RATE = 5.0f;         // rad/s
-    static constexpr float LIFETIME = 26.0f;        // s, a dropped token
-    static constexpr float BLINK_TAIL = 4.0f;       // s
-    static constexpr float BLINK_PERIOD = 0.24f;    // s
-    static constexpr float BLINK_SHOWN = 0.14f;     // s of each period the picture shows
-    static constexpr float RADIUS = 7.0f;           // px, the contact circle
+    static constexpr float MAGNET_RANGE = 30.0f;                    // px
+    static constexpr float MAGNET_SPEED = 190.0f;                   // px/s
+    static constexpr float GRAB_DIST = 6.0f;                        // px
+    static constexpr float GRAVITY = 460.0f;                        // px/s²
+    static constexpr float MAX_FALL = 260.0f;                       // px/s
+    static constexpr float REST_OFFSET = 8.0f;                      // px: a resting token's centre above the floor
+    static constexpr float BOB_AMPLITUDE = 2.0f;                    // px
+    static constexpr float BOB_RATE = 5.0f;                         // rad/s
+    static constexpr float LIFETIME = 26.0f;                        // s, a dropped token
+    static constexpr float BLINK_TAIL = 4.0f;                       // s
+    static constexpr float BLINK_PERIOD = 0.24f;                    // s
+    static constexpr float BLINK_SHOWN = 0.14f;                     // s of each period the picture shows
+    static constexpr float RADIUS = 7.0f;                           // px, the contact circle
     static constexpr engine::Vector2 HERO_PULL_POINT{0.0f, -8.0f};  // px from the hero's origin
-    static constexpr float FLOOR_PROBE_UP = 14.0f;  // px above the token
+    static constexpr float FLOOR_PROBE_UP = 14.0f;                  // px above the token
     static constexpr float FLOOR_PROBE_DOWN = 22.0f;
 
     enum class Lifetime { DROPPED, FOREVER };

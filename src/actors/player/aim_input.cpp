@@ -26,9 +26,11 @@ void AimInput::ensure_actions(engine::InputMap& map) {
 Vector2 AimInput::snap(Vector2 raw) {
     // Exact unit vectors, so that a snapped aim compares equal step after step.
     constexpr float D = 0.70710678f;
+    // clang-format off
     static constexpr std::array<Vector2, DIRECTIONS> UNITS = {{
         {1, 0}, {D, D}, {0, 1}, {-D, D}, {-1, 0}, {-D, -D}, {0, -1}, {D, -D},
     }};
+    // clang-format on
     if (raw.length_squared() < 0.01f * 0.01f) return {1.0f, 0.0f};
     const float octant = std::atan2(raw.y, raw.x) / (engine::PI / 4.0f);
     // std::round sends a half-way angle away from zero: the larger absolute angle.

@@ -13,17 +13,17 @@
 namespace engine {
 class Input;
 class InputMap;
-}
+}  // namespace engine
 
 class AimInput {
 public:
     using Vector2 = engine::Vector2;
 
-    static constexpr int DIRECTIONS = 8;             // every 45°
-    static constexpr double TOUCH_HOLD = 0.2;        // s: a touch vector aims this long after it was set
-    static constexpr double TOUCH_LIVE = 0.05;       // s: younger than this it may also turn the hero
-    static constexpr float TOUCH_MIN = 0.35f;        // a touch vector must be longer than this
-    static constexpr float STICK_MIN = 0.3f;         // aim keys or stick; also the new actions' dead zone
+    static constexpr int DIRECTIONS = 8;               // every 45°
+    static constexpr double TOUCH_HOLD = 0.2;          // s: a touch vector aims this long after it was set
+    static constexpr double TOUCH_LIVE = 0.05;         // s: younger than this it may also turn the hero
+    static constexpr float TOUCH_MIN = 0.35f;          // a touch vector must be longer than this
+    static constexpr float STICK_MIN = 0.3f;           // aim keys or stick; also the new actions' dead zone
     static constexpr double MOUSE_IDLE_TIMEOUT = 3.0;  // s: the mouse aims only if it moved within this
 
     struct KeyEntry {
@@ -36,17 +36,23 @@ public:
         int direction;
     };
     static constexpr std::array<KeyEntry, 4> AIM_ACTIONS = {{
-        {"aim_left", engine::Scancode::LEFT}, {"aim_right", engine::Scancode::RIGHT},
-        {"aim_up", engine::Scancode::UP}, {"aim_down", engine::Scancode::DOWN},
+        {"aim_left", engine::Scancode::LEFT},
+        {"aim_right", engine::Scancode::RIGHT},
+        {"aim_up", engine::Scancode::UP},
+        {"aim_down", engine::Scancode::DOWN},
     }};
     static constexpr std::array<StickEntry, 4> AIM_STICK = {{
-        {"aim_left", engine::PadAxis::RIGHT_X, -1}, {"aim_right", engine::PadAxis::RIGHT_X, +1},
-        {"aim_up", engine::PadAxis::RIGHT_Y, -1}, {"aim_down", engine::PadAxis::RIGHT_Y, +1},
+        {"aim_left", engine::PadAxis::RIGHT_X, -1},
+        {"aim_right", engine::PadAxis::RIGHT_X, +1},
+        {"aim_up", engine::PadAxis::RIGHT_Y, -1},
+        {"aim_down", engine::PadAxis::RIGHT_Y, +1},
     }};
     // The arrow keys belong to aiming: they are taken off these movement actions.
     static constexpr std::array<KeyEntry, 4> MOVEMENT_ARROWS = {{
-        {"move_left", engine::Scancode::LEFT}, {"move_right", engine::Scancode::RIGHT},
-        {"jump", engine::Scancode::UP}, {"prone", engine::Scancode::DOWN},
+        {"move_left", engine::Scancode::LEFT},
+        {"move_right", engine::Scancode::RIGHT},
+        {"jump", engine::Scancode::UP},
+        {"prone", engine::Scancode::DOWN},
     }};
 
     // Takes the arrows off the movement actions, makes the missing aim actions (dead zone

@@ -92,9 +92,8 @@ void Autopilot::_exit_tree() {
 }
 
 void Autopilot::note_cage(engine::Node* node) {
-    const bool cage = _cage_classes.of(*node, [](engine::Node& n) {
-        return dynamic_cast<CaptiveCage*>(&n) || dynamic_cast<CivilianJail*>(&n);
-    });
+    const bool cage = _cage_classes.of(
+        *node, [](engine::Node& n) { return dynamic_cast<CaptiveCage*>(&n) || dynamic_cast<CivilianJail*>(&n); });
     if (cage) _cages.emplace_back(static_cast<engine::Node2D*>(node));
 }
 
@@ -111,9 +110,8 @@ void Autopilot::listen() {
     listen_to(bus->arena_started, this, s,
               [](int total) { Log::info(strfmt("[autoplay] arena engaged, %d hostiles", total)); });
     listen_to(bus->arena_cleared, this, s, [] { Log::info("[autoplay] arena cleared"); });
-    listen_to(bus->checkpoint_reached, this, s, [](Vector2 at) {
-        Log::info(strfmt("[autoplay] Chapar Station banked at col %d", col_of(at.x)));
-    });
+    listen_to(bus->checkpoint_reached, this, s,
+              [](Vector2 at) { Log::info(strfmt("[autoplay] Chapar Station banked at col %d", col_of(at.x))); });
     listen_to(bus->warden_spawned, this, s,
               [](Vector2 at) { Log::info(strfmt("[autoplay] Warden of the Ledger at col %d", col_of(at.x))); });
     listen_to(bus->warden_phase, this, s, [this](int phase, Vector2 at) {
@@ -133,12 +131,13 @@ void Autopilot::listen() {
     listen_to(bus->chariot_mounted, this, s,
               [](Vector2 at) { Log::info(strfmt("[autoplay] mounted the chariot at col %d", col_of(at.x))); });
     listen_to(bus->chariot_wrecked, this, s, [this](Vector2 at, int hits) {
-        Log::info(strfmt("[autoplay] chariot wrecked at col %d after %d hits, %d trampled", col_of(at.x), hits, _trampled));
+        Log::info(
+            strfmt("[autoplay] chariot wrecked at col %d after %d hits, %d trampled", col_of(at.x), hits, _trampled));
     });
     listen_to(bus->chariot_trample_kill, this, s, [this](Vector2) { ++_trampled; });
     listen_to(bus->ambush_incoming, this, s, [](Vector2 side, Vector2 den) {
-        Log::info(strfmt("[autoplay] AMBUSH INCOMING from the %s at col %d", side.x < 0.0f ? "west" : "east",
-                         col_of(den.x)));
+        Log::info(
+            strfmt("[autoplay] AMBUSH INCOMING from the %s at col %d", side.x < 0.0f ? "west" : "east", col_of(den.x)));
     });
     listen_to(bus->flag_raised, this, s, [this](Vector2 at) {
         ++_flags;
@@ -182,8 +181,8 @@ void Autopilot::print_summary() const {
     const int deaths = gs ? gs->deaths() : 0;
     engine::Log::info(engine::strfmt("[autoplay] MISSION WON at %.1fs — %d of %d Immortals spent, ", _elapsed, deaths,
                                      std::max(_largest_column, deaths)) +
-                      engine::strfmt("%d powerups, %d captives, %d trampled, %d mauled, %d flags, ", _pickups, _captives,
-                                     _trampled, _mauled, _flags) +
+                      engine::strfmt("%d powerups, %d captives, %d trampled, %d mauled, %d flags, ", _pickups,
+                                     _captives, _trampled, _mauled, _flags) +
                       engine::strfmt("%d points, best chain %d", _score, _best_chain));
 }
 
@@ -300,14 +299,14 @@ bool Autopilot::should_jump(const Player& hero) const {
     if (!hero.is_on_floor() || std::find(_held.begin(), _held.end(), "jump") != _held.end()) return false;
     const Vector2 at = hero.global_position();
     return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE, 0.0f}) ||
-           ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f}) ||
-           !ray_blocked(at + Vector2{GAP_PROBE_AHEAD, 0.0f}, {0.0f, GAP_PROBE_DEPTH});
+        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f}) ||
+        !ray_blocked(at + Vector2{GAP_PROBE_AHEAD, 0.0f}, {0.0f, GAP_PROBE_DEPTH});
 }
 
 bool Autopilot::wall_ahead(const Player& hero) const {
     const Vector2 at = hero.global_position();
     return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE, 0.0f}) &&
-           ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f});
+        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f});
 }
 
 bool Autopilot::lunge_incoming(const Player& hero) const {
@@ -383,8 +382,10 @@ void Autopilot::_physics_process(double delta) {
         return;  // pulses, the clock and the report stand still while backing up
     }
     sense_enemies(*hero);
-    if (hoverer_overhead(*hero)) hold("aim_up");
-    else release("aim_up");
+    if (hoverer_overhead(*hero))
+        hold("aim_up");
+    else
+        release("aim_up");
     drive(*hero, dt);
     if (should_jump(*hero) || bolt_incoming(*hero) || pool_ahead(*hero) || lunge_incoming(*hero)) jump();
     maybe_throw_pot(*hero, dt);
@@ -412,8 +413,10 @@ void Autopilot::drive(Player& hero, float dt) {
     }
     if (_evading > 0.0f) {
         count_down(_evading, dt);
-        if (x < _dash_x) face_left();
-        else push_on();
+        if (x < _dash_x)
+            face_left();
+        else
+            push_on();
         settle();
         return;
     }
@@ -441,8 +444,10 @@ void Autopilot::drive(Player& hero, float dt) {
             pulse(_melee);
             _seal_backoff = SEAL_BACKOFF;
         }
-        if (_seal_backoff > 0.0f) face_left();
-        else push_on();
+        if (_seal_backoff > 0.0f)
+            face_left();
+        else
+            push_on();
         settle();
     } else if (gap < BACK_OFF_RANGE && _holding < HOLD_MAX) {
         _holding += dt;

@@ -22,7 +22,7 @@
 namespace engine {
 class Input;
 class Node2D;
-}
+}  // namespace engine
 class Events;
 class Player;
 
@@ -30,36 +30,37 @@ class Autopilot : public engine::Node {
 public:
     static constexpr std::string_view SWITCH = "--autoplay";
     static constexpr std::string_view BARE_SWITCH = "autoplay";
-    static constexpr std::string_view CAMPAIGN_SWITCH = "--autoplay=campaign";  // the whole-game run plays its missions too
+    static constexpr std::string_view CAMPAIGN_SWITCH =
+        "--autoplay=campaign";             // the whole-game run plays its missions too
     static constexpr int PRIORITY = -100;  // frame and physics: before the hero
 
-    static constexpr float JUMP_HOLD = 0.26f;         // s a jump is held
-    static constexpr float WALL_PROBE = 20.0f;        // px, the two wall rays ahead
-    static constexpr float GAP_PROBE_AHEAD = 10.0f;   // px ahead of the hero the gap ray starts
-    static constexpr float GAP_PROBE_DEPTH = 44.0f;   // px, the gap ray downward
-    static constexpr float HOLD_RANGE = 104.0f;       // px: nearer enemies ahead make it hold; twice it is sensing reach
-    static constexpr float HOLD_HEIGHT = 22.0f;       // px, largest height difference of a sensed enemy
-    static constexpr float HOLD_MAX = 3.0f;           // s holding or backing off before pushing on
-    static constexpr float BACK_OFF_RANGE = 42.0f;    // px
-    static constexpr float MELEE_RANGE = 20.0f;       // px
-    static constexpr float MELEE_PULSE = 0.3f;        // s between melee presses
-    static constexpr float SEAL_CLOSE = 30.0f;        // px, striking a sealed sealbearer or a cage
-    static constexpr float SEAL_BACKOFF = 0.45f;      // s backing off after striking a seal
-    static constexpr float POT_PULSE = 0.6f;          // s between pot-throw presses
-    static constexpr float TURN_TIME = 1.2f;          // s turned back at a wall
-    static constexpr float TURN_COOLDOWN = 0.5f;      // s after a turn before the next
-    static constexpr float TURN_RANGE = 120.0f;       // px: an enemy behind this near makes a wall a reason to turn
-    static constexpr float AIM_UP_X = 26.0f;          // px
-    static constexpr float AIM_UP_Y_MIN = 18.0f;      // px above, at least
-    static constexpr float AIM_UP_Y_MAX = 150.0f;     // px above, less than
-    static constexpr float DODGE_RANGE = 54.0f;       // px: an incoming bolt this near is jumped
-    static constexpr float DODGE_HEIGHT = 18.0f;      // px
-    static constexpr float STUCK_WINDOW = 0.7f;       // s without progress before jumping
-    static constexpr float STUCK_EPSILON = 3.0f;      // px of movement that counts as none
-    static constexpr float BACKUP_AFTER = 2.4f;       // s without progress before backing up
-    static constexpr float BACKUP_TIME = 0.35f;       // s backing up
-    static constexpr float POT_INTERVAL = 5.0f;       // s after a pot throw
-    static constexpr float POT_START_WAIT = 1.5f;     // s before the first pot
+    static constexpr float JUMP_HOLD = 0.26f;        // s a jump is held
+    static constexpr float WALL_PROBE = 20.0f;       // px, the two wall rays ahead
+    static constexpr float GAP_PROBE_AHEAD = 10.0f;  // px ahead of the hero the gap ray starts
+    static constexpr float GAP_PROBE_DEPTH = 44.0f;  // px, the gap ray downward
+    static constexpr float HOLD_RANGE = 104.0f;      // px: nearer enemies ahead make it hold; twice it is sensing reach
+    static constexpr float HOLD_HEIGHT = 22.0f;      // px, largest height difference of a sensed enemy
+    static constexpr float HOLD_MAX = 3.0f;          // s holding or backing off before pushing on
+    static constexpr float BACK_OFF_RANGE = 42.0f;   // px
+    static constexpr float MELEE_RANGE = 20.0f;      // px
+    static constexpr float MELEE_PULSE = 0.3f;       // s between melee presses
+    static constexpr float SEAL_CLOSE = 30.0f;       // px, striking a sealed sealbearer or a cage
+    static constexpr float SEAL_BACKOFF = 0.45f;     // s backing off after striking a seal
+    static constexpr float POT_PULSE = 0.6f;         // s between pot-throw presses
+    static constexpr float TURN_TIME = 1.2f;         // s turned back at a wall
+    static constexpr float TURN_COOLDOWN = 0.5f;     // s after a turn before the next
+    static constexpr float TURN_RANGE = 120.0f;      // px: an enemy behind this near makes a wall a reason to turn
+    static constexpr float AIM_UP_X = 26.0f;         // px
+    static constexpr float AIM_UP_Y_MIN = 18.0f;     // px above, at least
+    static constexpr float AIM_UP_Y_MAX = 150.0f;    // px above, less than
+    static constexpr float DODGE_RANGE = 54.0f;      // px: an incoming bolt this near is jumped
+    static constexpr float DODGE_HEIGHT = 18.0f;     // px
+    static constexpr float STUCK_WINDOW = 0.7f;      // s without progress before jumping
+    static constexpr float STUCK_EPSILON = 3.0f;     // px of movement that counts as none
+    static constexpr float BACKUP_AFTER = 2.4f;      // s without progress before backing up
+    static constexpr float BACKUP_TIME = 0.35f;      // s backing up
+    static constexpr float POT_INTERVAL = 5.0f;      // s after a pot throw
+    static constexpr float POT_START_WAIT = 1.5f;    // s before the first pot
     static constexpr float POT_ENEMY_RANGE = 140.0f;  // px: an enemy nearer than this draws a pot
     static constexpr float POT_MIN_RANGE = 82.0f;     // px, and farther than this horizontally
     static constexpr float POT_STUCK_AFTER = 1.4f;    // s without progress before the pot wait is cut
@@ -73,11 +74,11 @@ public:
     static constexpr float CAGE_HEIGHT = 40.0f;       // px, also for a sealed sealbearer
     static constexpr float DASH_EVADE = 1.3f;         // s fleeing the warden's dash
     static constexpr int WARDEN_DASH_PHASE = 3;
-    static constexpr float DESPERATE_AFTER = 6.0f;    // s pinned back before forcing forward
-    static constexpr float DESPERATE_TIME = 3.0f;     // s forcing forward
-    static constexpr float DESPERATE_SLIP = 120.0f;   // px behind the best x that counts as pinned
-    static constexpr float REPORT_EVERY = 2.0f;       // s between progress lines
-    static constexpr int TILE = 16;                   // px per column in the log
+    static constexpr float DESPERATE_AFTER = 6.0f;   // s pinned back before forcing forward
+    static constexpr float DESPERATE_TIME = 3.0f;    // s forcing forward
+    static constexpr float DESPERATE_SLIP = 120.0f;  // px behind the best x that counts as pinned
+    static constexpr float REPORT_EVERY = 2.0f;      // s between progress lines
+    static constexpr int TILE = 16;                  // px per column in the log
 
     // In a debug build, when a user argument is exactly "--autoplay" or "autoplay" (a pilot run,
     // which the results screen does not settle), or "--autoplay=campaign" (the whole-game run,
@@ -181,7 +182,7 @@ private:
         engine::Node* node;
         engine::Vector2 d;
     };
-    std::vector<Sensed> _enemies;  // this step's members of "enemies", in the group's order
-    Events* _bus = nullptr;                          // the bus its listeners are on
-    std::vector<std::function<void()>> _listeners;   // each stops one listener
+    std::vector<Sensed> _enemies;                   // this step's members of "enemies", in the group's order
+    Events* _bus = nullptr;                         // the bus its listeners are on
+    std::vector<std::function<void()>> _listeners;  // each stops one listener
 };

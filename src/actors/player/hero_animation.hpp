@@ -5,7 +5,7 @@
 
 // What the choice reads, each physics step.
 struct HeroAnimState {
-    bool hurt_flash = false;     // a shield hit's flash is running
+    bool hurt_flash = false;  // a shield hit's flash is running
     bool on_floor = true;
     bool rising = false;         // vertical velocity upward
     bool combo_flash = false;    // a melee combo frame is held
@@ -17,9 +17,9 @@ struct HeroAnimState {
 
 struct HeroAnimChoice {
     std::string_view animation;
-    int frame = -1;          // a pose to hold; -1 lets the animation run
+    int frame = -1;  // a pose to hold; -1 lets the animation run
     float speed_scale = 1.0f;
-    bool keep = false;       // leave whatever plays alone (the combo frame)
+    bool keep = false;  // leave whatever plays alone (the combo frame)
 };
 
 // First match wins: hurt; in the air the jump poses (0 rising, 1 falling); a held combo frame;

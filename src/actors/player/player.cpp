@@ -35,7 +35,7 @@ constexpr float JUMP_CENTS = 150.0f;
 constexpr float AIR_JUMP_CENTS = 260.0f;
 constexpr float AIR_JUMP_DB = -2.0f;
 constexpr Vector2 SHIMMER_OFFSET{0.0f, -6.0f};  // px above the hero's origin
-constexpr float BLINK_PERIOD = 0.2f;             // s: invulnerability blinks at half alpha
+constexpr float BLINK_PERIOD = 0.2f;            // s: invulnerability blinks at half alpha
 constexpr float BLINK_ALPHA = 0.5f;
 constexpr const char* EXPLOSION_STRIP = "assets/sprites/fx/explosion_6.png";
 constexpr int EXPLOSION_FRAMES = 6;
@@ -66,9 +66,8 @@ std::unique_ptr<Player> Player::create() {
 }
 
 void Player::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 Player::Player() : engine::CharacterBody2D("Player") {
@@ -128,8 +127,10 @@ void Player::enter_water() { ++_wading; }
 void Player::exit_water() { _wading = std::max(0, _wading - 1); }
 
 void Player::set_aim_input(Vector2 v) {
-    if (v == Vector2{}) _aim.clear_touch();
-    else _aim.set_touch(v);
+    if (v == Vector2{})
+        _aim.clear_touch();
+    else
+        _aim.set_touch(v);
 }
 
 bool Player::pot_preview_active() const { return _preview && _preview->is_active(); }
@@ -270,19 +271,24 @@ void Player::_physics_process(double delta) {
 
     if (is_riding()) {
         // The chariot rolls rightward only: left brakes it to a stand, anything else drives on.
-        if (axis < 0.0f) velocity.x = std::max(velocity.x - CHARIOT_BRAKE * dt, 0.0f);
-        else velocity.x = engine::move_toward(velocity.x, CHARIOT_MAX_SPEED, CHARIOT_ACCEL * dt);
+        if (axis < 0.0f)
+            velocity.x = std::max(velocity.x - CHARIOT_BRAKE * dt, 0.0f);
+        else
+            velocity.x = engine::move_toward(velocity.x, CHARIOT_MAX_SPEED, CHARIOT_ACCEL * dt);
     } else {
         velocity.x = axis * RUN_SPEED * _speed_bonus * (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
     }
 
-    if (_aim.has_facing_authority() && aim_vector.x != 0.0f) facing = aim_vector.x > 0.0f ? 1 : -1;
-    else if (axis != 0.0f) facing = axis > 0.0f ? 1 : -1;
+    if (_aim.has_facing_authority() && aim_vector.x != 0.0f)
+        facing = aim_vector.x > 0.0f ? 1 : -1;
+    else if (axis != 0.0f)
+        facing = axis > 0.0f ? 1 : -1;
     _visual->set_scale({static_cast<float>(facing), 1.0f});
     // Placed once the facing is settled, so the mirrored marker always lies along the aim.
     place_muzzle();
 
-    if (_weapons.is_dashing()) velocity.x = static_cast<float>(_weapons.dash_direction()) * PlayerFight::SWORD_DASH_SPEED;
+    if (_weapons.is_dashing())
+        velocity.x = static_cast<float>(_weapons.dash_direction()) * PlayerFight::SWORD_DASH_SPEED;
 
     const bool on_floor = is_on_floor();  // the contact left by the last step's move
     step_vertical(on_floor, jump_held, dt);

@@ -27,7 +27,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class Input;
-}
+}  // namespace engine
 class Chariot;
 class PotPreview;
 
@@ -42,12 +42,12 @@ class Player : public engine::CharacterBody2D,
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
-    static constexpr float RUN_SPEED = 112.0f;            // px/s; the run follows the input at once
-    static constexpr float GRAVITY = 980.0f;              // px/s², airborne and not floating
-    static constexpr float JUMP_VELOCITY = -252.0f;       // px/s: a ground jump (apex about 32.4 px)
-    static constexpr float JUMP_CUT_FACTOR = 0.45f;       // on upward speed when jump is let go
-    static constexpr float COYOTE_TIME = 0.1f;            // s: a ground jump after leaving the floor
-    static constexpr float JUMP_BUFFER = 0.1f;            // s: a jump press is remembered
+    static constexpr float RUN_SPEED = 112.0f;       // px/s; the run follows the input at once
+    static constexpr float GRAVITY = 980.0f;         // px/s², airborne and not floating
+    static constexpr float JUMP_VELOCITY = -252.0f;  // px/s: a ground jump (apex about 32.4 px)
+    static constexpr float JUMP_CUT_FACTOR = 0.45f;  // on upward speed when jump is let go
+    static constexpr float COYOTE_TIME = 0.1f;       // s: a ground jump after leaving the floor
+    static constexpr float JUMP_BUFFER = 0.1f;       // s: a jump press is remembered
     static constexpr int AIR_JUMPS = 1;
     static constexpr float AIR_JUMP_FACTOR = 0.85f;       // an air jump: -214.2 px/s
     static constexpr float FLOAT_METER_MAX = 2.0f;        // s of floating when full
@@ -60,25 +60,25 @@ public:
     static constexpr float KILL_FLOOR_Y = 400.0f;         // px: the kill line of a level of up to 25 rows
     static constexpr float RUN_STRIDE_PX = 52.0f;         // px per cycle of the 8-frame run strip
     static constexpr float RUN_ANIM_SCALE_MAX = 1.5f;
-    static constexpr float SWIFT_SPEED_BONUS = 1.08f;     // run factor of a `swift` member
-    static constexpr float MAX_DAMAGE_RANGE = 288.0f;     // px: a hazard farther away is ignored
-    static constexpr float HIT_IFRAMES = 0.9f;            // s after a shield charge stops a hit
-    static constexpr float KNOCKBACK_SPEED = 190.0f;      // px/s, along the hit, of a shield hit
-    static constexpr float KNOCKBACK_LIFT = -120.0f;      // px/s
-    static constexpr float HURT_ANIM_TIME = 0.35f;        // s of the hurt flash
-    static constexpr float CHARIOT_MAX_SPEED = 210.0f;    // px/s the chariot rolls toward
-    static constexpr float CHARIOT_ACCEL = 130.0f;        // px/s² toward it
-    static constexpr float CHARIOT_BRAKE = 95.0f;         // px/s² while left is held
-    static constexpr float CHARIOT_JUMP = -268.0f;        // px/s: a ground jump riding (apex about 36.6 px)
-    static constexpr float CHARIOT_IFRAMES = 1.1f;        // s after the chariot takes a hit or is wrecked
-    static constexpr float CHARIOT_HIT_SLOWDOWN = 0.45f;  // of the run kept when the chariot is hit
-    static constexpr float CHARIOT_MOUNT_IFRAMES = 0.4f;  // s, at least, on mounting
-    static constexpr float CHARIOT_WRECK_SLOWDOWN = 0.3f; // of the run kept by a wreck
-    static constexpr float CHARIOT_WRECK_LIFT = -170.0f;  // px/s: thrown up by a wreck
-    static constexpr float CHARIOT_WRECK_POWER = 1.6f;    // explosion_spawned's power
+    static constexpr float SWIFT_SPEED_BONUS = 1.08f;      // run factor of a `swift` member
+    static constexpr float MAX_DAMAGE_RANGE = 288.0f;      // px: a hazard farther away is ignored
+    static constexpr float HIT_IFRAMES = 0.9f;             // s after a shield charge stops a hit
+    static constexpr float KNOCKBACK_SPEED = 190.0f;       // px/s, along the hit, of a shield hit
+    static constexpr float KNOCKBACK_LIFT = -120.0f;       // px/s
+    static constexpr float HURT_ANIM_TIME = 0.35f;         // s of the hurt flash
+    static constexpr float CHARIOT_MAX_SPEED = 210.0f;     // px/s the chariot rolls toward
+    static constexpr float CHARIOT_ACCEL = 130.0f;         // px/s² toward it
+    static constexpr float CHARIOT_BRAKE = 95.0f;          // px/s² while left is held
+    static constexpr float CHARIOT_JUMP = -268.0f;         // px/s: a ground jump riding (apex about 36.6 px)
+    static constexpr float CHARIOT_IFRAMES = 1.1f;         // s after the chariot takes a hit or is wrecked
+    static constexpr float CHARIOT_HIT_SLOWDOWN = 0.45f;   // of the run kept when the chariot is hit
+    static constexpr float CHARIOT_MOUNT_IFRAMES = 0.4f;   // s, at least, on mounting
+    static constexpr float CHARIOT_WRECK_SLOWDOWN = 0.3f;  // of the run kept by a wreck
+    static constexpr float CHARIOT_WRECK_LIFT = -170.0f;   // px/s: thrown up by a wreck
+    static constexpr float CHARIOT_WRECK_POWER = 1.6f;     // explosion_spawned's power
     static constexpr float CHARIOT_WRECK_DB = 3.0f;
     static constexpr float CHARIOT_WRECK_FPS = 13.0f;
-    static constexpr float REVIVE_IFRAMES = 2.0f;         // s after a promotion
+    static constexpr float REVIVE_IFRAMES = 2.0f;  // s after a promotion
 
     struct Strip {
         std::string_view name;
@@ -91,7 +91,7 @@ public:
     static constexpr std::array<Strip, 7> STRIPS = {{
         {"idle", 4, 5.0f, true, false},
         {"run", 8, 8.0f * RUN_SPEED / RUN_STRIDE_PX, true, false},  // ≈ 17.23: one cycle per stride
-        {"jump", 2, 6.0f, false, false},  // two poses: rising and falling
+        {"jump", 2, 6.0f, false, false},                            // two poses: rising and falling
         {"fire", 3, 14.0f, false, false},
         {"hurt", 2, 10.0f, false, false},
         {"death", 4, 10.0f, false, false},
@@ -107,8 +107,8 @@ public:
     Player();
     ~Player() override;
 
-    int facing = 1;                           // 1 right, -1 left
-    engine::Vector2 aim_vector{1.0f, 0.0f};   // the resolved aim, a unit vector
+    int facing = 1;                          // 1 right, -1 left
+    engine::Vector2 aim_vector{1.0f, 0.0f};  // the resolved aim, a unit vector
 
     // DieReceiver. Ignored (no event) while dead, invulnerable, or when `from` lies beyond
     // 288 px. Otherwise `last_killer` takes the tag and player_hit is announced; then the
@@ -134,7 +134,9 @@ public:
     const std::string& weapon_kind() const { return _weapons.weapon_kind(); }
     int shield_charges() const { return _weapons.shield_charges(); }
     // Touch: the pot drag (a zero direction clears it) and the cancel of a charge.
-    void set_pot_drag(engine::Vector2 direction, float strength) override { _weapons.set_pot_drag(direction, strength); }
+    void set_pot_drag(engine::Vector2 direction, float strength) override {
+        _weapons.set_pot_drag(direction, strength);
+    }
     void cancel_pot_charge() override { _weapons.cancel_pot_charge(*this); }
     const PlayerWeapons& weapons() const { return _weapons; }
 

@@ -45,7 +45,7 @@ engine::Vector2 PlayerFight::throw_velocity(const ThrowInput& in) {
     } else {
         direction = in.aim_live ? in.aim : lob.normalized();
         power = POT_POWER_MIN +
-                (POT_POWER_MAX - POT_POWER_MIN) * std::clamp((in.hold - POT_TAP_TIME) / POT_CHARGE_TIME, 0.0f, 1.0f);
+            (POT_POWER_MAX - POT_POWER_MIN) * std::clamp((in.hold - POT_TAP_TIME) / POT_CHARGE_TIME, 0.0f, 1.0f);
     }
     return direction * speed * power;
 }

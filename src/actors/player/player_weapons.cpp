@@ -136,8 +136,10 @@ void PlayerWeapons::step(Player& hero, const StepInput& in, float delta) {
 
     step_pot_charge(hero, in, delta);
 
-    if (in.melee_pressed && _melee_cd <= 0.0f && !hero.is_riding()) swing(hero, in);
-    else if (_fire_cd <= 0.0f) shoot(hero);
+    if (in.melee_pressed && _melee_cd <= 0.0f && !hero.is_riding())
+        swing(hero, in);
+    else if (_fire_cd <= 0.0f)
+        shoot(hero);
 }
 
 void PlayerWeapons::set_pot_drag(Vector2 direction, float strength) {
@@ -198,8 +200,10 @@ void PlayerWeapons::step_pot_charge(Player& hero, const StepInput& in, float del
     PotPreview* preview = hero.pot_preview();
     if (in.grenade_held) {
         if (!preview) return;
-        if (_hold > F::POT_TAP_TIME && !_cancelled) preview->show_arc(hand_point(hero), throw_velocity(hero));
-        else preview->hide_arc();
+        if (_hold > F::POT_TAP_TIME && !_cancelled)
+            preview->show_arc(hand_point(hero), throw_velocity(hero));
+        else
+            preview->hide_arc();
         return;
     }
     const bool cancelled = _cancelled;
@@ -222,8 +226,8 @@ void PlayerWeapons::throw_pot(Player& hero, Vector2 velocity) {
 
 void PlayerWeapons::swing(Player& hero, const StepInput& in) {
     const bool running = std::fabs(in.axis) > F::RUN_THRESHOLD && in.on_floor;
-    const F::Swing s = F::plan_swing(*_kit, _chain_step, running, _dash_cd, RigSpec::reach(hero.rig()),
-                                     RigSpec::body(hero.rig()).y);
+    const F::Swing s =
+        F::plan_swing(*_kit, _chain_step, running, _dash_cd, RigSpec::reach(hero.rig()), RigSpec::body(hero.rig()).y);
     _chain_step = s.step;
     _chain_window = s.chain_window;
     const int facing = hero.facing;
@@ -250,8 +254,8 @@ void PlayerWeapons::swing(Player& hero, const StepInput& in) {
 
     engine::ShapeQuery box;
     box.shape = engine::Shape2D::rectangle({s.reach, s.height});
-    box.transform = engine::Transform2D::make(at + Vector2{s.reach / 2.0f * static_cast<float>(facing), F::MELEE_BOX_LIFT},
-                                              0.0f, {1.0f, 1.0f});
+    box.transform = engine::Transform2D::make(
+        at + Vector2{s.reach / 2.0f * static_cast<float>(facing), F::MELEE_BOX_LIFT}, 0.0f, {1.0f, 1.0f});
     box.collision_mask = CollisionLayers::HITBOX;
     box.collide_with_bodies = false;
     box.collide_with_areas = true;
@@ -289,8 +293,8 @@ void PlayerWeapons::shoot(Player& hero) {
         ++_bursts;
         for (int i = 0; i < F::NAPHTHA_PUFFS && holder; ++i) {
             auto puff = std::make_unique<NaphthaFlame>();
-            puff->velocity =
-                rotated_degrees(aim, F::spread_degrees(i, F::NAPHTHA_PUFFS, F::NAPHTHA_SPREAD_DEGREES)) * F::NAPHTHA_SPEED;
+            puff->velocity = rotated_degrees(aim, F::spread_degrees(i, F::NAPHTHA_PUFFS, F::NAPHTHA_SPREAD_DEGREES)) *
+                F::NAPHTHA_SPEED;
             puff->ignites = i == F::NAPHTHA_CENTER_PUFF && _bursts % F::NAPHTHA_IGNITE_EVERY == 0;
             puff->set_spawn_at(muzzle);
             holder->add_child(std::move(puff));
@@ -304,8 +308,10 @@ void PlayerWeapons::shoot(Player& hero) {
     }
     if (_ammo <= 0) return;
     --_ammo;
-    if (_ammo == 0) take_up_bow();  // the bow fires in the very next step
-    else if (Events* bus = Events::instance()) bus->weapon_changed.emit(_weapon, _ammo);
+    if (_ammo == 0)
+        take_up_bow();  // the bow fires in the very next step
+    else if (Events* bus = Events::instance())
+        bus->weapon_changed.emit(_weapon, _ammo);
 }
 
 void PlayerWeapons::shoot_arrow(Player& hero, Vector2 dir, float speed, int damage) {

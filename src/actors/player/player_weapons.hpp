@@ -17,7 +17,7 @@ class PlayerWeapons {
 public:
     // What one physics step hands over.
     struct StepInput {
-        float axis = 0.0f;          // movement, -1..1
+        float axis = 0.0f;  // movement, -1..1
         bool on_floor = true;
         bool melee_pressed = false;
         bool grenade_pressed = false;
@@ -80,10 +80,10 @@ private:
 
     const PlayerKit* _kit = &KITS[0];
     std::string _weapon = "bow";
-    int _ammo = -1;       // -1: endless
+    int _ammo = -1;  // -1: endless
     int _shields = 0;
     int _pots = PlayerFight::STARTING_POTS;
-    int _bursts = 0;      // naphtha bursts of this hero object, never reset
+    int _bursts = 0;  // naphtha bursts of this hero object, never reset
     float _fire_cd = 0.0f;
     float _melee_cd = 0.0f;
     float _pot_cd = 0.0f;

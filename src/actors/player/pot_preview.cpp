@@ -78,8 +78,12 @@ std::vector<PotPreview::DrawOp> PotPreview::draw_ops() const {
 void PotPreview::_draw(engine::Canvas& canvas) {
     for (const DrawOp& op : draw_ops()) {
         switch (op.kind) {
-            case DrawOp::Kind::DISC: canvas.draw_circle(op.at, op.radius, op.colour); break;
-            case DrawOp::Kind::LINE: canvas.draw_line(op.at, op.to, op.colour, op.width); break;
+            case DrawOp::Kind::DISC:
+                canvas.draw_circle(op.at, op.radius, op.colour);
+                break;
+            case DrawOp::Kind::LINE:
+                canvas.draw_line(op.at, op.to, op.colour, op.width);
+                break;
             case DrawOp::Kind::RING: {
                 std::vector<Vector2> ring;
                 for (int i = 0; i < op.segments; ++i) {

@@ -18,10 +18,10 @@ public:
 
     static constexpr float DT = 1.0f / 60.0f;  // s: one physics step
     static constexpr int DOT_EVERY = 3;
-    static constexpr float DOT_RADIUS = 1.5f;   // px
-    static constexpr float DOT_SHADOW = 2.4f;   // px
+    static constexpr float DOT_RADIUS = 1.5f;     // px
+    static constexpr float DOT_SHADOW = 2.4f;     // px
     static constexpr float MARKER_RADIUS = 4.5f;  // px
-    static constexpr int LAYER_ORDER = 60;      // above the actors
+    static constexpr int LAYER_ORDER = 60;        // above the actors
     // The pot's own flight.
     static constexpr float POT_GRAVITY = NaphthaPot::GRAVITY;  // px/s²
     static constexpr float FUSE = NaphthaPot::FUSE;            // s: the pot bursts in the air after this
@@ -45,11 +45,11 @@ public:
     struct DrawOp {
         enum class Kind { DISC, RING, LINE };
         Kind kind = Kind::DISC;
-        Vector2 at;          // centre, or a line's start
-        Vector2 to;          // a line's end
+        Vector2 at;  // centre, or a line's start
+        Vector2 to;  // a line's end
         float radius = 0.0f;
         float width = 1.0f;
-        int segments = 0;    // a ring's
+        int segments = 0;  // a ring's
         Color colour;
     };
     std::vector<DrawOp> draw_ops() const;

@@ -88,8 +88,8 @@ void Chariot::trample() {
         if (!target || target->is_in_group(Groups::FIREPROOF) || !answers<HitTaker>(target)) continue;
         _trample_cd = TRAMPLE_INTERVAL;
         if (Events* bus = Events::instance()) bus->chariot_trample_kill.emit(hitbox->global_position());
-        strike(target, {TRAMPLE_DAMAGE, global_position(), HitKind::TRAMPLE, StrikeWith::NEEDS_PLAIN,
-                        Fireproof::SPARED});
+        strike(target,
+               {TRAMPLE_DAMAGE, global_position(), HitKind::TRAMPLE, StrikeWith::NEEDS_PLAIN, Fireproof::SPARED});
         return;
     }
 }

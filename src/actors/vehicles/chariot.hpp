@@ -15,17 +15,17 @@
 namespace engine {
 class AnimatedSprite2D;
 class Area2D;
-}
+}  // namespace engine
 
 class Chariot : public engine::Node2D {
 public:
-    static constexpr float WIDTH = 96.0f;             // px
-    static constexpr float HEIGHT = 44.0f;            // px
-    static constexpr float WHEEL_CONTACT = 0.0f;      // px above the origin
+    static constexpr float WIDTH = 96.0f;         // px
+    static constexpr float HEIGHT = 44.0f;        // px
+    static constexpr float WHEEL_CONTACT = 0.0f;  // px above the origin
     static constexpr int MAX_HITS = 3;
-    static constexpr float SCYTHE_REACH = 44.0f;      // px, half-width of the scythe area
-    static constexpr float SCYTHE_HEIGHT = 26.0f;     // px
-    static constexpr float SCYTHE_RISE = 4.0f;        // px: the scythe's centre above the origin
+    static constexpr float SCYTHE_REACH = 44.0f;   // px, half-width of the scythe area
+    static constexpr float SCYTHE_HEIGHT = 26.0f;  // px
+    static constexpr float SCYTHE_RISE = 4.0f;     // px: the scythe's centre above the origin
     static constexpr int TRAMPLE_DAMAGE = 6;
     static constexpr float TRAMPLE_INTERVAL = 0.12f;  // s between trample strikes
     static constexpr const char* RIDE_STRIP = "assets/sprites/vehicles/chariot_ride_4.png";
@@ -35,8 +35,8 @@ public:
     static constexpr int WRECK_FRAMES = 3;
     static constexpr float WRECK_FPS = 9.0f;
     static constexpr engine::Color HIT_FLASH{2.0f, 1.6f, 1.6f};
-    static constexpr double HIT_FLASH_TIME = 0.18;    // s back to white
-    static constexpr double WRECK_FADE_TIME = 0.4;    // s: fade and tilt together, then freed
+    static constexpr double HIT_FLASH_TIME = 0.18;  // s back to white
+    static constexpr double WRECK_FADE_TIME = 0.4;  // s: fade and tilt together, then freed
     static constexpr float WRECK_TILT_DEGREES = -22.0f;
 
     Chariot();

@@ -22,9 +22,8 @@ ChariotMount::ChariotMount() : engine::Area2D("ChariotMount") {
 }
 
 void ChariotMount::register_scene() {
-    engine::SceneRegistry::register_scene(SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return create();
-    });
+    engine::SceneRegistry::register_scene(SCENE_PATH,
+                                          [](const std::string&) -> std::unique_ptr<engine::Node> { return create(); });
 }
 
 bool ChariotMount::may_sleep() const { return !taken; }
@@ -38,8 +37,7 @@ void ChariotMount::wake_up(const SleptTime& slept) {
 void ChariotMount::_process(double delta) {
     if (taken) return;
     clock += delta;
-    _picture->set_position(
-        {0.0f, -Chariot::WHEEL_CONTACT + BOB * static_cast<float>(std::sin(clock * BOB_RATE))});
+    _picture->set_position({0.0f, -Chariot::WHEEL_CONTACT + BOB * static_cast<float>(std::sin(clock * BOB_RATE))});
 }
 
 void ChariotMount::on_body_entered(engine::PhysicsBody2D* body) {

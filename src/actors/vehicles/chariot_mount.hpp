@@ -17,8 +17,8 @@ class Chariot;
 class ChariotMount : public engine::Area2D, public Sleeper {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/vehicles/chariot_mount";
-    static constexpr float BOB = 0.8f;        // px
-    static constexpr float BOB_RATE = 2.4f;   // rad/s
+    static constexpr float BOB = 0.8f;       // px
+    static constexpr float BOB_RATE = 2.4f;  // rad/s
     static constexpr float GATE_DB = 2.0f;
 
     ChariotMount();

@@ -11,7 +11,8 @@ std::vector<ActorDust::Puff> ActorDust::step(bool grounded, engine::Vector2 velo
                                              double delta) {
     std::vector<Puff> puffs;
     const engine::Vector2 foot = position + engine::Vector2{0.0f, FOOT_OFFSET};
-    if (grounded && !_was_grounded && _fastest_fall > LAND_SPEED_MIN) puffs.push_back({JuicePreset::DUST_LAND, foot, 1});
+    if (grounded && !_was_grounded && _fastest_fall > LAND_SPEED_MIN)
+        puffs.push_back({JuicePreset::DUST_LAND, foot, 1});
     _fastest_fall = grounded ? 0.0f : std::max(_fastest_fall, velocity.y);
     _was_grounded = grounded;
 

@@ -17,11 +17,11 @@ class CharacterBody2D;
 class ActorDust : public engine::Node {
 public:
     static constexpr const char* SCRIPT_PATH = "src/fx/actor_dust";
-    static constexpr float RUN_SPEED_MIN = 55.0f;     // px/s, slowest run that raises dust
-    static constexpr double STRIDE_INTERVAL = 0.19;   // s between running puffs
-    static constexpr float LAND_SPEED_MIN = 170.0f;   // px/s, a slower fall lands quietly
-    static constexpr float FOOT_OFFSET = 15.0f;       // px below the body's position
-    static constexpr float RUN_PUFF_BACK = 4.0f;      // px behind the feet, against the facing
+    static constexpr float RUN_SPEED_MIN = 55.0f;    // px/s, slowest run that raises dust
+    static constexpr double STRIDE_INTERVAL = 0.19;  // s between running puffs
+    static constexpr float LAND_SPEED_MIN = 170.0f;  // px/s, a slower fall lands quietly
+    static constexpr float FOOT_OFFSET = 15.0f;      // px below the body's position
+    static constexpr float RUN_PUFF_BACK = 4.0f;     // px behind the feet, against the facing
 
     ActorDust();
 
@@ -42,7 +42,7 @@ protected:
 
 private:
     engine::CharacterBody2D* _body = nullptr;  // its parent, when that is a character body
-    bool _was_grounded = true;   // a body placed on the ground raises no landing dust
-    float _fastest_fall = 0.0f;  // px/s since it left the floor
-    double _stride_left = 0.0;   // s to the next running puff
+    bool _was_grounded = true;                 // a body placed on the ground raises no landing dust
+    float _fastest_fall = 0.0f;                // px/s since it left the floor
+    double _stride_left = 0.0;                 // s to the next running puff
 };

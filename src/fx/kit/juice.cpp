@@ -67,15 +67,15 @@ struct BurstRow {
     int amount;
     float lifetime, randomness;
     Vector2 direction;
-    float spread;                 // degrees
-    float speed_min, speed_max;   // px/s
-    Vector2 gravity;              // px/s²
+    float spread;                // degrees
+    float speed_min, speed_max;  // px/s
+    Vector2 gravity;             // px/s²
     float damping;
     float scale_min, scale_max;
-    float spin;                   // degrees/s
+    float spin;  // degrees/s
     bool additive;
     int z;
-    Vector2 extent;               // px
+    Vector2 extent;  // px
     Ramp ramp;
     Color tint = Color();
 };
@@ -156,10 +156,10 @@ static_assert(std::size(BURSTS) == 39);
 static_assert(bursts_in_preset_order());
 
 constexpr std::string_view NAMES[] = {
-    "muzzle_flash", "impact_sparks", "blood_spit", "dust_land", "dust_run", "explosion_debris",
-    "fire_embers", "amphora_shards", "stone_grit", "impact_plume", "green_cast_motes", "wax_chips",
-    "water_splash", "gold_sparkle", "soul_motes", "unwrite_burst", "combo_ring", "cage_shards",
-    "ledger_pages", "sagaris_arc", "trample_burst", "water_jet", "cloth_tatters", "enemy_death_puff",
+    "muzzle_flash", "impact_sparks",  "blood_spit",    "dust_land",     "dust_run",         "explosion_debris",
+    "fire_embers",  "amphora_shards", "stone_grit",    "impact_plume",  "green_cast_motes", "wax_chips",
+    "water_splash", "gold_sparkle",   "soul_motes",    "unwrite_burst", "combo_ring",       "cage_shards",
+    "ledger_pages", "sagaris_arc",    "trample_burst", "water_jet",     "cloth_tatters",    "enemy_death_puff",
     "summon_flash", "paw_trail",
 };
 static_assert(std::size(NAMES) == size_t(P::COUNT));
@@ -277,49 +277,60 @@ std::vector<Burst> Juice::bursts(JuicePreset preset, const JuiceArgs& args) {
 
     const float p = args.power;
     switch (preset) {
-    case P::MUZZLE_FLASH: out[0].direction = direction_or(args.dir, RIGHT); break;
-    case P::BLOOD_SPIT: out[0].direction = direction_or(args.dir, UP); break;
-    case P::WATER_JET: {
-        const Vector2 d = direction_or(args.dir, RIGHT);
-        out[0].direction = d;
-        out[1].direction = d;
-        break;
-    }
-    // Up and away from the running direction.
-    case P::DUST_RUN: out[0].direction = {-float(args.facing) * 0.7f, -1.0f}; break;
-    // Down and a little behind the dog.
-    case P::PAW_TRAIL: out[0].direction = {-float(args.facing) * 0.4f, 1.0f}; break;
-    case P::SAGARIS_ARC: {
-        const float side = args.facing < 0 ? -1.0f : 1.0f;   // a facing of 0 arcs right
-        const Vector2 d = Vector2{side, -0.35f}.normalized();
-        out[0].direction = d;
-        out[1].direction = -d;
-        break;
-    }
-    case P::EXPLOSION_DEBRIS:
-        out[0].amount = whole(10.0f * p) + 4;
-        out[0].speed_min = 60.0f * p;
-        out[0].speed_max = 210.0f * p;
-        out[1].amount = whole(18.0f * p) + 6;
-        out[1].speed_min = 70.0f * p;
-        out[1].speed_max = 260.0f * p;
-        out[2].amount = whole(9.0f * p) + 3;
-        break;
-    case P::UNWRITE_BURST:
-        out[0].amount = whole(16.0f * p);
-        out[0].emission_extent = {20.0f * p, 30.0f * p};
-        out[1].amount = whole(10.0f * p);
-        break;
-    case P::FIRE_EMBERS: out[0].emission_extent.x = args.width; break;
-    case P::COMBO_RING: {
-        const int m = std::clamp(args.mult, 1, 4);
-        out[0].amount = 8 + 4 * m;
-        out[0].speed_min = 90.0f + 26.0f * float(m);
-        out[0].speed_max = 120.0f + 34.0f * float(m);
-        out[0].scale_max = 1.0f + 0.3f * float(m);
-        break;
-    }
-    default: break;
+        case P::MUZZLE_FLASH:
+            out[0].direction = direction_or(args.dir, RIGHT);
+            break;
+        case P::BLOOD_SPIT:
+            out[0].direction = direction_or(args.dir, UP);
+            break;
+        case P::WATER_JET: {
+            const Vector2 d = direction_or(args.dir, RIGHT);
+            out[0].direction = d;
+            out[1].direction = d;
+            break;
+        }
+        // Up and away from the running direction.
+        case P::DUST_RUN:
+            out[0].direction = {-float(args.facing) * 0.7f, -1.0f};
+            break;
+        // Down and a little behind the dog.
+        case P::PAW_TRAIL:
+            out[0].direction = {-float(args.facing) * 0.4f, 1.0f};
+            break;
+        case P::SAGARIS_ARC: {
+            const float side = args.facing < 0 ? -1.0f : 1.0f;  // a facing of 0 arcs right
+            const Vector2 d = Vector2{side, -0.35f}.normalized();
+            out[0].direction = d;
+            out[1].direction = -d;
+            break;
+        }
+        case P::EXPLOSION_DEBRIS:
+            out[0].amount = whole(10.0f * p) + 4;
+            out[0].speed_min = 60.0f * p;
+            out[0].speed_max = 210.0f * p;
+            out[1].amount = whole(18.0f * p) + 6;
+            out[1].speed_min = 70.0f * p;
+            out[1].speed_max = 260.0f * p;
+            out[2].amount = whole(9.0f * p) + 3;
+            break;
+        case P::UNWRITE_BURST:
+            out[0].amount = whole(16.0f * p);
+            out[0].emission_extent = {20.0f * p, 30.0f * p};
+            out[1].amount = whole(10.0f * p);
+            break;
+        case P::FIRE_EMBERS:
+            out[0].emission_extent.x = args.width;
+            break;
+        case P::COMBO_RING: {
+            const int m = std::clamp(args.mult, 1, 4);
+            out[0].amount = 8 + 4 * m;
+            out[0].speed_min = 90.0f + 26.0f * float(m);
+            out[0].speed_max = 120.0f + 34.0f * float(m);
+            out[0].scale_max = 1.0f + 0.3f * float(m);
+            break;
+        }
+        default:
+            break;
     }
     return out;
 }
@@ -391,11 +402,17 @@ JuiceArgs with_power(float power) {
 }
 }  // namespace
 
-void Juice::muzzle_flash(engine::Node* parent, Vector2 at, Vector2 dir) { play(P::MUZZLE_FLASH, parent, at, with_dir(dir)); }
+void Juice::muzzle_flash(engine::Node* parent, Vector2 at, Vector2 dir) {
+    play(P::MUZZLE_FLASH, parent, at, with_dir(dir));
+}
 void Juice::impact_sparks(engine::Node* parent, Vector2 at) { play(P::IMPACT_SPARKS, parent, at); }
-void Juice::blood_spit(engine::Node* parent, Vector2 at, Vector2 dir) { play(P::BLOOD_SPIT, parent, at, with_dir(dir)); }
+void Juice::blood_spit(engine::Node* parent, Vector2 at, Vector2 dir) {
+    play(P::BLOOD_SPIT, parent, at, with_dir(dir));
+}
 void Juice::dust_land(engine::Node* parent, Vector2 at) { play(P::DUST_LAND, parent, at); }
-void Juice::dust_run(engine::Node* parent, Vector2 at, int facing) { play(P::DUST_RUN, parent, at, with_facing(facing)); }
+void Juice::dust_run(engine::Node* parent, Vector2 at, int facing) {
+    play(P::DUST_RUN, parent, at, with_facing(facing));
+}
 void Juice::explosion_debris(engine::Node* parent, Vector2 at, float power) {
     play(P::EXPLOSION_DEBRIS, parent, at, with_power(power));
 }
@@ -422,10 +439,14 @@ void Juice::combo_ring(engine::Node* parent, Vector2 at, int mult) {
 }
 void Juice::cage_shards(engine::Node* parent, Vector2 at) { play(P::CAGE_SHARDS, parent, at); }
 void Juice::ledger_pages(engine::Node* parent, Vector2 at) { play(P::LEDGER_PAGES, parent, at); }
-void Juice::sagaris_arc(engine::Node* parent, Vector2 at, int facing) { play(P::SAGARIS_ARC, parent, at, with_facing(facing)); }
+void Juice::sagaris_arc(engine::Node* parent, Vector2 at, int facing) {
+    play(P::SAGARIS_ARC, parent, at, with_facing(facing));
+}
 void Juice::trample_burst(engine::Node* parent, Vector2 at) { play(P::TRAMPLE_BURST, parent, at); }
 void Juice::water_jet(engine::Node* parent, Vector2 at, Vector2 dir) { play(P::WATER_JET, parent, at, with_dir(dir)); }
 void Juice::cloth_tatters(engine::Node* parent, Vector2 at) { play(P::CLOTH_TATTERS, parent, at); }
 void Juice::enemy_death_puff(engine::Node* parent, Vector2 at) { play(P::ENEMY_DEATH_PUFF, parent, at); }
 void Juice::summon_flash(engine::Node* parent, Vector2 at) { play(P::SUMMON_FLASH, parent, at); }
-void Juice::paw_trail(engine::Node* parent, Vector2 at, int facing) { play(P::PAW_TRAIL, parent, at, with_facing(facing)); }
+void Juice::paw_trail(engine::Node* parent, Vector2 at, int facing) {
+    play(P::PAW_TRAIL, parent, at, with_facing(facing));
+}

@@ -26,23 +26,23 @@ class Particles2D;
 // The parameter record of one burst. A preset fills one and hands it to `emit`; nothing keeps it.
 struct Burst {
     std::string texture_name = "chip_ember";  // "assets/sprites/fx/<name>.png"
-    int amount = 10;                           // particles, all released at once
-    float lifetime = 0.5f;                     // s
-    float lifetime_randomness = 0.4f;          // 0..1, random shortening of each life
-    engine::Vector2 direction{0.0f, -1.0f};    // centre of the cone; only its angle counts
-    float spread = 40.0f;                      // degrees each side of the direction; 180 = all round
-    float speed_min = 30.0f;                   // px/s
-    float speed_max = 90.0f;                   // px/s
-    engine::Vector2 gravity{0.0f, 220.0f};     // px/s²; a negative y makes chips rise
-    float damping = 0.0f;                      // px/s² of speed lost, both bounds
+    int amount = 10;                          // particles, all released at once
+    float lifetime = 0.5f;                    // s
+    float lifetime_randomness = 0.4f;         // 0..1, random shortening of each life
+    engine::Vector2 direction{0.0f, -1.0f};   // centre of the cone; only its angle counts
+    float spread = 40.0f;                     // degrees each side of the direction; 180 = all round
+    float speed_min = 30.0f;                  // px/s
+    float speed_max = 90.0f;                  // px/s
+    engine::Vector2 gravity{0.0f, 220.0f};    // px/s²; a negative y makes chips rise
+    float damping = 0.0f;                     // px/s² of speed lost, both bounds
     float scale_min = 1.0f;
     float scale_max = 1.0f;
-    float spin = 0.0f;                         // degrees/s; each chip turns between -spin and +spin
-    std::vector<engine::Color> ramp;           // colour over life; used from 2 colours up
-    engine::Color modulate_color;              // tint of the whole burst
-    bool additive = false;                     // the shared additive material
-    int z = 40;                                // relative to the parent
-    engine::Vector2 emission_extent;           // half-size of the emitting rectangle; (0, 0) = the point
+    float spin = 0.0f;                // degrees/s; each chip turns between -spin and +spin
+    std::vector<engine::Color> ramp;  // colour over life; used from 2 colours up
+    engine::Color modulate_color;     // tint of the whole burst
+    bool additive = false;            // the shared additive material
+    int z = 40;                       // relative to the parent
+    engine::Vector2 emission_extent;  // half-size of the emitting rectangle; (0, 0) = the point
 
     // "assets/sprites/fx/<texture_name>.png"
     std::string texture_path() const;
@@ -92,13 +92,13 @@ struct JuiceArgs {
 
 // The three-frame strip a preset shows before its burst.
 struct JuiceStrip {
-    std::string_view image;     // "assets/sprites/fx/<image>.png", cut into 3 frames
+    std::string_view image;  // "assets/sprites/fx/<image>.png", cut into 3 frames
     float fps;
-    int z;                      // relative to the parent
-    engine::Vector2 offset;     // from the preset's point, px
+    int z;                   // relative to the parent
+    engine::Vector2 offset;  // from the preset's point, px
     bool additive;
-    bool turned;                // turned to the angle of the preset's `dir`
-    float free_after;           // s of game time; the last frame stays until then
+    bool turned;       // turned to the angle of the preset's `dir`
+    float free_after;  // s of game time; the last frame stays until then
 };
 
 class Juice {
@@ -106,7 +106,7 @@ public:
     static constexpr int MAX_LIVE_BURSTS = 12;
     static constexpr int STRIP_FRAMES = 3;
     static constexpr const char* STRIP_ANIMATION = "play";
-    static constexpr float MIN_FREE_AFTER = 0.1f;   // s; no burst or strip goes sooner
+    static constexpr float MIN_FREE_AFTER = 0.1f;  // s; no burst or strip goes sooner
 
     // Places one burst under `parent` at the world point `at` and returns its emitter; null
     // (counting nothing) when `parent` is null or outside the tree, or while

@@ -13,9 +13,9 @@ class PhysicsBody2D;
 
 class AmbushDen : public engine::Area2D, public Sleeper {
 public:
-    static constexpr double ANNOUNCE = 0.8;         // s from the crossing to the pack
-    static constexpr float SPAWN_BEHIND = 190.0f;   // px behind the hero, the first of the pack
-    static constexpr float PACK_SPACING = 26.0f;    // px between pack members
+    static constexpr double ANNOUNCE = 0.8;        // s from the crossing to the pack
+    static constexpr float SPAWN_BEHIND = 190.0f;  // px behind the hero, the first of the pack
+    static constexpr float PACK_SPACING = 26.0f;   // px between pack members
     static constexpr int TILE = 16;
     static constexpr engine::Vector2 SIZE{16.0f, 96.0f};
     static constexpr engine::Vector2 CENTRE{0.0f, -40.0f};
@@ -26,8 +26,8 @@ public:
     AmbushDen();
 
     // Set by the runner before the den enters the mission.
-    int pack = 1;            // acolytes sent
-    float ground_y = 224.0f; // px: the level's ground line
+    int pack = 1;             // acolytes sent
+    float ground_y = 224.0f;  // px: the level's ground line
 
     bool is_armed() const { return _armed; }
     double timer() const { return _timer; }

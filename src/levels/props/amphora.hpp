@@ -15,7 +15,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class Area2D;
-}
+}  // namespace engine
 
 class Amphora : public engine::Node2D, public HitTaker, public Sleeper {
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr const char* STRIP = "assets/sprites/props/amphora_3.png";
     static constexpr const char* SHARD_STRIP = "assets/sprites/props/amphora_shard_4.png";
     static constexpr engine::Color JOLT_TINT{1.6f, 1.5f, 1.4f};
-    static constexpr double JOLT_BACK = 0.12;  // s
+    static constexpr double JOLT_BACK = 0.12;                   // s
     static constexpr engine::Vector2 DROP_THROW{0.0f, -60.0f};  // px/s
 
     Amphora();

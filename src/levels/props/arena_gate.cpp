@@ -12,8 +12,7 @@ void ArenaGate::_ready() {
     _visual = make_child<engine::Node2D>("Visual");
     _visual->set_z_index(VISUAL_Z);
     for (int i = 0; i < HEIGHT_TILES; ++i)
-        PropKit::tile(_visual, atlas, i == HEIGHT_TILES - 1 ? "cren" : "wall",
-                      {-TILE * 0.5f, -float(TILE * (i + 1))});
+        PropKit::tile(_visual, atlas, i == HEIGHT_TILES - 1 ? "cren" : "wall", {-TILE * 0.5f, -float(TILE * (i + 1))});
     _body = make_child<engine::StaticBody2D>("WallBody");
     _body->set_collision_layer(0);
     _body->set_collision_mask(0);

@@ -14,16 +14,16 @@ namespace engine {
 class StaticBody2D;
 class Texture;
 class Tween;
-}
+}  // namespace engine
 
 class ArenaGate : public engine::Node2D {
 public:
     static constexpr int HEIGHT_TILES = 7;
     static constexpr int TILE = 16;
     static constexpr float HEIGHT = float(HEIGHT_TILES * TILE);  // 112 px
-    static constexpr double RISE_TIME = 0.5;  // s
-    static constexpr double SINK_TIME = 0.7;  // s
-    static constexpr int VISUAL_Z = -1;       // below the tile layers
+    static constexpr double RISE_TIME = 0.5;                     // s
+    static constexpr double SINK_TIME = 0.7;                     // s
+    static constexpr int VISUAL_Z = -1;                          // below the tile layers
 
     ArenaGate();
 

@@ -16,7 +16,7 @@ namespace engine {
 class AnimatedSprite2D;
 class Area2D;
 class Line2D;
-}
+}  // namespace engine
 
 class CaptiveCage : public engine::Node2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
@@ -35,14 +35,14 @@ public:
     static constexpr float FREED_DB = 3.0f;
     static constexpr float TELL_POP_SCALE = 1.7f;
     static constexpr engine::Color TELL_FLASH{1.6f, 1.35f, 0.8f, 1.0f};
-    static constexpr double TELL_SCALE_BACK = 0.18;   // s
-    static constexpr double TELL_COLOUR_BACK = 0.3;   // s
-    static constexpr double BARS_FADE = 0.25;         // s
+    static constexpr double TELL_SCALE_BACK = 0.18;  // s
+    static constexpr double TELL_COLOUR_BACK = 0.3;  // s
+    static constexpr double BARS_FADE = 0.25;        // s
     static constexpr engine::Vector2 BARS_STRETCH{1.25f, 0.85f};
-    static constexpr double RISE_TIME = 0.18;         // s
-    static constexpr float RISE_Y = -26.0f;           // px: 8 px above the baseline
-    static constexpr double LEAVE_TIME = 0.5;         // s
-    static constexpr float LEAVE_DISTANCE = 10.0f;    // px to the right
+    static constexpr double RISE_TIME = 0.18;                                   // s
+    static constexpr float RISE_Y = -26.0f;                                     // px: 8 px above the baseline
+    static constexpr double LEAVE_TIME = 0.5;                                   // s
+    static constexpr float LEAVE_DISTANCE = 10.0f;                              // px to the right
     static constexpr double RELEASE_TIME = BARS_FADE + RISE_TIME + LEAVE_TIME;  // 0.93 s
 
     CaptiveCage();

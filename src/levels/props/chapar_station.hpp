@@ -12,7 +12,7 @@
 namespace engine {
 class AnimatedSprite2D;
 class PhysicsBody2D;
-}
+}  // namespace engine
 
 class ChaparStation : public engine::Area2D, public Sleeper {
 public:

@@ -23,24 +23,25 @@ namespace {
 
 constexpr Vector2 KENNEL_AT{-2.0f, -2.0f};
 constexpr float KENNEL_SCALE = 0.85f;
-constexpr float CIVILIAN_BOB_RATE = 2.2f;    // rad/s
-constexpr float CIVILIAN_BOB = 0.8f;         // px
-constexpr float KENNEL_BOB_RATE = 1.9f;      // rad/s
-constexpr float KENNEL_BOB = 0.7f;           // px
+constexpr float CIVILIAN_BOB_RATE = 2.2f;  // rad/s
+constexpr float CIVILIAN_BOB = 0.8f;       // px
+constexpr float KENNEL_BOB_RATE = 1.9f;    // rad/s
+constexpr float KENNEL_BOB = 0.7f;         // px
 constexpr float TALLY_POP = 1.8f;
-constexpr double TALLY_BACK = 0.18;          // s
-constexpr float JOLT_X = 1.5f;               // px
+constexpr double TALLY_BACK = 0.18;  // s
+constexpr float JOLT_X = 1.5f;       // px
 constexpr engine::Color JOLT_TINT{1.15f, 1.0f, 0.72f};
-constexpr float SPIN_RISE_Y = -30.0f;        // px
+constexpr float SPIN_RISE_Y = -30.0f;  // px
 constexpr float BOW_DEGREES = -18.0f;
-constexpr double BOW_DOWN = 0.46;            // s
-constexpr double BOW_UP = 0.345;             // s
+constexpr double BOW_DOWN = 0.46;  // s
+constexpr double BOW_UP = 0.345;   // s
 constexpr Vector2 TOKEN_RAISED{9.0f, -34.0f};
 constexpr Vector2 TOKEN_RUNNING{-6.0f, -20.0f};
-constexpr double TOKEN_TO_RUN = 0.2;         // s
-constexpr double FLEE_FADE_DELAY = 0.9;      // s
-constexpr double FLEE_FADE = 0.6;            // s
+constexpr double TOKEN_TO_RUN = 0.2;     // s
+constexpr double FLEE_FADE_DELAY = 0.9;  // s
+constexpr double FLEE_FADE = 0.6;        // s
 
+// clang-format off
 using Token = CivilianJail::Token;
 const std::array<Token, 6> TOKENS = {{
     {"dancer", Palette::CRIMSON, {{{0, -4}, {4, -2}, {1, 1}, {5, 4}, {0, 3}, {-1, -1}}}, 6},
@@ -50,6 +51,7 @@ const std::array<Token, 6> TOKENS = {{
     {"singer", Palette::LAPIS, {{{-2, -5}, {2, -5}, {3, -1}, {1, 4}, {-2, 4}, {-3, -1}}}, 6},
     {"", Palette::GOLD, {{{-4, -1}, {-1, -4}, {3, -4}, {5, -1}, {3, 3}, {-1, 3}, {-3, 2}}}, 7},  // acrobat and any other
 }};
+// clang-format on
 
 bool spins(std::string_view craft) { return craft == "dancer" || craft == "acrobat"; }
 
@@ -84,7 +86,12 @@ void CivilianJail::build() {
         _occupant->set_name("Occupant");
         auto frames = std::make_shared<engine::SpriteFrames>();
         bool own_idle = true;
-        struct Strip { const char* anim; const char* file; int frames; float fps; };
+        struct Strip {
+            const char* anim;
+            const char* file;
+            int frames;
+            float fps;
+        };
         for (const Strip& s : {Strip{"idle", "idle_2", 2, 2.4f}, Strip{"run", "run_4", 4, 11.0f}}) {
             std::string path = engine::strfmt(CIVILIAN_STRIP, kind, s.file);
             if (!PropKit::has_data_file(path)) {
@@ -100,8 +107,8 @@ void CivilianJail::build() {
         _occupant->play("idle");
         if (!own_idle) {
             const Token& look = token_for(kind);
-            _token = PropKit::polygon(this, "CraftToken",
-                                      {look.points.begin(), look.points.begin() + look.count}, look.colour);
+            _token = PropKit::polygon(this, "CraftToken", {look.points.begin(), look.points.begin() + look.count},
+                                      look.colour);
             _token->set_position(RigSpec::hand(RIG));
         }
     }
@@ -110,7 +117,8 @@ void CivilianJail::build() {
     PropKit::rect(_bars, "Post", {-14, -42}, {-10, 0}, Palette::LEATHER);
     PropKit::rect(_bars, "Post", {10, -42}, {14, 0}, Palette::LEATHER);
     PropKit::rect(_bars, "Lintel", {-15, -44}, {15, -40}, Palette::INK);
-    for (float x : {-8.0f, -2.5f, 3.0f, 8.5f}) PropKit::rect(_bars, "Stave", {x, -40}, {x + 2, -2}, Palette::SKIN_SHADE);
+    for (float x : {-8.0f, -2.5f, 3.0f, 8.5f})
+        PropKit::rect(_bars, "Stave", {x, -40}, {x + 2, -2}, Palette::SKIN_SHADE);
     for (float y : {-30.0f, -12.0f}) PropKit::rect(_bars, "Lashing", {-12, y}, {12, y + 2.5f}, Palette::ASH);
     const float marks[ARROWS_TO_BREAK] = {-6.0f, 0.0f, 6.0f};
     for (int i = 0; i < ARROWS_TO_BREAK; ++i)
@@ -125,8 +133,12 @@ void CivilianJail::build() {
 bool CivilianJail::take_hit_ex(int, Vector2, HitKind hit) {
     if (_freed) return false;
     switch (hit) {
-        case HitKind::MELEE: open(); return false;
-        case HitKind::ARROW: count_arrow(); return false;
+        case HitKind::MELEE:
+            open();
+            return false;
+        case HitKind::ARROW:
+            count_arrow();
+            return false;
         default:
             PropKit::spark(parent(), position() + SPARK_OFFSET, REFUSAL_SPARK_FPS);
             return true;

@@ -20,23 +20,23 @@ class AnimatedSprite2D;
 class Area2D;
 class Line2D;
 class Polygon2D;
-}
+}  // namespace engine
 
 class CivilianJail : public engine::Node2D, public HitTaker, public HitTakerEx, public Sleeper {
 public:
-    static constexpr std::array<std::string_view, 6> KINDS = {"dancer", "musician", "poet",
-                                                              "painter", "singer", "acrobat"};
+    static constexpr std::array<std::string_view, 6> KINDS = {"dancer",  "musician", "poet",
+                                                              "painter", "singer",   "acrobat"};
     static constexpr const char* SHEPHERD = "shepherd";
     static constexpr const char* RIG = "civilian";
     static constexpr int ARROWS_TO_BREAK = 3;
-    static constexpr double CELEBRATE_TIME = 1.15;      // s; the performance takes 0.7 of it
-    static constexpr double FLEE_TIME = 1.5;            // s
-    static constexpr float FLEE_DISTANCE = 210.0f;      // px, always to the left
+    static constexpr double CELEBRATE_TIME = 1.15;                // s; the performance takes 0.7 of it
+    static constexpr double FLEE_TIME = 1.5;                      // s
+    static constexpr float FLEE_DISTANCE = 210.0f;                // px, always to the left
     static constexpr double PERFORM_TIME = CELEBRATE_TIME * 0.7;  // 0.805 s
-    static constexpr double BARS_OPEN_TIME = 0.22;      // s
+    static constexpr double BARS_OPEN_TIME = 0.22;                // s
     static constexpr engine::Vector2 BARS_STRETCH{1.3f, 0.8f};
-    static constexpr double KENNEL_FADE_DELAY = 0.08;   // s
-    static constexpr double KENNEL_FADE = 0.18;         // s
+    static constexpr double KENNEL_FADE_DELAY = 0.08;                                // s
+    static constexpr double KENNEL_FADE = 0.18;                                      // s
     static constexpr double STORY_TIME = BARS_OPEN_TIME + PERFORM_TIME + FLEE_TIME;  // 2.525 s
     static constexpr engine::Vector2 GIFT_OFFSET{14.0f, -20.0f};
     static constexpr engine::Vector2 SPARK_OFFSET{0.0f, -22.0f};
@@ -51,9 +51,9 @@ public:
     CivilianJail();
 
     // Set by the runner before the jail enters the mission.
-    std::string kind = "dancer";    // one of KINDS, or SHEPHERD for a kennel
-    std::string rig = "gordafarid"; // whose strips stand in for a craft without its own
-    std::string gift;               // a loadout kind dropped on opening; empty for none
+    std::string kind = "dancer";     // one of KINDS, or SHEPHERD for a kennel
+    std::string rig = "gordafarid";  // whose strips stand in for a craft without its own
+    std::string gift;                // a loadout kind dropped on opening; empty for none
 
     // HitTakerEx: melee opens; an arrow (or sling stone) counts; any other kind sparks and is
     // blocked. Nothing once open.

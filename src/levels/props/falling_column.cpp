@@ -21,7 +21,7 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float WALK_UNDER_WIDTH = 32.0f;     // px
+constexpr float WALK_UNDER_WIDTH = 32.0f;  // px
 constexpr float WALK_UNDER_MIN_HEIGHT = 16.0f;
 constexpr Vector2 STAND_SIZE{44.0f, 8.0f};
 constexpr Vector2 STAND_CENTRE{0.0f, -4.0f};
@@ -42,9 +42,12 @@ FallingColumn::Trigger FallingColumn::trigger_from_text(std::string_view mode) {
 
 const char* FallingColumn::trigger_name(Trigger trigger) {
     switch (trigger) {
-        case Trigger::STOOD_ON: return "STOOD_ON";
-        case Trigger::SCRIPTED: return "SCRIPTED";
-        default: return "WALK_UNDER";
+        case Trigger::STOOD_ON:
+            return "STOOD_ON";
+        case Trigger::SCRIPTED:
+            return "SCRIPTED";
+        default:
+            return "WALK_UNDER";
     }
 }
 
@@ -79,8 +82,8 @@ void FallingColumn::build() {
             if (_state == State::ARMED && is_player(body)) arm("walk_under");
         });
         if (ceiling_hung)
-            _shot = PropKit::area(this, "ShotHitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT,
-                                  CRUSH_SIZE, CRUSH_CENTRE);
+            _shot = PropKit::area(this, "ShotHitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT, CRUSH_SIZE,
+                                  CRUSH_CENTRE);
     } else {
         _stand = PropKit::area(this, "StandTrigger", 0, CollisionLayers::PLAYER, STAND_SIZE, STAND_CENTRE);
     }
@@ -123,8 +126,8 @@ void FallingColumn::take_hit(int) {
 void FallingColumn::arm(const char* source) {
     _state = State::SHAKING;
     _timer = TELEGRAPH;
-    engine::Log::info(engine::strfmt("[column] col %d armed — trigger=%s mode=%s", _col, source,
-                                     trigger_name(trigger_mode)));
+    engine::Log::info(
+        engine::strfmt("[column] col %d armed — trigger=%s mode=%s", _col, source, trigger_name(trigger_mode)));
     if (Events* bus = Events::instance()) bus->column_telegraphed.emit(global_position());
 }
 
@@ -162,7 +165,8 @@ void FallingColumn::_physics_process(double delta) {
             if (position().y + height() >= ground_y) land();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

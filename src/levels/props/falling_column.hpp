@@ -25,23 +25,23 @@ class PhysicsBody2D;
 class SceneTree;
 class StaticBody2D;
 class Texture;
-}
+}  // namespace engine
 
 class FallingColumn : public engine::Node2D, public HitTaker {
 public:
     enum class State { ARMED, SHAKING, FALLING, LANDED };
     enum class Trigger { WALK_UNDER, STOOD_ON, SCRIPTED };
 
-    static constexpr double TELEGRAPH = 0.4;         // s of shaking
-    static constexpr float SHAKE_RATE = 46.0f;       // rad/s
-    static constexpr float SHAKE_AMPLITUDE = 1.5f;   // px
-    static constexpr float FALL_GRAVITY = 1150.0f;   // px/s²
+    static constexpr double TELEGRAPH = 0.4;        // s of shaking
+    static constexpr float SHAKE_RATE = 46.0f;      // rad/s
+    static constexpr float SHAKE_AMPLITUDE = 1.5f;  // px
+    static constexpr float FALL_GRAVITY = 1150.0f;  // px/s²
     static constexpr int SEGMENTS = 3;
-    static constexpr int TILE = 16;                  // px
+    static constexpr int TILE = 16;  // px
     static constexpr int CRUSH_DAMAGE = 8;
     static constexpr engine::Color DUST = engine::Color::rgba8(126, 106, 108);
-    static constexpr float UPRIGHT_HEIGHT = 64.0f;   // px
-    static constexpr float SLAB_HEIGHT = 16.0f;      // px
+    static constexpr float UPRIGHT_HEIGHT = 64.0f;  // px
+    static constexpr float SLAB_HEIGHT = 16.0f;     // px
     static constexpr engine::Vector2 RUBBLE_SIZE{48.0f, 16.0f};
     static constexpr engine::Vector2 CRUSH_SIZE{14.0f, 48.0f};
     static constexpr int DUST_CHIPS = 6;
@@ -61,8 +61,8 @@ public:
     std::shared_ptr<engine::Texture> atlas;  // the terrain atlas of its side; none draws INK
     float ground_y = 0.0f;                   // px: the ground line it lands on
     Trigger trigger_mode = Trigger::WALK_UNDER;
-    bool ceiling_hung = false;               // upright, capital at the bottom, can be shot down
-    std::string group_id;                    // a sweep group, or empty
+    bool ceiling_hung = false;  // upright, capital at the bottom, can be shot down
+    std::string group_id;       // a sweep group, or empty
 
     // Arms an ARMED column with the source "scripted"; otherwise nothing.
     void trigger_sweep();
@@ -80,8 +80,8 @@ public:
     float height() const { return is_upright() ? UPRIGHT_HEIGHT : SLAB_HEIGHT; }
     State state() const { return _state; }
     int grid_col() const { return _col; }
-    float fall_speed() const { return _speed; }   // px/s
-    int targets_hit() const;                       // distinct hitbox owners, +1 for the player
+    float fall_speed() const { return _speed; }  // px/s
+    int targets_hit() const;                     // distinct hitbox owners, +1 for the player
 
     engine::Node2D* visual() const { return _visual; }
     engine::StaticBody2D* rubble() const { return _rubble; }

@@ -13,14 +13,14 @@
 namespace engine {
 class Area2D;
 class Texture;
-}
+}  // namespace engine
 
 class FalseWall : public engine::StaticBody2D, public HitTaker, public Sleeper {
 public:
     static constexpr int MAX_HP = 4;
     static constexpr int TILE = 16;
     static constexpr int DUST_CHIPS = 8;
-    static constexpr double JOLT_BACK = 0.1;   // s
+    static constexpr double JOLT_BACK = 0.1;  // s
     static constexpr float SPARK_FPS = 16.0f;
     static constexpr float BREAK_DB = 2.0f;
     static constexpr float BREAK_PITCH = 0.7f;

@@ -12,14 +12,14 @@ class Area2D;
 
 class HangingBanner : public engine::Node2D, public HitTaker, public Sleeper {
 public:
-    static constexpr float SWAY_RATE = 1.4f;      // rad/s
+    static constexpr float SWAY_RATE = 1.4f;  // rad/s
     static constexpr float SWAY_DEGREES = 2.5f;
     static constexpr const char* STRIP = "assets/sprites/props/banner_2.png";
     static constexpr float SWAY_FPS = 2.5f;
     static constexpr float TORN_DEGREES = 74.0f;
     static constexpr engine::Vector2 TORN_AT{10.0f, 26.0f};
-    static constexpr double FALL_TIME = 0.55;     // s
-    static constexpr double FADE_DELAY = 0.2;     // s
+    static constexpr double FALL_TIME = 0.55;                    // s
+    static constexpr double FADE_DELAY = 0.2;                    // s
     static constexpr double TORN_TIME = FADE_DELAY + FALL_TIME;  // 0.75 s
 
     HangingBanner();

@@ -28,10 +28,12 @@ void draw_cloth(engine::Node2D* holder, Banner banner) {
     for (int i = 0; i < 3; ++i) PropKit::rect(holder, "Band", {0, 1 + band * i}, {w, 1 + band * (i + 1)}, bands[i]);
     if (banner == Banner::CRAB) {
         // A crab about 9 by 6.5 px about (11, 7.5), a claw over it.
+        // clang-format off
         PropKit::polygon(holder, "Crab",
                          {{6.5f, 6.5f}, {8.5f, 4.25f}, {13.5f, 4.25f}, {15.5f, 6.5f}, {15.5f, 8.5f}, {13.5f, 10.75f},
                           {8.5f, 10.75f}, {6.5f, 8.5f}},
                          Palette::VOID);
+        // clang-format on
         PropKit::polygon(holder, "Claw", {{13.0f, 3.5f}, {16.0f, 4.5f}, {14.0f, 6.0f}}, Palette::OXBLOOD);
         return;
     }
@@ -42,6 +44,7 @@ void draw_cloth(engine::Node2D* holder, Banner banner) {
     }
     PropKit::polygon(holder, "Sun", std::move(sun), Palette::SAFFRON);
     // A lion about 9 by 8 px about (11, 7.5): body, head and raised tail.
+    // clang-format off
     PropKit::polygon(holder, "Lion",
                      {{6.5f, 11.5f}, {6.5f, 7.5f}, {9.0f, 5.5f}, {12.0f, 5.5f}, {13.0f, 3.5f}, {15.5f, 4.0f},
                       {15.5f, 7.0f}, {14.0f, 8.0f}, {14.0f, 11.5f}},
@@ -51,6 +54,7 @@ void draw_cloth(engine::Node2D* holder, Banner banner) {
                      {{10.0f, 4.75f}, {10.0f, 0.25f}, {11.25f, 1.75f}, {12.5f, 0.25f}, {13.75f, 1.75f}, {15.0f, 0.25f},
                       {15.0f, 4.75f}},
                      Palette::GOLD);
+    // clang-format on
 }
 
 engine::Node2D* make_banner(engine::Node* flag, const char* name, Vector2 at, const char* strip, int frames,
@@ -130,5 +134,6 @@ void LiberationFlag::wake_up(const SleptTime& slept) {
 void LiberationFlag::_process(double delta) {
     _clock += delta;
     engine::Node2D* flying = _raised ? _lion : _crab.get();
-    if (flying) flying->set_rotation(engine::deg_to_rad(SWAY_DEGREES) * std::sin(SWAY_RATE * static_cast<float>(_clock)));
+    if (flying)
+        flying->set_rotation(engine::deg_to_rad(SWAY_DEGREES) * std::sin(SWAY_RATE * static_cast<float>(_clock)));
 }

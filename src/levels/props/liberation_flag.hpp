@@ -13,27 +13,27 @@
 namespace engine {
 class Area2D;
 class PhysicsBody2D;
-}
+}  // namespace engine
 
 class LiberationFlag : public engine::Node2D, public Sleeper {
 public:
-    static constexpr float POLE_HEIGHT = 46.0f;   // px
-    static constexpr float CLOTH_W = 22.0f;       // px
-    static constexpr float CLOTH_H = 15.0f;       // px
-    static constexpr float FLY_Y = -42.0f;        // px: a flying banner's height
-    static constexpr float BASE_Y = -4.0f;        // px: a lowered banner's height
-    static constexpr double DROP_TIME = 0.5;      // s
-    static constexpr double RAISE_TIME = 0.75;    // s
-    static constexpr float SWAY_RATE = 1.7f;      // rad/s
+    static constexpr float POLE_HEIGHT = 46.0f;  // px
+    static constexpr float CLOTH_W = 22.0f;      // px
+    static constexpr float CLOTH_H = 15.0f;      // px
+    static constexpr float FLY_Y = -42.0f;       // px: a flying banner's height
+    static constexpr float BASE_Y = -4.0f;       // px: a lowered banner's height
+    static constexpr double DROP_TIME = 0.5;     // s
+    static constexpr double RAISE_TIME = 0.75;   // s
+    static constexpr float SWAY_RATE = 1.7f;     // rad/s
     static constexpr float SWAY_DEGREES = 3.0f;
     static constexpr float TOUCH_WIDTH = 20.0f;   // px
     static constexpr float TOUCH_HEIGHT = 52.0f;  // px
     static constexpr int TOUCH_SCORE = 200;
     static constexpr float BELL_DB = 2.0f;
     static constexpr float CRAB_FALL_DEGREES = 84.0f;
-    static constexpr double CRAB_FADE = 0.25;     // s
+    static constexpr double CRAB_FADE = 0.25;              // s
     static constexpr double LION_WAIT = DROP_TIME * 0.55;  // 0.275 s
-    static constexpr double LION_APPEAR = 0.2;    // s
+    static constexpr double LION_APPEAR = 0.2;             // s
     static constexpr const char* CRAB_STRIP = "assets/sprites/props/flag_crab_2.png";
     static constexpr const char* LION_STRIP = "assets/sprites/props/flag_lion_3.png";
 

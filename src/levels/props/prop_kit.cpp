@@ -94,40 +94,48 @@ engine::Sprite2D* PropKit::tile(engine::Node* parent, const std::shared_ptr<engi
     return s;
 }
 
-bool PropKit::has_data_file(std::string_view path) {
-    return engine::Files::is_file(engine::Paths::data_path(path));
-}
+bool PropKit::has_data_file(std::string_view path) { return engine::Files::is_file(engine::Paths::data_path(path)); }
 
 PropKit::VectorStep& PropKit::position(engine::Tween& t, engine::Node2D* n, Vector2 to, double seconds) {
-    return t.tween_property<Vector2>(n, [n] { return n->position(); }, [n](Vector2 v) { n->set_position(v); }, to,
-                                     seconds);
+    return t.tween_property<Vector2>(
+        n, [n] { return n->position(); }, [n](Vector2 v) { n->set_position(v); }, to, seconds);
 }
 
 PropKit::FloatStep& PropKit::x(engine::Tween& t, engine::Node2D* n, float to, double seconds) {
-    return t.tween_property<float>(n, [n] { return n->position().x; },
-                                   [n](float v) { n->set_position({v, n->position().y}); }, to, seconds);
+    return t.tween_property<float>(
+        n, [n] { return n->position().x; },
+        [n](float v) {
+            n->set_position({v, n->position().y});
+        },
+        to, seconds);
 }
 
 PropKit::FloatStep& PropKit::y(engine::Tween& t, engine::Node2D* n, float to, double seconds) {
-    return t.tween_property<float>(n, [n] { return n->position().y; },
-                                   [n](float v) { n->set_position({n->position().x, v}); }, to, seconds);
+    return t.tween_property<float>(
+        n, [n] { return n->position().y; },
+        [n](float v) {
+            n->set_position({n->position().x, v});
+        },
+        to, seconds);
 }
 
 PropKit::VectorStep& PropKit::scale(engine::Tween& t, engine::Node2D* n, Vector2 to, double seconds) {
-    return t.tween_property<Vector2>(n, [n] { return n->scale(); }, [n](Vector2 v) { n->set_scale(v); }, to, seconds);
+    return t.tween_property<Vector2>(
+        n, [n] { return n->scale(); }, [n](Vector2 v) { n->set_scale(v); }, to, seconds);
 }
 
 PropKit::FloatStep& PropKit::rotation(engine::Tween& t, engine::Node2D* n, float to_radians, double seconds) {
-    return t.tween_property<float>(n, [n] { return n->rotation(); }, [n](float v) { n->set_rotation(v); },
-                                   to_radians, seconds);
+    return t.tween_property<float>(
+        n, [n] { return n->rotation(); }, [n](float v) { n->set_rotation(v); }, to_radians, seconds);
 }
 
 PropKit::ColorStep& PropKit::modulate(engine::Tween& t, engine::CanvasItem* n, Color to, double seconds) {
-    return t.tween_property<Color>(n, [n] { return n->modulate(); }, [n](Color c) { n->set_modulate(c); }, to,
-                                   seconds);
+    return t.tween_property<Color>(
+        n, [n] { return n->modulate(); }, [n](Color c) { n->set_modulate(c); }, to, seconds);
 }
 
 PropKit::FloatStep& PropKit::alpha(engine::Tween& t, engine::CanvasItem* n, float to, double seconds) {
-    return t.tween_property<float>(n, [n] { return n->modulate().a; },
-                                   [n](float a) { n->set_modulate(n->modulate().with_alpha(a)); }, to, seconds);
+    return t.tween_property<float>(
+        n, [n] { return n->modulate().a; }, [n](float a) { n->set_modulate(n->modulate().with_alpha(a)); }, to,
+        seconds);
 }

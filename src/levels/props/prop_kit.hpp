@@ -20,7 +20,7 @@ class Line2D;
 class Polygon2D;
 class Sprite2D;
 class Texture;
-}
+}  // namespace engine
 
 class PropKit {
 public:
@@ -61,7 +61,8 @@ public:
 
     // ---- Building ----
     // A filled polygon child in one colour.
-    static engine::Polygon2D* polygon(engine::Node* parent, std::string name, std::vector<Vector2> points, Color colour);
+    static engine::Polygon2D* polygon(engine::Node* parent, std::string name, std::vector<Vector2> points,
+                                      Color colour);
     // A filled axis-aligned rectangle child between two corners (px).
     static engine::Polygon2D* rect(engine::Node* parent, std::string name, Vector2 from, Vector2 to, Color colour);
     // A polyline child of one width and colour.

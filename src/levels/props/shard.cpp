@@ -52,8 +52,8 @@ void Shard::_ready() {
         _sprite = make_child<engine::Sprite2D>("Chip");
         _sprite->set_texture(strip);
         _sprite->set_region_enabled(true);
-        _sprite->set_region_rect({static_cast<float>(w * strip_frame), 0.0f, static_cast<float>(w),
-                                  static_cast<float>(strip->height())});
+        _sprite->set_region_rect(
+            {static_cast<float>(w * strip_frame), 0.0f, static_cast<float>(w), static_cast<float>(strip->height())});
     } else {
         _polygon = PropKit::polygon(this, "Chip", {{-2, -2}, {2, -1}, {1, 2}, {-2, 1}}, _colour);
     }

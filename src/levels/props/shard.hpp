@@ -13,7 +13,7 @@ class Polygon2D;
 class Random;
 class Sprite2D;
 class Texture;
-}
+}  // namespace engine
 
 class Shard : public engine::RigidBody2D {
 public:
@@ -23,7 +23,7 @@ public:
     static constexpr float GRAVITY_SCALE = 1.1f;
     static constexpr float BOUNCE = 0.25f;
     static constexpr float FRICTION = 0.9f;
-    static constexpr float SIZE = 3.0f;       // px, the collision square
+    static constexpr float SIZE = 3.0f;  // px, the collision square
 
     // Throws `count` chips under `parent` around the point `at` (parent coordinates), each drawing
     // from `random` in this order: strip frame (randi mod 4), offset x [-4, 4] and y [-6, 2] px,

@@ -72,7 +72,8 @@ void FreedReveal::_ready() {
 
     // Laid out left to right and centred, so it reads the same in both directions.
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "freed_reveal");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "freed_reveal");
     next_card();
 }
 
@@ -119,7 +120,8 @@ void FreedReveal::leave() {
     _left = true;
     if (!InterludeContext::pending_khalat.empty() && engine::SceneRegistry::has(KHALAT_SCENE))
         tree()->change_scene(KHALAT_SCENE);
-    else InterludeScenes::leave_to_map(*tree());
+    else
+        InterludeScenes::leave_to_map(*tree());
 }
 
 void FreedReveal::_process(double delta) {
@@ -132,10 +134,14 @@ void FreedReveal::_process(double delta) {
 
 void FreedReveal::_input(engine::InputEvent& event) {
     bool press = false;
-    if (auto* mb = dynamic_cast<engine::InputEventMouseButton*>(&event)) press = mb->pressed && mb->button == engine::MouseButton::LEFT;
-    else if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event)) press = touch->pressed;
-    else if (auto* key = dynamic_cast<engine::InputEventKey*>(&event)) press = key->pressed && !key->echo;
-    else if (auto* pad = dynamic_cast<engine::InputEventPadButton*>(&event)) press = pad->pressed;
+    if (auto* mb = dynamic_cast<engine::InputEventMouseButton*>(&event))
+        press = mb->pressed && mb->button == engine::MouseButton::LEFT;
+    else if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event))
+        press = touch->pressed;
+    else if (auto* key = dynamic_cast<engine::InputEventKey*>(&event))
+        press = key->pressed && !key->echo;
+    else if (auto* pad = dynamic_cast<engine::InputEventPadButton*>(&event))
+        press = pad->pressed;
     if (!press || _left) return;
     event.set_handled();
     next_card();

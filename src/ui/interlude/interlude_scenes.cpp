@@ -28,8 +28,10 @@ void InterludeScenes::register_scenes() {
     register_screen<KhalatReveal>(KhalatReveal::SCENE);
 }
 
-std::vector<std::string> InterludeScenes::scene_paths() { return {Muster::SCENE,     FreedReveal::SCENE, TreeScreen::SCENE,
-            PerkScreen::SCENE, FreedScreen::SCENE, KhalatReveal::SCENE}; }
+std::vector<std::string> InterludeScenes::scene_paths() {
+    return {Muster::SCENE,     FreedReveal::SCENE, TreeScreen::SCENE,
+            PerkScreen::SCENE, FreedScreen::SCENE, KhalatReveal::SCENE};
+}
 
 std::string InterludeScenes::map_scene() {
     if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;

@@ -34,7 +34,6 @@ using engine::Vector2;
 
 namespace {
 
-
 // A reward figure of the (possibly downloaded) graph: its whole part, "0" for what is not a
 // number or does not fit a whole number.
 std::string number(const engine::JsonValue& record, const char* key) {
@@ -73,7 +72,8 @@ void Muster::_ready() {
     settle_node();
     build();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "muster");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "muster");
     // The saved hero when it is one of the playable ones, else the front member's hero.
     int hero = -1;
     const SaveService* save = SaveService::instance();
@@ -107,7 +107,7 @@ std::string Muster::purse_for_save() {
     const int64_t darics = save ? save->daric_balance() : 0;
     const int64_t pages = save ? save->pages() : 0;
     return std::to_string(darics) + " " + InterludeKit::tr("UI_DARIC_UNIT") + "  |  " + std::to_string(pages) + " " +
-           InterludeKit::tr("UI_PAGES_UNIT");
+        InterludeKit::tr("UI_PAGES_UNIT");
 }
 
 std::string Muster::perk_line_for_save() {
@@ -118,13 +118,14 @@ std::string Muster::perk_line_for_save() {
     for (const std::string& id : save->equipped_perks()) {
         const engine::JsonValue record = Perks::perk(id);
         const std::string key = record.is_object() && record.contains("name_key") && record["name_key"].is_string()
-                                    ? record["name_key"].get<std::string>()
-                                    : std::string();
+            ? record["name_key"].get<std::string>()
+            : std::string();
         parts.push_back(InterludeKit::tr(key));
         used += Perks::slot_cost(id);
     }
     // The free slots, each shown by the empty-slot text.
-    for (int64_t slot = used; slot < save->perk_slots(); ++slot) parts.push_back(InterludeKit::tr("UI_PERK_SLOT_EMPTY"));
+    for (int64_t slot = used; slot < save->perk_slots(); ++slot)
+        parts.push_back(InterludeKit::tr("UI_PERK_SLOT_EMPTY"));
     std::string line;
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? PERK_SEPARATOR : "") + parts[i];
     return line;
@@ -136,9 +137,9 @@ std::string Muster::orders_for(const std::string& node_id) {
     for (const std::string& beat : node_id.empty() ? CampaignData::Ids{} : CampaignData::beats(node_id))
         beats += (beats.empty() ? "" : " / ") + InterludeKit::tr("UI_ROUTE_BEAT_" + InterludeKit::upper(beat));
     const engine::JsonValue reward = node_id.empty() ? engine::JsonValue::object() : CampaignData::reward(node_id);
-    return province + "\n" + beats + "\n" + InterludeKit::tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") + "\n" +
-           InterludeKit::tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" + number(reward, "daric_low") + "-" +
-           number(reward, "daric_high") + " " + InterludeKit::tr("UI_DARIC_UNIT");
+    return province + "\n" + beats + "\n" + InterludeKit::tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") +
+        "\n" + InterludeKit::tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" +
+        number(reward, "daric_low") + "-" + number(reward, "daric_high") + " " + InterludeKit::tr("UI_DARIC_UNIT");
 }
 
 std::string Muster::purse_text() const { return _purse ? _purse->text() : std::string(); }
@@ -171,7 +172,8 @@ void Muster::build() {
     _hero_section = panel(_plate, "HeroSection", InterludeInk::section(false));
     _column_section = panel(_plate, "ColumnSection", InterludeInk::section(false));
     _orders_section = panel(_plate, "OrdersSection", InterludeInk::section(true));
-    for (engine::Panel* s : {_hero_section, _column_section, _orders_section}) s->set_mouse_filter(engine::MouseFilter::IGNORE);
+    for (engine::Panel* s : {_hero_section, _column_section, _orders_section})
+        s->set_mouse_filter(engine::MouseFilter::IGNORE);
 
     _hero_name = UiText::label(_hero_section, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     for (size_t i = 0; i < _cards.size(); ++i) {
@@ -244,7 +246,8 @@ void Muster::lay_out() {
     set_position({});
     set_size(screen);
     _backdrop->set_rect({{}, screen});
-    _plate->set_rect({{std::round((screen.x - PLATE_SIZE.x) / 2.0f), std::round((screen.y - PLATE_SIZE.y) / 2.0f)}, PLATE_SIZE});
+    _plate->set_rect(
+        {{std::round((screen.x - PLATE_SIZE.x) / 2.0f), std::round((screen.y - PLATE_SIZE.y) / 2.0f)}, PLATE_SIZE});
 
     _header->set_rect({{}, {PLATE_SIZE.x, HEADER_H}});
     UiText::raw(_purse, purse_for_save());
@@ -270,8 +273,8 @@ void Muster::lay_out() {
     const Vector2 card(static_cast<float>(UiIcons::card_size().x), static_cast<float>(UiIcons::card_size().y));
     const float cards_w = CARD_STEP * static_cast<float>(_cards.size() - 1) + card.x;
     for (size_t i = 0; i < _cards.size(); ++i)
-        place(_cards[i], _hero_section, std::round((HERO_W - cards_w) / 2.0f) + CARD_STEP * static_cast<float>(i), 8.0f + row,
-              card.x, card.y);
+        place(_cards[i], _hero_section, std::round((HERO_W - cards_w) / 2.0f) + CARD_STEP * static_cast<float>(i),
+              8.0f + row, card.x, card.y);
 
     // Column section, top to bottom.
     const float pad = InterludeInk::PAD;
@@ -293,13 +296,13 @@ void Muster::lay_out() {
         place(_kit[k], _column_section, pad + (KIT_ICON + KIT_GAP) * static_cast<float>(k), y, KIT_ICON, KIT_ICON);
     // The navigation buttons along the foot; one size fits all four labels.
     int size = UiI18n::SIZE_BODY;
-    for (engine::Label* label : _nav_labels)
-        size = std::min(size, UiText::fit_width(label, NAV_BUTTON.x - 4.0f, 1));
+    for (engine::Label* label : _nav_labels) size = std::min(size, UiText::fit_width(label, NAV_BUTTON.x - 4.0f, 1));
     const float nav_w = 4.0f * NAV_BUTTON.x + 3.0f * NAV_GAP;
     const float nav_y = SECTION_H - pad - NAV_BUTTON.y;
     for (size_t n = 0; n < _nav_buttons.size(); ++n) {
-        place(_nav_buttons[n], _column_section, (COLUMN_W - nav_w) / 2.0f + (NAV_BUTTON.x + NAV_GAP) * static_cast<float>(n),
-              nav_y, NAV_BUTTON.x, NAV_BUTTON.y);
+        place(_nav_buttons[n], _column_section,
+              (COLUMN_W - nav_w) / 2.0f + (NAV_BUTTON.x + NAV_GAP) * static_cast<float>(n), nav_y, NAV_BUTTON.x,
+              NAV_BUTTON.y);
         _nav_labels[n]->set_font_size(static_cast<float>(size));
         UiText::fit_centered(_nav_labels[n], NAV_BUTTON, size);
     }
@@ -343,7 +346,8 @@ void Muster::paint_column() {
     const int front = state ? GameState::front_slot(state->hero_index()) : 0;
     for (size_t i = 0; i < _portraits.size(); ++i) {
         if (!_portraits[i]) continue;
-        const GameState::Member& member = GameState::COLUMN[static_cast<size_t>(GameState::front_slot(front + static_cast<int>(i)))];
+        const GameState::Member& member =
+            GameState::COLUMN[static_cast<size_t>(GameState::front_slot(front + static_cast<int>(i)))];
         _strip[i] = std::string(member.id);
         _portraits[i]->set_texture(UiIcons::texture(UiIcons::column_portrait(member.id, member.rig, true)));
     }
@@ -352,11 +356,14 @@ void Muster::paint_column() {
 void Muster::paint_focus() {
     for (size_t i = 0; i < _cards.size(); ++i)
         if (_cards[i])
-            _cards[i]->set_texture(UiIcons::texture(UiIcons::hero_card(GameState::HEROES[i], static_cast<int>(i) == _hero)));
+            _cards[i]->set_texture(
+                UiIcons::texture(UiIcons::hero_card(GameState::HEROES[i], static_cast<int>(i) == _hero)));
     for (size_t n = 0; n < _nav_buttons.size(); ++n)
-        if (_nav_buttons[n]) _nav_buttons[n]->set_style(InterludeInk::button(_row == Row::NAV && static_cast<int>(n) == _nav));
+        if (_nav_buttons[n])
+            _nav_buttons[n]->set_style(InterludeInk::button(_row == Row::NAV && static_cast<int>(n) == _nav));
     if (_back) _back->set_style(InterludeInk::button(_row == Row::BOTTOM && _bottom == Bottom::BACK));
-    if (_embark) _embark->set_style(InterludeInk::button_primary(_row == Row::BOTTOM && _bottom == Bottom::EMBARK, _can_embark));
+    if (_embark)
+        _embark->set_style(InterludeInk::button_primary(_row == Row::BOTTOM && _bottom == Bottom::EMBARK, _can_embark));
 }
 
 void Muster::open_nav(int index) {
@@ -390,8 +397,10 @@ bool Muster::press(std::string_view action) {
             choose_hero(((_hero + step) % heroes + heroes) % heroes);
             return true;
         }
-        if (_row == Row::NAV) _nav = ((_nav + step) % navs + navs) % navs;
-        else _bottom = _bottom == Bottom::BACK ? Bottom::EMBARK : Bottom::BACK;
+        if (_row == Row::NAV)
+            _nav = ((_nav + step) % navs + navs) % navs;
+        else
+            _bottom = _bottom == Bottom::BACK ? Bottom::EMBARK : Bottom::BACK;
         paint_focus();
         return true;
     }
@@ -406,10 +415,14 @@ bool Muster::press(std::string_view action) {
         return true;
     }
     if (action == "ui_accept") {
-        if (_row == Row::HEROES) choose_hero(_hero);
-        else if (_row == Row::NAV) open_nav(_nav);
-        else if (_bottom == Bottom::BACK) go_back();
-        else embark();
+        if (_row == Row::HEROES)
+            choose_hero(_hero);
+        else if (_row == Row::NAV)
+            open_nav(_nav);
+        else if (_bottom == Bottom::BACK)
+            go_back();
+        else
+            embark();
         return true;
     }
     return false;

@@ -11,8 +11,8 @@ public:
     static constexpr std::string_view INTRO_ARG = "--qa-intro";
     static constexpr std::string_view BEAT_ARG = "--qa-intro-beat=";
     static constexpr std::string_view SKIP_ARG = "--qa-intro-skip";
-    static constexpr double SKIP_AT = 3.0;               // s after opening that --qa-intro-skip skips
-    static constexpr double PICKER_BYPASS_DELAY = 0.4;   // s after the language choice opens that it picks
+    static constexpr double SKIP_AT = 3.0;              // s after opening that --qa-intro-skip skips
+    static constexpr double PICKER_BYPASS_DELAY = 0.4;  // s after the language choice opens that it picks
 
     static bool enabled();
     // N of the last "--qa-intro-beat=N" (N a whole number, raised to at least 0); -1 for none.

@@ -54,6 +54,7 @@ std::string plate_path(const std::string& file) {
 }  // namespace
 
 const std::array<IntroBeat, 7>& IntroScreen::beats() {
+    // clang-format off
     static const std::array<IntroBeat, 7> table = {{
         {"date_field", 8.0, "candles_in", {"INTRO_B1_LINE1", "INTRO_B1_LINE2"}, {}, {}, "muster_fade_in"},
         {"accounting", 10.0, "parallax_cold", {"INTRO_B2_LINE1", "INTRO_B2_LINE2"},
@@ -64,6 +65,7 @@ const std::array<IntroBeat, 7>& IntroScreen::beats() {
         {"crossing", 10.0, "seam_cross", {"INTRO_B6_LINE1", "INTRO_B6_LINE2"}, {"b6_cold.png", "b6_gold.png"}},
         {"the_rank", 8.0, "rank_title", {"INTRO_B7_TAGLINE"}, {TITLE_BACKGROUND}},
     }};
+    // clang-format on
     return table;
 }
 
@@ -104,7 +106,8 @@ void IntroScreen::_ready() {
     const auto& args = engine::Os::user_args();
     _replay = std::find(args.begin(), args.end(), REPLAY_ARG) != args.end();
     build();
-    UiLayout::follow(this, [this] { relayout(); }, "intro");
+    UiLayout::follow(
+        this, [this] { relayout(); }, "intro");
     const int qa_beat = IntroQa::beat();
     enter_beat(qa_beat >= 0 ? std::clamp(qa_beat, 0, int(beats().size()) - 1) : 0);
     engine::Ref<engine::ColorRect> fade(_fade);
@@ -172,7 +175,8 @@ IntroPlate* IntroScreen::show_plate(int layer, const std::string& file) {
     rect->set_shown_width(-1.0f);
     rect->set_texture(texture);
     rect->set_size(texture->size());
-    rect->set_position({std::round((CANVAS_W - texture->size().x) * 0.5f), std::round((CANVAS_H - texture->size().y) * 0.5f)});
+    rect->set_position(
+        {std::round((CANVAS_W - texture->size().x) * 0.5f), std::round((CANVAS_H - texture->size().y) * 0.5f)});
     rect->show();
     return rect;
 }
@@ -298,9 +302,11 @@ void IntroScreen::stage(const IntroBeat& beat) {
             if (engine::Node2D* eye = add_strip("eye_ignite.png", 2, 4.0f, true, {x, y})) {
                 eye->hide();
                 engine::Ref<engine::Node2D> ref(eye);
-                create_tween()->tween_callback([ref] {
-                    if (engine::Node2D* e = ref.get()) e->show();
-                }).set_delay(delay);
+                create_tween()
+                    ->tween_callback([ref] {
+                        if (engine::Node2D* e = ref.get()) e->show();
+                    })
+                    .set_delay(delay);
             }
         }
         for (int i = 0; i < 12; ++i) {
@@ -431,7 +437,8 @@ void IntroScreen::update_tally(double t) {
     if (_caption_plate->is_visible()) top = std::min(top, _caption_plate->position().y - h);
     _tally->set_position({UiLayout::centred_x(this, w), std::round(top)});
     if (t >= TALLY_STRIKE_AT) {
-        _strike->set_position({_tally->position().x - STRIKE_OVERHANG, std::round(_tally->position().y + h * 0.5f - 1.0f)});
+        _strike->set_position(
+            {_tally->position().x - STRIKE_OVERHANG, std::round(_tally->position().y + h * 0.5f - 1.0f)});
         _strike->set_size({w + 2.0f * STRIKE_OVERHANG, STRIKE_H});
         _strike->show();
     }
@@ -460,8 +467,10 @@ void IntroScreen::_process(double delta) {
         update_tally(_beat_time);
     }
     if (_beat_time >= beat.duration) {
-        if (_beat + 1 < int(beats().size())) enter_beat(_beat + 1);
-        else finish(FADE_OUT);
+        if (_beat + 1 < int(beats().size()))
+            enter_beat(_beat + 1);
+        else
+            finish(FADE_OUT);
     }
 }
 

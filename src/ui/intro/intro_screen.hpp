@@ -39,12 +39,12 @@ class IntroScreen : public engine::Control {
 public:
     static constexpr float CANVAS_W = 480.0f;
     static constexpr float CANVAS_H = 270.0f;
-    static constexpr double HOLD_SKIP_TIME = 1.2;   // s a press is held to skip
-    static constexpr double CHIP_WINDOW = 3.0;      // s the skip chip stays
-    static constexpr double FIRST_VIEW_GATE = 15.0; // s before a tap may show the chip on a first viewing
-    static constexpr double FADE_IN = 0.4;          // s
-    static constexpr double FADE_OUT = 0.4;         // s, at the end of the seventh beat
-    static constexpr double SKIP_FADE = 0.3;        // s
+    static constexpr double HOLD_SKIP_TIME = 1.2;    // s a press is held to skip
+    static constexpr double CHIP_WINDOW = 3.0;       // s the skip chip stays
+    static constexpr double FIRST_VIEW_GATE = 15.0;  // s before a tap may show the chip on a first viewing
+    static constexpr double FADE_IN = 0.4;           // s
+    static constexpr double FADE_OUT = 0.4;          // s, at the end of the seventh beat
+    static constexpr double SKIP_FADE = 0.3;         // s
     static constexpr int CANDLE_COUNT = 96;
     static constexpr uint64_t CANDLE_SEED = 2584;
     static constexpr uint64_t EYE_SEED = 5000;
@@ -54,7 +54,7 @@ public:
     static constexpr double TALLY_STRIKE_AT = 4.15;   // s
     static constexpr int TALLY_STROKES = 40;
     static constexpr float CAPTION_Y = 210.0f;
-    static constexpr float CAPTION_Y_HIGH = 70.0f;    // the first beat's
+    static constexpr float CAPTION_Y_HIGH = 70.0f;  // the first beat's
     static constexpr engine::Vector2 WORDMARK_AT{84.0f, 10.0f};
     static constexpr const char* REPLAY_ARG = "--intro-replay";
     static constexpr const char* PLATE_DIR = "assets/ui/intro/plates/";

@@ -26,9 +26,7 @@ constexpr std::string_view QA_PERSIAN_ARG = "--locale=fa";
 
 }  // namespace
 
-LanguagePicker::LanguagePicker() : engine::Control("language_picker") {
-    set_mouse_filter(engine::MouseFilter::IGNORE);
-}
+LanguagePicker::LanguagePicker() : engine::Control("language_picker") { set_mouse_filter(engine::MouseFilter::IGNORE); }
 
 void LanguagePicker::_ready() {
     UiSettings::ensure_loaded();
@@ -36,7 +34,8 @@ void LanguagePicker::_ready() {
     tree()->quit_on_go_back = true;
     _highlight = engine::Os::locale().starts_with("fa") ? PERSIAN : ENGLISH;
     build();
-    UiLayout::follow(this, [this] { relayout(); }, "language_picker");
+    UiLayout::follow(
+        this, [this] { relayout(); }, "language_picker");
 }
 
 void LanguagePicker::build() {

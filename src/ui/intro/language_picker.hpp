@@ -12,10 +12,10 @@ class Panel;
 
 class LanguagePicker : public engine::Control {
 public:
-    static constexpr float PLATE_W = 150.0f;  // px
-    static constexpr float PLATE_H = 64.0f;   // px
-    static constexpr float GAP = 16.0f;       // px between the plates
-    static constexpr float PROMPT_Y = 210.0f; // px
+    static constexpr float PLATE_W = 150.0f;   // px
+    static constexpr float PLATE_H = 64.0f;    // px
+    static constexpr float GAP = 16.0f;        // px between the plates
+    static constexpr float PROMPT_Y = 210.0f;  // px
     static constexpr const char* ENGLISH_TEXT = "ENGLISH";
     static constexpr const char* PERSIAN_TEXT = "\u0641\u0627\u0631\u0633\u06CC";
     static constexpr const char* PROMPT_TEXT = "\u2039 \u203A    \u00B7    ENTER / TAP";

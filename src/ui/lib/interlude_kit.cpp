@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> ACTIONS = {"ui_left", "ui_right", "ui_up", "ui_down", "ui_accept", "ui_cancel"};
+constexpr std::array<std::string_view, 6> ACTIONS = {"ui_left", "ui_right",  "ui_up",
+                                                     "ui_down", "ui_accept", "ui_cancel"};
 
 }  // namespace
 
@@ -35,7 +36,8 @@ std::string InterludeKit::upper(std::string_view text) {
 }
 
 std::string InterludeKit::text_of(const engine::JsonValue& record, const char* key) {
-    return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>() : std::string();
+    return record.is_object() && record.contains(key) && record[key].is_string() ? record[key].get<std::string>()
+                                                                                 : std::string();
 }
 
 engine::Panel* InterludeKit::back_button(engine::Control* screen, std::function<void()> go, engine::Label*& label) {

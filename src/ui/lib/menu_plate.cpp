@@ -115,8 +115,7 @@ void MenuPlate::build() {
         _shade->set_mouse_filter(engine::MouseFilter::IGNORE);
     }
     _top = HEADING_TOP;
-    if (!_heading.empty())
-        _top += static_cast<int>(UiText::line_height(UiI18n::SIZE_DISPLAY)) + 2 * s.row_lead;
+    if (!_heading.empty()) _top += static_cast<int>(UiText::line_height(UiI18n::SIZE_DISPLAY)) + 2 * s.row_lead;
     int rows_height = 0;
     for (const Row& r : _rows) rows_height += r.height;
     _height = _top + rows_height + PAD + s.bottom_pad;
@@ -158,13 +157,18 @@ void MenuPlate::build() {
             break;
         }
     engine::TranslationServer::instance().locale_changed.connect(this, [this] {
-        if (is_inside_tree()) call_deferred([this] { refit(); });
-        else refit();
+        if (is_inside_tree())
+            call_deferred([this] { refit(); });
+        else
+            refit();
     });
-    UiLayout::follow(this, [this] {
-        if (_arranger) fit();
-        lay_out();
-    }, "menu_plate");
+    UiLayout::follow(
+        this,
+        [this] {
+            if (_arranger) fit();
+            lay_out();
+        },
+        "menu_plate");
     fit();
     lay_out();
 }
@@ -185,9 +189,12 @@ void MenuPlate::paint(int index) {
     const bool lit = index == _selected;
     const bool chisel = _settings.chisel;
     UiText::key(r.label, r.text);
-    if (lit) r.label->set_color(UiInk::GOLD_LIGHT);
-    else if (chisel && r.kind == Kind::LINE) engrave(r.label, UiInk::INK);
-    else r.label->set_color(r.tint);
+    if (lit)
+        r.label->set_color(UiInk::GOLD_LIGHT);
+    else if (chisel && r.kind == Kind::LINE)
+        engrave(r.label, UiInk::INK);
+    else
+        r.label->set_color(r.tint);
 
     if (r.kind == Kind::SLIDER) {
         auto* bar = static_cast<engine::TextureRect*>(r.value_item);
@@ -207,10 +214,14 @@ void MenuPlate::paint(int index) {
     }
     value->set_visible(!r.value_text.empty());
     if (r.value_text.empty()) return;
-    if (r.value_is_key) UiText::key(value, r.value_text);
-    else UiText::raw(value, r.value_text);
-    if (chisel) engrave(value, UiInk::OXBLOOD);
-    else value->set_color(UiInk::GOLD);
+    if (r.value_is_key)
+        UiText::key(value, r.value_text);
+    else
+        UiText::raw(value, r.value_text);
+    if (chisel)
+        engrave(value, UiInk::OXBLOOD);
+    else
+        value->set_color(UiInk::GOLD);
 }
 
 void MenuPlate::fit() {
@@ -220,7 +231,8 @@ void MenuPlate::fit() {
     for (const Row& r : _rows) {
         float value_width = 0.0f;
         if (r.value_item->is_visible()) value_width = std::max(natural_width(r.value_item), r.value_item->size().x);
-        width = std::max(width, static_cast<int>(LABEL_X + UiText::width(r.label) + GUTTER + value_width + VALUE_INSET));
+        width =
+            std::max(width, static_cast<int>(LABEL_X + UiText::width(r.label) + GUTTER + value_width + VALUE_INSET));
     }
     if (_arranger) {
         const engine::Vector2 size = _arranger(*this, UiLayout::size(this));
@@ -319,8 +331,10 @@ void MenuPlate::lay_out() {
         if (!element) continue;
         const engine::Vector2 point = _panel->position() + _panel->size() * p.anchor + p.offset;
         engine::Vector2 global = global_transform().xform(point);
-        if (engine::CanvasItem* parent = element->parent_item()) global = parent->global_transform().affine_inverse().xform(global);
-        element->set_position({std::round(global.x - element->size().x / 2.0f), std::round(global.y - element->size().y / 2.0f)});
+        if (engine::CanvasItem* parent = element->parent_item())
+            global = parent->global_transform().affine_inverse().xform(global);
+        element->set_position(
+            {std::round(global.x - element->size().x / 2.0f), std::round(global.y - element->size().y / 2.0f)});
     }
 }
 
@@ -409,12 +423,18 @@ void MenuPlate::activate() {
 
 bool MenuPlate::press(std::string_view action) {
     if (_selected < 0) return false;
-    if (action == "ui_up") step(-1);
-    else if (action == "ui_down") step(1);
-    else if (action == "ui_left") adjust(-1);
-    else if (action == "ui_right") adjust(1);
-    else if (action == "ui_accept") activate();
-    else return false;
+    if (action == "ui_up")
+        step(-1);
+    else if (action == "ui_down")
+        step(1);
+    else if (action == "ui_left")
+        adjust(-1);
+    else if (action == "ui_right")
+        adjust(1);
+    else if (action == "ui_accept")
+        activate();
+    else
+        return false;
     return true;
 }
 
@@ -437,9 +457,12 @@ void MenuPlate::press_row(int index, float x) {
     }
     // Thirds of the box, never mirrored: left lowers, right raises, the middle activates.
     const float third = r.box->size().x / 3.0f;
-    if (x < third) adjust(-1);
-    else if (x >= 2.0f * third) adjust(1);
-    else activate();
+    if (x < third)
+        adjust(-1);
+    else if (x >= 2.0f * third)
+        adjust(1);
+    else
+        activate();
 }
 
 void MenuPlate::pin_overlay(engine::Control* element, engine::Vector2 anchor, engine::Vector2 offset) {

@@ -32,7 +32,7 @@ public:
     enum class Kind { LINE, ACTION, SLIDER, TOGGLE };
 
     struct Row {
-        std::string id;          // reported by the events; empty for lines
+        std::string id;  // reported by the events; empty for lines
         Kind kind = Kind::LINE;
         std::string text;        // the label's translation key
         int value = 0;           // the slider position, or 0/1 for a toggle
@@ -42,7 +42,7 @@ public:
         bool value_is_key = false;
         float zoom = 1.0f;
         engine::Color tint = UiInk::PARCHMENT;  // the label when not selected
-        int height = 0;          // px
+        int height = 0;                         // px
         engine::Control* box = nullptr;
         engine::Label* label = nullptr;
         engine::Control* value_item = nullptr;  // a Label, or a TextureRect for a slider
@@ -52,19 +52,19 @@ public:
     struct Settings {
         engine::Color fill_color = UiInk::INK;
         engine::Color border_color = UiInk::GOLD;
-        bool chisel = false;       // engraved look: INK text with an ENV_DAWN shadow, OXBLOOD values
-        int plate_width = 148;     // px, the least width
-        int centre_y = 135;        // px, the plate's vertical centre on the canvas
+        bool chisel = false;    // engraved look: INK text with an ENV_DAWN shadow, OXBLOOD values
+        int plate_width = 148;  // px, the least width
+        int centre_y = 135;     // px, the plate's vertical centre on the canvas
         float label_zoom = 2.0f;
-        bool shaded = true;        // a full-screen VOID shade behind the plate
-        int bottom_pad = 0;        // px of empty room at the bottom
+        bool shaded = true;          // a full-screen VOID shade behind the plate
+        int bottom_pad = 0;          // px of empty room at the bottom
         int row_lead = UiInk::LEAD;  // px above and below each row's text
     };
 
-    static constexpr int PAD = 2 * UiInk::INSET;          // 10 px, outer margin
-    static constexpr int LABEL_X = 3 * UiInk::INSET;      // 15 px
-    static constexpr int CARET_X = 6;                     // px
-    static constexpr int HEADING_TOP = 7;                 // px
+    static constexpr int PAD = 2 * UiInk::INSET;      // 10 px, outer margin
+    static constexpr int LABEL_X = 3 * UiInk::INSET;  // 15 px
+    static constexpr int CARET_X = 6;                 // px
+    static constexpr int HEADING_TOP = 7;             // px
     static constexpr float SHADE_ALPHA = 0.78f;
     static constexpr int VALUE_INSET = 2 * UiInk::INSET;  // 10 px
     static constexpr int GUTTER = UiInk::GUTTER;          // 12 px, label to value

@@ -15,8 +15,10 @@ OptionsPlate::OptionsPlate() {
     add_slider("music", "UI_MUSIC", UiSettings::music_step(), UiSettings::STEPS);
     add_slider("sfx", "UI_SOUND", UiSettings::sfx_step(), UiSettings::STEPS);
     add_toggle("shake", "UI_SCREEN_SHAKE", UiSettings::shake_enabled());
-    if (UiHaptics::available()) add_toggle("haptics", "UI_HAPTICS", UiSettings::haptics_enabled());
-    else add_line("UI_HAPTICS", "UI_MOBILE_ONLY", UiInk::ASH_LIGHT, 1.0f, true);
+    if (UiHaptics::available())
+        add_toggle("haptics", "UI_HAPTICS", UiSettings::haptics_enabled());
+    else
+        add_line("UI_HAPTICS", "UI_MOBILE_ONLY", UiInk::ASH_LIGHT, 1.0f, true);
     add_action("locale", "UI_LANGUAGE", locale_value());
 }
 

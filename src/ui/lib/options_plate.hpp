@@ -9,8 +9,8 @@
 
 class OptionsPlate : public MenuPlate {
 public:
-    static constexpr int WIDTH = 172;           // px
-    static constexpr float LABEL_ZOOM = 1.0f;   // body size rows
+    static constexpr int WIDTH = 172;          // px
+    static constexpr float LABEL_ZOOM = 1.0f;  // body size rows
     static constexpr const char* LOCALE_EN = "EN";
     static constexpr const char* LOCALE_FA = "\u0641\u0627";  // "fa" in Persian letters
     static constexpr const char* BACK = "back";

@@ -16,6 +16,7 @@ struct Entry {
 
 // Capitals and digits are 4 by 5 block shapes (I and T 3 wide; M and W 5 wide, since in four
 // columns an M has no room for its notch and reads as an H). No two share a bitmap.
+// clang-format off
 constexpr std::array<Entry, PixelFont::GLYPH_COUNT> GLYPHS = {{
     {U'A', "0110" "1001" "1111" "1001" "1001"},
     {U'B', "1110" "1001" "1110" "1001" "1110"},
@@ -68,12 +69,15 @@ constexpr std::array<Entry, PixelFont::GLYPH_COUNT> GLYPHS = {{
     {U'\u2014', "0000" "0000" "1111" "0000" "0000"},  // em dash
     {U'~', "00000" "11011" "10101" "11011" "00000"},  // the ornament
 }};
+// clang-format on
 
-static_assert([] {
-    for (const Entry& e : GLYPHS)
-        if (e.bits.size() % PixelFont::HEIGHT != 0) return false;
-    return true;
-}(), "every glyph is whole rows of 5");
+static_assert(
+    [] {
+        for (const Entry& e : GLYPHS)
+            if (e.bits.size() % PixelFont::HEIGHT != 0) return false;
+        return true;
+    }(),
+    "every glyph is whole rows of 5");
 
 }  // namespace
 

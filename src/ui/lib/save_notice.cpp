@@ -17,10 +17,14 @@ bool g_shown = false;
 
 std::string_view SaveNotice::key_for(SaveService::LoadNotice notice) {
     switch (notice) {
-        case SaveService::LoadNotice::RESTORED: return "UI_SAVE_RESTORED";
-        case SaveService::LoadNotice::STARTED_NEW: return "UI_SAVE_STARTED_NEW";
-        case SaveService::LoadNotice::UNREADABLE: return "UI_SAVE_UNREADABLE";
-        case SaveService::LoadNotice::NONE: break;
+        case SaveService::LoadNotice::RESTORED:
+            return "UI_SAVE_RESTORED";
+        case SaveService::LoadNotice::STARTED_NEW:
+            return "UI_SAVE_STARTED_NEW";
+        case SaveService::LoadNotice::UNREADABLE:
+            return "UI_SAVE_UNREADABLE";
+        case SaveService::LoadNotice::NONE:
+            break;
     }
     return {};
 }

@@ -26,8 +26,8 @@ public:
     static constexpr int SIZE_HEAD = 15;     // large body lines
     static constexpr int SIZE_DISPLAY = 16;  // headings and buttons, in the display face
 
-    static constexpr const char* BODY_FONT = "assets/fonts/Vazirmatn-Medium.ttf";   // Latin and Persian
-    static constexpr const char* DISPLAY_FONT = "assets/fonts/Silkscreen-Regular.ttf"; // a Latin pixel face
+    static constexpr const char* BODY_FONT = "assets/fonts/Vazirmatn-Medium.ttf";       // Latin and Persian
+    static constexpr const char* DISPLAY_FONT = "assets/fonts/Silkscreen-Regular.ttf";  // a Latin pixel face
     static constexpr const char* CATALOGUE_DIR = "assets/i18n";
     static constexpr std::string_view LOCALE_ARG = "--locale=";
 

@@ -21,10 +21,10 @@ struct MapKey {
     Color colour;
 };
 constexpr MapKey MAP_KEYS[] = {
-    {'k', UiInk::INK},     {'o', UiInk::OXBLOOD},    {'c', UiInk::CRIMSON},   {'f', UiInk::FLAME},
+    {'k', UiInk::INK},     {'o', UiInk::OXBLOOD},    {'c', UiInk::CRIMSON},    {'f', UiInk::FLAME},
     {'s', UiInk::SAFFRON}, {'g', UiInk::GOLD},       {'G', UiInk::GOLD_LIGHT}, {'l', UiInk::LEATHER},
-    {'b', UiInk::LAPIS},   {'B', UiInk::LAPIS_DEEP}, {'t', UiInk::TURQUOISE}, {'m', UiInk::MUDBRICK},
-    {'a', UiInk::ASH},     {'A', UiInk::ASH_DEEP},   {'p', UiInk::PARCHMENT}, {'w', UiInk::BONE},
+    {'b', UiInk::LAPIS},   {'B', UiInk::LAPIS_DEEP}, {'t', UiInk::TURQUOISE},  {'m', UiInk::MUDBRICK},
+    {'a', UiInk::ASH},     {'A', UiInk::ASH_DEEP},   {'p', UiInk::PARCHMENT},  {'w', UiInk::BONE},
     {'v', UiInk::VIOLET},  {'n', UiInk::GREEN},
 };
 
@@ -229,7 +229,8 @@ Image UiIcons::shield_pip(bool lit) {
 Image UiIcons::pip_bar(int filled, int total, Color on_color, Color off_color, Vector2i cell) {
     const int count = std::max(total, 1);
     Image image = UiInk::new_image(count * (cell.x + 1) - 1, cell.y);
-    for (int i = 0; i < count; ++i) UiInk::rect(image, i * (cell.x + 1), 0, cell.x, cell.y, i < filled ? on_color : off_color);
+    for (int i = 0; i < count; ++i)
+        UiInk::rect(image, i * (cell.x + 1), 0, cell.x, cell.y, i < filled ? on_color : off_color);
     return image;
 }
 
@@ -254,7 +255,8 @@ Image UiIcons::column_portrait(std::string_view member_id, std::string_view rig,
     const int hw = static_cast<int>(HEAD_REGION.size.x), hh = static_cast<int>(HEAD_REGION.size.y);
     Image head = UiInk::new_image(hw, hh);
     if (std::optional<Image> strip = idle_strip(rig))
-        head = strip->cropped(static_cast<int>(HEAD_REGION.position.x), static_cast<int>(HEAD_REGION.position.y), hw, hh);
+        head =
+            strip->cropped(static_cast<int>(HEAD_REGION.position.x), static_cast<int>(HEAD_REGION.position.y), hw, hh);
     for (const Mark& m : MARKS) {
         if (m.member != member_id) continue;
         paint_rect(head, m.a, m.colour);
@@ -354,9 +356,9 @@ Image UiIcons::aim_nub(int radius) {
 }
 
 Image UiIcons::reticle(Vector2 direction) {
-    constexpr float TIP = 5.0f;        // px from the centre
-    constexpr float ARM = 7.0f;        // px
-    constexpr float SPREAD = 38.0f;    // degrees to either side of the direction
+    constexpr float TIP = 5.0f;      // px from the centre
+    constexpr float ARM = 7.0f;      // px
+    constexpr float SPREAD = 38.0f;  // degrees to either side of the direction
     Image image = UiInk::new_image(17, 17);
     const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     const Vector2 d = len > 0.0f ? direction / len : Vector2{1.0f, 0.0f};

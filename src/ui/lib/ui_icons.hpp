@@ -21,12 +21,12 @@ public:
     using Vector2 = engine::Vector2;
     using Vector2i = engine::Vector2i;
 
-    static constexpr Vector2i PIP_CELL{4, 7};         // px, a cell of a pip bar
-    static constexpr Vector2i POT_SIZE{7, 9};         // px
-    static constexpr Vector2i PORTRAIT_SIZE{14, 15};  // px, a column portrait
+    static constexpr Vector2i PIP_CELL{4, 7};                       // px, a cell of a pip bar
+    static constexpr Vector2i POT_SIZE{7, 9};                       // px
+    static constexpr Vector2i PORTRAIT_SIZE{14, 15};                // px, a column portrait
     static constexpr engine::Rect2 HEAD_REGION{{13, 1}, {12, 13}};  // of a hero's first idle frame
     static constexpr const char* IDLE_STRIP = "assets/sprites/heroes/%s_idle_2.png";
-    static constexpr int CARD_MARGIN_X = 5;   // px left and right of a hero card's frame
+    static constexpr int CARD_MARGIN_X = 5;  // px left and right of a hero card's frame
     static constexpr int CARD_MARGIN_TOP = 10;
     static constexpr int CARD_FOOT = 4;
     static constexpr Vector2i CARD_HEAD{19, 7};  // the head's centre within the frame

@@ -76,8 +76,10 @@ void UiInk::arrow(Image& image, int cx, int cy, engine::Vector2i direction, int 
         int half = size - 1 - s;
         int bx = cx + s * direction.x, by = cy + s * direction.y;
         for (int k = -half; k <= half; ++k) {
-            if (horizontal) put(image, bx, by + k, colour);
-            else put(image, bx + k, by, colour);
+            if (horizontal)
+                put(image, bx, by + k, colour);
+            else
+                put(image, bx + k, by, colour);
         }
     }
 }
@@ -91,8 +93,9 @@ void UiInk::to_ash(Image& image) {
             int index = std::clamp(int(luma * 5.0f), 0, 4);
             Color ash = ASH_RAMP[size_t(index)];
             uint32_t alpha = image.get_rgba8(x, y) & 0xFF;
-            image.set_rgba8(x, y, uint32_t(Color::to8(ash.r)) << 24 | uint32_t(Color::to8(ash.g)) << 16 |
-                                      uint32_t(Color::to8(ash.b)) << 8 | alpha);
+            image.set_rgba8(x, y,
+                            uint32_t(Color::to8(ash.r)) << 24 | uint32_t(Color::to8(ash.g)) << 16 |
+                                uint32_t(Color::to8(ash.b)) << 8 | alpha);
         }
     }
 }

@@ -47,7 +47,9 @@ float UiLayout::centre_x(const engine::Node* element) { return std::round(size(e
 float UiLayout::centre_y(const engine::Node* element) { return std::round(size(element).y / 2.0f); }
 float UiLayout::right(const engine::Node* element, float inset) { return std::round(size(element).x - inset); }
 float UiLayout::bottom(const engine::Node* element, float inset) { return std::round(size(element).y - inset); }
-float UiLayout::centred_x(const engine::Node* element, float width) { return std::round(centre_x(element) - width / 2.0f); }
+float UiLayout::centred_x(const engine::Node* element, float width) {
+    return std::round(centre_x(element) - width / 2.0f);
+}
 
 void UiLayout::pin(engine::Node* /*element*/) {}
 

@@ -25,12 +25,12 @@ public:
     static constexpr std::string_view FALLEN_ARG = "--qa-fallen=";  // heroes fallen before the results QA win
     static constexpr int MAX_QA_FALLEN = 64;
 
-    static constexpr double DELAY = 2.0;               // s after its scene opens that a timed QA screen acts
-    static constexpr double BOXES_PERIOD = 2.0 * DELAY; // s between element dumps for a bare "--qa-boxes"
-    static constexpr double MIN_BOXES_PERIOD = 0.05;   // s
-    static constexpr int WIDE_WIDTH = 1200;            // px, the window of "--qa-wide"
-    static constexpr int WIDE_HEIGHT = 540;            // px
-    static constexpr double WIDE_AFTER = 1.0;          // s after the screen opens
+    static constexpr double DELAY = 2.0;                 // s after its scene opens that a timed QA screen acts
+    static constexpr double BOXES_PERIOD = 2.0 * DELAY;  // s between element dumps for a bare "--qa-boxes"
+    static constexpr double MIN_BOXES_PERIOD = 0.05;     // s
+    static constexpr int WIDE_WIDTH = 1200;              // px, the window of "--qa-wide"
+    static constexpr int WIDE_HEIGHT = 540;              // px
+    static constexpr double WIDE_AFTER = 1.0;            // s after the screen opens
 
     // The requested QA screen, "" for none (QaScreen::name: debug builds only, read once).
     static const std::string& screen() { return QaScreen::name(); }

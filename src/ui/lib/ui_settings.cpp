@@ -50,8 +50,8 @@ void UiSettings::ensure_loaded() {
         if (engine::Result<void> read = cfg.load(file); !read) {
             // A damaged or hand-broken file must never stop the game: the options start over
             // and the next change writes a whole new file.
-            engine::Log::error(engine::strfmt("UiSettings: cannot read '%s' (%s); the default options are used.",
-                                              file, read.error()));
+            engine::Log::error(
+                engine::strfmt("UiSettings: cannot read '%s' (%s); the default options are used.", file, read.error()));
         } else {
             o.music = clamp_step(cfg.get_int(SECTION, "music", DEFAULT_MUSIC));
             o.sfx = clamp_step(cfg.get_int(SECTION, "sfx", DEFAULT_SFX));

@@ -50,8 +50,10 @@ engine::Label* UiText::label(engine::Node* parent, int size, engine::Color color
     l->set_clip_text(false);
     l->set_font_size(static_cast<float>(size));
     l->set_color(color);
-    if (outlined) l->set_outline(OUTLINE, UiInk::INK);
-    else l->set_shadow({1.0f, 1.0f}, UiInk::INK);
+    if (outlined)
+        l->set_outline(OUTLINE, UiInk::INK);
+    else
+        l->set_shadow({1.0f, 1.0f}, UiInk::INK);
     assert(parent && "a label needs a parent to own it");
     parent->add_child(std::move(made));
     return l;
@@ -73,8 +75,10 @@ std::string UiText::localize_digits(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {
-        if (c >= '0' && c <= '9') out += PERSIAN_DIGITS[static_cast<size_t>(c - '0')];
-        else out += c;
+        if (c >= '0' && c <= '9')
+            out += PERSIAN_DIGITS[static_cast<size_t>(c - '0')];
+        else
+            out += c;
     }
     return out;
 }
@@ -86,8 +90,8 @@ void UiText::warn_if_missing(std::string_view translation_key) {
         if (c >= 'a' && c <= 'z') return;
     engine::TranslationServer& server = engine::TranslationServer::instance();
     if (server.translate(translation_key) != translation_key) return;
-    engine::Log::error(engine::strfmt("i18n: no translation for '%s' in locale '%s'", std::string(translation_key),
-                                      server.locale()));
+    engine::Log::error(
+        engine::strfmt("i18n: no translation for '%s' in locale '%s'", std::string(translation_key), server.locale()));
 }
 
 void UiText::fit(engine::Label* label, engine::Vector2 position, float height) {

@@ -76,7 +76,8 @@ void FreedScreen::_ready() {
     _civilians = MetaFreedData::civilians();
     build();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "freed_screen");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "freed_screen");
     select(0);
     UiQa::dump_repeatedly("freed_screen", this);
     UiQa::apply_wide(this);
@@ -119,7 +120,8 @@ void FreedScreen::build() {
     _story->set_vertical_alignment(engine::VAlign::TOP);
     _story->set_clip_text(true);  // a long story stays inside its plate
 
-    _back = InterludeKit::back_button(this, [this] { go_back(); }, _back_label);
+    _back = InterludeKit::back_button(
+        this, [this] { go_back(); }, _back_label);
 }
 
 void FreedScreen::lay_out() {
@@ -143,7 +145,8 @@ void FreedScreen::lay_out() {
     for (size_t i = 0; i < _cells.size(); ++i) {
         const int col = static_cast<int>(i) % COLS;
         const int row = static_cast<int>(i) / COLS;
-        _cells[i]->set_rect({{at(grid_w, CELL_W * static_cast<float>(col), CELL_W) + grid_x, GRID_TOP + CELL_H * static_cast<float>(row)},
+        _cells[i]->set_rect({{at(grid_w, CELL_W * static_cast<float>(col), CELL_W) + grid_x,
+                              GRID_TOP + CELL_H * static_cast<float>(row)},
                              {CELL_W, CELL_H}});
         const Vector2 size = texture_size(_portraits[i]) * ICON_SCALE;
         _portraits[i]->set_rect({{std::round((CELL_W - size.x) / 2.0f), std::round((CELL_H - size.y) / 2.0f)}, size});
@@ -183,13 +186,14 @@ void FreedScreen::lay_out() {
     _name->set_size({_name->size().x, name_h});
     _story->set_horizontal_alignment(rtl ? engine::HAlign::RIGHT : engine::HAlign::LEFT);
     const float story_y = PORTRAIT_AT.y + name_h + 2.0f;
-    _story->set_rect({{rtl ? MARGIN : NAME_X, story_y}, {text_w, std::max(0.0f, detail_h - story_y - InterludeInk::PAD)}});
+    _story->set_rect(
+        {{rtl ? MARGIN : NAME_X, story_y}, {text_w, std::max(0.0f, detail_h - story_y - InterludeInk::PAD)}});
 }
 
 bool FreedScreen::freed(int index) const {
     const SaveService* save = SaveService::instance();
     return save && index >= 0 && index < static_cast<int>(_civilians.size()) &&
-           save->is_freed(_civilians[static_cast<size_t>(index)].id);
+        save->is_freed(_civilians[static_cast<size_t>(index)].id);
 }
 
 void FreedScreen::select(int index) {
@@ -201,10 +205,12 @@ void FreedScreen::select(int index) {
 
 void FreedScreen::repaint() {
     const SaveService* save = SaveService::instance();
-    UiText::raw(_count, engine::fill_template("%s / %s", {std::to_string(save ? save->freed_count() : 0),
-                                                         std::to_string(_civilians.size())}));
+    UiText::raw(_count,
+                engine::fill_template(
+                    "%s / %s", {std::to_string(save ? save->freed_count() : 0), std::to_string(_civilians.size())}));
     for (size_t i = 0; i < _portraits.size(); ++i)
-        _portraits[i]->set_modulate(freed(static_cast<int>(i)) ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : SILHOUETTE_TINT);
+        _portraits[i]->set_modulate(freed(static_cast<int>(i)) ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
+                                                               : SILHOUETTE_TINT);
     UiText::raw(_milestones, milestone_line());
 }
 
@@ -219,10 +225,12 @@ void FreedScreen::refresh_detail() {
     const bool is_freed = freed(_selected);
     _detail_portrait->set_texture(MetaIcons::civilian_texture(civilian.craft));
     _detail_portrait->set_modulate(is_freed ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : SILHOUETTE_TINT);
-    const std::string name = is_freed ? InterludeKit::tr(civilian.name_key) : std::string(UiI18n::is_rtl() ? UNKNOWN_NAME_FA : UNKNOWN_NAME);
+    const std::string name =
+        is_freed ? InterludeKit::tr(civilian.name_key) : std::string(UiI18n::is_rtl() ? UNKNOWN_NAME_FA : UNKNOWN_NAME);
     UiText::raw(_name, engine::fill_template("%s \u2014 %s", {name, craft_text(civilian.craft)}));
     UiText::key(_story, is_freed ? civilian.bio_key : std::string("UI_FREED_UNKNOWN"));
-    if (SaveService* save = SaveService::instance(); is_freed && !save->is_viewed(civilian.id)) save->mark_viewed(civilian.id);
+    if (SaveService* save = SaveService::instance(); is_freed && !save->is_viewed(civilian.id))
+        save->mark_viewed(civilian.id);
 }
 
 void FreedScreen::_process(double) {
@@ -237,12 +245,18 @@ void FreedScreen::go_back() {
 
 bool FreedScreen::press(std::string_view action) {
     const int step = UiI18n::is_rtl() ? -1 : 1;
-    if (action == "ui_right") select(_selected + step);
-    else if (action == "ui_left") select(_selected - step);
-    else if (action == "ui_down") select(_selected + COLS);
-    else if (action == "ui_up") select(_selected - COLS);
-    else if (action == "ui_cancel") go_back();
-    else return false;
+    if (action == "ui_right")
+        select(_selected + step);
+    else if (action == "ui_left")
+        select(_selected - step);
+    else if (action == "ui_down")
+        select(_selected + COLS);
+    else if (action == "ui_up")
+        select(_selected - COLS);
+    else if (action == "ui_cancel")
+        go_back();
+    else
+        return false;
     return true;
 }
 

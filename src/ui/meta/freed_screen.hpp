@@ -30,13 +30,13 @@ public:
     static constexpr const char* MILESTONE_JOIN = "  \u00B7  ";
 
     // Layout, design-canvas px.
-    static constexpr float MARGIN = 8.0f;         // the screen's edge
+    static constexpr float MARGIN = 8.0f;  // the screen's edge
     static constexpr float GRID_TOP = 26.0f;
     static constexpr float MILESTONE_GAP = 2.0f;  // below the grid
     static constexpr int MILESTONE_SHRINK = 2;    // sizes the line may lose to stay on one line
     static constexpr float DETAIL_GAP = 4.0f;     // below the milestone line
     static constexpr float DETAIL_MIN_H = 30.0f;
-    static constexpr float DETAIL_FOOT = 6.0f;    // above Back
+    static constexpr float DETAIL_FOOT = 6.0f;  // above Back
     static constexpr engine::Vector2 PORTRAIT_AT{8.0f, 4.0f};
     static constexpr float NAME_X = 36.0f;
     static constexpr engine::Vector2 BACK{60.0f, 16.0f};

@@ -37,14 +37,16 @@ engine::TextureRect* picture(engine::Node* parent, const char* name, engine::Ima
     auto* rect = parent->add_child(std::make_unique<engine::TextureRect>(name));
     rect->set_mouse_filter(engine::MouseFilter::IGNORE);
     rect->set_stretch_mode(engine::StretchMode::SCALE);
-    const Vector2 size(std::round(static_cast<float>(image.width()) * scale), std::round(static_cast<float>(image.height()) * scale));
+    const Vector2 size(std::round(static_cast<float>(image.width()) * scale),
+                       std::round(static_cast<float>(image.height()) * scale));
     rect->set_texture(UiInk::texture(std::move(image)));
     rect->set_size(size);
     return rect;
 }
 
 void set_image(engine::TextureRect* rect, engine::Image image, float scale) {
-    const Vector2 size(std::round(static_cast<float>(image.width()) * scale), std::round(static_cast<float>(image.height()) * scale));
+    const Vector2 size(std::round(static_cast<float>(image.width()) * scale),
+                       std::round(static_cast<float>(image.height()) * scale));
     rect->set_texture(UiInk::texture(std::move(image)));
     rect->set_size(size);
 }
@@ -90,8 +92,10 @@ bool KhalatReveal::empty_shown() const { return _empty && _empty->is_visible(); 
 void KhalatReveal::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
-    if (MetaQa::wants_khalat()) MetaQa::seed_khalat();
-    else if (MetaQa::wants_wardrobe()) MetaQa::seed_wardrobe();
+    if (MetaQa::wants_khalat())
+        MetaQa::seed_khalat();
+    else if (MetaQa::wants_wardrobe())
+        MetaQa::seed_wardrobe();
     _cards = InterludeContext::pending_khalat;
     _mode = _cards.empty() ? Mode::BROWSE : Mode::REVEAL;
     if (_mode == Mode::REVEAL) set_mouse_filter(engine::MouseFilter::STOP);
@@ -100,10 +104,13 @@ void KhalatReveal::_ready() {
     backdrop->set_fill_screen(true);
     _title = UiText::label(this, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     UiText::key(_title, "UI_KHALAT_TITLE");
-    if (_mode == Mode::REVEAL) build_reveal();
-    else build_browse();
+    if (_mode == Mode::REVEAL)
+        build_reveal();
+    else
+        build_browse();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "khalat_reveal");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "khalat_reveal");
     UiQa::dump_repeatedly("khalat_reveal", this);
     UiQa::apply_wide(this);
     if (_mode == Mode::REVEAL) next_card();
@@ -140,7 +147,8 @@ void KhalatReveal::build_browse() {
         cell->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) toggle(i);
         });
-        picture(cell, "Kind", MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")))->set_position(CELL_KIND_AT);
+        picture(cell, "Kind", MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")))
+            ->set_position(CELL_KIND_AT);
         picture(cell, "Gem", MetaIcons::rarity_gem(rarity, CELL_GEM_R))->set_position(CELL_GEM_AT);
         engine::TextureRect* mark = picture(cell, "Worn", equipped_mark());
         mark->set_position(CELL_MARK_AT);
@@ -150,7 +158,8 @@ void KhalatReveal::build_browse() {
     _empty = UiText::label(this, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
     UiText::key(_empty, "UI_KHALAT_EMPTY");
     _empty->set_visible(_owned.empty());
-    _back = InterludeKit::back_button(this, [this] { go_back(); }, _back_label);
+    _back = InterludeKit::back_button(
+        this, [this] { go_back(); }, _back_label);
     paint_marks();
 }
 
@@ -181,10 +190,12 @@ void KhalatReveal::lay_out() {
     const float grid_w = CELL * static_cast<float>(std::min(n, BROWSE_COLS));
     const float grid_x = std::round((screen.x - grid_w) / 2.0f);
     for (int i = 0; i < n; ++i)
-        _cells[static_cast<size_t>(i)]->set_rect({{grid_x + CELL * static_cast<float>(i % BROWSE_COLS), GRID_TOP + CELL * static_cast<float>(i / BROWSE_COLS)},
+        _cells[static_cast<size_t>(i)]->set_rect({{grid_x + CELL * static_cast<float>(i % BROWSE_COLS),
+                                                   GRID_TOP + CELL * static_cast<float>(i / BROWSE_COLS)},
                                                   {CELL, CELL}});
     const float empty_h = UiText::text_height(_empty);
-    _empty->set_position({std::round((screen.x - _empty->size().x) / 2.0f), std::round((screen.y - empty_h) / 2.0f - EMPTY_ABOVE_MIDDLE)});
+    _empty->set_position({std::round((screen.x - _empty->size().x) / 2.0f),
+                          std::round((screen.y - empty_h) / 2.0f - EMPTY_ABOVE_MIDDLE)});
     _empty->set_size({_empty->size().x, empty_h});
     const bool rtl = UiI18n::is_rtl();
     _back->set_rect({{rtl ? screen.x - MARGIN - BACK.x : MARGIN, screen.y - BACK_FOOT - BACK.y}, BACK});
@@ -223,7 +234,8 @@ void KhalatReveal::lay_out_card() {
     }
     y += CARD_FOOT;
     _card->set_rect({{}, {CARD_W, y}});
-    _pop->set_position({std::round((screen.x - CARD_W) / 2.0f), std::round(screen.y / 2.0f - CARD_ABOVE_CENTRE - y / 2.0f)});
+    _pop->set_position(
+        {std::round((screen.x - CARD_W) / 2.0f), std::round(screen.y / 2.0f - CARD_ABOVE_CENTRE - y / 2.0f)});
 }
 
 void KhalatReveal::next_card() {
@@ -244,13 +256,16 @@ void KhalatReveal::next_card() {
         // The look of a new robe comes from its catalogue item, not from the record.
         const engine::JsonValue item = Khalat::item(card.drop_id);
         set_image(_kind, MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")), KIND_SCALE);
-        UiText::raw(_rarity, engine::fill_template("%s \u00B7 %s", {InterludeKit::tr("UI_KHALAT_NEW"), InterludeKit::tr(rarity_key(rarity))}));
+        UiText::raw(_rarity,
+                    engine::fill_template("%s \u00B7 %s",
+                                          {InterludeKit::tr("UI_KHALAT_NEW"), InterludeKit::tr(rarity_key(rarity))}));
         UiText::key(_name, InterludeKit::text_of(item, "name_key"));
         UiText::raw(_conversion, "");
     } else {
         UiText::key(_rarity, rarity_key(rarity));
         UiText::key(_name, "");
-        const std::string darics = engine::fill_template("%s %s", {std::to_string(card.darics), InterludeKit::tr("UI_DARIC_UNIT")});
+        const std::string darics =
+            engine::fill_template("%s %s", {std::to_string(card.darics), InterludeKit::tr("UI_DARIC_UNIT")});
         UiText::raw(_conversion, engine::fill_template(InterludeKit::tr("UI_KHALAT_DUPE"), {darics}));
     }
     _hold = hold_for(rarity);
@@ -271,8 +286,10 @@ void KhalatReveal::toggle(int i) {
     const std::string& id = _owned[static_cast<size_t>(i)];
     SaveService::Ids equipped = save->equipped_cosmetics();
     const auto it = std::find(equipped.begin(), equipped.end(), id);
-    if (it != equipped.end()) equipped.erase(it);
-    else equipped.push_back(id);
+    if (it != equipped.end())
+        equipped.erase(it);
+    else
+        equipped.push_back(id);
     save->set_equipped_cosmetics(equipped);
     paint_marks();
 }
@@ -285,8 +302,10 @@ void KhalatReveal::leave() {
     if (_left || !tree()) return;
     _left = true;
     InterludeContext::pending_khalat.clear();
-    if (_mode == Mode::REVEAL) InterludeScenes::leave_to_map(*tree());
-    else tree()->change_scene(MUSTER_SCENE);
+    if (_mode == Mode::REVEAL)
+        InterludeScenes::leave_to_map(*tree());
+    else
+        tree()->change_scene(MUSTER_SCENE);
 }
 
 void KhalatReveal::_process(double delta) {
@@ -295,7 +314,8 @@ void KhalatReveal::_process(double delta) {
     if (_mode != Mode::REVEAL || _left) return;
     _shown_for += delta;
     _card->set_modulate({1.0f, 1.0f, 1.0f, static_cast<float>(std::min(1.0, _shown_for / FADE_IN))});
-    const float t = engine::ease_value(static_cast<float>(std::min(1.0, _shown_for / POP_IN)), engine::Trans::BACK, engine::Ease::IN_OUT);
+    const float t = engine::ease_value(static_cast<float>(std::min(1.0, _shown_for / POP_IN)), engine::Trans::BACK,
+                                       engine::Ease::IN_OUT);
     const float scale = _pop_from + (1.0f - _pop_from) * t;
     _pop->set_scale({scale, scale});
     _hold -= delta;
@@ -313,10 +333,14 @@ void KhalatReveal::_input(engine::InputEvent& event) {
         return;
     }
     bool press = false;
-    if (auto* mb = dynamic_cast<engine::InputEventMouseButton*>(&event)) press = mb->pressed && mb->button == engine::MouseButton::LEFT;
-    else if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event)) press = touch->pressed;
-    else if (auto* key = dynamic_cast<engine::InputEventKey*>(&event)) press = key->pressed;  // repeats too
-    else if (auto* pad = dynamic_cast<engine::InputEventPadButton*>(&event)) press = pad->pressed;
+    if (auto* mb = dynamic_cast<engine::InputEventMouseButton*>(&event))
+        press = mb->pressed && mb->button == engine::MouseButton::LEFT;
+    else if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event))
+        press = touch->pressed;
+    else if (auto* key = dynamic_cast<engine::InputEventKey*>(&event))
+        press = key->pressed;  // repeats too
+    else if (auto* pad = dynamic_cast<engine::InputEventPadButton*>(&event))
+        press = pad->pressed;
     if (!press || _left) return;
     event.set_handled();
     next_card();

@@ -61,8 +61,8 @@ public:
     static constexpr float MARGIN = 8.0f;
     static constexpr float BACK_FOOT = 6.0f;
     // The card's entrance: from transparent and smaller, about its top-left corner.
-    static constexpr double FADE_IN = 0.15;   // s, linear
-    static constexpr double POP_IN = 0.22;    // s, back easing in and out
+    static constexpr double FADE_IN = 0.15;  // s, linear
+    static constexpr double POP_IN = 0.22;   // s, back easing in and out
     static constexpr float POP_FROM = 0.85f;
     static constexpr float POP_FROM_ROYAL = 0.7f;
 

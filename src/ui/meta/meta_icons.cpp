@@ -28,10 +28,14 @@ Image MetaIcons::node_badge(std::string_view state, bool capstone) {
     Image image = UiInk::new_image(side, side);
     const float c = middle(image);
     Color fill = UiInk::ASH_DEEP, edge = UiInk::ASH;
-    if (state == "owned") fill = UiInk::GOLD, edge = UiInk::GOLD_LIGHT;
-    else if (state == "affordable") fill = UiInk::FLAME, edge = UiInk::SAFFRON;
-    else if (state == "open") fill = UiInk::MUDBRICK, edge = UiInk::LEATHER;
-    else if (state == "locked_tier") fill = UiInk::VOID, edge = UiInk::ASH;
+    if (state == "owned")
+        fill = UiInk::GOLD, edge = UiInk::GOLD_LIGHT;
+    else if (state == "affordable")
+        fill = UiInk::FLAME, edge = UiInk::SAFFRON;
+    else if (state == "open")
+        fill = UiInk::MUDBRICK, edge = UiInk::LEATHER;
+    else if (state == "locked_tier")
+        fill = UiInk::VOID, edge = UiInk::ASH;
     UiInk::disc(image, c, c, r, fill);
     UiInk::ring(image, c, c, r, 1.0f, edge);
     if (state == "locked_tier") {
@@ -100,7 +104,8 @@ Image MetaIcons::cosmetic_kind_icon(std::string_view kind) {
     Image image = UiInk::new_image(10, 10);
     if (kind == KIND_TRAIL) {
         for (int i = 0; i < 3; ++i)
-            UiInk::disc(image, 2.0f + 3.0f * static_cast<float>(i), 7.5f - 2.5f * static_cast<float>(i), 1.2f, UiInk::SAFFRON);
+            UiInk::disc(image, 2.0f + 3.0f * static_cast<float>(i), 7.5f - 2.5f * static_cast<float>(i), 1.2f,
+                        UiInk::SAFFRON);
     } else if (kind == KIND_HUD_THEME) {
         UiInk::frame(image, 1, 1, 8, 8, UiInk::GOLD);
     } else if (kind == KIND_FLAG) {
@@ -122,13 +127,13 @@ Image MetaIcons::cosmetic_kind_icon(std::string_view kind) {
 
 Image MetaIcons::shepherd_icon(int size) {
     Image dog = UiInk::new_image(SHEPHERD_SIDE, SHEPHERD_SIDE);
-    UiInk::rect(dog, 3, 7, 8, 4, UiInk::LEATHER);    // body
-    UiInk::rect(dog, 10, 4, 4, 4, UiInk::LEATHER);   // head
-    UiInk::rect(dog, 14, 6, 2, 2, UiInk::LEATHER);   // snout
+    UiInk::rect(dog, 3, 7, 8, 4, UiInk::LEATHER);   // body
+    UiInk::rect(dog, 10, 4, 4, 4, UiInk::LEATHER);  // head
+    UiInk::rect(dog, 14, 6, 2, 2, UiInk::LEATHER);  // snout
     for (int leg : {3, 5, 8, 10}) UiInk::rect(dog, leg, 11, 1, 3, UiInk::LEATHER);
     UiInk::line(dog, Vector2(3.0f, 7.0f), Vector2(1.0f, 3.0f), UiInk::LEATHER);  // raised tail
-    UiInk::rect(dog, 10, 3, 2, 2, UiInk::MUDBRICK);  // ear
-    UiInk::put(dog, 12, 5, UiInk::BONE);             // eye
+    UiInk::rect(dog, 10, 3, 2, 2, UiInk::MUDBRICK);                              // ear
+    UiInk::put(dog, 12, 5, UiInk::BONE);                                         // eye
     const int factor = std::max(1, 2 * size / SHEPHERD_SIDE);
     return dog.enlarged(factor);
 }

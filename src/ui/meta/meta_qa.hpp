@@ -12,7 +12,7 @@
 class MetaQa {
 public:
     static constexpr std::string_view WARDROBE = "wardrobe";
-    static constexpr int FREED_SEED = 15;          // roster rows the roster seed frees
+    static constexpr int FREED_SEED = 15;  // roster rows the roster seed frees
     static constexpr int64_t TREE_DARICS = 900;
     static constexpr int64_t TREE_PAGES = 5;
 

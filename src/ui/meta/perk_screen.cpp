@@ -31,10 +31,10 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float TOP = 4.0f;        // px, the title's top
-constexpr float GRID_TOP = 26.0f;  // px, below the title
-constexpr float DETAIL_GAP = 4.0f; // px below the eighth row
-constexpr float BACK_FOOT = 6.0f;  // px above the bottom
+constexpr float TOP = 4.0f;         // px, the title's top
+constexpr float GRID_TOP = 26.0f;   // px, below the title
+constexpr float DETAIL_GAP = 4.0f;  // px below the eighth row
+constexpr float BACK_FOOT = 6.0f;   // px above the bottom
 constexpr float MIN_DETAIL_H = 24.0f;
 constexpr float ACTION_FOOT = 4.0f;
 constexpr float TEXT_NARROWING = 98.0f;  // px the detail text gives up beside the action button
@@ -97,7 +97,8 @@ void PerkScreen::_ready() {
     _order = Perks::all_perk_ids();
     build();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "perk_screen");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "perk_screen");
     repaint();
     refresh_detail();
     UiQa::dump_repeatedly("perk_screen", this);
@@ -122,8 +123,10 @@ void PerkScreen::build() {
         const int index = static_cast<int>(i);
         plate->pressed.connect(this, [this, index](const engine::PointerPress& p) {
             if (p.button != 1 && !p.touch) return;
-            if (index == _selected) toggle();
-            else select(index);
+            if (index == _selected)
+                toggle();
+            else
+                select(index);
         });
         _rows.push_back(plate);
         _row_labels.push_back(labels);
@@ -162,19 +165,22 @@ void PerkScreen::lay_out() {
     const float line_x = at(screen.x - SIDE - line_w, line_w, screen.x);
     _slots->set_position({rtl ? line_x + pips.x + 4.0f : line_x, TOP});
     _slots->set_size({UiText::width(_slots), UiText::line_height()});
-    _pips->set_rect({{rtl ? line_x : line_x + line_w - pips.x, TOP + std::round((UiText::line_height() - pips.y) / 2.0f)}, pips});
+    _pips->set_rect(
+        {{rtl ? line_x : line_x + line_w - pips.x, TOP + std::round((UiText::line_height() - pips.y) / 2.0f)}, pips});
 
     const float column_w = std::floor((screen.x - 2.0f * SIDE - COLUMN_GAP) / 2.0f);
     for (size_t i = 0; i < _rows.size(); ++i) {
         const int column = static_cast<int>(i) / ROWS, row = static_cast<int>(i) % ROWS;
         const float x = SIDE + static_cast<float>(column) * (column_w + COLUMN_GAP);
-        _rows[i]->set_rect({{at(x, column_w, screen.x), GRID_TOP + static_cast<float>(row) * (ROW_H + ROW_GAP)}, {column_w, ROW_H}});
+        _rows[i]->set_rect(
+            {{at(x, column_w, screen.x), GRID_TOP + static_cast<float>(row) * (ROW_H + ROW_GAP)}, {column_w, ROW_H}});
         const RowLabels& labels = _row_labels[i];
         UiText::fit_width(labels.value, column_w / 2.0f);
         UiText::fit_width(labels.name, column_w - 3.0f * ROW_INSET - labels.value->size().x);
         labels.name->set_position({at(ROW_INSET, labels.name->size().x, column_w), 0.0f});
         labels.name->set_size({labels.name->size().x, ROW_H});
-        labels.value->set_position({at(column_w - ROW_INSET - labels.value->size().x, labels.value->size().x, column_w), 0.0f});
+        labels.value->set_position(
+            {at(column_w - ROW_INSET - labels.value->size().x, labels.value->size().x, column_w), 0.0f});
         labels.value->set_size({labels.value->size().x, ROW_H});
     }
 
@@ -197,7 +203,8 @@ void PerkScreen::lay_out() {
 std::string PerkScreen::locked_value(const std::string& perk_id) const {
     for (const Requirement& r : requirements_of(Perks::perk(perk_id))) {
         const int64_t progress = Perks::feat_progress(r.feat);
-        if (progress < r.threshold) return engine::fill_template("%s/%s", {std::to_string(progress), std::to_string(r.threshold)});
+        if (progress < r.threshold)
+            return engine::fill_template("%s/%s", {std::to_string(progress), std::to_string(r.threshold)});
     }
     return {};
 }
@@ -206,9 +213,9 @@ std::string PerkScreen::locked_detail(const std::string& perk_id) const {
     std::string text;
     for (const Requirement& r : requirements_of(Perks::perk(perk_id))) {
         if (!text.empty()) text += JOIN;
-        text += engine::fill_template(InterludeKit::tr("UI_FEAT_PROGRESS"), {InterludeKit::tr("UI_FEAT_" + InterludeKit::upper(r.feat)),
-                                                             std::to_string(Perks::feat_progress(r.feat)),
-                                                             std::to_string(r.threshold)});
+        text += engine::fill_template(InterludeKit::tr("UI_FEAT_PROGRESS"),
+                                      {InterludeKit::tr("UI_FEAT_" + InterludeKit::upper(r.feat)),
+                                       std::to_string(Perks::feat_progress(r.feat)), std::to_string(r.threshold)});
     }
     return text;
 }
@@ -217,9 +224,12 @@ void PerkScreen::repaint() {
     const SaveService* save = SaveService::instance();
     const int64_t used = used_slots();
     const int64_t available = save ? save->perk_slots() : 1;
-    UiText::raw(_slots, engine::fill_template("%s %s/%s", {InterludeKit::tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
-    _pips->set_texture(UiIcons::texture(UiIcons::pip_bar(static_cast<int>(used), static_cast<int>(std::max<int64_t>(available, 1)),
-                                                         UiInk::GOLD, UiInk::ASH_DEEP, PIP_CELL)));
+    UiText::raw(_slots,
+                engine::fill_template("%s %s/%s",
+                                      {InterludeKit::tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
+    _pips->set_texture(
+        UiIcons::texture(UiIcons::pip_bar(static_cast<int>(used), static_cast<int>(std::max<int64_t>(available, 1)),
+                                          UiInk::GOLD, UiInk::ASH_DEEP, PIP_CELL)));
     for (size_t i = 0; i < _rows.size(); ++i) {
         const bool focused = static_cast<int>(i) == _selected;
         const PerkState state = state_of(_order[i]);
@@ -303,14 +313,23 @@ void PerkScreen::_process(double delta) {
 
 bool PerkScreen::press(std::string_view action) {
     const int last = static_cast<int>(_order.size()) - 1;
-    if (action == "ui_cancel") go_back();
-    else if (last < 0) return action == "ui_accept" || action == "ui_left" || action == "ui_right" || action == "ui_up" || action == "ui_down";
-    else if (action == "ui_down") select(_selected % ROWS == ROWS - 1 ? _selected : std::min(_selected + 1, last));
-    else if (action == "ui_up") select(_selected % ROWS == 0 ? _selected : _selected - 1);
-    else if (action == "ui_right") select(std::min(_selected + ROWS, last));
-    else if (action == "ui_left") select(std::max(_selected - ROWS, 0));
-    else if (action == "ui_accept") toggle();
-    else return false;
+    if (action == "ui_cancel")
+        go_back();
+    else if (last < 0)
+        return action == "ui_accept" || action == "ui_left" || action == "ui_right" || action == "ui_up" ||
+            action == "ui_down";
+    else if (action == "ui_down")
+        select(_selected % ROWS == ROWS - 1 ? _selected : std::min(_selected + 1, last));
+    else if (action == "ui_up")
+        select(_selected % ROWS == 0 ? _selected : _selected - 1);
+    else if (action == "ui_right")
+        select(std::min(_selected + ROWS, last));
+    else if (action == "ui_left")
+        select(std::max(_selected - ROWS, 0));
+    else if (action == "ui_accept")
+        toggle();
+    else
+        return false;
     return true;
 }
 

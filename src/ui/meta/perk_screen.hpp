@@ -27,7 +27,7 @@ public:
     static constexpr float ROW_H = 18.0f;      // px
     static constexpr float ROW_GAP = 1.0f;
     static constexpr float COLUMN_GAP = 8.0f;
-    static constexpr float SIDE = 12.0f;       // px, each side of the grid (canvas width - 24)
+    static constexpr float SIDE = 12.0f;  // px, each side of the grid (canvas width - 24)
     static constexpr float ROW_INSET = 6.0f;
     static constexpr engine::Vector2 ACTION{90.0f, 20.0f};
     static constexpr engine::Vector2 BACK{60.0f, 16.0f};

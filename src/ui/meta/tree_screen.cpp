@@ -34,16 +34,16 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float MARGIN = 8.0f;      // px, the screen's edge
-constexpr float TITLE_H = 18.0f;    // px, the first header line
-constexpr float SECOND_Y = 22.0f;   // px, the second header line's top
-constexpr float BODY_Y = 42.0f;     // px, below the tabs
-constexpr float BODY_FOOT = 28.0f;  // px above the bottom
-constexpr float FRAME_GROW = 4.0f;  // px, the graph plate beyond the graph on each side
-constexpr float NUMBER_DROP = 9.0f; // px, a slot number's top below the slot centre
-constexpr float RING_GAP = 3.0f;    // px, the selection ring outside the badge
-constexpr float DASH = 3.0f;        // px
-constexpr float ARROW_SHORT = 9.0f; // px, the arrow's tip before the slot centre
+constexpr float MARGIN = 8.0f;       // px, the screen's edge
+constexpr float TITLE_H = 18.0f;     // px, the first header line
+constexpr float SECOND_Y = 22.0f;    // px, the second header line's top
+constexpr float BODY_Y = 42.0f;      // px, below the tabs
+constexpr float BODY_FOOT = 28.0f;   // px above the bottom
+constexpr float FRAME_GROW = 4.0f;   // px, the graph plate beyond the graph on each side
+constexpr float NUMBER_DROP = 9.0f;  // px, a slot number's top below the slot centre
+constexpr float RING_GAP = 3.0f;     // px, the selection ring outside the badge
+constexpr float DASH = 3.0f;         // px
+constexpr float ARROW_SHORT = 9.0f;  // px, the arrow's tip before the slot centre
 constexpr float ARROW_BACK = 4.0f;
 constexpr float ARROW_SIDE = 2.5f;
 
@@ -129,11 +129,16 @@ Image selection_ring(float radius) {
 
 std::string_view TreeScreen::state_name(SlotState state) {
     switch (state) {
-        case SlotState::OWNED: return "owned";
-        case SlotState::LOCKED_PREREQ: return "locked_prereq";
-        case SlotState::LOCKED_TIER: return "locked_tier";
-        case SlotState::AFFORDABLE: return "affordable";
-        case SlotState::OPEN: return "open";
+        case SlotState::OWNED:
+            return "owned";
+        case SlotState::LOCKED_PREREQ:
+            return "locked_prereq";
+        case SlotState::LOCKED_TIER:
+            return "locked_tier";
+        case SlotState::AFFORDABLE:
+            return "affordable";
+        case SlotState::OPEN:
+            return "open";
     }
     return "open";
 }
@@ -143,9 +148,12 @@ TreeScreen::TreeScreen() : engine::Control("TreeScreen") { set_mouse_filter(engi
 Vector2 TreeScreen::slot_centre(int slot) {
     float units = CAPSTONE_X;
     int row = 3;
-    if (slot >= 1 && slot <= 4) units = TIER1_X[static_cast<size_t>(slot - 1)], row = 0;
-    else if (slot >= 5 && slot <= 7) units = TIER2_X[static_cast<size_t>(slot - 5)], row = 1;
-    else if (slot >= 8 && slot <= 9) units = TIER3_X[static_cast<size_t>(slot - 8)], row = 2;
+    if (slot >= 1 && slot <= 4)
+        units = TIER1_X[static_cast<size_t>(slot - 1)], row = 0;
+    else if (slot >= 5 && slot <= 7)
+        units = TIER2_X[static_cast<size_t>(slot - 5)], row = 1;
+    else if (slot >= 8 && slot <= 9)
+        units = TIER3_X[static_cast<size_t>(slot - 8)], row = 2;
     return GRAPH_PAD + Vector2(units * COL_UNIT, ROW_Y[static_cast<size_t>(row)]);
 }
 
@@ -180,7 +188,8 @@ void TreeScreen::_ready() {
     _hero = std::find(HEROES.begin(), HEROES.end(), front) != HEROES.end() ? front : std::string(HEROES[0]);
     build();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] { lay_out(); }, "tree_screen");
+    UiLayout::follow(
+        this, [this] { lay_out(); }, "tree_screen");
     show_hero(_hero);
     UiQa::dump_repeatedly("tree_screen", this);
     UiQa::apply_wide(this);
@@ -253,8 +262,11 @@ void TreeScreen::lay_out() {
     _title->set_position({at(MARGIN, _title->size().x), 2.0f});
     _title->set_size({_title->size().x, TITLE_H});
     const SaveService* save = SaveService::instance();
-    UiText::raw(_purse, engine::fill_template("%s %s  %s %s", {std::to_string(save ? save->daric_balance() : 0), InterludeKit::tr("UI_DARIC_UNIT"),
-                                                               std::to_string(save ? save->pages() : 0), InterludeKit::tr("UI_PAGES_UNIT")}));
+    UiText::raw(
+        _purse,
+        engine::fill_template("%s %s  %s %s",
+                              {std::to_string(save ? save->daric_balance() : 0), InterludeKit::tr("UI_DARIC_UNIT"),
+                               std::to_string(save ? save->pages() : 0), InterludeKit::tr("UI_PAGES_UNIT")}));
     _purse->set_position({at(screen.x - MARGIN - _purse->size().x, _purse->size().x), SECOND_Y});
     _purse->set_size({_purse->size().x, TAB.y});
     const float tabs_x = std::round((screen.x - 2.0f * TAB.x - TAB_GAP) / 2.0f);
@@ -303,7 +315,8 @@ void TreeScreen::show_hero(const std::string& hero) {
     _armed = false;
     UiText::key(_title, engine::strfmt("UI_TREE_NAME_%s", InterludeKit::upper(_hero)));
     const bool first = _hero == HEROES[0];
-    _silhouette->set_texture(UiInk::texture(first ? MetaIcons::quiver_silhouette(GRAPH_SIZE) : MetaIcons::blade_rack_silhouette(GRAPH_SIZE)));
+    _silhouette->set_texture(UiInk::texture(first ? MetaIcons::quiver_silhouette(GRAPH_SIZE)
+                                                  : MetaIcons::blade_rack_silhouette(GRAPH_SIZE)));
     _silhouette->set_rect({{}, {static_cast<float>(GRAPH_SIZE.x), static_cast<float>(GRAPH_SIZE.y)}});
     for (size_t i = 0; i < _tabs.size(); ++i) {
         const bool shown = HEROES[i] == _hero;
@@ -353,16 +366,21 @@ void TreeScreen::refresh_detail() {
     } else if (state == SlotState::LOCKED_PREREQ) {
         std::string missing;
         for (const std::string& pre : prereqs_of(record))
-            if (!owns(_hero, pre)) missing += (missing.empty() ? "" : ", ") + InterludeKit::tr(InterludeKit::text_of(Economy::upgrade_node(pre), "name_key"));
+            if (!owns(_hero, pre))
+                missing += (missing.empty() ? "" : ", ") +
+                    InterludeKit::tr(InterludeKit::text_of(Economy::upgrade_node(pre), "name_key"));
         line = engine::fill_template(InterludeKit::tr("UI_TREE_LOCKED_PREREQ"), {missing});
     } else if (state == SlotState::LOCKED_TIER) {
-        line = InterludeKit::tr(InterludeKit::text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1" : "UI_TREE_LOCKED_TIER_ACT3");
+        line = InterludeKit::tr(InterludeKit::text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1"
+                                                                                          : "UI_TREE_LOCKED_TIER_ACT3");
     }
     _state->set_text(line);
     UiText::tint(_state, colour);
     const Economy::Price price = Economy::price_of(id);
-    std::string cost = engine::fill_template("%s %s", {std::to_string(price.darics), InterludeKit::tr("UI_DARIC_UNIT")});
-    if (price.pages > 0) cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), InterludeKit::tr("UI_PAGES_UNIT")});
+    std::string cost =
+        engine::fill_template("%s %s", {std::to_string(price.darics), InterludeKit::tr("UI_DARIC_UNIT")});
+    if (price.pages > 0)
+        cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), InterludeKit::tr("UI_PAGES_UNIT")});
     UiText::raw(_cost, cost);
     _cost->set_visible(state != SlotState::OWNED);
     const bool buyable = state == SlotState::AFFORDABLE || state == SlotState::OPEN;
@@ -413,12 +431,18 @@ void TreeScreen::_process(double delta) {
 }
 
 bool TreeScreen::press(std::string_view action) {
-    if (action == "ui_left") select(_selected == 1 ? SLOTS : _selected - 1);
-    else if (action == "ui_right") select(_selected == SLOTS ? 1 : _selected + 1);
-    else if (action == "ui_up" || action == "ui_down") show_hero(std::string(_hero == HEROES[0] ? HEROES[1] : HEROES[0]));
-    else if (action == "ui_accept") buy_step();
-    else if (action == "ui_cancel") go_back();
-    else return false;
+    if (action == "ui_left")
+        select(_selected == 1 ? SLOTS : _selected - 1);
+    else if (action == "ui_right")
+        select(_selected == SLOTS ? 1 : _selected + 1);
+    else if (action == "ui_up" || action == "ui_down")
+        show_hero(std::string(_hero == HEROES[0] ? HEROES[1] : HEROES[0]));
+    else if (action == "ui_accept")
+        buy_step();
+    else if (action == "ui_cancel")
+        go_back();
+    else
+        return false;
     return true;
 }
 

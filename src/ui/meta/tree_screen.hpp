@@ -33,7 +33,7 @@ public:
     static constexpr std::array<float, 2> TIER3_X = {0.5f, 2.5f};
     static constexpr float CAPSTONE_X = 1.5f;
     static constexpr std::array<float, 4> ROW_Y = {0.0f, 55.0f, 110.0f, 165.0f};  // px
-    static constexpr float COL_UNIT = 38.0f;                                        // px per unit
+    static constexpr float COL_UNIT = 38.0f;                                      // px per unit
     static constexpr engine::Vector2 GRAPH_PAD{14.0f, 12.0f};
     static constexpr engine::Vector2i GRAPH_SIZE{172, 205};
     static constexpr float SILHOUETTE_OPACITY = 0.14f;

@@ -15,7 +15,7 @@ class Panel;
 
 class LevelFailureNotice : public engine::CanvasLayer {
 public:
-    static constexpr int LAYER = 45;          // above the HUD and the results, under the pause menu
+    static constexpr int LAYER = 45;           // above the HUD and the results, under the pause menu
     static constexpr float SIDE_ROOM = 12.0f;  // px kept clear at each side
     static constexpr const char* HINT_KEY = "UI_LEVEL_FAILED";
 

@@ -90,8 +90,10 @@ void PauseMenu::_input(engine::InputEvent& event) {
     const engine::InputMap& map = engine::Input::of(*tree()).map();
     if (map.is_event_action_pressed(event, "ui_cancel")) {
         _cancel_frame = static_cast<int64_t>(frame_number());
-        if (is_showing_options()) show_plate(_main);
-        else resume();
+        if (is_showing_options())
+            show_plate(_main);
+        else
+            resume();
         event.set_handled();
         return;
     }
@@ -104,8 +106,10 @@ void PauseMenu::_notification(engine::Notification what) {
 }
 
 void PauseMenu::toggle() {
-    if (is_open()) resume();
-    else open();
+    if (is_open())
+        resume();
+    else
+        open();
 }
 
 void PauseMenu::open() {
@@ -138,10 +142,14 @@ void PauseMenu::show_plate(MenuPlate* plate) {
 }
 
 void PauseMenu::on_main_chosen(const std::string& id) {
-    if (id == "resume") resume();
-    else if (id == "settings") show_plate(_options);
-    else if (id == "restart") leave(Leave::RESTART);
-    else if (id == "quit") leave(Leave::QUIT);
+    if (id == "resume")
+        resume();
+    else if (id == "settings")
+        show_plate(_options);
+    else if (id == "restart")
+        leave(Leave::RESTART);
+    else if (id == "quit")
+        leave(Leave::QUIT);
 }
 
 void PauseMenu::on_options_chosen(const std::string& id) {

@@ -22,9 +22,9 @@ class MenuPlate;
 
 class PauseMenu : public engine::CanvasLayer {
 public:
-    static constexpr int LAYER = 50;                 // above the mission's labels and HUD
-    static constexpr double FADE_IN = 0.12;          // s, opacity 0 to 1 on opening
-    static constexpr int MAIN_WIDTH = 148;           // px
+    static constexpr int LAYER = 50;                           // above the mission's labels and HUD
+    static constexpr double FADE_IN = 0.12;                    // s, opacity 0 to 1 on opening
+    static constexpr int MAIN_WIDTH = 148;                     // px
     static constexpr int OPTIONS_WIDTH = OptionsPlate::WIDTH;  // px
     static constexpr float OPTIONS_LABEL_ZOOM = OptionsPlate::LABEL_ZOOM;
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";

@@ -226,7 +226,8 @@ void ResultsMenu::listen() {
     ev->score_changed.connect(this, [](int total) { run().score = total; });
     ev->combo_changed.connect(this, [](int count, int) { run_max_combo = std::max(run_max_combo, count); });
     ev->captive_freed.connect(this, [](engine::Vector2) { ++run_captives; });
-    ev->civilian_freed.connect(this, [](const std::string& kind, engine::Vector2) { run().freed_kinds.push_back(kind); });
+    ev->civilian_freed.connect(this,
+                               [](const std::string& kind, engine::Vector2) { run().freed_kinds.push_back(kind); });
     ev->promoted.connect(this, [](const std::string& name_key, const std::string&, const std::string&) {
         RunState& r = run();
         if (!r.standing.empty() && r.standing != name_key) r.fallen.push_back(r.standing);
@@ -254,7 +255,8 @@ void ResultsMenu::on_opened() {
         // A long run to look at: the first heroes of the column fell before the win.
         if (const int fallen = UiQa::fallen(); fallen > 0) {
             for (int i = 0; i < fallen; ++i)
-                run().fallen.push_back(GameState::name_key(GameState::COLUMN[static_cast<size_t>(i % GameState::COLUMN_SIZE)]));
+                run().fallen.push_back(
+                    GameState::name_key(GameState::COLUMN[static_cast<size_t>(i % GameState::COLUMN_SIZE)]));
             run().stats["deaths"] = fallen;
         }
         _qa_won_left = QA_DELAY;
@@ -305,7 +307,8 @@ void ResultsMenu::on_column_changed(int standing) {
 }
 
 std::string ResultsMenu::column_text() const {
-    auto* label = dynamic_cast<engine::Label*>(scene_of(const_cast<ResultsMenu*>(this))->find_child("ColumnLabel", true));
+    auto* label =
+        dynamic_cast<engine::Label*>(scene_of(const_cast<ResultsMenu*>(this))->find_child("ColumnLabel", true));
     return label ? label->text() : std::string();
 }
 
@@ -418,9 +421,11 @@ void ResultsMenu::reveal() {
     engine::Tween* fade = create_tween();
     fade->set_pause_mode(engine::TweenPauseMode::PROCESS);
     engine::Ref<engine::Control> screen(_screen);
-    fade->tween_method<float>([screen](float a) {
-        if (engine::Control* s = screen.get()) set_alpha(s, a);
-    }, 0.0f, 1.0f, REVEAL_FADE);
+    fade->tween_method<float>(
+        [screen](float a) {
+            if (engine::Control* s = screen.get()) set_alpha(s, a);
+        },
+        0.0f, 1.0f, REVEAL_FADE);
 }
 
 void ResultsMenu::stamp_seal(const std::string& grade) {
@@ -447,7 +452,9 @@ void ResultsMenu::stamp_seal(const std::string& grade) {
     stamp->tween_interval(SEAL_DELAY);
     stamp->tween_method<float>(fade, 0.0f, 1.0f, SEAL_FADE);
     stamp->parallel();
-    stamp->tween_method<float>(scale, SEAL_START_SCALE, 1.0f, SEAL_SHRINK).set_trans(engine::Trans::BACK).set_ease(engine::Ease::IN);
+    stamp->tween_method<float>(scale, SEAL_START_SCALE, 1.0f, SEAL_SHRINK)
+        .set_trans(engine::Trans::BACK)
+        .set_ease(engine::Ease::IN);
     stamp->tween_method<float>(turn, 0.0f, SEAL_TILT, SEAL_TILT_TIME);
     stamp->tween_method<float>(turn, SEAL_TILT, SEAL_REST, SEAL_REST_TIME);
 }
@@ -482,9 +489,11 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         engine::Tween* count = create_tween();
         count->set_pause_mode(engine::TweenPauseMode::PROCESS);
         count->tween_interval(DARICS_DELAY);
-        count->tween_method<float>([ref](float a) {
-            if (engine::Label* l = ref.get()) set_alpha(l, a);
-        }, 0.0f, 1.0f, DARICS_FADE);
+        count->tween_method<float>(
+            [ref](float a) {
+                if (engine::Label* l = ref.get()) set_alpha(l, a);
+            },
+            0.0f, 1.0f, DARICS_FADE);
         count->parallel();
         count->tween_method<float>(show, 0.0f, static_cast<float>(darics), DARICS_COUNT);
         count->tween_callback([show, darics] { show(static_cast<float>(darics)); });
@@ -502,9 +511,11 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         engine::Tween* pages = create_tween();
         pages->set_pause_mode(engine::TweenPauseMode::PROCESS);
         pages->tween_interval(PAGES_AT);
-        pages->tween_method<float>([ref](float a) {
-            if (engine::Label* l = ref.get()) set_alpha(l, a);
-        }, 0.0f, 1.0f, PAGES_FADE);
+        pages->tween_method<float>(
+            [ref](float a) {
+                if (engine::Label* l = ref.get()) set_alpha(l, a);
+            },
+            0.0f, 1.0f, PAGES_FADE);
         pages->parallel();
         pages->tween_method<float>(slide, PAGES_SHIFT * toward_end, -PAGES_OVERSHOOT * toward_end, PAGES_SLIDE);
         pages->tween_method<float>(slide, -PAGES_OVERSHOOT * toward_end, 0.0f, PAGES_SETTLE);
@@ -545,9 +556,13 @@ void ResultsMenu::add_toast(const std::string& text, int index) {
     pop->tween_interval(TOAST_AT + TOAST_STEP * index);
     pop->tween_method<float>(fade, 0.0f, 1.0f, TOAST_FADE_IN);
     pop->parallel();
-    pop->tween_method<float>([ref](float k) {
-        if (HudBox* t = ref.get()) t->set_scale({k, k});
-    }, TOAST_START_SCALE, 1.0f, TOAST_GROW).set_trans(engine::Trans::BACK).set_ease(engine::Ease::OUT);
+    pop->tween_method<float>(
+           [ref](float k) {
+               if (HudBox* t = ref.get()) t->set_scale({k, k});
+           },
+           TOAST_START_SCALE, 1.0f, TOAST_GROW)
+        .set_trans(engine::Trans::BACK)
+        .set_ease(engine::Ease::OUT);
     pop->tween_interval(TOAST_HOLD);
     pop->tween_method<float>(fade, 1.0f, 0.0f, TOAST_FADE_OUT);
 }
@@ -571,13 +586,15 @@ engine::Vector2 ResultsMenu::arrange_tally(MenuPlate& plate, engine::Vector2 vis
     // A figure row needs its label, the gutter and its value inside a box of the row's insets.
     float figure_width = 0.0f;
     for (int i = 0; i < FIGURE_ROWS; ++i)
-        figure_width = std::max(figure_width, 10.0f + plate.label_width(i) + MenuPlate::GUTTER + plate.value_width(i) + 5.0f);
+        figure_width =
+            std::max(figure_width, 10.0f + plate.label_width(i) + MenuPlate::GUTTER + plate.value_width(i) + 5.0f);
     figure_width = std::ceil(figure_width);
     const float rank_width = std::ceil(plate.label_width(rank_row));
     const float band_need = PAYOUT_INSET + _payout_width + MenuPlate::GUTTER + rank_width + RANK_GAP + SEAL_SIZE +
-                            (SEAL_IN_X - SEAL_SIZE / 2);
+        (SEAL_IN_X - SEAL_SIZE / 2);
     const float heading_need = plate.heading() ? UiText::width(plate.heading()) + 4.0f * MenuPlate::PAD : 0.0f;
-    const float base_width = std::max({static_cast<float>(TALLY_WIDTH), figure_width + 2.0f * inset, band_need, heading_need});
+    const float base_width =
+        std::max({static_cast<float>(TALLY_WIDTH), figure_width + 2.0f * inset, band_need, heading_need});
 
     const float pitch_full = static_cast<float>(plate.row(0).height);
     const float action_h = static_cast<float>(plate.row(action_row).height);
@@ -611,8 +628,8 @@ engine::Vector2 ResultsMenu::arrange_tally(MenuPlate& plate, engine::Vector2 vis
         sh.names = flow(name_widths, line_room, static_cast<float>(NAME_GAP));
         sh.name_lines = sh.names.empty() ? 0 : sh.names.back().line + 1;
         const int figure_lines = (FIGURE_ROWS + columns - 1) / columns;
-        sh.height = top + figure_lines * pitch + SECTION_GAP +
-                    sh.name_lines * pitch + SECTION_GAP + band_h + SECTION_GAP + action_h + MenuPlate::PAD;
+        sh.height = top + figure_lines * pitch + SECTION_GAP + sh.name_lines * pitch + SECTION_GAP + band_h +
+            SECTION_GAP + action_h + MenuPlate::PAD;
         return sh;
     };
     // The roomiest shape that fits: one column at full pitch, two columns, then closer rows.
@@ -636,7 +653,8 @@ engine::Vector2 ResultsMenu::arrange_tally(MenuPlate& plate, engine::Vector2 vis
     for (size_t k = 0; k < sh.names.size(); ++k) {
         const float lw = name_widths[k];
         const float x = rtl ? w - inset - 10.0f - sh.names[k].x - lw - 10.0f : inset + sh.names[k].x;
-        plate.place_row(names_from + static_cast<int>(k), {std::round(x), y + sh.names[k].line * sh.pitch, lw + 10.0f, sh.pitch});
+        plate.place_row(names_from + static_cast<int>(k),
+                        {std::round(x), y + sh.names[k].line * sh.pitch, lw + 10.0f, sh.pitch});
     }
     y += sh.name_lines * sh.pitch + SECTION_GAP;
     _band_top = y;
@@ -676,7 +694,8 @@ void ResultsMenu::place_overlays() {
         label->set_size({lw, lh});
         holder->set_size({lw, lh});
         const float centre = band_top + (band_h - block) / 2.0f + _payout_pitch * (static_cast<float>(r) + 0.5f);
-        holder->set_position({rtl ? w - PAYOUT_INSET - lw : static_cast<float>(PAYOUT_INSET), std::round(centre - lh / 2.0f)});
+        holder->set_position(
+            {rtl ? w - PAYOUT_INSET - lw : static_cast<float>(PAYOUT_INSET), std::round(centre - lh / 2.0f)});
     }
     // Every toast waits its turn in one place above the plate.
     for (const auto& ref : _toasts) {
@@ -707,9 +726,12 @@ std::vector<engine::Control*> ResultsMenu::toasts() const {
 // ---- Leaving a plate ----
 
 void ResultsMenu::choose(const std::string& id) {
-    if (id == FALL_OUT) fall_out();
-    else if (id == TRY_AGAIN) close_plate();
-    else if (id == QUIT) quit_to_title();
+    if (id == FALL_OUT)
+        fall_out();
+    else if (id == TRY_AGAIN)
+        close_plate();
+    else if (id == QUIT)
+        quit_to_title();
 }
 
 void ResultsMenu::close_plate() {
@@ -746,7 +768,8 @@ void ResultsMenu::go_to(const std::string& scene) {
     // where the road ends anyway; the title only when there is no map either.
     for (const char* fallback : {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE_SCENE}) {
         if (scene == TITLE_SCENE || scene == fallback || !engine::SceneRegistry::has(fallback)) continue;
-        engine::Log::warn(engine::strfmt("ResultsMenu: no scene '%s' yet; going to '%s' instead.", scene, std::string(fallback)));
+        engine::Log::warn(
+            engine::strfmt("ResultsMenu: no scene '%s' yet; going to '%s' instead.", scene, std::string(fallback)));
         _leaving = t->change_scene(fallback);
         return;
     }

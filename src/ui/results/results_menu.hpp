@@ -43,53 +43,56 @@ public:
     static constexpr int RANK_B = 11000;
     static constexpr double PAR_SECONDS = 120.0;  // s; every whole second under it is worth SECOND_VALUE
     static constexpr int SECOND_VALUE = 40;
-    static constexpr int COLUMN_VALUE = 1500;     // per hero left standing
-    static constexpr int COMBO_VALUE = 250;       // per link of the run's best chain
+    static constexpr int COLUMN_VALUE = 1500;  // per hero left standing
+    static constexpr int COMBO_VALUE = 250;    // per link of the run's best chain
     struct RankTitle {
         std::string_view letter;
         const char* key;
     };
     static constexpr RankTitle RANK_TITLES[] = {
-        {"S", "UI_RANK_S"}, {"A", "UI_RANK_A"}, {"B", "UI_RANK_B"}, {"C", "UI_RANK_C"},
+        {"S", "UI_RANK_S"},
+        {"A", "UI_RANK_A"},
+        {"B", "UI_RANK_B"},
+        {"C", "UI_RANK_C"},
     };
 
     // The tally plate. It fits the visible area at every window size: the figures stand in one
     // column, or two side by side when one is too tall; the names of the fallen flow in lines
     // under them; the payout lines, the rank title and the seal share the band under the names;
     // the feat toasts wait their turn in a place of their own above the plate.
-    static constexpr int TALLY_WIDTH = 214;       // px, the least width
-    static constexpr int FIGURE_ROWS = 7;         // the rows from "UI_ERASED" to "UI_THE_FALLEN"
-    static constexpr int SCREEN_MARGIN = 4;       // px kept free at every edge of the screen
-    static constexpr int SECTION_GAP = 3;         // px between the plate's parts
-    static constexpr int MIN_PITCH = 14;          // px, the closest a crowded plate sets its rows
-    static constexpr int NAME_GAP = 9;            // px between two names of the fallen
-    static constexpr int SEAL_BAND = 22;          // px, the band's least height without payout
-    static constexpr int PAYOUT_ROW_H = 11;       // px, the least step between payout lines
-    static constexpr int PAYOUT_INSET = 10;       // px from the plate's start edge
-    static constexpr int SEAL_IN_X = 24;          // px, the seal's centre from the plate's end corner
-    static constexpr int SEAL_SIZE = 36;          // px, the rank seal's image
-    static constexpr int RANK_GAP = 6;            // px between the rank title and the seal
+    static constexpr int TALLY_WIDTH = 214;  // px, the least width
+    static constexpr int FIGURE_ROWS = 7;    // the rows from "UI_ERASED" to "UI_THE_FALLEN"
+    static constexpr int SCREEN_MARGIN = 4;  // px kept free at every edge of the screen
+    static constexpr int SECTION_GAP = 3;    // px between the plate's parts
+    static constexpr int MIN_PITCH = 14;     // px, the closest a crowded plate sets its rows
+    static constexpr int NAME_GAP = 9;       // px between two names of the fallen
+    static constexpr int SEAL_BAND = 22;     // px, the band's least height without payout
+    static constexpr int PAYOUT_ROW_H = 11;  // px, the least step between payout lines
+    static constexpr int PAYOUT_INSET = 10;  // px from the plate's start edge
+    static constexpr int SEAL_IN_X = 24;     // px, the seal's centre from the plate's end corner
+    static constexpr int SEAL_SIZE = 36;     // px, the rank seal's image
+    static constexpr int RANK_GAP = 6;       // px between the rank title and the seal
     static constexpr float SEAL_START_SCALE = 3.2f;
-    static constexpr double SEAL_DELAY = 0.45;    // s before the seal stamps
-    static constexpr double SEAL_FADE = 0.12;     // s
-    static constexpr double SEAL_SHRINK = 0.16;   // s
-    static constexpr float SEAL_TILT = -7.0f;     // degrees
+    static constexpr double SEAL_DELAY = 0.45;   // s before the seal stamps
+    static constexpr double SEAL_FADE = 0.12;    // s
+    static constexpr double SEAL_SHRINK = 0.16;  // s
+    static constexpr float SEAL_TILT = -7.0f;    // degrees
     static constexpr double SEAL_TILT_TIME = 0.05;
-    static constexpr float SEAL_REST = -4.0f;     // degrees
+    static constexpr float SEAL_REST = -4.0f;  // degrees
     static constexpr double SEAL_REST_TIME = 0.12;
-    static constexpr double DARICS_DELAY = 0.7;   // s
+    static constexpr double DARICS_DELAY = 0.7;  // s
     static constexpr double DARICS_FADE = 0.15;
     static constexpr double DARICS_COUNT = 0.9;
-    static constexpr double PAGES_AT = 1.7;       // s
+    static constexpr double PAGES_AT = 1.7;  // s
     static constexpr double PAGES_FADE = 0.1;
     static constexpr double PAGES_SLIDE = 0.12;
     static constexpr double PAGES_SETTLE = 0.08;
-    static constexpr float PAGES_SHIFT = 6.0f;    // px towards the end of the reading direction
+    static constexpr float PAGES_SHIFT = 6.0f;      // px towards the end of the reading direction
     static constexpr float PAGES_OVERSHOOT = 2.0f;  // px beyond the place on the start side
-    static constexpr int TOAST_PAD_X = 14;        // px added to the text's width
-    static constexpr int TOAST_PAD_Y = 4;         // px added to one body text band
-    static constexpr int TOAST_GAP = 3;           // px between the toasts' place and the plate
-    static constexpr double TOAST_AT = 1.2;       // s, the first toast
+    static constexpr int TOAST_PAD_X = 14;          // px added to the text's width
+    static constexpr int TOAST_PAD_Y = 4;           // px added to one body text band
+    static constexpr int TOAST_GAP = 3;             // px between the toasts' place and the plate
+    static constexpr double TOAST_AT = 1.2;         // s, the first toast
     static constexpr double TOAST_FADE_IN = 0.15;
     static constexpr double TOAST_GROW = 0.2;
     static constexpr float TOAST_START_SCALE = 0.9f;
@@ -129,9 +132,9 @@ public:
     static inline double run_seconds = 0.0;  // s of game time played unpaused with no plate live
     static inline int run_max_combo = 0;
     static inline int run_captives = 0;
-    static int run_score();                   // the last total heard
-    static const JsonValue& run_stats();      // the last tally heard; empty when none
-    static const Ids& fallen();               // name keys of heroes replaced in front, in order
+    static int run_score();               // the last total heard
+    static const JsonValue& run_stats();  // the last tally heard; empty when none
+    static const Ids& fallen();           // name keys of heroes replaced in front, in order
     static const std::string& standing_hero();
     static const std::string& last_grade();
     static const Ids& freed_kinds();
@@ -235,7 +238,7 @@ private:
     Shown _shown = Shown::NONE;
     bool _live = false;
     bool _opened = false;
-    bool _leaving = false;  // a change of scene is under way
+    bool _leaving = false;       // a change of scene is under way
     double _dismiss_left = 0.0;  // s, 0 when none
     double _qa_won_left = 0.0;
     double _qa_defeat_left = 0.0;

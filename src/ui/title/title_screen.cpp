@@ -54,7 +54,7 @@ constexpr float CARD_TOP = 50.0f;     // px, under the wordmark
 constexpr float CARD_SPREAD = 72.0f;  // px from the screen's centre to each card's centre
 constexpr float WORDMARK_TOP = 10.0f;
 constexpr float UPDATE_PLATE_GAP = 3.0f;  // px under the language toggle
-constexpr int FLASH_Z = 100;          // above everything the screen builds
+constexpr int FLASH_Z = 100;              // above everything the screen builds
 
 struct StateRow {
     UpdateState state;
@@ -125,8 +125,10 @@ void TitleUpdateLink::start_content_check() {
 }
 
 void TitleUpdateLink::when_content_checked(std::function<void()> done) {
-    if (LevelUpdateService* service = LevelUpdateService::instance()) service->check_once(std::move(done));
-    else done();
+    if (LevelUpdateService* service = LevelUpdateService::instance())
+        service->check_once(std::move(done));
+    else
+        done();
 }
 
 void TitleUpdateLink::download_available() {
@@ -219,7 +221,8 @@ void TitleScreen::_ready() {
     if (GameState* state = GameState::instance()) _choice = std::clamp(state->hero_index(), 0, 1);
     build();
     listen();
-    UiLayout::follow(this, [this] { relayout(); }, "title");
+    UiLayout::follow(
+        this, [this] { relayout(); }, "title");
     SaveNotice::show_pending(this);
 }
 
@@ -273,10 +276,11 @@ void TitleScreen::listen() {
     }
     if (LevelUpdateService* service = LevelUpdateService::instance()) {
         if (LevelUpdater* updater = service->updater()) {
-            updater->check_finished.connect(this, [this, updater](const std::vector<std::string>& mounted,
-                                                                  const std::vector<std::string>& rejected) {
-                on_content_checked(mounted, rejected, updater->last_failure());
-            });
+            updater->check_finished.connect(
+                this,
+                [this, updater](const std::vector<std::string>& mounted, const std::vector<std::string>& rejected) {
+                    on_content_checked(mounted, rejected, updater->last_failure());
+                });
         }
     }
 }
@@ -307,7 +311,8 @@ void TitleScreen::relayout() {
     set_size(screen);
     const float cx = UiLayout::centre_x(this);
     // The wall and its dressing keep the design canvas's place in the middle of the window.
-    const Vector2 canvas_at{std::round((screen.x - UiLayout::BASE.x) * 0.5f), std::round((screen.y - UiLayout::BASE.y) * 0.5f)};
+    const Vector2 canvas_at{std::round((screen.x - UiLayout::BASE.x) * 0.5f),
+                            std::round((screen.y - UiLayout::BASE.y) * 0.5f)};
     if (auto* wall = dynamic_cast<engine::Control*>(find_child("Background", false))) wall->set_position(canvas_at);
     if (auto* dressing = dynamic_cast<engine::Node2D*>(find_child("TitleFx", false))) dressing->set_position(canvas_at);
 
@@ -382,8 +387,8 @@ void TitleScreen::_process(double delta) {
 
 void TitleScreen::_input(engine::InputEvent& event) {
     if (_started || !_prompt || event.is_handled()) return;
-    const bool pad_event = dynamic_cast<engine::InputEventPadButton*>(&event) ||
-                           dynamic_cast<engine::InputEventPadAxis*>(&event);
+    const bool pad_event =
+        dynamic_cast<engine::InputEventPadButton*>(&event) || dynamic_cast<engine::InputEventPadAxis*>(&event);
     if (dynamic_cast<engine::InputEventPadConnection*>(&event)) {
         _gamepad_quiet_until = now_ms() + GAMEPAD_QUIET_MS;
         return;
@@ -416,17 +421,23 @@ void TitleScreen::_input(engine::InputEvent& event) {
             return;
         }
         const float w = UiLayout::size(this).x;
-        if (at.x < ZONE * w) choose(0);
-        else if (at.x > w - ZONE * w) choose(1);
-        else start();
+        if (at.x < ZONE * w)
+            choose(0);
+        else if (at.x > w - ZONE * w)
+            choose(1);
+        else
+            start();
         return;
     }
     if (auto* key = dynamic_cast<engine::InputEventKey*>(&event)) {
         if (!key->pressed || key->echo) return;
         event.set_handled();
-        if (key->scancode == engine::Scancode::L) switch_locale();
-        else if (key->scancode == engine::Scancode::U) activate_update_plate();
-        else start();
+        if (key->scancode == engine::Scancode::L)
+            switch_locale();
+        else if (key->scancode == engine::Scancode::U)
+            activate_update_plate();
+        else
+            start();
         return;
     }
     if (auto* pad = dynamic_cast<engine::InputEventPadButton*>(&event)) {
@@ -468,29 +479,31 @@ void TitleScreen::start_checks() {
 
 void TitleScreen::activate_update_plate() {
     switch (_update_state) {
-    case UpdateState::CHECK:
-    case UpdateState::CURRENT:
-    case UpdateState::CONTENT:
-    case UpdateState::FAILED:
-    case UpdateState::PLUGIN:
-        start_checks();
-        break;
-    case UpdateState::CHECKING:
-    case UpdateState::DOWNLOADING:
-        break;
-    case UpdateState::DOWNLOAD:
-        set_update_state(UpdateState::DOWNLOADING);
-        link().download_available();
-        break;
-    case UpdateState::OPEN:
-        set_update_state(link().open_verified_download().ok ? UpdateState::PLUGIN : UpdateState::FAILED);
-        break;
-    case UpdateState::INSTALL: {
-        UpdateResult result = link().request_android_install();
-        if (result.status == "browser_opened") set_update_state(UpdateState::PLUGIN);
-        else set_update_state(result.ok ? UpdateState::CURRENT : UpdateState::FAILED);
-        break;
-    }
+        case UpdateState::CHECK:
+        case UpdateState::CURRENT:
+        case UpdateState::CONTENT:
+        case UpdateState::FAILED:
+        case UpdateState::PLUGIN:
+            start_checks();
+            break;
+        case UpdateState::CHECKING:
+        case UpdateState::DOWNLOADING:
+            break;
+        case UpdateState::DOWNLOAD:
+            set_update_state(UpdateState::DOWNLOADING);
+            link().download_available();
+            break;
+        case UpdateState::OPEN:
+            set_update_state(link().open_verified_download().ok ? UpdateState::PLUGIN : UpdateState::FAILED);
+            break;
+        case UpdateState::INSTALL: {
+            UpdateResult result = link().request_android_install();
+            if (result.status == "browser_opened")
+                set_update_state(UpdateState::PLUGIN);
+            else
+                set_update_state(result.ok ? UpdateState::CURRENT : UpdateState::FAILED);
+            break;
+        }
     }
 }
 
@@ -498,9 +511,9 @@ void TitleScreen::on_release_checked(const UpdateResult& result) {
     if (result.status == UpdateStatus::AVAILABLE)
         set_update_state(link().installer_plugin_present() ? UpdateState::DOWNLOAD : UpdateState::OPEN);
     else if (result.status == UpdateStatus::CURRENT)
-        set_update_state(!_content_check_done ? UpdateState::CHECKING
-                         : _content_failed    ? UpdateState::FAILED
-                                              : UpdateState::CURRENT);
+        set_update_state(!_content_check_done  ? UpdateState::CHECKING
+                             : _content_failed ? UpdateState::FAILED
+                                               : UpdateState::CURRENT);
     else
         set_update_state(UpdateState::FAILED);
 }
@@ -511,14 +524,17 @@ void TitleScreen::on_content_checked(const std::vector<std::string>& mounted, co
     // A check that installed nothing because something was refused, or that could not even be
     // made (no answer, an untrusted manifest), is a failure, never "up to date".
     _content_failed = mounted.empty() && (!rejected.empty() || !failure.empty());
-    if (!mounted.empty() && _update_state != UpdateState::DOWNLOAD) set_update_state(UpdateState::CONTENT);
+    if (!mounted.empty() && _update_state != UpdateState::DOWNLOAD)
+        set_update_state(UpdateState::CONTENT);
     else if (_update_state == UpdateState::CHECKING)
         set_update_state(_content_failed ? UpdateState::FAILED : UpdateState::CURRENT);
 }
 
 void TitleScreen::on_download_finished(const UpdateResult& result) {
-    if (result.status == "download_opened") set_update_state(UpdateState::PLUGIN);
-    else set_update_state(result.ok ? UpdateState::INSTALL : UpdateState::FAILED);
+    if (result.status == "download_opened")
+        set_update_state(UpdateState::PLUGIN);
+    else
+        set_update_state(result.ok ? UpdateState::INSTALL : UpdateState::FAILED);
 }
 
 void TitleScreen::start() {
@@ -528,7 +544,8 @@ void TitleScreen::start() {
         state->start_new_run();
         state->set_hero_index(GameState::column_index_for_hero(GameState::HEROES[size_t(_choice)]));
         // Kept in the save, so the muster screen shows the hero this run started with.
-        if (SaveService* save = SaveService::instance()) save->set_hero_selected(std::string(GameState::HEROES[size_t(_choice)]));
+        if (SaveService* save = SaveService::instance())
+            save->set_hero_selected(std::string(GameState::HEROES[size_t(_choice)]));
     }
     ResultsMenu::reset_run_clock();  // a new run's clock starts here
     if (_prompt) {

@@ -47,18 +47,18 @@ class TitleScreen : public engine::Control {
 public:
     enum class UpdateState { CHECK, CHECKING, DOWNLOAD, OPEN, DOWNLOADING, INSTALL, CURRENT, CONTENT, FAILED, PLUGIN };
 
-    static constexpr double BLINK_PERIOD = 0.9;         // s
-    static constexpr double CARD_FRAME_TIME = 1.0 / 3.0; // s per idle frame of the hero cards
-    static constexpr uint64_t GAMEPAD_QUIET_MS = 600;   // real ms after opening or a (dis)connection
-    static constexpr float FIT_WIDTH = 152.0f;          // px, names and traits shrink to fit
+    static constexpr double BLINK_PERIOD = 0.9;           // s
+    static constexpr double CARD_FRAME_TIME = 1.0 / 3.0;  // s per idle frame of the hero cards
+    static constexpr uint64_t GAMEPAD_QUIET_MS = 600;     // real ms after opening or a (dis)connection
+    static constexpr float FIT_WIDTH = 152.0f;            // px, names and traits shrink to fit
     static constexpr float CARD_SCALE = 2.0f;
-    static constexpr float DIM = 0.55f;                 // the card not chosen
+    static constexpr float DIM = 0.55f;  // the card not chosen
     static constexpr float DIM_BLUE = 0.58f;
     static constexpr float FLASH_PEAK = 0.35f;
-    static constexpr double FLASH_UP = 0.05;            // s
-    static constexpr double FLASH_DOWN = 0.4;           // s
-    static constexpr float ZONE = 0.33f;                // the share of the width of each hero's tap zone
-    static constexpr float UPDATE_PLATE_SLOP = 8.0f;    // px around the update plate that still hits it
+    static constexpr double FLASH_UP = 0.05;          // s
+    static constexpr double FLASH_DOWN = 0.4;         // s
+    static constexpr float ZONE = 0.33f;              // the share of the width of each hero's tap zone
+    static constexpr float UPDATE_PLATE_SLOP = 8.0f;  // px around the update plate that still hits it
     static constexpr const char* LANGUAGE_TOGGLE_TEXT = "EN  |  \u0641\u0627";
     static constexpr const char* PUB_MARK = "assets/ui/pub_mark.png";
     static constexpr const char* PUB_MARK_FA = "assets/ui/pub_mark_fa.png";
@@ -121,7 +121,7 @@ private:
     bool _started = false;
     UpdateState _update_state = UpdateState::CHECK;
     bool _content_check_done = true;
-    bool _content_failed = false;  // the last content check installed nothing and failed or refused
+    bool _content_failed = false;       // the last content check installed nothing and failed or refused
     uint64_t _gamepad_quiet_until = 0;  // real ms
     double _blink_time = 0.0;
     double _card_time = 0.0;

@@ -129,7 +129,8 @@ void TouchControls::_ready() {
     _active = true;
     style_buttons();
     build_pieces();
-    UiLayout::follow(this, [this] { place(); }, "touch_controls");
+    UiLayout::follow(
+        this, [this] { place(); }, "touch_controls");
     if (Events* bus = Events::instance()) {
         bus->mission_won.connect(this, [this] { retire(); });
         bus->grenades_changed.connect(this, [this](int count) { on_grenades(count); });
@@ -255,8 +256,10 @@ void TouchControls::_input(engine::InputEvent& event) {
     if (auto* touch = dynamic_cast<engine::InputEventTouch*>(&event)) {
         for (TouchButton* b : {_jump, _melee, _pause}) b->feel(*touch);
         if (tree()->is_paused()) return;
-        if (touch->pressed) touch_down(*touch);
-        else touch_up(*touch);
+        if (touch->pressed)
+            touch_down(*touch);
+        else
+            touch_up(*touch);
     } else if (auto* d = dynamic_cast<engine::InputEventDrag*>(&event)) {
         if (tree()->is_paused()) return;
         drag(*d);
@@ -287,20 +290,29 @@ void TouchControls::touch_down(engine::InputEventTouch& touch) {
 void TouchControls::touch_up(engine::InputEventTouch& touch) {
     const int i = touch.index;
     const Vector2 p = touch.position;
-    if (i == _slots[size_t(Slot::RUN)]) run_up(p);
-    else if (i == _slots[size_t(Slot::AIM)]) release_aim();
-    else if (i == _slots[size_t(Slot::SLING)]) sling_up(p);
-    else if (i == _slots[size_t(Slot::POT)]) pot_up(p);
-    else return;
+    if (i == _slots[size_t(Slot::RUN)])
+        run_up(p);
+    else if (i == _slots[size_t(Slot::AIM)])
+        release_aim();
+    else if (i == _slots[size_t(Slot::SLING)])
+        sling_up(p);
+    else if (i == _slots[size_t(Slot::POT)])
+        pot_up(p);
+    else
+        return;
     touch.set_handled();
 }
 
 void TouchControls::drag(engine::InputEventDrag& d) {
     const int i = d.index;
-    if (i == _slots[size_t(Slot::RUN)]) run_drag(d.position);
-    else if (i == _slots[size_t(Slot::AIM)]) aim_steer(d.position);
-    else if (i == _slots[size_t(Slot::POT)]) pot_drag(d.position);
-    else if (i != _slots[size_t(Slot::SLING)]) return;
+    if (i == _slots[size_t(Slot::RUN)])
+        run_drag(d.position);
+    else if (i == _slots[size_t(Slot::AIM)])
+        aim_steer(d.position);
+    else if (i == _slots[size_t(Slot::POT)])
+        pot_drag(d.position);
+    else if (i != _slots[size_t(Slot::SLING)])
+        return;
     d.set_handled();
 }
 
@@ -498,12 +510,16 @@ void TouchControls::show_sling_mark(Vector2 p) {
     mark->show();
     engine::Tween* t = create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(mark, [mark] { return mark->scale().x; }, [mark](float s) { mark->set_scale({s, s}); },
-                             1.0f, SLING_MARK_SETTLE)
+    t->tween_property<float>(
+         mark, [mark] { return mark->scale().x; },
+         [mark](float s) {
+             mark->set_scale({s, s});
+         },
+         1.0f, SLING_MARK_SETTLE)
         .set_trans(engine::Trans::BACK)
         .set_ease(engine::Ease::OUT);
-    t->tween_property<float>(mark, [mark] { return mark->modulate().a; }, [mark](float a) { set_alpha(mark, a); },
-                             0.0f, SLING_MARK_HOLD);
+    t->tween_property<float>(
+        mark, [mark] { return mark->modulate().a; }, [mark](float a) { set_alpha(mark, a); }, 0.0f, SLING_MARK_HOLD);
     t->chain().tween_callback([mark] { mark->hide(); });
     _mark_tween = t;
 }
@@ -561,8 +577,8 @@ void TouchControls::step_qa_sweep(double delta) {
     if (_qa_clock < QA_AIM_DELAY) return;
     if (_slots[size_t(Slot::AIM)] < 0) {
         const Vector2 size = canvas();
-        aim_down(QA_FINGER, {std::round((PAD_ZONE_FRACTION * size.x + size.x) * 0.5f),
-                             std::round(AIM_Y_FRACTION * size.y)});
+        aim_down(QA_FINGER,
+                 {std::round((PAD_ZONE_FRACTION * size.x + size.x) * 0.5f), std::round(AIM_Y_FRACTION * size.y)});
     }
     if (_slots[size_t(Slot::AIM)] != QA_FINGER) return;
     const float angle = float((_qa_clock - QA_AIM_DELAY) / QA_AIM_PERIOD) * 2.0f * PI;
@@ -585,7 +601,8 @@ void TouchControls::set_hint(bool shown) {
     if (engine::Tween* old = _hint_fade_ref.get()) old->kill();
     engine::Sprite2D* hint = _hint;
     engine::Tween* t = create_tween();
-    t->tween_property<float>(hint, [hint] { return hint->modulate().a; }, [hint](float a) { set_alpha(hint, a); },
-                             shown ? HINT_ALPHA : 0.0f, shown ? FADE_IN : FADE_OUT);
+    t->tween_property<float>(
+        hint, [hint] { return hint->modulate().a; }, [hint](float a) { set_alpha(hint, a); }, shown ? HINT_ALPHA : 0.0f,
+        shown ? FADE_IN : FADE_OUT);
     _hint_fade_ref = t;
 }

@@ -42,13 +42,13 @@ public:
     static constexpr float PAD_ZONE_FRACTION = 0.45f;
     static constexpr float HUD_STRIP = 0.15f;
     static constexpr float SLING_BAND = 0.35f;
-    static constexpr float RECENTER = 26.0f;       // px
-    static constexpr float MOVE_ENTER = 12.0f;     // px
-    static constexpr float MOVE_EXIT = 6.0f;       // px
-    static constexpr float FLICK_DY = -34.0f;      // px
-    static constexpr double FLICK_TIME = 0.22;     // s
-    static constexpr float FLICK_REARM_DY = 16.0f; // px
-    static constexpr double TAP_RELEASE = 0.08;    // s from a tapped action's press to its release
+    static constexpr float RECENTER = 26.0f;        // px
+    static constexpr float MOVE_ENTER = 12.0f;      // px
+    static constexpr float MOVE_EXIT = 6.0f;        // px
+    static constexpr float FLICK_DY = -34.0f;       // px
+    static constexpr double FLICK_TIME = 0.22;      // s
+    static constexpr float FLICK_REARM_DY = 16.0f;  // px
+    static constexpr double TAP_RELEASE = 0.08;     // s from a tapped action's press to its release
     static constexpr Vector2 JUMP_CORNER{-64, -68};
     static constexpr int JUMP_RADIUS = 30;
     static constexpr Vector2 MELEE_CORNER{-118, -62};
@@ -59,38 +59,38 @@ public:
     // controls show (Hud::TOUCH_MARGIN), clear of the score caption.
     static constexpr Vector2 PAUSE_CORNER{-18, 8};
     static constexpr int PAUSE_SIZE = 13;
-    static constexpr float PAUSE_HIT = 36.0f;       // px, side of its touch square
+    static constexpr float PAUSE_HIT = 36.0f;  // px, side of its touch square
     static constexpr float RUN_BASE_ALPHA = 0.35f;
     static constexpr float RUN_KNOB_ALPHA = 0.6f;
     static constexpr float RUN_KNOB_ALPHA_LIVE = 0.95f;
     static constexpr int RUN_KNOB_RADIUS = 8;
 
-    static constexpr float AIM_RADIUS = 26.0f;     // px
+    static constexpr float AIM_RADIUS = 26.0f;  // px
     static constexpr float AIM_DEADZONE = 0.35f;
     static constexpr float AIM_HYSTERESIS_DEG = 9.0f;
     static constexpr float AIM_Y_FRACTION = 0.52f;
-    static constexpr float POT_DRAG_MIN = 14.0f;   // px
-    static constexpr float POT_DRAG_FULL = 80.0f;  // px
+    static constexpr float POT_DRAG_MIN = 14.0f;       // px
+    static constexpr float POT_DRAG_FULL = 80.0f;      // px
     static constexpr float POT_CANCEL_RADIUS = 30.0f;  // px
-    static constexpr double SLING_TAP_TIME = 0.35; // s
-    static constexpr float SLING_TAP_SLOP = 12.0f; // px
-    static constexpr double SLING_MARK_HOLD = 0.45; // s
-    static constexpr double SLING_MARK_SETTLE = 0.14; // s of the mark's shrink from 1.6
+    static constexpr double SLING_TAP_TIME = 0.35;     // s
+    static constexpr float SLING_TAP_SLOP = 12.0f;     // px
+    static constexpr double SLING_MARK_HOLD = 0.45;    // s
+    static constexpr double SLING_MARK_SETTLE = 0.14;  // s of the mark's shrink from 1.6
     static constexpr float SLING_MARK_SCALE = 1.6f;
-    static constexpr double IDLE_DELAY = 2.5;      // s
-    static constexpr double FADE_IN = 0.4;         // s
-    static constexpr double FADE_OUT = 0.15;       // s
+    static constexpr double IDLE_DELAY = 2.5;  // s
+    static constexpr double FADE_IN = 0.4;     // s
+    static constexpr double FADE_OUT = 0.15;   // s
     static constexpr float HINT_ALPHA = 0.45f;
     static constexpr double BREATHE_PERIOD = 1.6;  // s, out and back
     static constexpr float BREATHE_SCALE = 1.06f;
     static constexpr float HINT_X_FRACTION = 0.24f;
     static constexpr float HINT_Y_FRACTION = 0.62f;
-    static constexpr double GHOST_SECONDS = 5.0;   // s
+    static constexpr double GHOST_SECONDS = 5.0;  // s
     static constexpr float GHOST_ALPHA = 0.4f;
-    static constexpr double GHOST_FADE = 0.6;      // s, the ghosts' last fade
-    static constexpr double AIM_GHOST_DELAY = 1.2; // s; twice it for the sling ghost
-    static constexpr double QA_AIM_DELAY = 1.5;    // s before the aim sweep starts
-    static constexpr double QA_AIM_PERIOD = 4.0;   // s, one turn of the aim sweep
+    static constexpr double GHOST_FADE = 0.6;       // s, the ghosts' last fade
+    static constexpr double AIM_GHOST_DELAY = 1.2;  // s; twice it for the sling ghost
+    static constexpr double QA_AIM_DELAY = 1.5;     // s before the aim sweep starts
+    static constexpr double QA_AIM_PERIOD = 4.0;    // s, one turn of the aim sweep
     static constexpr int QA_FINGER = 99;
 
     enum class Slot { RUN = 0, AIM = 1, SLING = 2, POT = 3 };

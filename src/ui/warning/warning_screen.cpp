@@ -85,7 +85,8 @@ void WarningScreen::_ready() {
     const auto& args = engine::Os::user_args();
     _qa_skip = std::find(args.begin(), args.end(), QA_SKIP_ARG) != args.end();
     build();
-    UiLayout::follow(this, [this] { relayout(); }, "warning");
+    UiLayout::follow(
+        this, [this] { relayout(); }, "warning");
 }
 
 void WarningScreen::build() {
@@ -115,8 +116,9 @@ void WarningScreen::build() {
 
     _prompt = UiText::label(this, UiI18n::SIZE_BODY, UiInk::LEATHER);
     _prompt->set_name("Prompt");
-    UiText::raw(_prompt, engine::fill_template(PROMPT_TEMPLATE, {notice_text(PERSIAN, CONTINUE_KEY),
-                                                                 notice_text(ENGLISH, CONTINUE_KEY)}));
+    UiText::raw(_prompt,
+                engine::fill_template(PROMPT_TEMPLATE,
+                                      {notice_text(PERSIAN, CONTINUE_KEY), notice_text(ENGLISH, CONTINUE_KEY)}));
 }
 
 void WarningScreen::relayout() {
@@ -129,26 +131,26 @@ void WarningScreen::relayout() {
     float y = FA_TOP;
     for (const Row& row : _layout) {
         switch (row.kind) {
-        case Row::TEXT_HEAD:
-        case Row::TEXT_BODY: {
-            auto* label = static_cast<engine::Label*>(row.item);
-            const float take = row.kind == Row::TEXT_HEAD ? LINE_HEAD : LINE_BODY;
-            centre(label, y, std::ceil(UiText::width(label)), take);
-            y += take;
-            break;
-        }
-        case Row::IMAGE: {
-            y += DOMAIN_GAP;
-            const engine::Vector2 size = row.item->size();
-            centre(row.item, y, size.x, size.y);
-            y += size.y + DOMAIN_GAP;
-            break;
-        }
-        case Row::DIVIDER:
-            y += DIVIDER_GAP;
-            centre(row.item, y, float(DIVIDER_W), 1.0f);
-            y += DIVIDER_GAP;
-            break;
+            case Row::TEXT_HEAD:
+            case Row::TEXT_BODY: {
+                auto* label = static_cast<engine::Label*>(row.item);
+                const float take = row.kind == Row::TEXT_HEAD ? LINE_HEAD : LINE_BODY;
+                centre(label, y, std::ceil(UiText::width(label)), take);
+                y += take;
+                break;
+            }
+            case Row::IMAGE: {
+                y += DOMAIN_GAP;
+                const engine::Vector2 size = row.item->size();
+                centre(row.item, y, size.x, size.y);
+                y += size.y + DOMAIN_GAP;
+                break;
+            }
+            case Row::DIVIDER:
+                y += DIVIDER_GAP;
+                centre(row.item, y, float(DIVIDER_W), 1.0f);
+                y += DIVIDER_GAP;
+                break;
         }
     }
     centre(_prompt, PROMPT_Y, std::ceil(UiText::width(_prompt)), std::ceil(UiText::text_height(_prompt)));

@@ -17,17 +17,17 @@ class Label;
 
 class WarningScreen : public engine::Control {
 public:
-    static constexpr double LOCK_TIME = 2.5;       // s before a press may continue
+    static constexpr double LOCK_TIME = 2.5;  // s before a press may continue
     static constexpr std::string_view QA_SKIP_ARG = "--qa-skip-warning";
-    static constexpr double QA_SKIP_DELAY = 0.5;   // s
-    static constexpr double BLINK_PERIOD = 0.9;    // s
-    static constexpr float FA_TOP = 10.0f;         // px, the top of the first row
-    static constexpr float LINE_HEAD = 20.0f;      // px taken by a row at SIZE_HEAD or more
-    static constexpr float LINE_BODY = 16.0f;      // px taken by any other text row
-    static constexpr float DOMAIN_GAP = 4.0f;      // px above and below the image row
-    static constexpr float DIVIDER_GAP = 6.0f;     // px above the divider, and its own row
-    static constexpr float PROMPT_Y = 248.0f;      // px
-    static constexpr int DIVIDER_W = 160;          // px
+    static constexpr double QA_SKIP_DELAY = 0.5;  // s
+    static constexpr double BLINK_PERIOD = 0.9;   // s
+    static constexpr float FA_TOP = 10.0f;        // px, the top of the first row
+    static constexpr float LINE_HEAD = 20.0f;     // px taken by a row at SIZE_HEAD or more
+    static constexpr float LINE_BODY = 16.0f;     // px taken by any other text row
+    static constexpr float DOMAIN_GAP = 4.0f;     // px above and below the image row
+    static constexpr float DIVIDER_GAP = 6.0f;    // px above the divider, and its own row
+    static constexpr float PROMPT_Y = 248.0f;     // px
+    static constexpr int DIVIDER_W = 160;         // px
     static constexpr const char* PUB_DOMAIN_IMAGE = "assets/ui/pub_domain.png";
     // The notice's two languages, read from their files whatever the current locale.
     static constexpr std::array<const char*, 2> CATALOGUES = {"assets/i18n/ui.fa.translation",

@@ -116,7 +116,7 @@ struct AllyScene {
     engine::Input& input = engine::Input::of(tree);
     engine::Node2D* root = nullptr;
     engine::StaticBody2D* terrain = nullptr;
-    std::vector<std::string> heard;      // "event args", in the order announced
+    std::vector<std::string> heard;  // "event args", in the order announced
     struct Cue {
         std::string cue;
         float volume_db;
@@ -134,25 +134,30 @@ struct AllyScene {
         terrain = root->make_child<engine::StaticBody2D>("Terrain");
         Events& bus = *events;
         auto hear = [this](std::string line) { heard.push_back(std::move(line)); };
-        bus.shepherd_summoned.connect([hear](const std::string& s, Vector2 at) { hear("shepherd_summoned " + s + " " + fmt(at)); });
+        bus.shepherd_summoned.connect(
+            [hear](const std::string& s, Vector2 at) { hear("shepherd_summoned " + s + " " + fmt(at)); });
         bus.shepherd_kill.connect([hear](Vector2 at) { hear("shepherd_kill " + fmt(at)); });
         bus.shepherd_departed.connect([hear](Vector2 at) { hear("shepherd_departed " + fmt(at)); });
-        bus.zhiyan_summoned.connect([hear](const std::string& s, Vector2 at) { hear("zhiyan_summoned " + s + " " + fmt(at)); });
+        bus.zhiyan_summoned.connect(
+            [hear](const std::string& s, Vector2 at) { hear("zhiyan_summoned " + s + " " + fmt(at)); });
         bus.zhiyan_roared.connect([hear](Vector2 at) { hear("zhiyan_roared " + fmt(at)); });
         bus.zhiyan_kill.connect([hear](Vector2 at) { hear("zhiyan_kill " + fmt(at)); });
         bus.zhiyan_departed.connect([hear](Vector2 at) { hear("zhiyan_departed " + fmt(at)); });
         bus.zhiyan_freed.connect([hear](Vector2 at) { hear("zhiyan_freed " + fmt(at)); });
         bus.chariot_mounted.connect([hear](Vector2 at) { hear("chariot_mounted " + fmt(at)); });
-        bus.chariot_wrecked.connect([hear](Vector2 at, int hits) { hear(engine::strfmt("chariot_wrecked %s %d", fmt(at), hits)); });
+        bus.chariot_wrecked.connect(
+            [hear](Vector2 at, int hits) { hear(engine::strfmt("chariot_wrecked %s %d", fmt(at), hits)); });
         bus.chariot_trample_kill.connect([hear](Vector2 at) { hear("chariot_trample_kill " + fmt(at)); });
-        bus.explosion_spawned.connect([hear](Vector2 at, float power) { hear(engine::strfmt("explosion_spawned %s %g", fmt(at), power)); });
+        bus.explosion_spawned.connect(
+            [hear](Vector2 at, float power) { hear(engine::strfmt("explosion_spawned %s %g", fmt(at), power)); });
         bus.enemy_killed_by.connect([hear](int, const std::string& kind, Vector2) { hear("enemy_killed_by " + kind); });
-        FightOutlets::listen([this](const FightOutlets::Cue& c) {
-            cues.push_back({std::string(c.cue), c.volume_db, c.pitch, c.cents_spread});
-        },
-                             [this](engine::Node* parent, std::string_view strip, int, float fps, Vector2 at) {
-                                 if (parent == root) one_shots.push_back(engine::strfmt("%s %g %s", std::string(strip), fps, fmt(at)));
-                             });
+        FightOutlets::listen(
+            [this](const FightOutlets::Cue& c) {
+                cues.push_back({std::string(c.cue), c.volume_db, c.pitch, c.cents_spread});
+            },
+            [this](engine::Node* parent, std::string_view strip, int, float fps, Vector2 at) {
+                if (parent == root) one_shots.push_back(engine::strfmt("%s %g %s", std::string(strip), fps, fmt(at)));
+            });
     }
     ~AllyScene() {
         FightOutlets::listen({}, {});

@@ -97,8 +97,9 @@ TEST(ZhiyanRelief, OnlyMeleeWakesTheLionEveryOtherBlowSparks) {
     EXPECT_FLOAT_EQ(s.relief->head()->modulate().r, ZhiyanRelief::GLOW.r) << "the carving glows";
     s.step();
     ASSERT_NE(s.lion(), nullptr);
-    EXPECT_EQ(s.heard, (std::vector<std::string>{"zhiyan_freed (520,216)", "zhiyan_roared (220,200)",
-                                                 "zhiyan_summoned relief (220,200)"}));
+    EXPECT_EQ(s.heard,
+              (std::vector<std::string>{"zhiyan_freed (520,216)", "zhiyan_roared (220,200)",
+                                        "zhiyan_summoned relief (220,200)"}));
     s.step(30);
     EXPECT_FLOAT_EQ(s.relief->head()->modulate().r, 1.0f);
 }
@@ -115,7 +116,8 @@ TEST(ZhiyanRelief, FreedOncePerReliefAndWakesTheSameLionEveryTime) {
     s.relief->take_hit_ex(2, {}, HitKind::MELEE);
     s.step();
     EXPECT_EQ(s.all<Zhiyan>().size(), 1u);
-    EXPECT_EQ(s.heard_of("zhiyan_freed"), (std::vector<std::string>{"zhiyan_freed (520,216)", "zhiyan_freed (560,216)"}));
+    EXPECT_EQ(s.heard_of("zhiyan_freed"),
+              (std::vector<std::string>{"zhiyan_freed (520,216)", "zhiyan_freed (560,216)"}));
     EXPECT_EQ(s.heard_of("zhiyan_roared").size(), 2u) << "the second strike recharges the lion";
 }
 

@@ -21,8 +21,10 @@ struct Blow {
 };
 
 void deal(Acolyte& a, const Blow& b) {
-    if (b.kind) EXPECT_FALSE(a.take_hit_ex(b.damage, {0, 0}, *b.kind));  // it never blocks
-    else a.take_hit(b.damage);
+    if (b.kind)
+        EXPECT_FALSE(a.take_hit_ex(b.damage, {0, 0}, *b.kind));  // it never blocks
+    else
+        a.take_hit(b.damage);
 }
 
 }  // namespace
@@ -35,6 +37,7 @@ TEST(Acolyte, DiesWithItsBreedsPointsAndTheLastKindBearingHit) {
         std::vector<Blow> blows;
         std::vector<std::string> deaths;
     };
+    // clang-format off
     const Row rows[] = {
         {"plain by an arrow", Breed::STANDARD, 1, {{1, HitKind::ARROW}},
          {"killed_by 100 arrow (40,100)", "killed 100", "slain acolyte arrow (40,100)"}},
@@ -49,6 +52,7 @@ TEST(Acolyte, DiesWithItsBreedsPointsAndTheLastKindBearingHit) {
          {{1, HitKind::BLAST}, {5, HitKind::MELEE}, {1, std::nullopt}},
          {"killed_by 100 blast (40,100)", "killed 100", "slain acolyte blast (40,100)"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         FoesFixture f;
@@ -70,9 +74,8 @@ TEST(Acolyte, DeathLeavesTheFightPlaysItsEffectsAndFreesAfterTheStrip) {
     auto* hitbox = dynamic_cast<engine::Area2D*>(a->find_child("Hitbox", false));
     auto* body = dynamic_cast<engine::CollisionShape2D*>(a->find_child("Collision", false));
     bool in_group_at_events = true;
-    f.events->enemy_killed_by.connect(nullptr, [&](int, const std::string&, Vector2) {
-        in_group_at_events = a->is_in_group(Groups::ENEMIES);
-    });
+    f.events->enemy_killed_by.connect(
+        nullptr, [&](int, const std::string&, Vector2) { in_group_at_events = a->is_in_group(Groups::ENEMIES); });
 
     f.tree.physics_step(TICK);
     strike(a, {1, {0, 0}, HitKind::ARROW});
@@ -80,8 +83,9 @@ TEST(Acolyte, DeathLeavesTheFightPlaysItsEffectsAndFreesAfterTheStrip) {
     EXPECT_FALSE(a->is_winding_up());
     EXPECT_EQ(a->sprite()->animation(), "death");
     EXPECT_EQ(f.cues, std::vector<std::string>{"enemy_die_acolyte"});
-    EXPECT_EQ(f.one_shots, std::vector<std::string>{"assets/sprites/fx/explosion_6.png 6 14 " +
-                                                    FoesFixture::at(a->position()) + " level"});
+    EXPECT_EQ(f.one_shots,
+              std::vector<std::string>{"assets/sprites/fx/explosion_6.png 6 14 " + FoesFixture::at(a->position()) +
+                                       " level"});
     // Undetectable and bodiless only at the end of the frame: a second striker in this
     // step still finds it, and its blow counts for nothing.
     EXPECT_TRUE(hitbox->is_monitorable());
@@ -204,8 +208,8 @@ TEST(Acolyte, DropsFollowTheBreedsChancesAndRepeatAtTheSamePoint) {
     struct Row {
         const char* name;
         Breed breed;
-        float pots_min, pots_max;   // share of deaths dropping pots
-        float other_min, other_max; // share dropping another kind of the pool
+        float pots_min, pots_max;    // share of deaths dropping pots
+        float other_min, other_max;  // share dropping another kind of the pool
     };
     const Row rows[] = {
         // 0.16 spread over four kinds: pots in 4 % of deaths, the others in 12 %.

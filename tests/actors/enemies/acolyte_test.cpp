@@ -67,7 +67,8 @@ TEST(Acolyte, SceneHoldsItsNamedPartsSizedFromTheRig) {
     EXPECT_EQ(frames.frame_count("drift"), 2);
     EXPECT_EQ(frames.frame_count("cast"), 3);
     EXPECT_EQ(frames.frame_count("death"), 3);
-    EXPECT_EQ(Acolyte::strip_path(Breed::RUSHER, Acolyte::STRIPS[1]), "assets/sprites/clergy/acolyte_rusher_cast_3.png");
+    EXPECT_EQ(Acolyte::strip_path(Breed::RUSHER, Acolyte::STRIPS[1]),
+              "assets/sprites/clergy/acolyte_rusher_cast_3.png");
     EXPECT_EQ(Acolyte::strip_path(Breed::STANDARD, Acolyte::STRIPS[0]), "assets/sprites/clergy/acolyte_drift_2.png");
 }
 
@@ -82,7 +83,7 @@ TEST(Acolyte, LungersTellLungeAndRestForTheirBreedsSteps) {
     struct Row {
         const char* name;
         Breed breed;
-        float dx;          // hero to the side, inside the reach
+        float dx;  // hero to the side, inside the reach
         int tell_steps;
         int lunge_steps;
         float lunge_speed;
@@ -124,7 +125,7 @@ TEST(Acolyte, LungeKillsOnlyCloseSquarelyAndEarly) {
     struct Row {
         const char* name;
         Breed breed;
-        Vector2 hero;  // the acolyte stands at (0, 100)
+        Vector2 hero;     // the acolyte stands at (0, 100)
         const char* tag;  // "" when the hero survives the whole lunge
     };
     const Row rows[] = {

@@ -235,7 +235,8 @@ TEST(Assassin, DeathAnnouncesFiftyThenRetiresOnceItsStripHasPlayed) {
     Assassin* a = f.member();
     a->activate({0, 100}, Assassin::DropIn::NO);
     strike(a, {1, {0, 0}, HitKind::FIRE});
-    EXPECT_EQ(f.deaths, (std::vector<std::string>{"killed_by 50 fire (0,100)", "killed 50", "slain assassin fire (0,100)"}));
+    EXPECT_EQ(f.deaths,
+              (std::vector<std::string>{"killed_by 50 fire (0,100)", "killed 50", "slain assassin fire (0,100)"}));
     EXPECT_EQ(f.cues, std::vector<std::string>{"enemy_die_acolyte"});
     EXPECT_EQ(f.one_shots, std::vector<std::string>{"assets/sprites/fx/explosion_6.png 6 14 (0,100) level"});
     EXPECT_FALSE(a->is_in_group(Groups::ENEMIES));

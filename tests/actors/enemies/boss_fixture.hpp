@@ -48,9 +48,9 @@ struct BossFixture {
     engine::SceneTree tree;
     engine::Node2D* root = nullptr;
     FakeHero* hero = nullptr;
-    std::vector<std::string> log;        // "name arg ..." per bus event, in order
-    std::vector<Vector2> explosions;     // explosion_spawned points
-    std::vector<std::string> cues;       // "cue" or "cue +3" with its volume
+    std::vector<std::string> log;     // "name arg ..." per bus event, in order
+    std::vector<Vector2> explosions;  // explosion_spawned points
+    std::vector<std::string> cues;    // "cue" or "cue +3" with its volume
     struct OneShot {
         std::string strip;
         float fps;
@@ -67,10 +67,12 @@ struct BossFixture {
         });
         Events& bus = *events;
         auto v = [](Vector2 p) { return engine::strfmt("(%g, %g)", p.x, p.y); };
-        bus.boss_spawned.connect([this, v](const std::string& id, Vector2 at) { log.push_back("boss_spawned " + id + " " + v(at)); });
+        bus.boss_spawned.connect(
+            [this, v](const std::string& id, Vector2 at) { log.push_back("boss_spawned " + id + " " + v(at)); });
         bus.warden_spawned.connect([this](Vector2) { log.push_back("warden_spawned"); });
         bus.warden_phase.connect([this](int n, Vector2) { log.push_back(engine::strfmt("warden_phase %d", n)); });
-        bus.warden_damaged.connect([this](int hp, int most) { log.push_back(engine::strfmt("warden_damaged %d/%d", hp, most)); });
+        bus.warden_damaged.connect(
+            [this](int hp, int most) { log.push_back(engine::strfmt("warden_damaged %d/%d", hp, most)); });
         bus.warden_died.connect([this, v](Vector2 at) { log.push_back("warden_died " + v(at)); });
         bus.enemy_killed_by.connect([this](int pts, const std::string& kind, Vector2) {
             log.push_back(engine::strfmt("enemy_killed_by %d %s", pts, kind));
@@ -88,11 +90,13 @@ struct BossFixture {
         bus.nista_dar_jamb_fallen.connect([this, v](const std::string& side, Vector2 at) {
             log.push_back("nista_dar_jamb_fallen " + side + " " + v(at));
         });
-        bus.beam_telegraphed.connect([this, v](Vector2 a, Vector2 b) { log.push_back("beam_telegraphed " + v(a) + " " + v(b)); });
+        bus.beam_telegraphed.connect(
+            [this, v](Vector2 a, Vector2 b) { log.push_back("beam_telegraphed " + v(a) + " " + v(b)); });
         bus.beam_fired.connect([this, v](Vector2 a, Vector2 b) { log.push_back("beam_fired " + v(a) + " " + v(b)); });
         FightOutlets::listen(
             [this](const FightOutlets::Cue& c) {
-                cues.push_back(c.volume_db == 0.0f ? std::string(c.cue) : engine::strfmt("%s %+g", std::string(c.cue), c.volume_db));
+                cues.push_back(c.volume_db == 0.0f ? std::string(c.cue)
+                                                   : engine::strfmt("%s %+g", std::string(c.cue), c.volume_db));
             },
             [this](engine::Node*, std::string_view strip, int, float fps, Vector2 at) {
                 one_shots.push_back({std::string(strip), fps, at});

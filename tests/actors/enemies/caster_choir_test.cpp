@@ -87,8 +87,8 @@ TEST(CasterChoir, FarMemberHoldsItsVolleyTell) {
 TEST(CasterChoir, KeepsItsMembersOnceAndDropsTheDead) {
     ClergyFixture f;
     f.hero({100.0f, 100.0f});
-    Caster* a = f.caster({232.0f, 100.0f});   // column 14
-    Caster* b = f.caster({168.0f, 100.0f});   // column 10
+    Caster* a = f.caster({232.0f, 100.0f});  // column 14
+    Caster* b = f.caster({168.0f, 100.0f});  // column 10
     CasterChoir* ch = choir(f, {a, b, a, nullptr});
     EXPECT_EQ(ch->size(), 2);
     EXPECT_EQ(ch->member_columns(), (std::vector<int>{10, 14}));

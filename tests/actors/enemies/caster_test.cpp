@@ -101,7 +101,12 @@ TEST(Caster, CountersWaitWhileTheHeroIsFar) {
 // It backs off inside 104 px, closes in beyond 150 px, and never leaves its post by more than
 // 64 px.
 TEST(Caster, StrafesWithinItsLeash) {
-    struct Row { const char* name; float hero_dx; float end_dx; float tolerance = 1e-3f; };
+    struct Row {
+        const char* name;
+        float hero_dx;
+        float end_dx;
+        float tolerance = 1e-3f;
+    };
     const Row rows[] = {
         {"hero close on the right: backs off to the leash", 20.0f, -64.0f},
         {"hero close on the left", -20.0f, 64.0f},
@@ -121,7 +126,13 @@ TEST(Caster, StrafesWithinItsLeash) {
 }
 
 TEST(Caster, HopsAsideOnlyFromFlatArrowsComingAtIt) {
-    struct Row { const char* name; Vector2 offset; Vector2 dir; bool stone; bool dodges; };
+    struct Row {
+        const char* name;
+        Vector2 offset;
+        Vector2 dir;
+        bool stone;
+        bool dodges;
+    };
     const Row rows[] = {
         {"flat arrow from the left", {-40.0f, 0.0f}, {1.0f, 0.0f}, false, true},
         {"flat arrow from the right", {40.0f, 0.0f}, {-1.0f, 0.0f}, false, true},
@@ -184,7 +195,11 @@ TEST(Caster, HopsTwentyTwoPixelsAndWaitsPointEightSecondsForTheNext) {
 // The scribe locks its target when it draws the line; a hero still within 7 px of the line at
 // the end of the 0.7 s dies, one who left it survives.
 TEST(Caster, ScribeBeamKillsAHeroStillOnItsLine) {
-    struct Row { const char* name; Vector2 move; bool dies; };
+    struct Row {
+        const char* name;
+        Vector2 move;
+        bool dies;
+    };
     const Row rows[] = {
         {"stays at the target", {0.0f, 0.0f}, true},
         {"steps 5 px off the line", {0.0f, 5.0f}, true},
@@ -249,6 +264,7 @@ TEST(Caster, ScribeKilledDuringItsTelegraphFiresNothing) {
 // Death: out of "enemies", hitbox undetectable and body shape off by the end of the frame, the
 // three events in order with 300 points and the recorded kind, freed when the death strip ends.
 TEST(Caster, DiesWithItsThreeEventsInOrder) {
+    // clang-format off
     struct Blow { int damage; HitKind kind; StrikeWith with; };
     struct Row { const char* name; bool scribe; std::vector<Blow> blows; const char* kind; };
     const Row rows[] = {
@@ -258,6 +274,7 @@ TEST(Caster, DiesWithItsThreeEventsInOrder) {
         {"one melee swing", false, {{3, HitKind::MELEE, StrikeWith::EX_OR_PLAIN}}, "melee"},
         {"a scribe by a blast", true, {{3, HitKind::BLAST, StrikeWith::EX_OR_PLAIN}}, "blast"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ClergyFixture f;
@@ -267,8 +284,9 @@ TEST(Caster, DiesWithItsThreeEventsInOrder) {
         f.step();
         for (const Blow& b : r.blows) EXPECT_EQ(strike(c, {b.damage, {}, b.kind, b.with}), StrikeResult::LANDED);
         const std::string kind = r.kind;
-        EXPECT_EQ(f.heard, (std::vector<std::string>{"enemy_killed_by 300 " + kind, "enemy_killed 300",
-                                                     "enemy_slain caster " + kind}));
+        EXPECT_EQ(f.heard,
+                  (std::vector<std::string>{"enemy_killed_by 300 " + kind, "enemy_killed 300",
+                                            "enemy_slain caster " + kind}));
         EXPECT_TRUE(c->is_dying());
         EXPECT_FALSE(c->is_in_group(Groups::ENEMIES));
         EXPECT_EQ(c->sprite()->animation(), "death");

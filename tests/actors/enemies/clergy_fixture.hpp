@@ -39,7 +39,8 @@ struct ClergyFixture : fight_test::FightFixture {
         events->beam_telegraphed.connect(nullptr, [this](Vector2 from, Vector2 to) {
             heard.push_back("beam_telegraphed " + at_text(from) + " " + at_text(to));
         });
-        events->beam_fired.connect(nullptr, [this](Vector2, Vector2 to) { heard.push_back("beam_fired " + at_text(to)); });
+        events->beam_fired.connect(nullptr,
+                                   [this](Vector2, Vector2 to) { heard.push_back("beam_fired " + at_text(to)); });
         events->hollowed_freed.connect(nullptr, [this](Vector2) { heard.push_back("hollowed_freed"); });
         events->hollowed_joined.connect(nullptr, [this](Vector2) { heard.push_back("hollowed_joined"); });
     }

@@ -44,7 +44,7 @@ struct FoesFixture {
     engine::Node2D* level = nullptr;
     engine::StaticBody2D* terrain = nullptr;
     HeroDummy* hero = nullptr;
-    std::vector<std::string> deaths;     // "killed_by 100 arrow (10,20)", "killed 100", "slain acolyte arrow (10,20)"
+    std::vector<std::string> deaths;  // "killed_by 100 arrow (10,20)", "killed 100", "slain acolyte arrow (10,20)"
     std::vector<std::string> cues;
     std::vector<std::string> one_shots;  // "strip frames fps (x,y)"
     int steps = 0;
@@ -57,16 +57,18 @@ struct FoesFixture {
         events->enemy_killed_by.connect(nullptr, [this](int points, const std::string& kind, Vector2 where) {
             deaths.push_back("killed_by " + std::to_string(points) + " " + kind + " " + at(where));
         });
-        events->enemy_killed.connect(nullptr, [this](int points) { deaths.push_back("killed " + std::to_string(points)); });
-        events->enemy_slain.connect(nullptr, [this](const std::string& archetype, const std::string& kind, Vector2 where) {
-            deaths.push_back("slain " + archetype + " " + kind + " " + at(where));
-        });
-        FightOutlets::listen([this](const FightOutlets::Cue& cue) { cues.emplace_back(cue.cue); },
-                             [this](engine::Node* parent, std::string_view strip, int frames, float fps, Vector2 where) {
-                                 one_shots.push_back(std::string(strip) + " " + std::to_string(frames) + " " +
-                                                     std::to_string(int(fps)) + " " + at(where) +
-                                                     (parent == level ? " level" : " elsewhere"));
-                             });
+        events->enemy_killed.connect(nullptr,
+                                     [this](int points) { deaths.push_back("killed " + std::to_string(points)); });
+        events->enemy_slain.connect(nullptr,
+                                    [this](const std::string& archetype, const std::string& kind, Vector2 where) {
+                                        deaths.push_back("slain " + archetype + " " + kind + " " + at(where));
+                                    });
+        FightOutlets::listen(
+            [this](const FightOutlets::Cue& cue) { cues.emplace_back(cue.cue); },
+            [this](engine::Node* parent, std::string_view strip, int frames, float fps, Vector2 where) {
+                one_shots.push_back(std::string(strip) + " " + std::to_string(frames) + " " + std::to_string(int(fps)) +
+                                    " " + at(where) + (parent == level ? " level" : " elsewhere"));
+            });
     }
     ~FoesFixture() { FightOutlets::listen({}, {}); }
 

@@ -32,7 +32,12 @@ struct HollowedWorld : ClergyFixture {
 
 // It walks toward a hero between 12 and 70 px away at 22 px/s, otherwise stands.
 TEST(Hollowed, ShamblesTowardANearHero) {
-    struct Row { const char* name; float hero_dx; float speed; const char* animation; };
+    struct Row {
+        const char* name;
+        float hero_dx;
+        float speed;
+        const char* animation;
+    };
     const Row rows[] = {
         {"hero 40 px to the right", 40.0f, 22.0f, "run"},
         {"hero 40 px to the left", -40.0f, -22.0f, "run"},
@@ -62,7 +67,11 @@ TEST(Hollowed, NeverHarmsTheHeroAndStopsWithinTwelvePixels) {
 
 // A melee strike frees it whatever its hit points and the damage: no death, no damage.
 TEST(Hollowed, MeleeFreesItWithoutDamageOrDeathEvents) {
-    struct Row { const char* name; int hp; int damage; };
+    struct Row {
+        const char* name;
+        int hp;
+        int damage;
+    };
     const Row rows[] = {
         {"whole, light swing", 2, 1},
         {"one hit point left, a killing swing", 1, 6},
@@ -90,7 +99,12 @@ TEST(Hollowed, MeleeFreesItWithoutDamageOrDeathEvents) {
 
 // Every other kind damages it; at 0 it dies as an enemy worth 100, reporting the recorded kind.
 TEST(Hollowed, OtherKindsDamageItAndItDiesAsAnEnemy) {
-    struct Row { const char* name; HitKind kind; StrikeWith with; const char* reported; };
+    struct Row {
+        const char* name;
+        HitKind kind;
+        StrikeWith with;
+        const char* reported;
+    };
     const Row rows[] = {
         {"arrow", HitKind::ARROW, StrikeWith::EX_OR_PLAIN, "arrow"},
         {"fire", HitKind::FIRE, StrikeWith::EX_OR_PLAIN, "fire"},
@@ -109,8 +123,9 @@ TEST(Hollowed, OtherKindsDamageItAndItDiesAsAnEnemy) {
         EXPECT_TRUE(w.heard.empty());
         strike(w.hollowed, {1, {}, r.kind, r.with});
         const std::string kind = r.reported;
-        EXPECT_EQ(w.heard, (std::vector<std::string>{"enemy_killed_by 100 " + kind, "enemy_killed 100",
-                                                     "enemy_slain hollowed " + kind}));
+        EXPECT_EQ(w.heard,
+                  (std::vector<std::string>{"enemy_killed_by 100 " + kind, "enemy_killed 100",
+                                            "enemy_slain hollowed " + kind}));
         EXPECT_TRUE(w.hollowed->is_dying());
         EXPECT_FALSE(w.hollowed->is_in_group(Groups::ENEMIES));
         EXPECT_EQ(w.hollowed->sprite()->animation(), "death");
@@ -151,7 +166,11 @@ TEST(Hollowed, FreedTakesNoHitsAndJoinsTheColumnTenSecondsLater) {
 // The ally shoots at once when freed next to an enemy, then every 0.55 s, only at enemies
 // within 190 px, with ordinary player arrows from 12 px above it and 10 px along the shot.
 TEST(Hollowed, AllyShootsTheNearestEnemyInRange) {
-    struct Row { const char* name; float enemy_dx; std::vector<int> shots; };
+    struct Row {
+        const char* name;
+        float enemy_dx;
+        std::vector<int> shots;
+    };
     const Row rows[] = {
         {"enemy 100 px away", 100.0f, {1, 34, 67}},
         {"enemy 200 px away", 200.0f, {}},
@@ -196,9 +215,8 @@ TEST(Hollowed, AllyFollowsTheHeroAsAFlickeringGhost) {
 }
 
 TEST(Hollowed, WearsItsRigGreyedAndMasked) {
-    engine::SceneRegistry::register_scene(Hollowed::SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> {
-        return Hollowed::create();
-    });
+    engine::SceneRegistry::register_scene(
+        Hollowed::SCENE_PATH, [](const std::string&) -> std::unique_ptr<engine::Node> { return Hollowed::create(); });
     ClergyFixture f;
     auto made = Hollowed::instantiate();
     made->rig = "gordafarid";

@@ -57,12 +57,14 @@ TEST(NistaDar, ReadsItsLayoutWithDefaults) {
     };
     const Row rows[] = {
         {"all defaults", "{}", 425, 452, 10, 427, 450, 417, 460, 24},
-        {"ranges follow the jambs", R"({"jamb_west_col": 100, "jamb_east_col": 120})", 100, 120, 10, 102, 118, 92, 128, 24},
+        {"ranges follow the jambs", R"({"jamb_west_col": 100, "jamb_east_col": 120})", 100, 120, 10, 102, 118, 92, 128,
+         24},
         {"east from west", R"({"jamb_west_col": 100})", 100, 127, 10, 102, 125, 92, 135, 24},
         {"reals are taken whole", R"({"lintel_row": 8.7, "hp_per_jamb": 12.2})", 425, 452, 8, 427, 450, 417, 460, 12},
         {"a range of one number takes its default", R"({"doorway_cols": [430]})", 425, 452, 10, 427, 450, 417, 460, 24},
         {"a range of text takes its default", R"({"cols": ["a", 3]})", 425, 452, 10, 427, 450, 417, 460, 24},
-        {"given ranges", R"({"doorway_cols": [430, 440, 9], "cols": [400, 470]})", 425, 452, 10, 430, 440, 400, 470, 24},
+        {"given ranges", R"({"doorway_cols": [430, 440, 9], "cols": [400, 470]})", 425, 452, 10, 430, 440, 400, 470,
+         24},
         {"a word for a number takes its default", R"({"jamb_west_col": "west"})", 425, 452, 10, 427, 450, 417, 460, 24},
     };
     for (const Row& r : rows) {
@@ -84,8 +86,9 @@ TEST(NistaDar, DefaultGateStandsWhereItsRecordSays) {
     NistaDar* b = f.spawn();
 
     EXPECT_EQ(f.log, (std::vector<std::string>{"boss_spawned nista_dar (7016, 160)", "warden_damaged 48/48"}));
-    EXPECT_TRUE(f.capture.contains("[nista_dar] spawned -- jambs col 425/452 (24 hp each), lintel row 10, "
-                                   "doorway [427,450], deck 8 segment(s) @ row 16, ground row 19"));
+    EXPECT_TRUE(
+        f.capture.contains("[nista_dar] spawned -- jambs col 425/452 (24 hp each), lintel row 10, "
+                           "doorway [427,450], deck 8 segment(s) @ row 16, ground row 19"));
     EXPECT_EQ(b->west_jamb()->position(), Vector2(6816, 304));
     EXPECT_EQ(b->east_jamb()->position(), Vector2(7248, 304));
     EXPECT_EQ(b->west_jamb()->hp(), 24);
@@ -165,8 +168,9 @@ TEST(NistaDar, BothJambsDownEndTheFightWithoutScoring) {
     f.log.clear();
     b->west_jamb()->take_hit(2);
     b->west_jamb()->take_hit(4);
-    EXPECT_EQ(f.log, (std::vector<std::string>{"warden_damaged 3/10", "warden_damaged 0/10",
-                                                "nista_dar_jamb_fallen west (6816, 304)", "warden_died (7016, 160)"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"warden_damaged 3/10", "warden_damaged 0/10",
+                                        "nista_dar_jamb_fallen west (6816, 304)", "warden_died (7016, 160)"}));
     EXPECT_TRUE(b->is_dying());
     EXPECT_TRUE(f.capture.contains("[nista_dar] jamb west hit for 4 -- 0/5 hp"));
     EXPECT_TRUE(f.capture.contains("[nista_dar] both jambs down -- the Ledger-Gate falls"));
@@ -206,15 +210,17 @@ TEST(NistaDar, AttacksInTurnWithABreathAfterEach) {
     EXPECT_NEAR(first, 96, 1) << "1.6 s before the first attack";
     for (int i = 0; i < 4000 && f.phases().size() < 12; ++i) {
         f.step();
-        if (b->phase() == NistaDar::Phase::BREATH && was != NistaDar::Phase::BREATH) breaths.push_back(b->breath_left());
+        if (b->phase() == NistaDar::Phase::BREATH && was != NistaDar::Phase::BREATH)
+            breaths.push_back(b->breath_left());
         if (b->is_flaring()) {
             const engine::Color c = b->west_jamb()->sprite()->modulate();
             glowed = glowed || c == UiInk::BONE || c == UiInk::GREEN;
         }
         was = b->phase();
     }
-    EXPECT_EQ(f.phases(), (std::vector<std::string>{"SWEEP", "BEAM", "SUMMON", "SWEEP", "BEAM", "SUMMON", "SWEEP", "BEAM",
-                                                    "SUMMON", "BEAM", "BEAM", "BEAM"}));
+    EXPECT_EQ(f.phases(),
+              (std::vector<std::string>{"SWEEP", "BEAM", "SUMMON", "SWEEP", "BEAM", "SUMMON", "SWEEP", "BEAM", "SUMMON",
+                                        "BEAM", "BEAM", "BEAM"}));
     EXPECT_TRUE(glowed) << "the jambs glow through a flare";
     ASSERT_GE(breaths.size(), 11u);
     for (float s : breaths) EXPECT_EQ(s, NistaDar::BREATH_TIME);
@@ -244,7 +250,8 @@ TEST(NistaDar, ADoorwayTooNarrowForASlabOnlyBeamsAtTheGroundAndSummons) {
     NistaDar* b = f.spawn(JsonValue::parse(R"({"jamb_west_col": 100, "doorway_cols": [102, 103]})"));
     EXPECT_EQ(b->deck_size(), 0);
     ASSERT_NE(f.step_until([&] { return f.phases().size() >= 8; }, 4000), -1);
-    EXPECT_EQ(f.phases(), (std::vector<std::string>{"BEAM", "SUMMON", "BEAM", "SUMMON", "BEAM", "SUMMON", "BEAM", "BEAM"}));
+    EXPECT_EQ(f.phases(),
+              (std::vector<std::string>{"BEAM", "SUMMON", "BEAM", "SUMMON", "BEAM", "SUMMON", "BEAM", "BEAM"}));
     for (const std::string& line : f.printed("[nista_dar] lintel beam telegraphed"))
         EXPECT_EQ(line, "[nista_dar] lintel beam telegraphed -- row 18 (ground hop), 0.70s tell");
 }

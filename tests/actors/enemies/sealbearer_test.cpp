@@ -47,6 +47,7 @@ TEST(Sealbearer, SealBlocksFrontalArrowsOnly) {
         bool sealed;
         std::vector<std::string> heard;
     };
+    // clang-format off
     const Row rows[] = {
         {"arrow from the front", false, HitKind::ARROW, StrikeWith::EX_OR_PLAIN, {-40, 0}, StrikeResult::BLOCKED, 4, true, {"seal_blocked (160,100)"}},
         {"arrow from behind", false, HitKind::ARROW, StrikeWith::EX_OR_PLAIN, {40, 0}, StrikeResult::LANDED, 3, true, {}},
@@ -61,6 +62,7 @@ TEST(Sealbearer, SealBlocksFrontalArrowsOnly) {
         {"arrow from the front, seal broken", true, HitKind::ARROW, StrikeWith::EX_OR_PLAIN, {-40, 0}, StrikeResult::LANDED, 3, false, {"seal_broken"}},
         {"second melee strike", true, HitKind::MELEE, StrikeWith::EX_OR_PLAIN, {-20, 0}, StrikeResult::LANDED, 3, false, {"seal_broken"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SealWorld w;
@@ -81,7 +83,13 @@ TEST(Sealbearer, SealBlocksFrontalArrowsOnly) {
 // Through the real shots: a blocked arrow shows its spark; a stone shows none; an arrow from
 // behind lands.
 TEST(Sealbearer, RealShotsMeetTheSeal) {
-    struct Row { const char* name; bool stone; float from_dx; int hp; size_t sparks; };
+    struct Row {
+        const char* name;
+        bool stone;
+        float from_dx;
+        int hp;
+        size_t sparks;
+    };
     const Row rows[] = {
         {"arrow from the front", false, -60.0f, 4, 1},
         {"stone from the front", true, -60.0f, 4, 0},
@@ -134,14 +142,16 @@ TEST(Sealbearer, BreakingTheSealStunsForOneSecondAndHoldsTheTell) {
 // The bash lands 12 steps after the tell starts and reaches whoever stands within 30 px
 // horizontally and 22 px vertically then, on either side.
 TEST(Sealbearer, BashLandsTwelveStepsAfterTheTell) {
-    struct Row { const char* name; float dx; float dy; bool dies; };
+    struct Row {
+        const char* name;
+        float dx;
+        float dy;
+        bool dies;
+    };
     const Row rows[] = {
-        {"still in front", -20.0f, 0.0f, true},
-        {"moved behind it", 20.0f, 0.0f, true},
-        {"29 px away", -29.0f, 0.0f, true},
-        {"30 px away", -30.0f, 0.0f, false},
-        {"21 px above", -10.0f, -21.0f, true},
-        {"22 px above", -10.0f, -22.0f, false},
+        {"still in front", -20.0f, 0.0f, true}, {"moved behind it", 20.0f, 0.0f, true},
+        {"29 px away", -29.0f, 0.0f, true},     {"30 px away", -30.0f, 0.0f, false},
+        {"21 px above", -10.0f, -21.0f, true},  {"22 px above", -10.0f, -22.0f, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -165,7 +175,12 @@ TEST(Sealbearer, BashLandsTwelveStepsAfterTheTell) {
 // It turns only toward a hero more than 6 px away, and winds up only at a hero on the side it
 // faces.
 TEST(Sealbearer, TellsOnlyAtAHeroInFront) {
-    struct Row { const char* name; float dx; int facing; bool tells; };
+    struct Row {
+        const char* name;
+        float dx;
+        int facing;
+        bool tells;
+    };
     const Row rows[] = {
         {"4 px in front", -4.0f, -1, true},
         {"4 px behind: neither turns nor tells", 4.0f, -1, false},
@@ -222,7 +237,12 @@ TEST(Sealbearer, WithoutAHeroItStandsStill) {
 
 // Death: 400 points with the recorded kind, in order; elites take 10 hits; freed 0.62 s later.
 TEST(Sealbearer, DiesWithItsThreeEventsInOrder) {
-    struct Row { const char* name; int hp; HitKind kind; const char* reported; };
+    struct Row {
+        const char* name;
+        int hp;
+        HitKind kind;
+        const char* reported;
+    };
     const Row rows[] = {
         {"arrows from behind", 4, HitKind::ARROW, "arrow"},
         {"elite under flames", 10, HitKind::FIRE, "fire"},
@@ -238,8 +258,9 @@ TEST(Sealbearer, DiesWithItsThreeEventsInOrder) {
         EXPECT_FALSE(w.seal->is_dying());
         strike(w.seal, {1, behind, r.kind});
         const std::string kind = r.reported;
-        EXPECT_EQ(w.heard, (std::vector<std::string>{"enemy_killed_by 400 " + kind, "enemy_killed 400",
-                                                     "enemy_slain sealbearer " + kind}));
+        EXPECT_EQ(w.heard,
+                  (std::vector<std::string>{"enemy_killed_by 400 " + kind, "enemy_killed 400",
+                                            "enemy_slain sealbearer " + kind}));
         EXPECT_FALSE(w.seal->is_in_group(Groups::ENEMIES));
         EXPECT_FALSE(w.seal->is_sealed());
         EXPECT_EQ(w.seal->sprite()->animation(), "death");

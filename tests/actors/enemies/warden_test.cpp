@@ -40,8 +40,10 @@ struct WardenFixture : BossFixture {
                 continue;
             }
             const int blow = std::min(5, warden->hp() - hp);
-            if (kind == HitKind::ENV) warden->take_hit(blow);
-            else warden->take_hit_ex(blow, {}, kind);
+            if (kind == HitKind::ENV)
+                warden->take_hit(blow);
+            else
+                warden->take_hit_ex(blow, {}, kind);
         }
         ASSERT_EQ(warden->hp(), hp);
     }
@@ -75,7 +77,8 @@ TEST(Warden, EntersSizedFromItsRigAndAnnouncesItself) {
     f.spawn_hero({100, 100});
     Warden* w = f.spawn({200, 100});
 
-    EXPECT_EQ(f.log, (std::vector<std::string>{"boss_spawned warden (200, 100)", "warden_spawned", "warden_damaged 26/26"}));
+    EXPECT_EQ(f.log,
+              (std::vector<std::string>{"boss_spawned warden (200, 100)", "warden_spawned", "warden_damaged 26/26"}));
     EXPECT_EQ(w->hp(), Warden::MAX_HP);
     EXPECT_EQ(shape_width(w, "Collision"), 38.0f);
     ASSERT_NE(w->hitbox(), nullptr);
@@ -341,15 +344,16 @@ TEST(Warden, DeathPaysWithDropsAndSendsItsEventsInOrder) {
         // 3 hp left with damage toward a blink: the killing blow must not blink.
         f.log.clear();
         const Vector2 at = w->global_position();
-        if (r.plain_kill) w->take_hit(7);
-        else w->take_hit_ex(7, {}, HitKind::MELEE);
+        if (r.plain_kill)
+            w->take_hit(7);
+        else
+            w->take_hit_ex(7, {}, HitKind::MELEE);
 
         const std::string died = engine::strfmt("warden_died (%g, %g)", at.x, at.y);
-        EXPECT_EQ(f.log, (std::vector<std::string>{"warden_damaged 0/26",
-                                                    engine::strfmt("enemy_killed_by 2000 %s", r.kind),
-                                                    "enemy_killed 2000",
-                                                    engine::strfmt("enemy_slain warden %s", r.kind), died,
-                                                    "slowmo_started 0.9"}));
+        EXPECT_EQ(f.log,
+                  (std::vector<std::string>{"warden_damaged 0/26", engine::strfmt("enemy_killed_by 2000 %s", r.kind),
+                                            "enemy_killed 2000", engine::strfmt("enemy_slain warden %s", r.kind), died,
+                                            "slowmo_started 0.9"}));
         EXPECT_TRUE(w->is_dying());
         EXPECT_FALSE(w->is_blinking());
         EXPECT_FALSE(w->is_in_group(Groups::ENEMIES));
@@ -397,7 +401,8 @@ TEST(Warden, SevenBlastsAndTheEndOfSlowMotionComeOnRealTime) {
             size_t blasts;
             bool ended;
         };
-        const Check checks[] = {{3, 1, false}, {10, 2, false}, {30, 5, false}, {42, 7, false}, {52, 7, false}, {56, 7, true}};
+        const Check checks[] = {{3, 1, false},  {10, 2, false}, {30, 5, false},
+                                {42, 7, false}, {52, 7, false}, {56, 7, true}};
         int done = 0;
         for (const Check& c : checks) {
             f.step(c.frames - done);

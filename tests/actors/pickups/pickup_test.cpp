@@ -19,7 +19,12 @@ struct PickupFixture : FightFixture {
 }  // namespace
 
 TEST(Pickup, DroppedTokensBlinkThenExpirePermanentOnesStay) {
-    struct Row { const char* name; Pickup::Lifetime life; bool blinks; bool expires; };
+    struct Row {
+        const char* name;
+        Pickup::Lifetime life;
+        bool blinks;
+        bool expires;
+    };
     const Row rows[] = {
         {"dropped", Pickup::Lifetime::DROPPED, true, true},
         {"map token", Pickup::Lifetime::FOREVER, false, false},
@@ -63,7 +68,11 @@ TEST(Pickup, FallsThroughFloorsWhileRisingAndRestsAboveTheFloor) {
 
 // Touching the hero and coming within the grab distance in one step still gives once.
 TEST(Pickup, CollectedOnceByContactOrMagnet) {
-    struct Row { const char* name; Vector2 token_at; int steps; };
+    struct Row {
+        const char* name;
+        Vector2 token_at;
+        int steps;
+    };
     const Row rows[] = {
         {"magnet from 25 px above the pull point", {0.0f, FLOOR_Y - 27.0f - 25.0f}, 30},
         {"dropped onto the hero", {0.0f, FLOOR_Y - 27.0f}, 30},

@@ -19,8 +19,8 @@ namespace {
 using engine::Rect2;
 using engine::Vector2;
 
-constexpr float FLOOR_Y = 100.0f;                // top of the fixture's floor
-constexpr float STAND_Y = FLOOR_Y - 19.0f;       // the hero's origin standing on it (half its 38 px body)
+constexpr float FLOOR_Y = 100.0f;           // top of the fixture's floor
+constexpr float STAND_Y = FLOOR_Y - 19.0f;  // the hero's origin standing on it (half its 38 px body)
 
 // The hero standing on a floor, unkillable, with the bot attached and its log captured.
 struct BotWorld : player_test::HeroFixture {
@@ -61,10 +61,11 @@ struct BotWorld : player_test::HeroFixture {
 TEST(Autopilot, FirstStepAnswersWhatLiesAhead) {
     struct Row {
         const char* name;
-        float floor_to;                             // the floor's east end
+        float floor_to;  // the floor's east end
         std::function<void(BotWorld&)> place;
         std::vector<std::string> held, not_held;
     };
+    // clang-format off
     const Row rows[] = {
         {"open floor: push on", 2000.0f, [](BotWorld&) {}, {"move_right"}, {"jump", "move_left", "melee"}},
         {"a gap ahead: jump", 49.0f, [](BotWorld&) {}, {"move_right", "jump"}, {}},
@@ -111,6 +112,7 @@ TEST(Autopilot, FirstStepAnswersWhatLiesAhead) {
          },
          {"move_right"}, {"jump"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         BotWorld w(r.floor_to);
@@ -134,8 +136,10 @@ TEST(Autopilot, HoldsAJumpForAFullJump) {
     float top = STAND_Y;
     for (int i = 0; i < 40; ++i) {
         w.step();
-        if (w.holds("jump")) ++held_steps;
-        else if (held_steps > 0) break;
+        if (w.holds("jump"))
+            ++held_steps;
+        else if (held_steps > 0)
+            break;
         top = std::min(top, w.hero->global_position().y);
     }
     EXPECT_GE(held_steps, 15);
@@ -277,6 +281,7 @@ TEST(Autopilot, CommentaryLines) {
         std::function<void(Events&)> announce;
         std::string line;
     };
+    // clang-format off
     const Row rows[] = {
         {"arena", [](Events& e) { e.arena_started.emit(5); }, "[autoplay] arena engaged, 5 hostiles"},
         {"checkpoint", [](Events& e) { e.checkpoint_reached.emit({330.0f, 0.0f}); },
@@ -324,6 +329,7 @@ TEST(Autopilot, CommentaryLines) {
          "[autoplay] MISSION WON at 0.0s — 1 of 8 Immortals spent, 1 powerups, 1 captives, 0 trampled, 0 mauled, "
          "1 flags, 1200 points, best chain 4"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         BotWorld w;
@@ -340,7 +346,8 @@ TEST(Autopilot, ReportsProgressEveryTwoSeconds) {
     w.step(240);
     EXPECT_EQ(w.log.count_containing("[autoplay] t="), 2u);
     const auto texts = w.log.texts();
-    auto it = std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("[autoplay] t="); });
+    auto it =
+        std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("[autoplay] t="); });
     ASSERT_NE(it, texts.end());
     EXPECT_TRUE(it->starts_with("[autoplay] t=  2.0s  x=  "));
     EXPECT_TRUE(it->ends_with("column lost=0"));

@@ -25,15 +25,16 @@ struct FightHero : HeroFixture {
         solid({-2000.0f, FLOOR_Y, 4000.0f, 32.0f});
         events->player_hit.connect(nullptr, [this](std::string tag, Vector2) { log.push_back("player_hit " + tag); });
         events->player_died.connect(nullptr, [this] { log.push_back("player_died"); });
-        events->shield_changed.connect(nullptr, [this](int n) { log.push_back("shield_changed " + std::to_string(n)); });
+        events->shield_changed.connect(nullptr,
+                                       [this](int n) { log.push_back("shield_changed " + std::to_string(n)); });
         events->shield_absorbed.connect(nullptr, [this](Vector2) { log.push_back("shield_absorbed"); });
-        events->grenades_changed.connect(nullptr, [this](int n) { log.push_back("grenades_changed " + std::to_string(n)); });
+        events->grenades_changed.connect(nullptr,
+                                         [this](int n) { log.push_back("grenades_changed " + std::to_string(n)); });
         events->weapon_changed.connect(nullptr, [this](std::string kind, int ammo) {
             log.push_back("weapon_changed " + kind + " " + std::to_string(ammo));
         });
-        events->promoted.connect(nullptr, [this](std::string, std::string passive, std::string) {
-            log.push_back("promoted " + passive);
-        });
+        events->promoted.connect(
+            nullptr, [this](std::string, std::string passive, std::string) { log.push_back("promoted " + passive); });
         events->pot_thrown.connect(nullptr, [this](Vector2) { log.push_back("pot_thrown"); });
     }
     // A hero standing on the floor, its log cleared.
@@ -45,7 +46,8 @@ struct FightHero : HeroFixture {
     }
     int arrows() const {
         int n = 0;
-        for (engine::Node* node : tree.nodes_in_group(Groups::PLAYER_PROJECTILES)) n += dynamic_cast<Arrow*>(node) ? 1 : 0;
+        for (engine::Node* node : tree.nodes_in_group(Groups::PLAYER_PROJECTILES))
+            n += dynamic_cast<Arrow*>(node) ? 1 : 0;
         return n;
     }
     template <typename T>
@@ -60,7 +62,14 @@ struct FightHero : HeroFixture {
 }  // namespace
 
 TEST(PlayerWeapons, GrantTable) {
-    struct Row { const char* name; std::vector<const char*> kinds; const char* weapon; int ammo; int shields; int pots; };
+    struct Row {
+        const char* name;
+        std::vector<const char*> kinds;
+        const char* weapon;
+        int ammo;
+        int shields;
+        int pots;
+    };
     const Row rows[] = {
         {"naphtha", {"naphtha"}, "naphtha", 200, 0, 2},
         {"rain replaces naphtha, full count", {"naphtha", "rain"}, "rain", 300, 0, 2},
@@ -141,8 +150,19 @@ TEST(PlayerWeapons, EveryFourthBurstIgnitesAcrossPickupsAndDeaths) {
 }
 
 TEST(PlayerFight, SwingPlanForEachKit) {
-    struct Row { const char* name; const char* rig; int step; bool running; float dash_cd;
-                 int next; const char* tag; float reach; int damage; float cooldown; bool finisher; };
+    struct Row {
+        const char* name;
+        const char* rig;
+        int step;
+        bool running;
+        float dash_cd;
+        int next;
+        const char* tag;
+        float reach;
+        int damage;
+        float cooldown;
+        bool finisher;
+    };
     const Row rows[] = {
         {"gordafarid always opens", "gordafarid", 0, true, 0.0f, 1, "dagger", 21.0f, 1, 0.24f, false},
         {"arda opener standing", "arda", 0, false, 0.0f, 1, "sagaris", 39.48f, 3, 0.238f, false},
@@ -155,7 +175,8 @@ TEST(PlayerFight, SwingPlanForEachKit) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const PlayerFight::Swing s = PlayerFight::plan_swing(PlayerKit::for_rig(r.rig), r.step, r.running, r.dash_cd, 21.0f, 38.0f);
+        const PlayerFight::Swing s =
+            PlayerFight::plan_swing(PlayerKit::for_rig(r.rig), r.step, r.running, r.dash_cd, 21.0f, 38.0f);
         EXPECT_EQ(s.step, r.next);
         EXPECT_EQ(s.tag, r.tag);
         EXPECT_NEAR(s.reach, r.reach, 1e-3f);
@@ -212,7 +233,11 @@ TEST(PlayerFight, ThrowVelocity) {
     using In = PlayerFight::ThrowInput;
     const float speed = Vector2{150.0f, 220.0f}.length();
     const Vector2 lob_right = Vector2{150.0f, -220.0f}.normalized();
-    struct Row { const char* name; In in; Vector2 expect; };
+    struct Row {
+        const char* name;
+        In in;
+        Vector2 expect;
+    };
     In base;
     In long_hold = base;
     long_hold.hold = 1.3f;
@@ -246,7 +271,13 @@ TEST(PlayerFight, ThrowVelocity) {
 }
 
 TEST(PlayerWeapons, PotChargeByTapHoldAndCancel) {
-    struct Row { const char* name; int hold_steps; bool cancel; bool throws; float speed; };
+    struct Row {
+        const char* name;
+        int hold_steps;
+        bool cancel;
+        bool throws;
+        float speed;
+    };
     const float lob = NaphthaPot::THROW_SPEED.length();
     const Row rows[] = {
         {"a tap lobs the default throw", 0, false, true, lob},
@@ -306,7 +337,14 @@ TEST(PlayerWeapons, PotChargeByTapHoldAndCancel) {
 }
 
 TEST(PlayerDeath, DieFilters) {
-    struct Row { const char* name; float source_dx; bool has_source; float invuln; bool dead_first; bool dies; };
+    struct Row {
+        const char* name;
+        float source_dx;
+        bool has_source;
+        float invuln;
+        bool dead_first;
+        bool dies;
+    };
     const Row rows[] = {
         {"288 px away kills", 288.0f, true, 0.0f, false, true},
         {"289 px away is ignored", 289.0f, true, 0.0f, false, false},
@@ -324,8 +362,8 @@ TEST(PlayerDeath, DieFilters) {
         }
         hero->set_invulnerability(r.invuln);
         const Vector2 at = hero->global_position();
-        hero->die(r.has_source ? std::optional<Vector2>(at + Vector2{r.source_dx, 0.0f}) : std::nullopt, Shieldable::YES,
-                  "acolyte_lunge");
+        hero->die(r.has_source ? std::optional<Vector2>(at + Vector2{r.source_dx, 0.0f}) : std::nullopt,
+                  Shieldable::YES, "acolyte_lunge");
         EXPECT_EQ(f.log.empty(), !r.dies);
         if (r.dies) {
             EXPECT_EQ(hero->last_killer(), "acolyte_lunge");
@@ -348,7 +386,13 @@ TEST(PlayerDeath, DieFilters) {
 }
 
 TEST(PlayerDeath, FrontalShieldRules) {
-    struct Row { const char* name; int facing; std::optional<Vector2> offset; Shieldable shieldable; bool stopped; };
+    struct Row {
+        const char* name;
+        int facing;
+        std::optional<Vector2> offset;
+        Shieldable shieldable;
+        bool stopped;
+    };
     const Row rows[] = {
         {"from the front", 1, Vector2{30.0f, 0.0f}, Shieldable::YES, true},
         {"from the front, facing left", -1, Vector2{-30.0f, 5.0f}, Shieldable::YES, true},
@@ -402,13 +446,22 @@ TEST(PlayerDeath, EventOrderOfEachOutcome) {
         hero->die(std::nullopt, Shieldable::NO, "green_fire");
         f.log.clear();
         hero->revive_as_next();  // BAGABIGNA: arda, pots
-        EXPECT_EQ(f.log, (V{"grenades_changed 3", "promoted pots", "weapon_changed bow -1", "shield_changed 0",
-                            "grenades_changed 3"}));
+        EXPECT_EQ(f.log,
+                  (V{"grenades_changed 3", "promoted pots", "weapon_changed bow -1", "shield_changed 0",
+                     "grenades_changed 3"}));
     }
 }
 
 TEST(PlayerDeath, LoadoutAfterReviveAsNextPerPassive) {
-    struct Row { const char* name; int front; const char* rig; int shields; int pots; int melee_bonus; float speed; };
+    struct Row {
+        const char* name;
+        int front;
+        const char* rig;
+        int shields;
+        int pots;
+        int melee_bonus;
+        float speed;
+    };
     // revive_as_next brings in the member after `front`.
     const Row rows[] = {
         {"pots: BAGABIGNA", 0, "arda", 0, 3, 1, 1.0f},

@@ -386,8 +386,9 @@ TEST(Player, SceneAndRigFromTheHeroStrips) {
         bool loops;
     };
     const Row rows[] = {
-        {"idle", 4, 5.0f, true}, {"run", 8, 8.0f * 112.0f / 52.0f, true}, {"jump", 2, 6.0f, false},
-        {"fire", 3, 14.0f, false}, {"hurt", 2, 10.0f, false}, {"death", 4, 10.0f, false},
+        {"idle", 4, 5.0f, true},    {"run", 8, 8.0f * 112.0f / 52.0f, true},
+        {"jump", 2, 6.0f, false},   {"fire", 3, 14.0f, false},
+        {"hurt", 2, 10.0f, false},  {"death", 4, 10.0f, false},
         {"combo", 6, 14.0f, false},
     };
     for (const Row& r : rows) {

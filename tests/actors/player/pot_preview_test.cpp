@@ -31,7 +31,7 @@ size_t count(const std::vector<Op>& ops, Op::Kind kind) {
 
 TEST(PotPreview, ArcIntoANearWallLandsOnTheWall) {
     PreviewFixture f;
-    f.solid({100, 0, 16, 100});  // a wall whose face is at x 100
+    f.solid({100, 0, 16, 100});               // a wall whose face is at x 100
     f.preview->show_arc({90, 50}, {240, 0});  // 4 px per step: the third step crosses the face
     ASSERT_TRUE(f.preview->is_active());
     EXPECT_TRUE(f.preview->is_visible());

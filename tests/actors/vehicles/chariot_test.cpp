@@ -203,10 +203,12 @@ TEST(Chariot, TakesEveryHitAndTheThirdWrecksIt) {
     EXPECT_FLOAT_EQ(hero->velocity.x, vx * Player::CHARIOT_HIT_SLOWDOWN * Player::CHARIOT_WRECK_SLOWDOWN);
     EXPECT_FLOAT_EQ(hero->velocity.y, Player::CHARIOT_WRECK_LIFT);
     const std::vector<std::string> tail(s.heard.end() - 2, s.heard.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"explosion_spawned " + fmt(at) + " 1.6", "chariot_wrecked " + fmt(at) + " 3"}));
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"explosion_spawned " + fmt(at) + " 1.6", "chariot_wrecked " + fmt(at) + " 3"}));
     const std::string blast = "assets/sprites/fx/explosion_6.png 13 ";
-    EXPECT_EQ(s.one_shots, (std::vector<std::string>{blast + fmt(at + Vector2{-18, -12}), blast + fmt(at + Vector2{0, -12}),
-                                                     blast + fmt(at + Vector2{18, -12})}));
+    EXPECT_EQ(s.one_shots,
+              (std::vector<std::string>{blast + fmt(at + Vector2{-18, -12}), blast + fmt(at + Vector2{0, -12}),
+                                        blast + fmt(at + Vector2{18, -12})}));
     EXPECT_EQ(s.cues.back().cue, "explosion");
     EXPECT_FLOAT_EQ(s.cues.back().volume_db, 3.0f);
 
@@ -300,6 +302,7 @@ TEST(Chariot, TheScythePassesOverTheFireproofAndTargetsWithoutPlainHits) {
         std::function<std::function<size_t()>(TrampleScene&)> first;  // places it; counts its hits
         bool first_struck;
     };
+    // clang-format off
     const Row rows[] = {
         {"a fireproof enemy", [](TrampleScene& s) {
              auto* f = s.place<Foe>({290, 196}, 99);
@@ -319,6 +322,7 @@ TEST(Chariot, TheScythePassesOverTheFireproofAndTargetsWithoutPlainHits) {
              return std::function<size_t()>([f] { return f->hits.size(); });
          }, true},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TrampleScene s;

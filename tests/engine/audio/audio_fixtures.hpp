@@ -21,8 +21,14 @@ inline std::string fixture(const char* name) {
     return std::string(engine::build_paths::test_fixtures_dir()) + "/audio/" + name;
 }
 
-inline void put_u16(std::vector<uint8_t>& b, uint16_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); }
-inline void put_u32(std::vector<uint8_t>& b, uint32_t v) { put_u16(b, uint16_t(v)); put_u16(b, uint16_t(v >> 16)); }
+inline void put_u16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void put_u32(std::vector<uint8_t>& b, uint32_t v) {
+    put_u16(b, uint16_t(v));
+    put_u16(b, uint16_t(v >> 16));
+}
 inline void put_tag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
 // A canonical PCM WAV file: "fmt " then "data" with the given sample bytes.
@@ -57,13 +63,17 @@ public:
     TempDir() {
         static int counter = 0;
         _path = std::filesystem::temp_directory_path() /
-                ("immortals_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+            ("immortals_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(_path);
     }
-    ~TempDir() { std::error_code ec; std::filesystem::remove_all(_path, ec); }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(_path, ec);
+    }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         const std::string p = (_path / name).string();
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p;
     }
     std::string path(const std::string& name) const { return (_path / name).string(); }

@@ -21,6 +21,7 @@ TEST(AudioStream, DecodesPcmWav) {
         int rate;
         std::vector<float> samples;
     };
+    // clang-format off
     const Row rows[] = {
         {"8-bit mono: 128 is silence", wav_bytes(1, 22050, 8, {128, 255, 0, 192}), 1, 22050,
          {0.0f, 127.0f / 128.0f, -1.0f, 0.5f}},
@@ -28,6 +29,7 @@ TEST(AudioStream, DecodesPcmWav) {
          {0.5f, -0.5f, 32767.0f / 32768.0f, -1.0f}},
         {"16-bit mono at 8 kHz", wav_bytes(1, 8000, 16, s16_bytes({0, 8192})), 1, 8000, {0.0f, 0.25f}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         StreamLoad load = AudioStream::from_wav_bytes(r.file);
@@ -83,6 +85,7 @@ TEST(AudioStream, RefusesWavChunksThatReachPastTheFile) {
         std::vector<uint8_t> bytes;
         const char* error;
     };
+    // clang-format off
     const Row rows[] = {
         {"a data chunk of nearly 4 GB", with_u32(good, 40, 0xFFFFFF00u), "a WAV chunk 'data' of 4294967040 bytes in a file of 52 bytes"},
         {"a data chunk one byte too long", with_u32(good, 40, 9), "a WAV chunk 'data' of 9 bytes in a file of 52 bytes"},
@@ -90,6 +93,7 @@ TEST(AudioStream, RefusesWavChunksThatReachPastTheFile) {
         {"the data before the format", data_first, "a WAV file whose data comes before its format"},
         {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "a WAV file without its data chunk"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         StreamLoad load = AudioStream::from_wav_bytes(r.bytes);
@@ -102,7 +106,8 @@ TEST(AudioStream, RefusesWavChunksThatReachPastTheFile) {
 // A Vorbis comment header whose counts do not fit in it is refused before the decoder reads it
 // (a forged comment count sends the decoder through memory it never had).
 TEST(AudioStream, RefusesVorbisCommentHeadersLargerThanThemselves) {
-    std::ifstream in(engine::build_paths::source_dir() + std::string("/assets/audio/music/sting_danger.ogg"), std::ios::binary);
+    std::ifstream in(engine::build_paths::source_dir() + std::string("/assets/audio/music/sting_danger.ogg"),
+                     std::ios::binary);
     const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(AudioStream::from_vorbis_bytes(good));
     const uint8_t tag[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
@@ -162,7 +167,12 @@ TEST(AudioStream, ReadsVorbisHeaderWithoutDecodingIt) {
 
 TEST(AudioStream, LoopPointsStayInsideTheStream) {
     auto s = constant(0.1f, 1000);
-    struct Row { const char* name; uint64_t begin, end; LoopMode mode; uint64_t want_begin, want_end; };
+    struct Row {
+        const char* name;
+        uint64_t begin, end;
+        LoopMode mode;
+        uint64_t want_begin, want_end;
+    };
     const Row rows[] = {
         {"inside", 100, 900, LoopMode::FORWARD, 100, 900},
         {"end clamped", 100, 5000, LoopMode::FORWARD, 100, 1000},

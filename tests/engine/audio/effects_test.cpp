@@ -13,7 +13,10 @@ using audio_math::db_to_linear;
 using audio_math::linear_to_db;
 
 TEST(AudioMath, DecibelsAndFactors) {
-    struct Row { float db; float linear; };
+    struct Row {
+        float db;
+        float linear;
+    };
     const Row rows[] = {{0.0f, 1.0f}, {-6.0206f, 0.5f}, {20.0f, 10.0f}, {-40.0f, 0.01f}, {-3.0f, 0.70795f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.db);
@@ -31,7 +34,11 @@ std::vector<float> dc(float value, int frames) { return std::vector<float>(size_
 // above it the output rises by 1/ratio of the input's rise.
 TEST(Compressor, SettlesOnItsGainCurve) {
     const CompressorSettings game{-16.0f, 4.0f, 0.00004f, 0.13f, 4.0f};
-    struct Row { const char* name; float input_db; float want_output_db; };
+    struct Row {
+        const char* name;
+        float input_db;
+        float want_output_db;
+    };
     const Row rows[] = {
         {"below threshold: make-up only", -30.0f, -26.0f},
         {"at threshold", -16.0f, -12.0f},

@@ -32,7 +32,13 @@ float max_step(const std::vector<float>& out, size_t from = 0) {
 }  // namespace
 
 TEST(Mixer, BusGainsMultiplyDownTheTree) {
-    struct Row { const char* name; float sfx_db; float master_db; float voice_db; float want; };
+    struct Row {
+        const char* name;
+        float sfx_db;
+        float master_db;
+        float voice_db;
+        float want;
+    };
     const Row rows[] = {
         {"unity", 0.0f, 0.0f, 0.0f, 0.5f},
         {"bus -6 dB", -6.0206f, 0.0f, 0.0f, 0.25f},
@@ -94,12 +100,15 @@ TEST(Mixer, BusesByNameAndRefusedSends) {
     EXPECT_EQ(mixer.bus_count(), 3);
     EXPECT_EQ(mixer.bus_parent(sfx), Mixer::MASTER);
     EXPECT_EQ(mixer.bus_index("Voices"), -1);
-    struct Row { const char* name; BusId bus; BusId parent; bool ok; };
+    struct Row {
+        const char* name;
+        BusId bus;
+        BusId parent;
+        bool ok;
+    };
     const Row rows[] = {
-        {"music under sfx", music, sfx, true},
-        {"cycle", sfx, music, false},
-        {"to itself", sfx, sfx, false},
-        {"master has no parent", Mixer::MASTER, sfx, false},
+        {"music under sfx", music, sfx, true}, {"cycle", sfx, music, false},
+        {"to itself", sfx, sfx, false},        {"master has no parent", Mixer::MASTER, sfx, false},
         {"missing parent", sfx, 9, false},
     };
     for (const Row& r : rows) {
@@ -179,7 +188,12 @@ TEST(Mixer, LoopingVoiceWrapsAtItsLoopPointsWithoutAClick) {
 // The resampler follows the curve of the recorded wave: a sine read at another rate and
 // pitch comes out as the same sine at the heard position, on each channel.
 TEST(Mixer, ResampledSineStaysOnItsCurve) {
-    struct Row { const char* name; int rate; int channels; float pitch; };
+    struct Row {
+        const char* name;
+        int rate;
+        int channels;
+        float pitch;
+    };
     const Row rows[] = {
         {"mono 44.1 kHz", 44100, 1, 1.0f},
         {"stereo 44.1 kHz", 44100, 2, 1.0f},
@@ -211,12 +225,15 @@ TEST(Mixer, ResampledSineStaysOnItsCurve) {
 }
 
 TEST(Mixer, PitchAndRateSetTheLength) {
-    struct Row { const char* name; int rate; float pitch; int want_frames; };
+    struct Row {
+        const char* name;
+        int rate;
+        float pitch;
+        int want_frames;
+    };
     const Row rows[] = {
-        {"as recorded", 48000, 1.0f, 4800},
-        {"pitch 2 halves the length", 48000, 2.0f, 2400},
-        {"pitch 0.5 doubles it", 48000, 0.5f, 9600},
-        {"24 kHz file is resampled", 24000, 1.0f, 9600},
+        {"as recorded", 48000, 1.0f, 4800},          {"pitch 2 halves the length", 48000, 2.0f, 2400},
+        {"pitch 0.5 doubles it", 48000, 0.5f, 9600}, {"24 kHz file is resampled", 24000, 1.0f, 9600},
         {"24 kHz at pitch 2", 24000, 2.0f, 4800},
     };
     for (const Row& r : rows) {
@@ -312,7 +329,12 @@ TEST(Mixer, SilentVoiceKeepsItsPlaceAndItsEnd) {
     auto stem = cache.get(fixture("bench_stem.ogg"));  // 4 s at 44.1 kHz, resampled
     ASSERT_NE(stem, nullptr);
     stem->set_loop(LoopMode::FORWARD, 20000, 150000);
-    struct Row { const char* name; std::shared_ptr<AudioStream> stream; float pitch; int silent_blocks; };
+    struct Row {
+        const char* name;
+        std::shared_ptr<AudioStream> stream;
+        float pitch;
+        int silent_blocks;
+    };
     const Row rows[] = {
         {"vorbis across its loop", stem, 1.0f, 700},
         {"vorbis, a few blocks", stem, 1.3f, 3},
@@ -357,8 +379,8 @@ TEST(Mixer, AllVoicesBusyDropsNewSoundsAndSaysSoOnce) {
     for (int i = 0; i < Mixer::MAX_VOICES; ++i) EXPECT_TRUE(mixer.play({s}));
     EXPECT_FALSE(mixer.play({s}));
     EXPECT_FALSE(mixer.play({s}));
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{
-                               "Mixer: all 64 voices are busy; new sounds are dropped until one ends."}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"Mixer: all 64 voices are busy; new sounds are dropped until one ends."}));
     EXPECT_FALSE(mixer.play({nullptr}));
 }
 
@@ -454,9 +476,9 @@ TEST(Mixer, TheDummyDeviceKeepsEveryVoicesTimeWithoutMixing) {
         std::vector<double> positions;
         for (poll = 1; poll <= 40; ++poll) {
             if (poll == 10) mixer.set_voice_pitch(ids[0], 1.5f);
-            if (poll == 12) mixer.set_voice_gain_db(ids[3], 0.0f);   // comes up in step
+            if (poll == 12) mixer.set_voice_gain_db(ids[3], 0.0f);  // comes up in step
             if (poll == 30) mixer.stop(loop);
-            if (!dummy) mixer.render(800);   // 1/60 s
+            if (!dummy) mixer.render(800);  // 1/60 s
             mixer.poll(1.0 / 60.0);
             positions.push_back(mixer.position_seconds(ids[1]));
         }

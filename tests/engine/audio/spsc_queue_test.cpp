@@ -9,14 +9,19 @@ using engine::SpscQueue;
 // A batch pushed at once is seen whole: once the consumer finds its first item, the rest are
 // there. This is what starts the music bed's stems on one sample.
 TEST(SpscQueue, BatchesArriveWholeAcrossThreads) {
-    struct Item { uint32_t batch; uint32_t index; };
+    struct Item {
+        uint32_t batch;
+        uint32_t index;
+    };
     SpscQueue<Item> queue(64);
     constexpr uint32_t BATCHES = 20000;
     std::thread producer([&] {
         for (uint32_t b = 0; b < BATCHES;) {
             const Item items[3] = {{b, 0}, {b, 1}, {b, 2}};
-            if (queue.push_all(items, 3)) ++b;
-            else std::this_thread::yield();
+            if (queue.push_all(items, 3))
+                ++b;
+            else
+                std::this_thread::yield();
         }
     });
     uint32_t expected = 0;
@@ -28,7 +33,10 @@ TEST(SpscQueue, BatchesArriveWholeAcrossThreads) {
         ASSERT_EQ(first.index, 0u);
         for (uint32_t i = 1; i < 3; ++i) {
             Item next;
-            if (!queue.pop(next)) { ++torn; while (!queue.pop(next)) {} }
+            if (!queue.pop(next)) {
+                ++torn;
+                while (!queue.pop(next)) {}
+            }
             ASSERT_EQ(next.batch, expected);
             ASSERT_EQ(next.index, i);
         }

@@ -47,7 +47,11 @@ TEST(StreamCursor, ReadsTheDecodedFramesInPlaybackOrder) {
     ASSERT_NE(stream, nullptr);
     const std::vector<float> all = decoded(*stream);
     ASSERT_EQ(all.size(), stream->frame_count() * 2);
-    struct Row { const char* name; uint64_t start, loop_begin, loop_end; int chunk; };
+    struct Row {
+        const char* name;
+        uint64_t start, loop_begin, loop_end;
+        int chunk;
+    };
     const Row rows[] = {
         {"from the start, no loop", 0, 0, 0, 1000},
         {"from inside a packet", 44101, 0, 0, 777},
@@ -88,7 +92,13 @@ TEST(StreamCursor, SkippingLandsWhereReadingThroughWould) {
     looped_tone->set_loop(LoopMode::FORWARD, 3000, 20000);
     auto looped_pcm = ramp_stream(5000);
     looped_pcm->set_loop(LoopMode::FORWARD, 1000, 4000);
-    struct Row { const char* name; std::shared_ptr<AudioStream> stream; uint64_t start; int before, skip, after; int want_skipped; };
+    struct Row {
+        const char* name;
+        std::shared_ptr<AudioStream> stream;
+        uint64_t start;
+        int before, skip, after;
+        int want_skipped;
+    };
     const Row rows[] = {
         {"vorbis, inside one page", tone.stream, 0, 100, 50, 700, 50},
         {"vorbis, across pages", tone.stream, 0, 1000, 13000, 2000, 13000},

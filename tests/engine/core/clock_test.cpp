@@ -19,8 +19,8 @@ public:
 };
 
 std::vector<uint64_t> run_headless(int fps, int frames) {
-    CommandLine cl = CommandLine::parse(std::vector<std::string>{
-        "--headless", "--fixed-fps=" + std::to_string(fps), "--quit-after=" + std::to_string(frames)});
+    CommandLine cl = CommandLine::parse(std::vector<std::string>{"--headless", "--fixed-fps=" + std::to_string(fps),
+                                                                 "--quit-after=" + std::to_string(frames)});
     EXPECT_TRUE(cl.errors.empty());
     App app(cl);  // (the loop alone: no window, no sound, no SDL)
     SceneTree tree;

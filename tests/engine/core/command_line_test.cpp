@@ -23,8 +23,9 @@ TEST(CommandLine, SplitsEngineAndUserArguments) {
 }
 
 TEST(CommandLine, RefusesMalformedEngineArguments) {
-    const char* bad[] = {"--quit-after=abc", "--quit-after=-1", "--fixed-fps=0", "--resolution=960",
-                         "--resolution=0x0", "--resolution=10x10x", "--screenshot=", "--bogus", "--level=mission1"};
+    const char* bad[] = {"--quit-after=abc", "--quit-after=-1",  "--fixed-fps=0",
+                         "--resolution=960", "--resolution=0x0", "--resolution=10x10x",
+                         "--screenshot=",    "--bogus",          "--level=mission1"};
     for (const char* a : bad) {
         SCOPED_TRACE(a);
         CommandLine cl = CommandLine::parse({a});
@@ -38,7 +39,7 @@ TEST(CommandLine, RefusesMalformedEngineArguments) {
 TEST(CommandLine, RefusesAResolutionPastTheRenderBudget) {
     struct Row {
         const char* arg;
-        int width, height;  // what is used
+        int width, height;    // what is used
         const char* refusal;  // "" for none
     };
     const Row rows[] = {

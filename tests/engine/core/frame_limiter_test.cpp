@@ -8,9 +8,9 @@ using engine::FrameLimiter;
 TEST(FrameLimiter, SleepsWhatASwapThatCameBackEarlyDidNotWait) {
     struct Row {
         const char* name;
-        bool paced;        // the swap is asked to wait for the display
-        uint64_t work;     // microseconds a frame takes before the sleep (its swap included)
-        uint64_t wait;     // expected sleep
+        bool paced;     // the swap is asked to wait for the display
+        uint64_t work;  // microseconds a frame takes before the sleep (its swap included)
+        uint64_t wait;  // expected sleep
     };
     const Row rows[] = {
         {"no vsync, a light frame", false, 4000, 16667 - 4000},

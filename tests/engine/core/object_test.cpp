@@ -37,8 +37,10 @@ TEST(Object, LiveObjectsAreFoundAndGoneOnesNeverAreAcrossPages) {
             EXPECT_GT(t->object_id(), last);  // handed out in order, never again
             last = t->object_id();
             EXPECT_EQ(Object::from_id(last), t.get());
-            if (r.keep_every > 0 && i % r.keep_every == 0) kept.push_back(std::move(t));
-            else gone.push_back(last);
+            if (r.keep_every > 0 && i % r.keep_every == 0)
+                kept.push_back(std::move(t));
+            else
+                gone.push_back(last);
         }
         for (ObjectId id : gone) EXPECT_EQ(Object::from_id(id), nullptr);
         for (const auto& t : kept) EXPECT_EQ(Object::from_id(t->object_id()), t.get());

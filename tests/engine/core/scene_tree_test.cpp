@@ -51,8 +51,9 @@ TEST(SceneTree, EnterParentFirstReadyChildrenFirstExitChildrenFirst) {
     b->make_child<Probe>("c", &j);
     a->make_child<Probe>("d", &j);
     Node* a_raw = tree.root()->add_child(std::move(a));
-    EXPECT_EQ(j, (std::vector<std::string>{"enter a", "enter b", "enter c", "enter d", "ready c", "ready b",
-                                           "ready d", "ready a"}));
+    EXPECT_EQ(j,
+              (std::vector<std::string>{"enter a", "enter b", "enter c", "enter d", "ready c", "ready b", "ready d",
+                                        "ready a"}));
     j.clear();
     auto gone = tree.root()->remove_child(a_raw);
     EXPECT_EQ(j, (std::vector<std::string>{"exit d", "exit c", "exit b", "exit a"}));

@@ -93,7 +93,7 @@ std::vector<std::string> oracle(SceneTree& tree, bool physics) {
             continue;
         ProcessMode m = resolved_mode(n);
         bool runs = m == ProcessMode::ALWAYS || (m == ProcessMode::WHEN_PAUSED && tree.is_paused()) ||
-                    ((m == ProcessMode::PAUSABLE) && !tree.is_paused());
+            ((m == ProcessMode::PAUSABLE) && !tree.is_paused());
         if (runs) out.push_back((physics ? "P " : "F ") + n->name());
     }
     return out;
@@ -157,8 +157,7 @@ TEST(SceneTreeWalk, EditsBetweenStepsRunAsTheTreeStands) {
     const Row rows[] = {
         {"nothing", [](Fixture&) {}},
         {"a child added at the end", [](Fixture& f) { f.add(f.a1, "n"); }},
-        {"a subtree added under a plain node",
-         [](Fixture& f) { f.add(f.add(f.c, "n"), "n1"); }},
+        {"a subtree added under a plain node", [](Fixture& f) { f.add(f.add(f.c, "n"), "n1"); }},
         {"a frame-only child added first of several", [](Fixture& f) { f.add<FrameOnly>(f.scene, "n"); }},
         {"a node without steps holding one that has them",
          [](Fixture& f) { f.add(f.scene->make_child<Node2D>("holder"), "n"); }},
@@ -176,7 +175,8 @@ TEST(SceneTreeWalk, EditsBetweenStepsRunAsTheTreeStands) {
              f.a1->set_process_priority(1);
              f.b1->set_process_priority(-1);
          }},
-        {"a priority set and set back", [](Fixture& f) {
+        {"a priority set and set back",
+         [](Fixture& f) {
              f.a->set_process_priority(3);
              f.a->set_process_priority(0);
          }},
@@ -198,7 +198,8 @@ TEST(SceneTreeWalk, EditsBetweenStepsRunAsTheTreeStands) {
              f.b->set_process_mode(ProcessMode::DISABLED);
              f.add(f.b1, "n");
          }},
-        {"steps switched off", [](Fixture& f) {
+        {"steps switched off",
+         [](Fixture& f) {
              f.a->set_physics_process(false);
              f.d->set_process(false);
          }},
@@ -251,7 +252,7 @@ TEST(SceneTreeWalk, EditsDuringTheWalk) {
     struct Row {
         const char* name;
         std::function<void(Fixture&)> arm;  // sets up what runs during the walk
-        V physics;                            // what the physics walk runs meanwhile
+        V physics;                          // what the physics walk runs meanwhile
     };
     const Row rows[] = {
         // Added while the walk is under way: first runs in the next walk (the frame walk here).
@@ -267,14 +268,10 @@ TEST(SceneTreeWalk, EditsDuringTheWalk) {
          [](Fixture& f) { f.b->during_physics = [&f] { f.scene->remove_child(f.a).reset(); }; },
          {"P a", "P a1", "P b", "P b1", "P c1", "P d"}},
         {"the running node taken out of the tree",
-         [](Fixture& f) {
-             f.b->during_physics = [&f] { f.held = f.scene->remove_child(f.b); };
-         },
+         [](Fixture& f) { f.b->during_physics = [&f] { f.held = f.scene->remove_child(f.b); }; },
          {"P a", "P a1", "P b", "P c1", "P d"}},
         {"a node added and freed within the walk",
-         [](Fixture& f) {
-             f.a->during_physics = [&f] { f.scene->remove_child(f.add(f.scene, "n")).reset(); };
-         },
+         [](Fixture& f) { f.a->during_physics = [&f] { f.scene->remove_child(f.add(f.scene, "n")).reset(); }; },
          {"P a", "P a1", "P b", "P b1", "P c1", "P d"}},
         // The order of this walk stays; the next one is sorted anew.
         {"a priority changed",
@@ -292,7 +289,8 @@ TEST(SceneTreeWalk, EditsDuringTheWalk) {
          },
          {"P a", "P a1", "P b", "P b1", "P c1", "P d"}},
         // A pause or a mode takes effect at once.
-        {"the tree paused", [](Fixture& f) { f.a1->during_physics = [&f] { f.tree.set_paused(true); }; },
+        {"the tree paused",
+         [](Fixture& f) { f.a1->during_physics = [&f] { f.tree.set_paused(true); }; },
          {"P a", "P a1"}},
         {"a branch disabled",
          [](Fixture& f) { f.a->during_physics = [&f] { f.b->set_process_mode(ProcessMode::DISABLED); }; },

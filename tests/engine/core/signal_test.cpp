@@ -31,9 +31,9 @@ TEST(Signal, ReentrantEmissionWithConnectsAndDisconnects) {
     int depth = 0;
     s.connect([&] {
         got.push_back('a');
-        s.disconnect(second);                      // removed before its turn: not called
-        s.connect([&] { got.push_back('n'); });    // new: waits for the next emission
-        if (depth++ == 0) s.emit();                // re-entrant, once
+        s.disconnect(second);                    // removed before its turn: not called
+        s.connect([&] { got.push_back('n'); });  // new: waits for the next emission
+        if (depth++ == 0) s.emit();              // re-entrant, once
     });
     second = s.connect([&] { got.push_back('b'); });
     s.connect([&] { got.push_back('c'); });

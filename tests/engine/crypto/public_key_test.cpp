@@ -49,7 +49,13 @@ TEST_F(SignatureTest, VerifiesOnlyTheExactBytesWithTheReleaseKey) {
     ASSERT_TRUE(run("openssl pkey -in " + dir.file("rsa.pem") + " -pubout -out " + dir.file("rsa_pub.pem")));
     const std::string good_pem = read(dir.file("release_pub.pem"));
 
-    struct Row { const char* name; std::string pem; std::string data; std::string signature; const char* error; };
+    struct Row {
+        const char* name;
+        std::string pem;
+        std::string data;
+        std::string signature;
+        const char* error;
+    };
     const Row rows[] = {
         {"good", good_pem, data, signature, nullptr},
         {"one bit flipped in the data", good_pem, flip_bit(data, 3, 0), signature, "signature does not match"},
@@ -59,8 +65,8 @@ TEST_F(SignatureTest, VerifiesOnlyTheExactBytesWithTheReleaseKey) {
         {"no signature", good_pem, data, "", "signature of 0 bytes, not 64"},
         {"another key", read(dir.file("other_pub.pem")), data, signature, "signature does not match"},
         {"an RSA key", read(dir.file("rsa_pub.pem")), data, signature, "key type RSA is not Ed25519"},
-        {"garbage PEM", "-----BEGIN PUBLIC KEY-----\nnot base64 at all!\n-----END PUBLIC KEY-----\n", data,
-         signature, "bad public key"},
+        {"garbage PEM", "-----BEGIN PUBLIC KEY-----\nnot base64 at all!\n-----END PUBLIC KEY-----\n", data, signature,
+         "bad public key"},
         {"PEM cut short", good_pem.substr(0, good_pem.size() / 2), data, signature, "bad public key"},
         {"a private key", read(dir.file("release.pem")), data, signature, "no public key in PEM form"},
         {"empty", "", data, signature, "no public key in PEM form"},
@@ -69,10 +75,14 @@ TEST_F(SignatureTest, VerifiesOnlyTheExactBytesWithTheReleaseKey) {
         SCOPED_TRACE(r.name);
         auto key = PublicKey::from_pem(r.pem);
         std::string error;
-        if (!key) error = key.error();
-        else if (auto verified = key->verify(r.data, r.signature); !verified) error = verified.error();
-        if (r.error) EXPECT_EQ(error.rfind(r.error, 0), 0u) << error;
-        else EXPECT_EQ(error, "");
+        if (!key)
+            error = key.error();
+        else if (auto verified = key->verify(r.data, r.signature); !verified)
+            error = verified.error();
+        if (r.error)
+            EXPECT_EQ(error.rfind(r.error, 0), 0u) << error;
+        else
+            EXPECT_EQ(error, "");
     }
 }
 
@@ -88,7 +98,8 @@ TEST_F(SignatureTest, DigestOfAStreamedFileVerifiesLikeTheBytes) {
 }
 
 TEST(PublicKey, ShippedReleaseKeyLoads) {
-    auto key = PublicKey::from_pem_file(std::string(engine::build_paths::source_dir()) + "/assets/keys/release_pub.pem");
+    auto key =
+        PublicKey::from_pem_file(std::string(engine::build_paths::source_dir()) + "/assets/keys/release_pub.pem");
     EXPECT_TRUE(key) << key.error();
     auto missing = PublicKey::from_pem_file("/nonexistent/release_pub.pem");
     ASSERT_FALSE(missing);

@@ -362,7 +362,8 @@ TEST(Input, UnknownActionReadsReleasedAndIsReportedOnce) {
     EXPECT_FALSE(f.input.is_action_pressed("fly"));
     EXPECT_FALSE(f.input.is_action_just_pressed("fly"));
     f.input.action_press("fly");
-    EXPECT_EQ(log.texts(), std::vector<std::string>{"Input: no action 'fly' in the input map; it reads as never pressed."});
+    EXPECT_EQ(log.texts(),
+              std::vector<std::string>{"Input: no action 'fly' in the input map; it reads as never pressed."});
 }
 
 TEST(Input, HandledEventGoesNoFurther) {
@@ -445,8 +446,9 @@ TEST(Input, TwoFingerPinchKeepsFingersApart) {
     f.inject.finger_up(0, {80, 100});
     EXPECT_EQ(f.input.fingers_down(), std::vector<int>{1});
     f.inject.finger_drag(1, {340, 100});
-    EXPECT_EQ(heard, (std::vector<std::string>{"down 0 50,50", "down 1 150,50", "drag 0 40,50 by -10,0",
-                                               "drag 1 160,50 by 10,0", "up 0 40,50", "drag 1 170,50 by 10,0"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"down 0 50,50", "down 1 150,50", "drag 0 40,50 by -10,0",
+                                        "drag 1 160,50 by 10,0", "up 0 40,50", "drag 1 170,50 by 10,0"}));
 }
 
 TEST(Input, TouchMakesNoMouseEventsUnlessEmulating) {
@@ -490,6 +492,7 @@ TEST(Input, PadVibrationReachesThePads) {
     EXPECT_TRUE(f.input.start_pad_vibration(2, 0.25f, 1.5f, 0.09));
     EXPECT_TRUE(f.input.start_pad_vibration(ANY_DEVICE, -1.0f, 0.5f, -3.0));
     f.input.stop_pad_vibration(ANY_DEVICE);
-    EXPECT_EQ(v.calls, (std::vector<std::string>{"2 0.25 1.00 0.09", "0 0.00 0.50 0.00", "2 0.00 0.50 0.00",
-                                                 "0 0.00 0.00 0.00", "2 0.00 0.00 0.00"}));
+    EXPECT_EQ(v.calls,
+              (std::vector<std::string>{"2 0.25 1.00 0.09", "0 0.00 0.50 0.00", "2 0.00 0.50 0.00", "0 0.00 0.00 0.00",
+                                        "2 0.00 0.00 0.00"}));
 }

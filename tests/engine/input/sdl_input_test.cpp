@@ -101,8 +101,9 @@ TEST_F(SdlInputTest, VirtualPadPressesActionsAndKeepsDeviceNumbers) {
     second.reset();
     sdl.pump();
     EXPECT_FALSE(input.is_action_pressed("jump"));  // let go with its pad
-    EXPECT_EQ(journal->lines, (std::vector<std::string>{"pad 0 connected", "pad 1 connected", "pad 0 gone",
-                                                        "pad 0 connected", "pad 1 gone"}));
+    EXPECT_EQ(journal->lines,
+              (std::vector<std::string>{"pad 0 connected", "pad 1 connected", "pad 0 gone", "pad 0 connected",
+                                        "pad 1 gone"}));
 }
 
 TEST_F(SdlInputTest, PadVibrationRumblesTheController) {
@@ -160,11 +161,11 @@ TEST_F(SdlInputTest, FingersKeepTheirIndexAndTouchMakesNoMouse) {
 TEST_F(SdlInputTest, WithTouchFakedTheLeftButtonIsOneFinger) {
     input.set_canvas_placement(1.0f, {});
     PlatformInput::set_fake_touch(true);
-    SdlTestEvents::mouse_motion({10, 20}, {1, 1});                       // the bare pointer stays the mouse
-    SdlTestEvents::mouse_button(MouseButton::LEFT, true, {100, 200});    // a finger lands
-    SdlTestEvents::mouse_motion({110, 190}, {10, -10});                  // and drags
-    SdlTestEvents::mouse_button(MouseButton::RIGHT, true, {110, 190});   // other buttons stay the mouse
-    SdlTestEvents::mouse_button(MouseButton::LEFT, false, {112, 188});   // and lifts
+    SdlTestEvents::mouse_motion({10, 20}, {1, 1});                      // the bare pointer stays the mouse
+    SdlTestEvents::mouse_button(MouseButton::LEFT, true, {100, 200});   // a finger lands
+    SdlTestEvents::mouse_motion({110, 190}, {10, -10});                 // and drags
+    SdlTestEvents::mouse_button(MouseButton::RIGHT, true, {110, 190});  // other buttons stay the mouse
+    SdlTestEvents::mouse_button(MouseButton::LEFT, false, {112, 188});  // and lifts
     SdlTestEvents::mouse_motion({120, 180}, {8, -8});
     sdl.pump();
     PlatformInput::set_fake_touch(false);

@@ -21,12 +21,14 @@ TEST(ConfigFile, WritesTheSettingsFileForm) {
     cfg.set_value("options", "locale", "fa");
     cfg.set_value("options", "intro_seen", false);
     cfg.set_value("options", "music", 7);  // a change keeps the key's place
-    EXPECT_EQ(cfg.to_text(),
-              "[options]\nmusic=7\nsfx=3\nshake=true\nhaptics=false\nlocale=\"fa\"\nintro_seen=false\n");
+    EXPECT_EQ(cfg.to_text(), "[options]\nmusic=7\nsfx=3\nshake=true\nhaptics=false\nlocale=\"fa\"\nintro_seen=false\n");
 }
 
 TEST(ConfigFile, ReadsBackWhatItWrites) {
-    struct Row { const char* name; ConfigValue value; };
+    struct Row {
+        const char* name;
+        ConfigValue value;
+    };
     const Row rows[] = {
         {"true", true},
         {"false", false},
@@ -81,9 +83,10 @@ TEST(ConfigFile, ReadsBackWhatItWrites) {
 
 TEST(ConfigFile, ReadsHandWrittenText) {
     // As a text editor may leave it: a byte-order mark, CR LF, spaces, comments.
-    auto cfg = ConfigFile::parse("\xEF\xBB\xBF; settings\r\n\r\n  [options] ; main\r\nmusic = 5 ; loud\r\n"
-                                 "locale = \"en\"   # english\r\n[options]\r\nvolume=+.5\r\nmusic=6\r\n",
-                                 "settings.cfg");
+    auto cfg = ConfigFile::parse(
+        "\xEF\xBB\xBF; settings\r\n\r\n  [options] ; main\r\nmusic = 5 ; loud\r\n"
+        "locale = \"en\"   # english\r\n[options]\r\nvolume=+.5\r\nmusic=6\r\n",
+        "settings.cfg");
     ASSERT_TRUE(cfg) << cfg.error();
     EXPECT_EQ(cfg->get_int("options", "music", 0), 6) << "a repeated key: the last one counts";
     EXPECT_EQ(cfg->get_string("options", "locale", ""), "en");
@@ -92,7 +95,11 @@ TEST(ConfigFile, ReadsHandWrittenText) {
 }
 
 TEST(ConfigFile, RefusesGarbageWithFileAndLine) {
-    struct Row { const char* name; std::string text; std::string error; };
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
     const Row rows[] = {
         {"no equals sign", "[options]\ngarbage\n", "settings.cfg:2: expected key=value, found 'garbage'"},
         {"key before a section", "music=8\n", "settings.cfg:1: key 'music' before any [section]"},
@@ -114,7 +121,8 @@ TEST(ConfigFile, RefusesGarbageWithFileAndLine) {
         // Reals carry digits with a '.' or an exponent, never these words.
         {"not a number", "[a]\nk=nan\n", "settings.cfg:2: key 'k': cannot read the value 'nan'"},
         {"infinity", "[a]\nk=inf\n", "settings.cfg:2: key 'k': cannot read the value 'inf'"},
-        {"minus infinity spelt out", "[a]\nk=-infinity\n", "settings.cfg:2: key 'k': cannot read the value '-infinity'"},
+        {"minus infinity spelt out", "[a]\nk=-infinity\n",
+         "settings.cfg:2: key 'k': cannot read the value '-infinity'"},
         {"signed not a number", "[a]\nk=+NaN\n", "settings.cfg:2: key 'k': cannot read the value '+NaN'"},
         {"a real too large", "[a]\nk=1e400\n", "settings.cfg:2: key 'k': cannot read the value '1e400'"},
     };

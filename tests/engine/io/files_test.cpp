@@ -48,7 +48,14 @@ TEST(Files, ReadAllBoundsTheSize) {
 TEST(Files, WriteAtomicLeavesOldOrNewContent) {
     using Step = Files::AtomicStep;
     using Fault = Files::Fault;
-    struct Row { const char* name; Step step; Fault fault; bool reports_ok; bool new_content; bool temp_left; };
+    struct Row {
+        const char* name;
+        Step step;
+        Fault fault;
+        bool reports_ok;
+        bool new_content;
+        bool temp_left;
+    };
     const Row rows[] = {
         {"cannot open the temporary file", Step::OPEN_TEMP, Fault::FAIL, false, false, false},
         {"crash before opening", Step::OPEN_TEMP, Fault::CRASH, false, false, false},
@@ -144,7 +151,12 @@ TEST(Files, WriteAtomicRunsTheStepBeforeRenameAndReportsWhereItFailed) {
     ASSERT_TRUE(Files::write_atomic(path, "new", options));
     EXPECT_EQ(stage_seen, "new|old");
 
-    struct Row { const char* name; Step step; int os_error; bool before_rename_ran; };
+    struct Row {
+        const char* name;
+        Step step;
+        int os_error;
+        bool before_rename_ran;
+    };
     const Row rows[] = {
         {"open", Step::OPEN_TEMP, EACCES, false},
         {"write", Step::WRITE, ENOSPC, false},
@@ -208,8 +220,9 @@ TEST(Files, CopyAtomicReplacesTheTargetThroughATemporaryCopy) {
 
     // Killed before the rename: the old copy stands whole under the name.
     ASSERT_TRUE(Files::write(dir.file("save.json"), "newer still"));
-    Files::set_atomic_fault_hook_for_tests(
-        [](Files::AtomicStep step) { return step == Files::AtomicStep::RENAME ? Files::Fault::CRASH : Files::Fault::NONE; });
+    Files::set_atomic_fault_hook_for_tests([](Files::AtomicStep step) {
+        return step == Files::AtomicStep::RENAME ? Files::Fault::CRASH : Files::Fault::NONE;
+    });
     EXPECT_FALSE(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 1 << 20));
     Files::set_atomic_fault_hook_for_tests(nullptr);
     EXPECT_EQ(read(dir.file("save.json.bak")), "newest");

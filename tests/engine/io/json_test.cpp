@@ -17,7 +17,13 @@ TEST(Json, KeepsIntegersAndRealsApart) {
 }
 
 TEST(Json, ReportsWhereTheErrorIs) {
-    struct Row { const char* name; std::string text; int line; int column; size_t offset; };
+    struct Row {
+        const char* name;
+        std::string text;
+        int line;
+        int column;
+        size_t offset;
+    };
     const Row rows[] = {
         {"empty", "", 1, 1, 0},
         {"trailing comma", "[1,]", 1, 4, 3},
@@ -65,7 +71,10 @@ TEST(Json, RefusesDeepAndLargeDocumentsBeforeParsing) {
 
 TEST(Json, InvalidUtf8IsRefusedWhenReadAndReplacedWhenWritten) {
     EXPECT_FALSE(Json::parse("[\"\xC3\x28\"]"));
-    EXPECT_EQ(Json::write_compact(JsonValue("a\xFF" "b")), "\"a\xEF\xBF\xBD" "b\"");
+    EXPECT_EQ(Json::write_compact(JsonValue("a\xFF"
+                                            "b")),
+              "\"a\xEF\xBF\xBD"
+              "b\"");
     EXPECT_EQ(Json::write_compact(JsonValue(std::numeric_limits<double>::quiet_NaN())), "null");
 }
 

@@ -9,7 +9,11 @@
 using engine::Paths;
 
 TEST(Paths, SafeIdsAreShortLowerCaseWords) {
-    struct Row { const char* name; std::string id; bool safe; };
+    struct Row {
+        const char* name;
+        std::string id;
+        bool safe;
+    };
     const Row rows[] = {
         {"plain", "n05", true},
         {"underscore and dash", "level_1-b", true},
@@ -31,7 +35,11 @@ TEST(Paths, SafeIdsAreShortLowerCaseWords) {
 }
 
 TEST(Paths, JoinUntrustedStaysInsideItsFolder) {
-    struct Row { const char* name; std::string relative; const char* joined; };  // null: refused
+    struct Row {
+        const char* name;
+        std::string relative;
+        const char* joined;
+    };  // null: refused
     const Row rows[] = {
         {"file", "a.json", "/base/a.json"},
         {"sub folder", "levels/a.json", "/base/levels/a.json"},

@@ -120,7 +120,14 @@ TEST_F(HttpClientTest, GoodGetReachesCallbackAndSignalOnce) {
 }
 
 TEST_F(HttpClientTest, RefusalsAndFailuresComeBackAsStatusWords) {
-    struct Row { const char* name; std::string url; uint64_t cap; double timeout_s; const char* status; long code; };
+    struct Row {
+        const char* name;
+        std::string url;
+        uint64_t cap;
+        double timeout_s;
+        const char* status;
+        long code;
+    };
     const std::string http = "http://127.0.0.1:" + std::to_string(server->port());
     const Row rows[] = {
         {"announced body over the cap", server->url("/bytes/2000"), 1000, 10, HttpStatus::TOO_LARGE, 200},
@@ -280,7 +287,7 @@ TEST(HttpClientStart, TheNetworkLibraryComesWithTheFirstRequestNotBefore) {
     client.poll();
     HttpRequest refused;
     refused.url = "http://example.invalid/";
-    client.get(refused);   // refused before the network is asked
+    client.get(refused);  // refused before the network is asked
     EXPECT_EQ(client.poll(), 1u);
     EXPECT_FALSE(curl_mapped()) << "made, polled and refused without loading it";
     HttpRequest request;

@@ -81,6 +81,7 @@ TEST(Area2D, TogglesTakeEffectAtTheEndOfTheFrameInOrder) {
         std::function<void()> toggles;
         Journal next_step;
     };
+    // clang-format off
     const Row rows[] = {
         {"off then on in one frame: nothing changes",
          [&] { zone_a->set_monitoring(false); zone_a->set_monitoring(true); }, {}},
@@ -89,19 +90,21 @@ TEST(Area2D, TogglesTakeEffectAtTheEndOfTheFrameInOrder) {
         {"monitoring off: everything leaves", [&] { zone_a->set_monitoring(false); }, {"zone -hero", "zone -hitbox"}},
         {"on again", [&] { zone_a->set_monitoring(true); }, {"zone +hero", "zone +hitbox"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         j.clear();
         bool seen_before = false, seen_after = false;
         bool monitoring = zone_a->is_monitoring(), monitorable = hitbox->is_monitorable();
-        f.tree.call_deferred([&] { seen_before = zone_a->is_monitoring() == monitoring && hitbox->is_monitorable() == monitorable; });
+        f.tree.call_deferred(
+            [&] { seen_before = zone_a->is_monitoring() == monitoring && hitbox->is_monitorable() == monitorable; });
         r.toggles();
         EXPECT_EQ(zone_a->is_monitoring(), monitoring);  // not yet
         f.tree.call_deferred([&] { seen_after = true; });
         f.tree.flush_end_of_frame();
         EXPECT_TRUE(seen_before);  // queued earlier, ran earlier
         EXPECT_TRUE(seen_after);
-        EXPECT_TRUE(j.empty());    // signals come with the next physics step
+        EXPECT_TRUE(j.empty());  // signals come with the next physics step
         f.step();
         EXPECT_EQ(j, r.next_step);
     }

@@ -25,7 +25,7 @@ Rect2 box_of(const CollisionShape2D* s) {
 
 bool boxes_overlap(const Rect2& a, const Rect2& b) {
     return a.position.x < b.position.x + b.size.x && b.position.x < a.position.x + a.size.x &&
-           a.position.y < b.position.y + b.size.y && b.position.y < a.position.y + a.size.y;
+        a.position.y < b.position.y + b.size.y && b.position.y < a.position.y + a.size.y;
 }
 
 bool live_shape(const CollisionShape2D* s) { return s->shape().has_value() && !s->is_disabled(); }
@@ -101,6 +101,7 @@ TEST(AreaOverlaps, ListsMatchALookAtEverythingAfterEveryEdit) {
         const char* name;
         std::function<void()> apply;
     };
+    // clang-format off
     const Edit edits[] = {
         {"nothing", [] {}},
         {"a body walks into the pool", [&] { a->set_position({20, 50}); }},
@@ -126,6 +127,7 @@ TEST(AreaOverlaps, ListsMatchALookAtEverythingAfterEveryEdit) {
              for (Node2D* n : std::initializer_list<Node2D*>{a, b, carrier, hitbox}) n->set_position({-5000, 0});
          }},
     };
+    // clang-format on
     f.step();
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.name);
@@ -154,9 +156,11 @@ TEST(AreaOverlaps, ListsMatchALookAtEverythingAfterEveryEdit) {
                                    [&](CollisionObject2D* j) { return j->name() == o && j->is_inside_tree(); });
             };
             for (const std::string& o : before[i])
-                if (inside(o) && std::find(want.begin(), want.end(), o) == want.end()) want_journal.push_back(n + " -" + o);
+                if (inside(o) && std::find(want.begin(), want.end(), o) == want.end())
+                    want_journal.push_back(n + " -" + o);
             for (const std::string& o : want)
-                if (std::find(before[i].begin(), before[i].end(), o) == before[i].end()) want_journal.push_back(n + " +" + o);
+                if (std::find(before[i].begin(), before[i].end(), o) == before[i].end())
+                    want_journal.push_back(n + " +" + o);
         }
         EXPECT_EQ(journal, want_journal);
     }

@@ -5,7 +5,7 @@
 using namespace physics_test;
 
 namespace {
-constexpr float FLOOR_Y = 100.0f;  // top of the fixture floor
+constexpr float FLOOR_Y = 100.0f;           // top of the fixture floor
 constexpr float STAND_Y = FLOOR_Y - 19.0f;  // origin of a 16 x 38 body standing on it
 }  // namespace
 
@@ -45,8 +45,10 @@ TEST(CharacterBody2D, WalkingOffALedgeFalls) {
     int left_floor = -1;
     for (int i = 0; i < 30 && left_floor < 0; ++i) {
         f.step();
-        if (!w->is_on_floor()) left_floor = i;
-        else EXPECT_LT(w->global_position().x - 8.0f, 100.0f) << "stood on air at step " << i;
+        if (!w->is_on_floor())
+            left_floor = i;
+        else
+            EXPECT_LT(w->global_position().x - 8.0f, 100.0f) << "stood on air at step " << i;
     }
     ASSERT_GE(left_floor, 0);
     // Off as soon as its left edge passed the ledge, and then it falls.
@@ -145,11 +147,13 @@ TEST(CharacterBody2D, CarriedByAMovingPlatform) {
         Vector2 speed;
         bool platform_first;
     };
+    // clang-format off
     const Row rows[] = {
         {"right", {34, 0}, true},  {"left", {-34, 0}, true}, {"up", {0, -34}, true}, {"down", {0, 34}, true},
         {"right, rider first", {34, 0}, false}, {"up, rider first", {0, -53}, false},
         {"down, rider first", {0, 53}, false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Fixture f;

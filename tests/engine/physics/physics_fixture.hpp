@@ -82,6 +82,8 @@ struct Fixture {
     }
 };
 
-inline float bottom(const CharacterBody2D* b, float half_height = 19.0f) { return b->global_position().y + half_height; }
+inline float bottom(const CharacterBody2D* b, float half_height = 19.0f) {
+    return b->global_position().y + half_height;
+}
 
 }  // namespace physics_test

@@ -50,7 +50,7 @@ TEST(PhysicsWorld, RayHitsNearestFaceWithPointAndNormal) {
 
 TEST(PhysicsWorld, RayFromInsideOnlyWhenAsked) {
     Fixture f;
-    f.solid({0, 100, 200, 16});   // the token has sunk into this one
+    f.solid({0, 100, 200, 16});  // the token has sunk into this one
     f.solid({0, 130, 200, 16});
     RayQuery q{{40, 105}, {40, 140}, 1, true, false, false, {}};
     auto passing = f.world().intersect_ray(q);
@@ -96,8 +96,8 @@ TEST(PhysicsWorld, ShapeQueryFiltersByMaskAndKeepsJoiningOrder) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ShapeQuery q{Shape2D::rectangle({30, 20}), Transform2D::make({55, 50}, 0, {1, 1}), r.mask, r.bodies, r.areas,
-                     r.max, {}};
+        ShapeQuery q{
+            Shape2D::rectangle({30, 20}), Transform2D::make({55, 50}, 0, {1, 1}), r.mask, r.bodies, r.areas, r.max, {}};
         std::vector<std::string> got;
         for (const ShapeHit& h : f.world().intersect_shape(q)) got.push_back(h.collider->name());
         EXPECT_EQ(got, r.found);
@@ -191,6 +191,7 @@ TEST(PhysicsWorld, ABodyIsFoundWhereItsChainNowPutsIt) {
         std::function<void()> move;
         Vector2 now_at;
     };
+    // clang-format off
     const Row rows[] = {
         {"the level moved", [&] { f.level->set_position({100, 0}); }, {100, 0}},
         {"the holder translated", [&] { holder->translate({50, 0}); }, {150, 0}},
@@ -199,11 +200,12 @@ TEST(PhysicsWorld, ABodyIsFoundWhereItsChainNowPutsIt) {
         {"the holder scaled", [&] { holder->set_scale({2, 2}); }, {490, 80}},
         {"the body made top level", [&] { body->set_top_level(true); }, {170, 40}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         r.move();
         EXPECT_TRUE(hit_at(r.now_at));
-        f.step(3);   // standing still, it stays found
+        f.step(3);  // standing still, it stays found
         EXPECT_TRUE(hit_at(r.now_at));
     }
 }

@@ -35,6 +35,7 @@ TEST(WorldSync, ObjectsAreFoundWhereTheyStandHoweverTheyWereMoved) {
         const char* name;
         std::function<void()> edit;
     };
+    // clang-format off
     const Row rows[] = {
         {"the body itself", [&] { body->set_position({100, 0}); }},
         {"its parent", [&] { carrier->set_position({0, 200}); }},
@@ -53,6 +54,7 @@ TEST(WorldSync, ObjectsAreFoundWhereTheyStandHoweverTheyWereMoved) {
         {"the new parent moved", [&] { other->set_position({50, -50}); }},
         {"moved by the world's own motion", [&] { body->translate({7, 3}); }},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         // The world looks once (a step), the edit comes after, the next look must see it.

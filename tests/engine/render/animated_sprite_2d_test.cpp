@@ -44,7 +44,7 @@ TEST(AnimatedSprite2D, OnceStopsOnTheLastFrameAndFinishesAfterItsTime) {
     EXPECT_FALSE(s.sprite->is_playing());
     s.frames(10, 1.0 / 14);
     EXPECT_EQ(finished, 1);
-    s.sprite->play();                           // a finished animation starts again
+    s.sprite->play();  // a finished animation starts again
     EXPECT_EQ(s.sprite->frame(), 0);
 }
 
@@ -136,7 +136,8 @@ TEST(AnimatedSprite2D, AStripUnderADisabledNodeHoldsAndRunsAgainWhereverItIsWoke
     for (const Case& c : cases) {
         c.edit();
         frames(2);
-        for (size_t i = 0; i < strips.size(); ++i) EXPECT_EQ(strips[i]->frame(), c.frames_after_two[i]) << c.what << ", strip " << i;
+        for (size_t i = 0; i < strips.size(); ++i)
+            EXPECT_EQ(strips[i]->frame(), c.frames_after_two[i]) << c.what << ", strip " << i;
     }
     EXPECT_EQ(finished_order, std::vector<int>{1}) << "the strip that plays once finished once, when woken";
 }

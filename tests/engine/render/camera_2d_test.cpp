@@ -7,7 +7,12 @@
 using namespace engine;
 
 TEST(Viewport, VisibleAreaExpandsToTheWindowShape) {
-    struct Row { const char* name; Vector2i window; float scale; Vector2 visible; };
+    struct Row {
+        const char* name;
+        Vector2i window;
+        float scale;
+        Vector2 visible;
+    };
     const Row rows[] = {
         {"design size", {480, 270}, 1.0f, {480, 270}},
         {"1080p", {1920, 1080}, 4.0f, {480, 270}},
@@ -31,7 +36,7 @@ TEST(Viewport, SizeChangedOnlyWhenTheVisibleAreaChanges) {
     Viewport& vp = tree.ext<Viewport>();
     int changes = 0;
     vp.size_changed.connect([&] { ++changes; });
-    vp.set_window_size({960, 540});   // scale 2, still 480 x 270
+    vp.set_window_size({960, 540});  // scale 2, still 480 x 270
     EXPECT_EQ(changes, 0);
     vp.set_window_size({1280, 540});
     EXPECT_EQ(changes, 1);
@@ -64,7 +69,7 @@ TEST(Camera2D, VisibleRectHonoursLimitsZoomAndOffset) {
         Vector2 position;
         Vector2 zoom;
         Vector2 offset;
-        int limits[4];   // left, top, right, bottom
+        int limits[4];  // left, top, right, bottom
         Rect2 expected;
     };
     constexpr int N = Camera2D::NO_LIMIT;
@@ -100,10 +105,10 @@ TEST(Camera2D, RotationTurnsThePictureOnlyWhenNotIgnored) {
     s.cam->set_position({100, 100});
     s.cam->set_rotation(PI / 2);
     Vector2 ahead = s.cam->canvas_transform().xform({110, 100});
-    EXPECT_NEAR(ahead.x, 250.0f, 1e-3f);   // upright: 10 px right of the centre
+    EXPECT_NEAR(ahead.x, 250.0f, 1e-3f);  // upright: 10 px right of the centre
     s.cam->set_ignore_rotation(false);
     ahead = s.cam->canvas_transform().xform({110, 100});
-    EXPECT_NEAR(ahead.x, 240.0f, 1e-3f);   // turned with the camera: now above the centre
+    EXPECT_NEAR(ahead.x, 240.0f, 1e-3f);  // turned with the camera: now above the centre
     EXPECT_NEAR(ahead.y, 125.0f, 1e-3f);
 }
 
@@ -112,7 +117,7 @@ TEST(Camera2D, SmoothingClosesTheGapEachFrameAndNotWhilePaused) {
     s.cam->set_position_smoothing_enabled(true);
     s.cam->set_position_smoothing_speed(5.0f);
     s.cam->set_position({100, 0});
-    s.tree.process_step(0.1, 0.1);   // closes half the gap: 5 x 0.1
+    s.tree.process_step(0.1, 0.1);  // closes half the gap: 5 x 0.1
     EXPECT_NEAR(s.cam->screen_center().x, 50.0f, 1e-3f);
     s.tree.set_paused(true);
     s.tree.process_step(0.1, 0.1);

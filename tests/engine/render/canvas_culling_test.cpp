@@ -43,7 +43,8 @@ std::shared_ptr<Texture> tile_atlas() {
     Image image(32, 32);
     const Color colors[4] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)};
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) image.set_pixel(x, y, colors[(y / 16) * 2 + x / 16] * (0.6f + 0.02f * float(x % 16)));
+        for (int x = 0; x < 32; ++x)
+            image.set_pixel(x, y, colors[(y / 16) * 2 + x / 16] * (0.6f + 0.02f * float(x % 16)));
     return Texture::create(std::move(image));
 }
 
@@ -52,7 +53,7 @@ std::unique_ptr<Node2D> tiles(const std::shared_ptr<Texture>& atlas, Vector2 at,
     layer->set_atlas(atlas);
     for (int row = -10; row < 40; ++row)
         for (int column = -20; column < 120; ++column)
-            if ((row * 7 + column * 3) % 11 != 0)   // a few holes
+            if ((row * 7 + column * 3) % 11 != 0)  // a few holes
                 layer->set_cell({column, row}, {(row + column) & 1, (row / 2) & 1});
     layer->set_position(at);
     layer->set_rotation(rotation);
@@ -78,13 +79,13 @@ std::vector<std::unique_ptr<Node2D>> sprites(const std::shared_ptr<Texture>& tex
 struct Scene {
     SceneTree tree;
     Node* world = nullptr;
-    Node* layer = nullptr;   // where the pieces go: the world or a canvas layer
+    Node* layer = nullptr;  // where the pieces go: the world or a canvas layer
 };
 
 struct Row {
     const char* name;
     Vector2i window;
-    std::function<void(Scene&)> set_up;   // camera, canvas layer
+    std::function<void(Scene&)> set_up;  // camera, canvas layer
     std::function<std::vector<std::unique_ptr<Node2D>>()> pieces;
 };
 
@@ -102,7 +103,8 @@ TEST_F(CanvasCulling, LeavesThePictureAsItWas) {
     auto atlas = tile_atlas();
     auto plate = halves(24, 12, Color(1, 0.5f, 0), Color(0, 0.5f, 1));
     const Row rows[] = {
-        {"camera scrolled and zoomed", {480, 270},
+        {"camera scrolled and zoomed",
+         {480, 270},
          [](Scene& s) {
              auto* cam = s.world->make_child<Camera2D>();
              cam->set_position({700, 300});
@@ -114,7 +116,8 @@ TEST_F(CanvasCulling, LeavesThePictureAsItWas) {
              for (auto& s : sprites(plate, {520, 200}, {900, 420}, 40)) out.push_back(std::move(s));
              return out;
          }},
-        {"camera turned, window scaled", {960, 540},
+        {"camera turned, window scaled",
+         {960, 540},
          [](Scene& s) {
              auto* cam = s.world->make_child<Camera2D>();
              cam->set_position({300, 200});
@@ -127,14 +130,18 @@ TEST_F(CanvasCulling, LeavesThePictureAsItWas) {
              for (auto& s : sprites(plate, {0, 0}, {700, 450}, 60)) out.push_back(std::move(s));
              return out;
          }},
-        {"layer turned and shrunk, a wide window", {700, 270},
-         [](Scene& s) { s.world->make_child<Camera2D>()->set_position({200, 100}); },
+        {"layer turned and shrunk, a wide window",
+         {700, 270},
+         [](Scene& s) {
+             s.world->make_child<Camera2D>()->set_position({200, 100});
+         },
          [&] {
              std::vector<std::unique_ptr<Node2D>> out;
              out.push_back(tiles(atlas, {150, -60}, 0.5f, {0.75f, 0.6f}));
              return out;
          }},
-        {"canvas layer moved, turned and scaled", {480, 270},
+        {"canvas layer moved, turned and scaled",
+         {480, 270},
          [](Scene& s) {
              auto* layer = s.world->make_child<CanvasLayer>();
              layer->set_offset({-100, 40});
@@ -158,8 +165,10 @@ TEST_F(CanvasCulling, LeavesThePictureAsItWas) {
             scene.layer = scene.world;
             r.set_up(scene);
             for (auto& piece : r.pieces()) {
-                if (culled) scene.layer->add_child(std::move(piece));
-                else scene.layer->add_child(std::make_unique<Unculled>(std::move(piece)));
+                if (culled)
+                    scene.layer->add_child(std::move(piece));
+                else
+                    scene.layer->add_child(std::make_unique<Unculled>(std::move(piece)));
             }
             Image frame = render(scene.tree, r.window);
             DrawList list;
@@ -184,7 +193,7 @@ TEST(CanvasCullingList, TileLayerDrawsOnlyTheCellsOnScreenInRowOrder) {
     for (int row = 0; row < 100; ++row)
         for (int column = 0; column < 300; ++column) layer->set_cell({column, row}, {0, 0});
     auto* cam = tree.root()->make_child<Camera2D>();
-    cam->set_position({2400, 800});   // the visible area: 2160..2640 x 665..935
+    cam->set_position({2400, 800});  // the visible area: 2160..2640 x 665..935
     DrawList list;
     tree.ext<CanvasRenderer>().build(list);
     // 480 x 270 canvas pixels show 30 x 17 cells and parts of the ones round them; a cell of

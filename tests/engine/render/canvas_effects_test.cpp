@@ -54,8 +54,9 @@ TEST_F(CanvasEffects, ShapesPolygonsAndLines) {
     Node* scene = tree.root()->make_child<Node>("scene");
     scene->make_child<Shapes>();
     auto* poly = scene->make_child<Polygon2D>();
-    poly->set_polygon({{280, 20}, {360, 20}, {360, 60}, {320, 60}, {320, 100}, {280, 100}});   // an L
-    poly->set_vertex_colors({Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 1), Color(1, 1, 0), Color(0, 1, 1)});
+    poly->set_polygon({{280, 20}, {360, 20}, {360, 60}, {320, 60}, {320, 100}, {280, 100}});  // an L
+    poly->set_vertex_colors(
+        {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 1), Color(1, 1, 0), Color(0, 1, 1)});
     auto* line = scene->make_child<Line2D>();
     line->set_points({{380, 20}, {460, 60}, {380, 100}});
     line->set_width(4);
@@ -79,13 +80,13 @@ TEST_F(CanvasEffects, ParallaxScrollsByFactorMirrorsAndEscapesTheWorldTint) {
     auto* far = bg->make_child<ParallaxLayer>();
     far->set_motion_scale({0.5f, 0.0f});
     far->set_mirroring({100, 0});
-    plate(far, {0, 0}, {50, 100}, Color(0, 0, 1));      // blue for 50 px of every 100
+    plate(far, {0, 0}, {50, 100}, Color(0, 0, 1));  // blue for 50 px of every 100
     auto* near = bg->make_child<ParallaxLayer>();
     near->set_motion_scale({1.0f, 1.0f});
     plate(near, {300, 150}, {20, 20}, Color(0, 1, 0));
     plate(scene, {300, 200}, {20, 20}, Color(1, 1, 1));  // the world itself
     auto* cam = scene->make_child<Camera2D>();
-    cam->set_position({240 + 60, 135});                 // scrolled 60 px right
+    cam->set_position({240 + 60, 135});  // scrolled 60 px right
     tree.ext<Viewport>().set_world_tint(Color(1, 0, 0));
 
     Image frame = render(tree);
@@ -146,7 +147,7 @@ void fragment() { COLOR = vec4(tint.rgb * amount, 1.0); }
 )"));
     tinted->set_uniform("tint", Color(0, 1, 0));
     tinted->set_uniform("amount", 0.5f);
-    tinted->set_uniform("not_declared", 3.0f);   // ignored
+    tinted->set_uniform("not_declared", 3.0f);  // ignored
     plate(scene, {20, 20}, {40, 40}, Color(1, 1, 1))->set_material(tinted);
 
     // A desaturating overlay: reads what is already drawn under it.
@@ -169,7 +170,7 @@ void fragment() {
     EXPECT_TRUE(near_rgb(frame, 100, 120, 0xFF0000)) << "outside the overlay: untouched";
     EXPECT_EQ(device->stats().screen_copies, 1);
 
-    drain->set_uniform("amount", 0.0f);          // changed uniforms show on the next frame
+    drain->set_uniform("amount", 0.0f);  // changed uniforms show on the next frame
     frame = render(tree);
     EXPECT_TRUE(near_rgb(frame, 220, 120, 0xFF0000));
 }
@@ -191,7 +192,8 @@ TEST_F(CanvasEffects, AnimatedSpriteShowsItsCurrentFrameAndTexturesRebuiltEachFr
     Node* scene = tree.root()->make_child<Node>("scene");
     Image strip(30, 10);
     for (int x = 0; x < 30; ++x)
-        for (int y = 0; y < 10; ++y) strip.set_pixel(x, y, x < 10 ? Color(1, 0, 0) : x < 20 ? Color(0, 1, 0) : Color(0, 0, 1));
+        for (int y = 0; y < 10; ++y)
+            strip.set_pixel(x, y, x < 10 ? Color(1, 0, 0) : x < 20 ? Color(0, 1, 0) : Color(0, 0, 1));
     auto texture = Texture::create(strip);
     auto frames = std::make_shared<SpriteFrames>();
     for (int i = 0; i < 3; ++i) frames->add_frame("walk", texture, {float(10 * i), 0, 10, 10});
@@ -206,7 +208,7 @@ TEST_F(CanvasEffects, AnimatedSpriteShowsItsCurrentFrameAndTexturesRebuiltEachFr
 
     auto live = Texture::create(Image(4, 4));
     plate(scene, {100, 100}, {1, 1}, Color())->set_texture(live);
-    for (uint32_t colour : {0xFF0000FFu, 0x00FF00FFu}) {   // new pixels each frame, same size
+    for (uint32_t colour : {0xFF0000FFu, 0x00FF00FFu}) {  // new pixels each frame, same size
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) live->edit_image().set_rgba8(x, y, colour);
         live->mark_changed();
@@ -279,7 +281,7 @@ TEST_F(CanvasEffects, ATextureWhoseFileWentAwayIsReportedAndDrawnBlank) {
 TEST_F(CanvasEffects, WhatIsOpaqueCoversAndWhatIsNotStillLetsTheBackgroundThrough) {
     SceneTree tree;
     Node* scene = tree.root()->make_child<Node>("scene");
-    plate(scene, {0, 0}, {120, 40}, Color(1, 0, 0));   // the background, red
+    plate(scene, {0, 0}, {120, 40}, Color(1, 0, 0));  // the background, red
     // Opaque texture at full alpha: covers.
     plate(scene, {10, 10}, {10, 10}, Color(0, 0, 1));
     // The same texture at half alpha: mixes.

@@ -76,7 +76,7 @@ void build(Scene& s, bool dressed, float camera_x) {
 
 struct Frame {
     Image image;
-    double fill = 0.0;   // screens
+    double fill = 0.0;  // screens
 };
 
 }  // namespace
@@ -139,20 +139,24 @@ TEST_F(CanvasOverdraw, NothingIsDrawnAtAlphaZeroUnlessAShaderMakesItsOwnColour) 
         std::function<void(Node*)> add;
     };
     const Row hidden[] = {
-        {"a flash rect at colour alpha 0", [](Node* w) {
+        {"a flash rect at colour alpha 0",
+         [](Node* w) {
              w->make_child<ColorRect>(Color(1, 1, 1, 0))->set_size({480, 270});
          }},
-        {"a plate at modulate alpha 0", [](Node* w) {
+        {"a plate at modulate alpha 0",
+         [](Node* w) {
              auto* s = w->make_child<Sprite2D>();
              s->set_texture(solid(100, 100, Color(1, 0, 0)));
              s->set_modulate(Color(1, 1, 1, 0));
          }},
-        {"a plate at self-modulate alpha 0", [](Node* w) {
+        {"a plate at self-modulate alpha 0",
+         [](Node* w) {
              auto* s = w->make_child<Sprite2D>();
              s->set_texture(solid(100, 100, Color(1, 0, 0)));
              s->set_self_modulate(Color(1, 1, 1, 0));
          }},
-        {"a child of a parent at alpha 0, drawn additively", [](Node* w) {
+        {"a child of a parent at alpha 0, drawn additively",
+         [](Node* w) {
              auto* parent = w->make_child<Node2D>();
              parent->set_modulate(Color(1, 1, 1, 0));
              auto* s = parent->make_child<Sprite2D>();
@@ -174,7 +178,8 @@ TEST_F(CanvasOverdraw, NothingIsDrawnAtAlphaZeroUnlessAShaderMakesItsOwnColour) 
     auto own = scene_with([](Node* w) {
         auto* r = w->make_child<ColorRect>(Color(1, 1, 1, 0));
         r->set_size({100, 100});
-        r->set_material(Material::create(Shader::create("red", "void fragment() { COLOR = vec4(1.0, 0.0, 0.0, 1.0); }")));
+        r->set_material(
+            Material::create(Shader::create("red", "void fragment() { COLOR = vec4(1.0, 0.0, 0.0, 1.0); }")));
     });
     EXPECT_TRUE(near_rgb(render(own->tree), 50, 50, 0xFF0000));
 }

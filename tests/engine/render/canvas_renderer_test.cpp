@@ -59,20 +59,20 @@ TEST_F(CanvasRendering, DrawOrderFollowsLayerThenZThenTree) {
 
     add<Box>(scene, {100, 100}, Vector2{40, 40}, Color::hex(RED));
     Box* green = add<Box>(scene, {120, 120}, Vector2{40, 40}, Color::hex(GREEN));
-    green->set_z_index(-1);                       // later in the tree, but beneath red
-    add<Box>(scene, {140, 140}, Vector2{40, 40}, Color::hex(BLUE));   // same z as red, later: on top
+    green->set_z_index(-1);                                          // later in the tree, but beneath red
+    add<Box>(scene, {140, 140}, Vector2{40, 40}, Color::hex(BLUE));  // same z as red, later: on top
     Box* relative = add<Box>(green, {60, -20}, Vector2{20, 20}, Color::hex(MAGENTA));
-    relative->set_z_index(1);                     // -1 + 1 = 0: above red (same z, later in the tree)
+    relative->set_z_index(1);  // -1 + 1 = 0: above red (same z, later in the tree)
     Box* absolute = add<Box>(green, {-5, 15}, Vector2{10, 10}, Color::hex(CYAN));
     absolute->set_z_as_relative(false);
-    absolute->set_z_index(-2);                    // beneath green, even under its parent
+    absolute->set_z_index(-2);  // beneath green, even under its parent
 
     auto* first = scene->make_child<CanvasLayer>();
     add<Box>(first, {300, 100}, Vector2{40, 40}, Color::hex(MAGENTA));
     auto* second = scene->make_child<CanvasLayer>();
     add<Box>(second, {320, 120}, Vector2{40, 40}, Color::hex(CYAN));
     auto* zero = scene->make_child<CanvasLayer>();
-    zero->set_layer(0);                           // after the world, before layer 1
+    zero->set_layer(0);  // after the world, before layer 1
     add<Box>(zero, {105, 105}, Vector2{10, 10}, Color::hex(WHITE));
     add<Box>(zero, {330, 130}, Vector2{40, 40}, Color::hex(WHITE));
 
@@ -99,7 +99,7 @@ TEST_F(CanvasRendering, BlendModesAndModulateAboveOne) {
     add_box->set_blend_mode(BlendMode::ADD);
     add<Box>(scene, {80, 20}, Vector2{40, 40}, Color(1.0f, 0.0f, 0.0f, 0.5f));
     Box* shared = add<Box>(scene, {140, 20}, Vector2{40, 40}, Color(0.0f, 0.25f, 0.0f));
-    shared->set_material(Material::additive());   // the material's blend wins over the item's mix
+    shared->set_material(Material::additive());  // the material's blend wins over the item's mix
 
     Sprite2D* bright = sprite(scene, {20, 80}, solid(40, 40, Color(0.4f, 0.4f, 0.4f)));
     bright->set_modulate(Color(2.0f, 2.0f, 1.0f));
@@ -126,9 +126,9 @@ TEST_F(CanvasRendering, SpriteFlipsTurnsScalesAndRegions) {
     sprite(scene, {20, 20}, rb);
     sprite(scene, {60, 20}, rb)->set_flip_h(true);
     Sprite2D* turned = sprite(scene, {120, 30}, rb, true);
-    turned->set_rotation(PI / 2);                 // clockwise: the red left half goes to the top
+    turned->set_rotation(PI / 2);  // clockwise: the red left half goes to the top
     Sprite2D* wide = sprite(scene, {160, 20}, rb);
-    wide->set_scale({2.0f, 0.5f});                // 40 x 10
+    wide->set_scale({2.0f, 0.5f});  // 40 x 10
 
     Image quads(32, 32);
     quads.fill(Color::hex(RED));
@@ -137,7 +137,7 @@ TEST_F(CanvasRendering, SpriteFlipsTurnsScalesAndRegions) {
     auto atlas = Texture::create(quads);
     Sprite2D* region = sprite(scene, {220, 20}, atlas);
     region->set_region_enabled(true);
-    region->set_region_rect({16, 0, 16, 16});     // the green quarter only
+    region->set_region_rect({16, 0, 16, 16});  // the green quarter only
 
     Image stripes(4, 4);
     for (int y = 0; y < 4; ++y)
@@ -145,7 +145,7 @@ TEST_F(CanvasRendering, SpriteFlipsTurnsScalesAndRegions) {
     Sprite2D* band = sprite(scene, {20, 80}, Texture::create(stripes));
     band->set_region_enabled(true);
     band->set_region_repeat(true);
-    band->set_region_rect({0, 0, 40, 4});         // ten repeats of the 4-pixel image
+    band->set_region_rect({0, 0, 40, 4});  // ten repeats of the 4-pixel image
 
     Image frame = render(tree);
     EXPECT_TRUE(near_rgb(frame, 22, 30, RED));
@@ -174,7 +174,7 @@ TEST_F(CanvasRendering, TileLayerShowsAtlasCoordinatesWithTint) {
     layer->set_cell({1, 0}, {0, 0});
     layer->set_cell({0, 1}, {1, 1});
     layer->set_cell({3, 2}, {2, 1});
-    layer->set_cell({4, 2}, {7, 7});              // outside the atlas: nothing drawn
+    layer->set_cell({4, 2}, {7, 7});  // outside the atlas: nothing drawn
     auto* tinted = add<TileLayer>(scene, {200, 32});
     tinted->set_atlas(layer->atlas());
     tinted->set_cell({0, 0}, {0, 1});
@@ -194,8 +194,8 @@ TEST_F(CanvasRendering, TileLayerShowsAtlasCoordinatesWithTint) {
 TEST_F(CanvasRendering, CameraLimitsAndWorldTintSpareOverlays) {
     SceneTree tree;
     Node* scene = tree.root()->make_child<Node>("scene");
-    add<Box>(scene, {0, 0}, Vector2{10, 10}, Color::hex(WHITE));        // the world's corner
-    add<Box>(scene, {-40, 0}, Vector2{40, 40}, Color::hex(RED));       // beyond the left limit
+    add<Box>(scene, {0, 0}, Vector2{10, 10}, Color::hex(WHITE));  // the world's corner
+    add<Box>(scene, {-40, 0}, Vector2{40, 40}, Color::hex(RED));  // beyond the left limit
     auto* overlay = scene->make_child<CanvasLayer>();
     add<Box>(overlay, {400, 200}, Vector2{20, 20}, Color::hex(WHITE));
     auto* cam = add<Camera2D>(scene, {50, 60});
@@ -208,7 +208,7 @@ TEST_F(CanvasRendering, CameraLimitsAndWorldTintSpareOverlays) {
     EXPECT_TRUE(near_rgb(frame, 2, 2, 0x80FFFF)) << "the limit keeps the corner at the screen's corner, tinted";
     EXPECT_TRUE(near_rgb(frame, 405, 205, WHITE)) << "the overlay is not tinted";
 
-    cam->set_offset({-5, 0});                     // a shake still moves the picture at the limit
+    cam->set_offset({-5, 0});  // a shake still moves the picture at the limit
     frame = render(tree);
     EXPECT_TRUE(near_rgb(frame, 2, 2, 0x800000)) << "offset after limits shows beyond them";
     EXPECT_TRUE(near_rgb(frame, 7, 2, 0x80FFFF));
@@ -219,10 +219,10 @@ TEST_F(CanvasRendering, ExpandedWindowDrawsAtWindowResolution) {
     Node* scene = tree.root()->make_child<Node>("scene");
     auto* overlay = scene->make_child<CanvasLayer>();
     Viewport& vp = tree.ext<Viewport>();
-    vp.set_window_size({1280, 540});              // scale 2, visible 640 x 270
+    vp.set_window_size({1280, 540});  // scale 2, visible 640 x 270
     Vector2 visible = vp.visible_size();
-    add<Box>(overlay, {visible.x - 10, 0}, Vector2{10, 10}, Color::hex(GREEN));   // the right edge
-    add<Box>(overlay, {0, 0}, Vector2{0.5f, 0.5f}, Color::hex(RED));              // half a canvas pixel
+    add<Box>(overlay, {visible.x - 10, 0}, Vector2{10, 10}, Color::hex(GREEN));  // the right edge
+    add<Box>(overlay, {0, 0}, Vector2{0.5f, 0.5f}, Color::hex(RED));             // half a canvas pixel
 
     Image frame = render(tree, {1280, 540});
     ASSERT_EQ(frame.width(), 1280);

@@ -26,7 +26,11 @@ TEST(Image, MissingOrDamagedFileLoadsNothing) {
     std::string dir = engine::build_paths::binary_dir();
     EXPECT_FALSE(Image::load(dir + "/no_such_image.png").has_value());
     std::string junk = dir + "/not_a_png.png";
-    { FILE* f = std::fopen(junk.c_str(), "wb"); std::fputs("\x89PNG broken", f); std::fclose(f); }
+    {
+        FILE* f = std::fopen(junk.c_str(), "wb");
+        std::fputs("\x89PNG broken", f);
+        std::fclose(f);
+    }
     EXPECT_FALSE(Image::load(junk).has_value());
     std::filesystem::remove(junk);
 }
@@ -41,7 +45,7 @@ TEST(Image, OutsidePixelsIgnoreWritesAndBlendIsOver) {
     over.set_rgba8(0, 0, 0xFF000080u);
     over.set_rgba8(1, 0, 0x00FF00FFu);
     image.blend(over, 0, 0);
-    EXPECT_EQ(image.get_rgba8(0, 0) >> 24, 0x80u);   // half red over black
+    EXPECT_EQ(image.get_rgba8(0, 0) >> 24, 0x80u);  // half red over black
     EXPECT_EQ(image.get_rgba8(0, 0) & 0xFF, 0xFFu);
-    EXPECT_EQ(image.get_rgba8(1, 0), 0x00FF00FFu);   // over transparent: the source itself
+    EXPECT_EQ(image.get_rgba8(1, 0), 0x00FF00FFu);  // over transparent: the source itself
 }

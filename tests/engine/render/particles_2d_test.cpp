@@ -65,7 +65,7 @@ TEST(Particles2D, WorldSpaceGravityDampingAndRectangleEmission) {
     Burst b;
     b.p->set_spread(0.0f);
     b.p->set_speed_range(100, 100);
-    b.p->set_damping_range(100, 100);           // speed 100 lost in one second
+    b.p->set_damping_range(100, 100);  // speed 100 lost in one second
     b.p->set_emission_shape(EmissionShape::RECTANGLE);
     b.p->set_emission_rect_extents({10, 4});
     b.frames(1);
@@ -73,7 +73,7 @@ TEST(Particles2D, WorldSpaceGravityDampingAndRectangleEmission) {
         EXPECT_LE(std::abs(q.position.x - 100.0f), 10.0f + 1e-3f);
     }
     Vector2 before = b.p->particles()[0].position;
-    b.p->set_position({300, 300});              // particles in the air stay put
+    b.p->set_position({300, 300});  // particles in the air stay put
     b.frames(6, 0.05);
     Vector2 moved = b.p->particles()[0].position - before;
     EXPECT_NEAR(moved.x, 0.0f, 1e-3f);
@@ -83,7 +83,7 @@ TEST(Particles2D, WorldSpaceGravityDampingAndRectangleEmission) {
     Burst n;
     n.p->set_spread(0.0f);
     n.p->set_speed_range(10, 10);
-    n.p->set_damping_range(-100, -100);        // negative damping speeds up
+    n.p->set_damping_range(-100, -100);  // negative damping speeds up
     n.frames(7, 0.05);
     EXPECT_NEAR(n.p->particles()[0].velocity.length(), 40.0f, 0.5f);
 }
@@ -95,7 +95,7 @@ TEST(Particles2D, ContinuousEmissionSpreadsBirthsOverTheLifetime) {
     p->set_lifetime(1.0f);
     p->set_seed(1);
     tree.process_step(0.05, 0.05);
-    EXPECT_EQ(p->alive_count(), 1);             // birth moments 0, 0.1, 0.2, ...
+    EXPECT_EQ(p->alive_count(), 1);  // birth moments 0, 0.1, 0.2, ...
     for (int i = 0; i < 8; ++i) tree.process_step(0.05, 0.05);
     EXPECT_EQ(p->alive_count(), 5) << "0.45 s: born at 0, 0.1, 0.2, 0.3 and 0.4";
     for (int i = 0; i < 30; ++i) tree.process_step(0.05, 0.05);

@@ -53,9 +53,8 @@ uint32_t rgba(const Image& image, int x, int y) { return image.get_rgba8(x, y); 
     for (int shift : {16, 8, 0}) {
         int a = int((got >> shift) & 0xFF), b = int((expected >> shift) & 0xFF);
         if (std::abs(a - b) > tolerance)
-            return ::testing::AssertionFailure()
-                   << "pixel (" << x << ", " << y << ") is " << strfmt("%06X", got) << ", expected "
-                   << strfmt("%06X", expected);
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << strfmt("%06X", got)
+                                                 << ", expected " << strfmt("%06X", expected);
     }
     return ::testing::AssertionSuccess();
 }

@@ -61,7 +61,7 @@ TEST(RenderModule, WritesTheScreenshotAtItsFrameAndGoesOn) {
 
     module.frame_end(tree, 1.0 / 60);
     EXPECT_FALSE(std::filesystem::exists(path));
-    square->set_position({20, 10});             // the shot shows frame 2
+    square->set_position({20, 10});  // the shot shows frame 2
     module.frame_end(tree, 1.0 / 60);
     ASSERT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
@@ -81,7 +81,7 @@ TEST(RenderModule, ScreenshotShowsTheFrameAtWindowResolution) {
     shooter.module->frame_end(tree, 1.0 / 60);
     auto shot = Image::load(path);
     ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->width(), 960);                // scale 2
+    ASSERT_EQ(shot->width(), 960);  // scale 2
     EXPECT_EQ(shot->get_rgba8(40, 20), 0x00FF00FFu);
     EXPECT_EQ(shot->get_rgba8(59, 39), 0x00FF00FFu);
     EXPECT_EQ(shot->get_rgba8(60, 40), 0x000000FFu);
@@ -124,10 +124,10 @@ TEST(RenderModule, TellsInputWhereTheCanvasAndTheWorldAre) {
     cam->set_position({1000, 500});
     module.frame_end(tree, 1.0 / 60);
     Input& input = tree.ext<Input>();
-    Vector2 canvas = input.window_to_canvas({40, 20});   // a 960 x 540 window: scale 2
+    Vector2 canvas = input.window_to_canvas({40, 20});  // a 960 x 540 window: scale 2
     EXPECT_FLOAT_EQ(canvas.x, 20.0f);
     EXPECT_FLOAT_EQ(canvas.y, 10.0f);
-    Vector2 world = input.canvas_to_world().xform({240, 135});   // the screen's centre
+    Vector2 world = input.canvas_to_world().xform({240, 135});  // the screen's centre
     EXPECT_NEAR(world.x, 1000.0f, 1e-3f);
     EXPECT_NEAR(world.y, 500.0f, 1e-3f);
 }
@@ -135,9 +135,9 @@ TEST(RenderModule, TellsInputWhereTheCanvasAndTheWorldAre) {
 TEST(RenderModule, HeadlessAppWritesTheScreenshotThroughItsModule) {
     std::string path = std::string(build_paths::binary_dir()) + "/render_module_app_shot.png";
     std::filesystem::remove(path);
-    CommandLine cl = CommandLine::parse(
-        std::vector<std::string>{"--headless", "--quit-after=3", "--screenshot=" + path, "--screenshot-frame=2",
-                                 "--resolution=960x540", "--fixed-fps=60"});
+    CommandLine cl =
+        CommandLine::parse(std::vector<std::string>{"--headless", "--quit-after=3", "--screenshot=" + path,
+                                                    "--screenshot-frame=2", "--resolution=960x540", "--fixed-fps=60"});
     ASSERT_TRUE(cl.errors.empty());
     App app(cl);
     ASSERT_TRUE(app.init());
@@ -159,7 +159,8 @@ TEST(RenderModule, AFrameThatLooksLikeTheOneOnScreenIsNotDrawnAgain) {
     module.start_with_device(std::move(device));
     SceneTree tree;
     Square* square = tree.root()->make_child<Square>();
-    auto tinted = std::make_shared<Material>(Shader::create("tinted", "uniform float k; void fragment() { COLOR.g *= k; }"));
+    auto tinted =
+        std::make_shared<Material>(Shader::create("tinted", "uniform float k; void fragment() { COLOR.g *= k; }"));
     tinted->set_uniform("k", 1.0f);
     Square* shaded = tree.root()->make_child<Square>();
     shaded->set_position({40, 0});
@@ -179,11 +180,13 @@ TEST(RenderModule, AFrameThatLooksLikeTheOneOnScreenIsNotDrawnAgain) {
         const char* name;
         std::function<void()> make;
     };
+    // clang-format off
     const Change changes[] = {
         {"an item moved", [&] { square->set_position({1, 0}); }},
         {"a uniform changed", [&] { tinted->set_uniform("k", 0.5f); }},
         {"a texture's pixels changed", [&] { picture->mark_changed(); }},
     };
+    // clang-format on
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         int kept = module.frames_kept();

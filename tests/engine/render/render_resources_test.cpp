@@ -22,7 +22,7 @@ TEST(Image, CropEnlargeAndGradient) {
     Image image(4, 3);
     image.set_rgba8(1, 1, 0xFF0000FFu);
     image.set_rgba8(2, 1, 0x00FF00FFu);
-    Image crop = image.cropped(1, 1, 2, 3);   // runs past the bottom: transparent there
+    Image crop = image.cropped(1, 1, 2, 3);  // runs past the bottom: transparent there
     ASSERT_EQ(crop.width(), 2);
     ASSERT_EQ(crop.height(), 3);
     EXPECT_EQ(crop.get_rgba8(0, 0), 0xFF0000FFu);
@@ -37,13 +37,15 @@ TEST(Image, CropEnlargeAndGradient) {
             EXPECT_EQ(big.get_rgba8(x + 3, y), 0x00FF00FFu);
         }
 
-    Gradient falloff({{0.0f, Color(1, 1, 1, 1)}, {0.32f, Color(1, 1, 1, 0.55f)}, {0.66f, Color(1, 1, 1, 0.14f)},
+    Gradient falloff({{0.0f, Color(1, 1, 1, 1)},
+                      {0.32f, Color(1, 1, 1, 0.55f)},
+                      {0.66f, Color(1, 1, 1, 0.14f)},
                       {1.0f, Color(1, 1, 1, 0)}});
     Image glow = Image::radial_gradient(32, falloff);
-    EXPECT_GE(glow.get_rgba8(15, 15) & 0xFF, 235u);          // the centre: nearly opaque
-    EXPECT_LE(glow.get_rgba8(0, 16) & 0xFF, 5u);             // the edge's middle: nearly gone
-    EXPECT_EQ(glow.get_rgba8(0, 0), 0xFFFFFF00u);            // the corners: past the last stop
-    EXPECT_EQ(glow.get_rgba8(15, 15), glow.get_rgba8(16, 16));   // symmetric
+    EXPECT_GE(glow.get_rgba8(15, 15) & 0xFF, 235u);             // the centre: nearly opaque
+    EXPECT_LE(glow.get_rgba8(0, 16) & 0xFF, 5u);                // the edge's middle: nearly gone
+    EXPECT_EQ(glow.get_rgba8(0, 0), 0xFFFFFF00u);               // the corners: past the last stop
+    EXPECT_EQ(glow.get_rgba8(15, 15), glow.get_rgba8(16, 16));  // symmetric
 }
 
 TEST(Gradient, EvenStopsBlendLinearly) {
@@ -83,7 +85,7 @@ TEST(TileLayer, CellsByCoordinatesAndUsedCellsInRowOrder) {
     layer.set_cell({3, 1}, {2, 0});
     layer.set_cell({-1, 1}, {0, 1});
     layer.set_cell({5, -2}, {1, 1});
-    layer.set_cell({3, 1}, {4, 4});           // replaces
+    layer.set_cell({3, 1}, {4, 4});  // replaces
     EXPECT_EQ(layer.cell_atlas_coords({3, 1}), (Vector2i{4, 4}));
     EXPECT_EQ(layer.cell_atlas_coords({0, 0}), TileLayer::NO_TILE);
     const std::vector<Vector2i> order = {{5, -2}, {-1, 1}, {3, 1}};
@@ -103,7 +105,7 @@ TEST(Canvas, TriangulatesConcavePolygons) {
     for (size_t i = 0; i < tris.size(); i += 3)
         area += std::abs((l[tris[i + 1]] - l[tris[i]]).cross(l[tris[i + 2]] - l[tris[i]])) * 0.5f;
     EXPECT_NEAR(area, 3.0f, 1e-5f);
-    EXPECT_TRUE(Canvas::triangulate({{0, 0}, {1, 1}, {2, 2}}).empty());   // no area
+    EXPECT_TRUE(Canvas::triangulate({{0, 0}, {1, 1}, {2, 2}}).empty());  // no area
 }
 
 TEST(CanvasRenderer, BatchesByStateAfterSortingByZ) {
@@ -139,12 +141,10 @@ TEST(CanvasRenderer, DrawsByZThenTreeOrderHoweverTheRunsFall) {
         std::vector<int> z;
     };
     std::vector<int> alternating;
-    for (int i = 0; i < 200; ++i) alternating.push_back(i % 2 ? 5 : -5);   // past the runs merged
+    for (int i = 0; i < 200; ++i) alternating.push_back(i % 2 ? 5 : -5);  // past the runs merged
     const Row rows[] = {
-        {"in order", {0, 0, 1, 1, 2}},
-        {"one late low item", {0, 0, 40, 40, 0}},
-        {"three runs", {3, 4, 1, 2, 0, 5}},
-        {"descending", {5, 4, 3, 2, 1, 0}},
+        {"in order", {0, 0, 1, 1, 2}},      {"one late low item", {0, 0, 40, 40, 0}},
+        {"three runs", {3, 4, 1, 2, 0, 5}}, {"descending", {5, 4, 3, 2, 1, 0}},
         {"many runs", alternating},
     };
     auto texture = Texture::create(Image(2, 2));
@@ -184,11 +184,11 @@ TEST(CanvasRenderer, DrawIsRecordedOnceUntilRedrawRequested) {
     item->set_position({10, 0});
     renderer.build(list);
     EXPECT_EQ(item->calls, 1);
-    EXPECT_EQ(list.vertices()[0].position.x, 10.0f);   // the recording follows the item
+    EXPECT_EQ(list.vertices()[0].position.x, 10.0f);  // the recording follows the item
     item->queue_redraw();
     renderer.build(list);
     EXPECT_EQ(item->calls, 2);
-    auto back = tree.root()->remove_child(item);     // leaving the tree forgets the recording
+    auto back = tree.root()->remove_child(item);  // leaving the tree forgets the recording
     tree.root()->add_child(std::move(back));
     renderer.build(list);
     EXPECT_EQ(item->calls, 3);

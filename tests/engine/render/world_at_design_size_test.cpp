@@ -100,11 +100,14 @@ TEST_F(WorldAtDesignSize, EveryCanvasPixelIsEquallyWideAtAScaleThatIsNoWholeNumb
         for (int column = 20; column < 460; column += 2) {
             // The white column's share of the window pixels it touches.
             float sum = 0.0f;
-            for (int x = int(std::floor(float(column) * scale)) - 1; x <= int(std::ceil(float(column + 1) * scale)); ++x)
+            for (int x = int(std::floor(float(column) * scale)) - 1; x <= int(std::ceil(float(column + 1) * scale));
+                 ++x)
                 sum += red(frame, x, 360);
             worst = std::max(worst, std::abs(sum - scale));
         }
-        if (design_size) EXPECT_LT(worst, 0.1f);
-        else EXPECT_GT(worst, 0.3f) << "the uneven widths this replaces";
+        if (design_size)
+            EXPECT_LT(worst, 0.1f);
+        else
+            EXPECT_GT(worst, 0.3f) << "the uneven widths this replaces";
     }
 }

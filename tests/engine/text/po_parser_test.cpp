@@ -72,9 +72,12 @@ TEST(PoParser, RefusesBrokenFilesWithTheLine) {
         {"text after the quote", "msgid \"A\" x\nmsgstr \"a\"\n", 1, "text after the closing quote"},
         {"repeated msgid", "msgid \"A\"\nmsgstr \"a\"\nmsgid \"A\"\nmsgstr \"b\"\n", 3, "a repeated msgid \"A\""},
         {"not UTF-8", "msgid \"A\"\nmsgstr \"\xFF\"\n", 2, "bytes that are not UTF-8"},
-        {"a hex escape to a lone byte", "msgid \"A\"\nmsgstr \"\\xff\"\n", 1, "escapes that make bytes that are not UTF-8"},
-        {"an octal escape to a lone byte", "msgid \"A\"\nmsgstr \"\\376\"\n", 1, "escapes that make bytes that are not UTF-8"},
-        {"half a letter in the key", "msgid \"\\xd8\"\nmsgstr \"a\"\n", 1, "escapes that make bytes that are not UTF-8"},
+        {"a hex escape to a lone byte", "msgid \"A\"\nmsgstr \"\\xff\"\n", 1,
+         "escapes that make bytes that are not UTF-8"},
+        {"an octal escape to a lone byte", "msgid \"A\"\nmsgstr \"\\376\"\n", 1,
+         "escapes that make bytes that are not UTF-8"},
+        {"half a letter in the key", "msgid \"\\xd8\"\nmsgstr \"a\"\n", 1,
+         "escapes that make bytes that are not UTF-8"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -12,8 +12,8 @@ namespace text_test {
 
 inline std::shared_ptr<engine::Font> body_font() {
     static std::shared_ptr<engine::Font> font = [] {
-        auto f = engine::Font::load(std::string(engine::build_paths::source_dir()) +
-                                    "/assets/fonts/Vazirmatn-Medium.ttf");
+        auto f =
+            engine::Font::load(std::string(engine::build_paths::source_dir()) + "/assets/fonts/Vazirmatn-Medium.ttf");
         return f ? *f : nullptr;
     }();
     return font;
@@ -21,8 +21,9 @@ inline std::shared_ptr<engine::Font> body_font() {
 
 inline std::shared_ptr<engine::Font> display_font() {
     static std::shared_ptr<engine::Font> font = [] {
-        auto f = engine::Font::load(std::string(engine::build_paths::source_dir()) + "/assets/fonts/Silkscreen-Regular.ttf",
-                                    {false, engine::Hinting::NONE});
+        auto f =
+            engine::Font::load(std::string(engine::build_paths::source_dir()) + "/assets/fonts/Silkscreen-Regular.ttf",
+                               {false, engine::Hinting::NONE});
         if (!f) return std::shared_ptr<engine::Font>();
         (*f)->add_fallback(body_font());
         return *f;
@@ -32,6 +33,8 @@ inline std::shared_ptr<engine::Font> display_font() {
 
 }  // namespace text_test
 
-#define REQUIRE_FONTS()                                                                     \
-    if (!text_test::body_font() || !text_test::display_font())                              \
-    GTEST_SKIP() << "fonts missing: run tools/setup/deps.sh"
+#define REQUIRE_FONTS()                                               \
+    do {                                                              \
+        if (!text_test::body_font() || !text_test::display_font())    \
+            GTEST_SKIP() << "fonts missing: run tools/setup/deps.sh"; \
+    } while (false)

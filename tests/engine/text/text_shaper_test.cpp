@@ -40,8 +40,8 @@ uint32_t glyph_at_cluster(const ShapedLine& line, uint32_t cluster) {
 
 TEST(TextShaper, PersianLettersJoin) {
     REQUIRE_FONTS();
-    const std::string beh = "\xD8\xA8";  // ب
-    const std::string meem = "\xD9\x85";  // م
+    const std::string beh = "\xD8\xA8";                           // ب
+    const std::string meem = "\xD9\x85";                          // م
     auto word = shape("\xD8\xA8\xD8\xB3\xD9\x85", *body_font());  // بسم
     const ShapedLine& line = word->lines[0];
     EXPECT_TRUE(line.rtl);

@@ -67,11 +67,12 @@ TEST(TranslationServer, SameFileTwiceAddsNothingAndMissingFileIsQuiet) {
 
 TEST(TranslationServer, ReadsOneMessageOfANamedFileWhateverTheLocale) {
     test_support::TempDir dir;
-    std::ofstream(dir.file("ui.fa.translation")) << "msgid \"UI_NOTICE\"\nmsgstr \"fa text\"\nmsgid \"E\"\nmsgstr \"\"\n";
+    std::ofstream(dir.file("ui.fa.translation"))
+        << "msgid \"UI_NOTICE\"\nmsgstr \"fa text\"\nmsgid \"E\"\nmsgstr \"\"\n";
     TranslationServer server;
     server.set_locale("en");
     EXPECT_EQ(server.message_in_file(dir.file("ui.fa.translation"), "UI_NOTICE"), "fa text");
-    EXPECT_EQ(server.message_in_file(dir.file("ui.fa.translation"), "E"), std::nullopt);        // empty message
+    EXPECT_EQ(server.message_in_file(dir.file("ui.fa.translation"), "E"), std::nullopt);          // empty message
     EXPECT_EQ(server.message_in_file(dir.file("ui.en.translation"), "UI_NOTICE"), std::nullopt);  // no file
     EXPECT_EQ(server.translate("UI_NOTICE"), "UI_NOTICE");  // reading a file adds no catalogue
 }

@@ -108,8 +108,10 @@ TEST(Control, PassHandsThePressToParentsIgnoreIsSkipped) {
         parent->make_child<Probe>("child", log, Rect2(0, 0, 50, 50), r.child);
         auto e = click({20, 20});
         tree.dispatch_input(e);
-        if (r.heard.empty()) EXPECT_EQ(log, std::vector<std::string>{"under"});
-        else EXPECT_EQ(log, r.heard);
+        if (r.heard.empty())
+            EXPECT_EQ(log, std::vector<std::string>{"under"});
+        else
+            EXPECT_EQ(log, r.heard);
         EXPECT_EQ(e.is_handled(), r.handled);
         EXPECT_EQ(catcher->heard, r.handled ? 0 : 1);
     }
@@ -190,13 +192,13 @@ TEST(StyleBoxFlat, UnevenBordersAndRoundedCornersWithoutAntialiasing) {
     const uint32_t border = 0xD0A040FF, fill = 0x202020FF;
     EXPECT_EQ(image.get_rgba8(0, 0), 0u) << "rounded corner is empty";
     EXPECT_EQ(image.get_rgba8(19, 0), border) << "square corner";
-    EXPECT_EQ(image.get_rgba8(10, 2), border);   // top border 3 px
+    EXPECT_EQ(image.get_rgba8(10, 2), border);  // top border 3 px
     EXPECT_EQ(image.get_rgba8(10, 3), fill);
-    EXPECT_EQ(image.get_rgba8(0, 8), border);    // left 1 px
+    EXPECT_EQ(image.get_rgba8(0, 8), border);  // left 1 px
     EXPECT_EQ(image.get_rgba8(1, 8), fill);
-    EXPECT_EQ(image.get_rgba8(18, 8), border);   // right 2 px
+    EXPECT_EQ(image.get_rgba8(18, 8), border);  // right 2 px
     EXPECT_EQ(image.get_rgba8(17, 8), fill);
-    EXPECT_EQ(image.get_rgba8(10, 11), fill);    // no bottom border
+    EXPECT_EQ(image.get_rgba8(10, 11), fill);  // no bottom border
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             uint32_t p = image.get_rgba8(x, y);

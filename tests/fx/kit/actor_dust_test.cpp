@@ -32,7 +32,7 @@ TEST(ActorDust, LandsWithDustOnlyAfterAFastFall) {
     struct Row {
         const char* name;
         bool starts_grounded;
-        float fall;   // px/s, fastest downward speed in the air
+        float fall;  // px/s, fastest downward speed in the air
         bool dust;
     };
     const Row rows[] = {
@@ -59,7 +59,7 @@ TEST(ActorDust, RunningPuffsAtOnceThenEveryStride) {
     EXPECT_EQ(run({{true, {-55, 0}}})[0], (std::vector<Puff>{{P::DUST_RUN, FOOT + Vector2{4, 0}, -1}}));
 
     std::vector<Frame> frames(30, Frame{true, {90, 0}});
-    frames[14] = {false, {90, -200}};   // a jump
+    frames[14] = {false, {90, -200}};  // a jump
     const auto puffs = run(frames);
     std::vector<int> at;
     for (size_t i = 0; i < puffs.size(); ++i)

@@ -117,7 +117,14 @@ TEST(Juice, BurstPlacedAtTheWorldPointWhateverItsParent) {
 }
 
 TEST(Juice, BurstFreesItselfOnGameTimeAndHoldsWhilePaused) {
-    struct Row { const char* name; float lifetime, randomness; double time_scale; bool paused; double run; bool alive; };
+    struct Row {
+        const char* name;
+        float lifetime, randomness;
+        double time_scale;
+        bool paused;
+        double run;
+        bool alive;
+    };
     const Row rows[] = {
         // 0.5 × 1.4 + 0.05 = 0.75 s
         {"alive before its time", 0.5f, 0.4f, 1.0, false, 0.70, true},
@@ -142,7 +149,12 @@ TEST(Juice, BurstFreesItselfOnGameTimeAndHoldsWhilePaused) {
 }
 
 TEST(Juice, PresetsThrowTheirBurstsInOrder) {
-    struct Row { JuicePreset preset; std::vector<std::string> chips; std::vector<int> amounts; bool strip; };
+    struct Row {
+        JuicePreset preset;
+        std::vector<std::string> chips;
+        std::vector<int> amounts;
+        bool strip;
+    };
     using P = JuicePreset;
     const Row rows[] = {
         {P::MUZZLE_FLASH, {"chip_spark"}, {5}, true},
@@ -189,7 +201,11 @@ TEST(Juice, PresetsThrowTheirBurstsInOrder) {
 
 TEST(Juice, PresetFormulasFollowTheirArguments) {
     using P = JuicePreset;
-    auto args = [](auto set) { JuiceArgs a; set(a); return a; };
+    auto args = [](auto set) {
+        JuiceArgs a;
+        set(a);
+        return a;
+    };
 
     {
         SCOPED_TRACE("combo_ring below 1 plays as 1, above 4 as 4");
@@ -230,8 +246,14 @@ TEST(Juice, PresetFormulasFollowTheirArguments) {
         expect_near(bursts_of(P::FIRE_EMBERS, args([](JuiceArgs& a) { a.width = 5; }))[0].emission_extent, {5, 2});
     }
 
-    struct Dir { const char* name; JuicePreset preset; JuiceArgs args; std::vector<Vector2> directions; };
+    struct Dir {
+        const char* name;
+        JuicePreset preset;
+        JuiceArgs args;
+        std::vector<Vector2> directions;
+    };
     const Vector2 d = Vector2{1, -0.35f}.normalized();
+    // clang-format off
     const Dir dirs[] = {
         {"sagaris_arc facing 0 arcs right", P::SAGARIS_ARC, args([](JuiceArgs& a) { a.facing = 0; }), {d, -d}},
         {"sagaris_arc facing left", P::SAGARIS_ARC, args([](JuiceArgs& a) { a.facing = -1; }),
@@ -245,6 +267,7 @@ TEST(Juice, PresetFormulasFollowTheirArguments) {
         {"trample_burst always left and up", P::TRAMPLE_BURST, {}, {{-1, -0.45f}, {-1, -0.7f}}},
         {"stone_grit falls", P::STONE_GRIT, {}, {{0, 1}}},
     };
+    // clang-format on
     for (const Dir& r : dirs) {
         SCOPED_TRACE(r.name);
         const auto b = bursts_of(r.preset, r.args);
@@ -256,9 +279,16 @@ TEST(Juice, PresetFormulasFollowTheirArguments) {
 TEST(Juice, BurstsCarryTheirLifeSpreadAndColours) {
     using P = JuicePreset;
     struct Row {
-        const char* name; JuicePreset preset; size_t index;
-        float lifetime, randomness, spread; Vector2 gravity; bool additive; int z; std::vector<Color> ramp;
+        const char* name;
+        JuicePreset preset;
+        size_t index;
+        float lifetime, randomness, spread;
+        Vector2 gravity;
+        bool additive;
+        int z;
+        std::vector<Color> ramp;
     };
+    // clang-format off
     const Row rows[] = {
         {"muzzle sparks", P::MUZZLE_FLASH, 0, 0.22f, 0.4f, 22, {0, 140}, true, 40,
          {UiInk::FLASH, UiInk::GOLD, UiInk::FLAME, UiInk::FLAME.with_alpha(0)}},
@@ -278,6 +308,7 @@ TEST(Juice, BurstsCarryTheirLifeSpreadAndColours) {
         {"paw trail", P::PAW_TRAIL, 0, 0.8f, 0.25f, 10, {0, 40}, false, 6,
          {UiInk::GOLD_LIGHT.with_alpha(0.85f), UiInk::GOLD.with_alpha(0.55f), UiInk::SAFFRON.with_alpha(0)}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         const auto all = bursts_of(r.preset);
@@ -302,7 +333,15 @@ TEST(Juice, BurstsCarryTheirLifeSpreadAndColours) {
 
 TEST(Juice, StripsOfTheFourPresets) {
     using P = JuicePreset;
-    struct Row { JuicePreset preset; const char* image; float fps; int z; Vector2 offset; bool additive; float free_after; };
+    struct Row {
+        JuicePreset preset;
+        const char* image;
+        float fps;
+        int z;
+        Vector2 offset;
+        bool additive;
+        float free_after;
+    };
     const Row rows[] = {
         {P::MUZZLE_FLASH, "muzzle_flash_3", 26, 45, {0, 0}, true, 0.2f},
         {P::DUST_LAND, "dust_puff_3", 15, 12, {0, 2}, false, 0.34f},

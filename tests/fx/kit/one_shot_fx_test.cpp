@@ -18,7 +18,9 @@ struct FxScene {
     SceneTree tree;
     Node2D* root = tree.root()->make_child<Node2D>("MissionRoot");
 
-    OneShotFX* last() const { return root->child_count() ? dynamic_cast<OneShotFX*>(root->child(root->child_count() - 1)) : nullptr; }
+    OneShotFX* last() const {
+        return root->child_count() ? dynamic_cast<OneShotFX*>(root->child(root->child_count() - 1)) : nullptr;
+    }
     void run(double seconds, double step = 0.01) {
         for (double t = 0; t < seconds - 1e-9; t += step) tree.step(step);
     }

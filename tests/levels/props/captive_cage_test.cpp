@@ -43,9 +43,9 @@ TEST(CaptiveCage, OnlyMeleeFreesEveryOtherKindIsRefusedWithTheTell) {
         bool freed;
     };
     const Row rows[] = {
-        {HitKind::MELEE, false, true},        {HitKind::ARROW, true, false},   {HitKind::FIRE, true, false},
-        {HitKind::BLAST, true, false},        {HitKind::TRAMPLE, true, false}, {HitKind::WATERHAMMER, true, false},
-        {HitKind::SHEPHERD, true, false},     {HitKind::ZHIYAN, true, false},
+        {HitKind::MELEE, false, true},    {HitKind::ARROW, true, false},   {HitKind::FIRE, true, false},
+        {HitKind::BLAST, true, false},    {HitKind::TRAMPLE, true, false}, {HitKind::WATERHAMMER, true, false},
+        {HitKind::SHEPHERD, true, false}, {HitKind::ZHIYAN, true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(hit_kind_id(r.kind));

@@ -33,6 +33,7 @@ TEST(CivilianJail, ThreeArrowsOrOneMeleeOpenIt) {
         int arrows;
         bool open;
     };
+    // clang-format off
     const Row rows[] = {
         {"two arrows leave it shut", "dancer", {HitKind::ARROW, HitKind::ARROW}, 2, false},
         {"the third arrow opens it", "dancer", {HitKind::ARROW, HitKind::ARROW, HitKind::ARROW}, 3, true},
@@ -43,6 +44,7 @@ TEST(CivilianJail, ThreeArrowsOrOneMeleeOpenIt) {
         {"blasts, flames, the scythe and water neither count nor open", "singer",
          {HitKind::BLAST, HitKind::FIRE, HitKind::TRAMPLE, HitKind::WATERHAMMER}, 0, false},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         PropScene s;
@@ -55,8 +57,8 @@ TEST(CivilianJail, ThreeArrowsOrOneMeleeOpenIt) {
         EXPECT_EQ(jail->is_freed(), r.open);
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(jail->tally(n)->default_color(), n <= r.arrows ? UiInk::GOLD : UiInk::ASH) << "mark " << n;
-        EXPECT_EQ(s.count<OneShotFX>(), static_cast<int>(r.hits.size()) -
-                                           (!r.hits.empty() && r.hits.back() == HitKind::MELEE ? 1 : 0))
+        EXPECT_EQ(s.count<OneShotFX>(),
+                  static_cast<int>(r.hits.size()) - (!r.hits.empty() && r.hits.back() == HitKind::MELEE ? 1 : 0))
             << "a spark for each arrow and each refusal";
         jail->take_hit(5);  // a pool or a column
         EXPECT_EQ(jail->arrows_taken(), r.arrows);

@@ -19,7 +19,8 @@ constexpr float GROUND = 224.0f;
 
 struct ColumnScene : PropScene {
     ColumnScene() { solid({-400, GROUND, 1600, 32}); }
-    FallingColumn* column(Vector2 at, Trigger mode = Trigger::WALK_UNDER, bool ceiling = false, std::string group = "") {
+    FallingColumn* column(Vector2 at, Trigger mode = Trigger::WALK_UNDER, bool ceiling = false,
+                          std::string group = "") {
         auto c = std::make_unique<FallingColumn>();
         c->ground_y = GROUND;
         c->trigger_mode = mode;
@@ -74,9 +75,10 @@ TEST(FallingColumn, AnUprightColumnShakesFallsCrushesTheHeroAndLandsAsRubble) {
     EXPECT_EQ(c->position(), Vector2(200, GROUND - 16));
     EXPECT_EQ(c->rubble()->collision_layer(), CollisionLayers::TERRAIN);
     EXPECT_EQ(s.heard.back(), "column_fell (200,224)");
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"[column] col 12 armed — trigger=walk_under mode=WALK_UNDER",
-                                                     "[column] col 12 crushed the player",
-                                                     "[column] col 12 landed — hit 1 target(s)"}));
+    EXPECT_EQ(
+        log.texts(),
+        (std::vector<std::string>{"[column] col 12 armed — trigger=walk_under mode=WALK_UNDER",
+                                  "[column] col 12 crushed the player", "[column] col 12 landed — hit 1 target(s)"}));
     EXPECT_EQ(s.count<OneShotFX>(), 1) << "the landing's dust cloud";
     s.step();
     EXPECT_EQ(s.count<Shard>(), FallingColumn::DUST_CHIPS);
@@ -222,10 +224,8 @@ TEST(FallingColumn, ModesAndShapesFromTheLevelText) {
         const char* name;
     };
     const Row rows[] = {
-        {"walk_under", Trigger::WALK_UNDER, "WALK_UNDER"},
-        {"stood_on", Trigger::STOOD_ON, "STOOD_ON"},
-        {"scripted", Trigger::SCRIPTED, "SCRIPTED"},
-        {"sideways", Trigger::WALK_UNDER, "WALK_UNDER"},
+        {"walk_under", Trigger::WALK_UNDER, "WALK_UNDER"}, {"stood_on", Trigger::STOOD_ON, "STOOD_ON"},
+        {"scripted", Trigger::SCRIPTED, "SCRIPTED"},       {"sideways", Trigger::WALK_UNDER, "WALK_UNDER"},
         {"", Trigger::WALK_UNDER, "WALK_UNDER"},
     };
     for (const Row& r : rows) {

@@ -13,8 +13,8 @@ constexpr Vector2 FOOT{408, 224};
 TEST(LiberationFlag, WhoRaisesItAndWhatItScores) {
     struct Row {
         const char* name;
-        bool runner_first;   // the runner raises it before anyone touches it
-        const char* toucher; // "hero", "ally" or nothing
+        bool runner_first;    // the runner raises it before anyone touches it
+        const char* toucher;  // "hero", "ally" or nothing
         std::vector<std::string> heard;
         bool raised;
     };

@@ -126,6 +126,7 @@ TEST(WaterZone, BuildCentresOneRectangleAndStackedZonesKeepTheHeroWading) {
     }
     EXPECT_EQ(water, (std::vector<int>{1, 2, 1, 0})) << "never dry while in either zone";
     EXPECT_EQ(ally->water, 0) << "other bodies are ignored";
-    EXPECT_EQ(s.heard, (std::vector<std::string>{"water_entered (88,175)", "water_entered (88,190)",
-                                                 "water_exited (88,235)", "water_exited (30,160)"}));
+    EXPECT_EQ(s.heard,
+              (std::vector<std::string>{"water_entered (88,175)", "water_entered (88,190)", "water_exited (88,235)",
+                                        "water_exited (30,160)"}));
 }

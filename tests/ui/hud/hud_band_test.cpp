@@ -37,7 +37,8 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
         engine::Vector2i pixels;
         const char* shape;
     };
-    const Window windows[] = {{{960, 540}, "16:9"}, {{1920, 1080}, "16:9 at 4x"}, {{1200, 400}, "wide"}, {{600, 700}, "tall"}};
+    const Window windows[] = {
+        {{960, 540}, "16:9"}, {{1920, 1080}, "16:9 at 4x"}, {{1200, 400}, "wide"}, {{600, 700}, "tall"}};
     for (const Window& w : windows)
         for (const char* locale : {"en", "fa"}) {
             SCOPED_TRACE(std::string(w.shape) + " " + locale);
@@ -57,7 +58,8 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
             // The warden's card finds its own place in the band at the entrance.
             ASSERT_TRUE(s.hud->boss_card()->is_visible()) << "the card bowed out before any banner came";
             s.bus().score_changed.emit(41907);
-            s.banner->set_text(engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_GREEN_MORTAR")}));
+            s.banner->set_text(
+                engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_GREEN_MORTAR")}));
             s.banner->show();
             s.seconds(0.4);  // the card has slid in, the banner faded in, the combo settled
             Hud& hud = *s.hud;
@@ -73,9 +75,11 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
                 {"banner", test_support::canvas_rect(hud.banner_plate())},
             };
             // The card stands in the band, or bows out when a long banner leaves it no room.
-            if (hud.boss_card()->is_visible()) parts.push_back({"boss card", test_support::canvas_rect(hud.boss_card())});
+            if (hud.boss_card()->is_visible())
+                parts.push_back({"boss card", test_support::canvas_rect(hud.boss_card())});
             const engine::Vector2 visible = s.tree.ext<engine::Viewport>().visible_size();
-            for (const std::string& line : test_support::outside(parts, visible)) ADD_FAILURE() << line << " leaves the screen";
+            for (const std::string& line : test_support::outside(parts, visible))
+                ADD_FAILURE() << line << " leaves the screen";
             for (const std::string& line : test_support::overlapping(parts)) ADD_FAILURE() << line;
             const engine::Rect2 banner = test_support::canvas_rect(hud.banner_plate());
             EXPECT_LE(banner.end().y, visible.y * Hud::BANNER_BAND) << "the banner stays in the top band";

@@ -80,9 +80,10 @@ TEST(Hud, ABannerKeepsClearOfThePromotionCardAndThePlates) {
     s.frames(1);
     auto rect = [](const engine::Control* c) { return engine::Rect2{c->position(), c->size()}; };
     const engine::Rect2 banner = rect(s.hud->banner_plate());
-    for (const engine::Control* plate : {static_cast<const engine::Control*>(card), static_cast<const engine::Control*>(s.hud->column_plate()),
-                                         static_cast<const engine::Control*>(s.hud->loadout_plate()),
-                                         static_cast<const engine::Control*>(s.hud->score_plate())})
+    for (const engine::Control* plate :
+         {static_cast<const engine::Control*>(card), static_cast<const engine::Control*>(s.hud->column_plate()),
+          static_cast<const engine::Control*>(s.hud->loadout_plate()),
+          static_cast<const engine::Control*>(s.hud->score_plate())})
         EXPECT_FALSE(banner.intersects(rect(plate))) << plate->name();
 }
 
@@ -181,8 +182,8 @@ TEST(Hud, LoadoutPlateFollowsItsEvents) {
     }
     s.bus().shield_changed.emit(0);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.hud->shield_pip(i)->is_visible());
-    EXPECT_FLOAT_EQ(s.hud->loadout_plate()->position().y,
-                    Hud::COLUMN_HOME.y + s.hud->column_plate()->size().y) << "flush under the column plate";
+    EXPECT_FLOAT_EQ(s.hud->loadout_plate()->position().y, Hud::COLUMN_HOME.y + s.hud->column_plate()->size().y)
+        << "flush under the column plate";
 }
 
 TEST(Hud, ScoreRollsUpAndDropsAtOnce) {
@@ -192,10 +193,8 @@ TEST(Hud, ScoreRollsUpAndDropsAtOnce) {
         int after;
     };
     const Row rows[] = {
-        {"a rise of 1000 adds 83", 0, 1000, 83},
-        {"the last points one a frame", 990, 1000, 991},
-        {"a lower total at once", 500, 100, 100},
-        {"reached", 70, 70, 70},
+        {"a rise of 1000 adds 83", 0, 1000, 83},    {"the last points one a frame", 990, 1000, 991},
+        {"a lower total at once", 500, 100, 100},   {"reached", 70, 70, 70},
         {"never past the target", 999, 1000, 1000},
     };
     for (const Row& r : rows) {
@@ -331,7 +330,8 @@ TEST(Hud, WardenPips) {
     struct Row {
         int hp, max_hp, total, lit;
     };
-    const Row rows[] = {{26, 26, 20, 20}, {13, 26, 20, 10}, {1, 26, 20, 1}, {0, 3, 3, 0}, {3, 3, 3, 3}, {-4, 26, 20, 0}};
+    const Row rows[] = {{26, 26, 20, 20}, {13, 26, 20, 10}, {1, 26, 20, 1},
+                        {0, 3, 3, 0},     {3, 3, 3, 3},     {-4, 26, 20, 0}};
     for (const Row& r : rows) EXPECT_EQ(Hud::warden_lit(r.hp, r.max_hp, r.total), r.lit) << r.hp << "/" << r.max_hp;
 
     HudScene s;
@@ -364,6 +364,7 @@ TEST(Hud, VibratesThroughTheHandheldVibrator) {
         std::function<void(Events&)> fire;
         std::vector<int> felt;
     };
+    // clang-format off
     const Row rows[] = {
         {"a melee kill", [](Events& e) { e.enemy_killed_by.emit(100, "melee", {}); }, {30}},
         {"an arrow kill", [](Events& e) { e.enemy_killed_by.emit(100, "arrow", {}); }, {}},
@@ -372,6 +373,7 @@ TEST(Hud, VibratesThroughTheHandheldVibrator) {
         {"a warden phase", [](Events& e) { e.warden_phase.emit(2, {}); }, {90}},
         {"a blink (phase 0)", [](Events& e) { e.warden_phase.emit(0, {}); }, {}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         HudScene s;
@@ -430,8 +432,7 @@ TEST(Hud, ArenaDriveCountsDownOnTheBus) {
 TEST(Hud, CheckpointTintsThePlatesAndBanksAPopup) {
     HudScene s;
     s.bus().checkpoint_reached.emit(engine::Vector2{50, 50});
-    EXPECT_EQ(s.hud->popups()->label(0)->text(),
-              engine::TranslationServer::instance().translate("UI_PROGRESS_BANKED"));
+    EXPECT_EQ(s.hud->popups()->label(0)->text(), engine::TranslationServer::instance().translate("UI_PROGRESS_BANKED"));
     s.seconds(0.18);
     EXPECT_NEAR(s.hud->score_plate()->modulate().b, UiInk::GOLD_LIGHT.b, 0.02);
     s.seconds(0.6);

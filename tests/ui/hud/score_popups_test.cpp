@@ -42,7 +42,8 @@ TEST(ScorePopups, SuccessivePopupsFanOverTheScatterAndStackUpward) {
         EXPECT_EQ(at.x, std::round(240 - w / 2 + off.x)) << i;
         EXPECT_LE(at.y, std::round(135 - 12 + off.y)) << i << ": at its place or stacked above it";
         const engine::Rect2 mine{at, p->holder(i)->size()};
-        for (const engine::Rect2& other : shown) EXPECT_FALSE(mine.intersects(other)) << i << " lands on an earlier popup";
+        for (const engine::Rect2& other : shown)
+            EXPECT_FALSE(mine.intersects(other)) << i << " lands on an earlier popup";
         shown.push_back(mine);
     }
     EXPECT_EQ(p->next_station(), 1);

@@ -78,8 +78,10 @@ TEST_F(FreedRevealTest, WhereItLeadsAfterTheLastCard) {
         if (r.robes) InterludeContext::pending_khalat.push_back({"first_clear", "camp", "k1", "flag", true, 0});
         if (!r.khalat_screen) engine::SceneRegistry::unregister(FreedReveal::KHALAT_SCENE);
         open_with(r.freed);
-        if (!r.freed.empty()) click(reveal());
-        else frame();
+        if (!r.freed.empty())
+            click(reveal());
+        else
+            frame();
         EXPECT_EQ(scene_path(), r.to);
     }
 }

@@ -43,7 +43,8 @@ protected:
 public:
     // An empty scene at `path` for the rest of the test.
     void stand_in(const std::string& path) {
-        engine::SceneRegistry::register_scene(path, [](const std::string&) { return std::make_unique<engine::Node>("StandIn"); });
+        engine::SceneRegistry::register_scene(
+            path, [](const std::string&) { return std::make_unique<engine::Node>("StandIn"); });
         _stand_ins.push_back(path);
     }
     void open(const std::string& path) {

@@ -203,7 +203,8 @@ TEST_F(MusterScreenTest, BackLeadsToTheMapElseTheTitle) {
     const Row rows[] = {
         {"the Back button", [](MusterScreenTest& t) { t.click(t.muster()->back_button()); }},
         {"cancel", [](MusterScreenTest& t) { t.tap(Scancode::ESCAPE); }},
-        {"accept on Back", [](MusterScreenTest& t) {
+        {"accept on Back",
+         [](MusterScreenTest& t) {
              t.tap(Scancode::LEFT);
              t.tap(Scancode::RETURN);
          }},
@@ -243,7 +244,8 @@ TEST_F(MusterScreenTest, HeroCardsStandAtTheirOwnSizeAndTheirFramesDoNotOverlap)
         const auto* picture = dynamic_cast<const engine::TextureRect*>(card);
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(picture->texture(), nullptr);
-        EXPECT_EQ(card->size(), (engine::Vector2{static_cast<float>(own.x), static_cast<float>(own.y)})) << "never squashed";
+        EXPECT_EQ(card->size(), (engine::Vector2{static_cast<float>(own.x), static_cast<float>(own.y)}))
+            << "never squashed";
         EXPECT_EQ(picture->texture()->size(), card->size());
         EXPECT_GE(card->position().x, 0.0f);
         EXPECT_LE(card->position().x + card->size().x, Muster::HERO_W) << "inside the hero section";
@@ -261,12 +263,15 @@ TEST_F(MusterScreenTest, ShowsThePurseTheWornPerksAndTheOrders) {
     EXPECT_EQ(muster()->perk_line(), "PERK_HAWK \u00B7 UI_PERK_SLOT_EMPTY");
     EXPECT_EQ(muster()->purse_text(), "0 UI_DARIC_UNIT  |  0 UI_PAGES_UNIT");
     EXPECT_EQ(muster()->orders_text(),
-              "Elam\nUI_ROUTE_BEAT_AMBUSH / UI_ROUTE_BEAT_RESCUE\nUI_ROUTE_CAPTIVES 3\nUI_ROUTE_STONES 1\n~40-90 UI_DARIC_UNIT");
+              "Elam\nUI_ROUTE_BEAT_AMBUSH / UI_ROUTE_BEAT_RESCUE\nUI_ROUTE_CAPTIVES 3\nUI_ROUTE_STONES 1\n~40-90 "
+              "UI_DARIC_UNIT");
 }
 
 TEST_F(MusterScreenTest, RewardFiguresOfADownloadedGraphReadAsWholeNumbers) {
     put_downloaded_graph(graph_of({graph_node(
-        "far", {}, {{"reward", {{"captives", 2.9}, {"stones", "many"}, {"daric_low", 1e300}, {"daric_high", 18446744073709551615ULL}}}})}));
+        "far", {},
+        {{"reward",
+          {{"captives", 2.9}, {"stones", "many"}, {"daric_low", 1e300}, {"daric_high", 18446744073709551615ULL}}}})}));
     CampaignData::invalidate_cache();
     EXPECT_EQ(Muster::orders_for("far"), "\n\nUI_ROUTE_CAPTIVES 2\nUI_ROUTE_STONES 0\n~0-0 UI_DARIC_UNIT");
 }
@@ -294,8 +299,7 @@ TEST_F(MusterScreenTest, SettlesTheNodeWhenNoneIsHandedOver) {
         EXPECT_EQ(InterludeContext::embark_node_id, r.shown);
         if (!r.graph) {
             EXPECT_FALSE(muster()->can_embark());
-            EXPECT_EQ(muster()->orders_text(),
-                      "\n\nUI_ROUTE_CAPTIVES 0\nUI_ROUTE_STONES 0\n~0-0 UI_DARIC_UNIT");
+            EXPECT_EQ(muster()->orders_text(), "\n\nUI_ROUTE_CAPTIVES 0\nUI_ROUTE_STONES 0\n~0-0 UI_DARIC_UNIT");
             tap(Scancode::ESCAPE);
             EXPECT_EQ(scene_path(), MAP);
         }

@@ -30,7 +30,8 @@ protected:
         engine::SceneRegistry::clear();
         GameScenes::register_all();
         Khalat::reset_for_tests();
-        data->put("data/khalat.json", JsonValue{{"items", {{{"id", "t1"}, {"rarity", "camp"}, {"kind", "trail"}, {"name_key", "T1"}}}}});
+        data->put("data/khalat.json",
+                  JsonValue{{"items", {{{"id", "t1"}, {"rarity", "camp"}, {"kind", "trail"}, {"name_key", "T1"}}}}});
         put_packaged_graph(graph_of({graph_node("n01", {"n02"}, {{"level_id", "mission1"}}), graph_node("n02")}));
     }
     void TearDown() override {
@@ -58,8 +59,8 @@ public:
 TEST_F(PostTallyRoadTest, FreedOrNotAndRobesOrNotTheRoadEndsOnTheMap) {
     struct Row {
         const char* name;
-        int deaths;                       // 0 earns the deathless robe
-        std::vector<std::string> freed;   // civilian kinds
+        int deaths;                      // 0 earns the deathless robe
+        std::vector<std::string> freed;  // civilian kinds
         std::vector<std::string> road;
     };
     const Row rows[] = {

@@ -22,6 +22,7 @@ TEST(LanguagePicker, PickingWritesTheSettingsAndGoesToTheIntro) {
         std::vector<Scancode> keys;
         const char* locale;
     };
+    // clang-format off
     const Row rows[] = {
         {"English on an English device still writes the file", "en_US", LanguagePicker::ENGLISH, {Scancode::RETURN},
          "en"},
@@ -31,6 +32,7 @@ TEST(LanguagePicker, PickingWritesTheSettingsAndGoesToTheIntro) {
          {Scancode::RIGHT, Scancode::RIGHT, Scancode::RETURN}, "fa"},
         {"left comes back to English", "fa", LanguagePicker::PERSIAN, {Scancode::LEFT, Scancode::RETURN}, "en"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         front_test::Road road({}, OUT_OF_THE_PICKER);

@@ -82,15 +82,11 @@ TEST_F(MenuPlateTest, KeysStepAdjustAndActivate) {
         size_t changes;
     };
     const Step steps[] = {
-        {Scancode::RIGHT, "music", 0},  // at its maximum: no event
-        {Scancode::LEFT, "music", 1},
-        {Scancode::DOWN, "shake", 1},   // past the line
-        {Scancode::LEFT, "shake", 2},   // left flips a toggle too
-        {Scancode::RETURN, "shake", 3},
-        {Scancode::DOWN, "back", 3},
-        {Scancode::DOWN, "music", 3},   // wraps
-        {Scancode::UP, "back", 3},
-        {Scancode::RETURN, "back", 3},
+        {Scancode::RIGHT, "music", 0},                                 // at its maximum: no event
+        {Scancode::LEFT, "music", 1},   {Scancode::DOWN, "shake", 1},  // past the line
+        {Scancode::LEFT, "shake", 2},                                  // left flips a toggle too
+        {Scancode::RETURN, "shake", 3}, {Scancode::DOWN, "back", 3},   {Scancode::DOWN, "music", 3},  // wraps
+        {Scancode::UP, "back", 3},      {Scancode::RETURN, "back", 3},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.key));
@@ -101,7 +97,7 @@ TEST_F(MenuPlateTest, KeysStepAdjustAndActivate) {
     const std::vector<std::pair<std::string, int>> changes = {{"music", 7}, {"shake", 0}, {"shake", 1}};
     EXPECT_EQ(heard.changed, changes);
     EXPECT_EQ(heard.chosen, std::vector<std::string>{"back"});
-    EXPECT_FALSE(key(plate, Scancode::A));                 // not an interface action
+    EXPECT_FALSE(key(plate, Scancode::A));                    // not an interface action
     EXPECT_FALSE(key(plate, Scancode::DOWN, /*echo=*/true));  // a held key's repeat
     EXPECT_EQ(plate->selected_id(), "back");
 }

@@ -16,8 +16,8 @@ TEST(PixelFont, Measure) {
         int width;
     };
     const Row rows[] = {
-        {"", 0}, {".", 1}, {"AB", 9}, {"S", 4}, {"I", 3}, {"a", 2}, {" ", 2},
-        {"~", 5}, {"\u2014", 4}, {"\u2013", 3}, {"x", 3}, {"1:05", 4 + 1 + 1 + 1 + 4 + 1 + 4},
+        {"", 0},       {".", 1}, {"AB", 9},     {"S", 4},      {"I", 3}, {"a", 2},
+        {" ", 2},      {"~", 5}, {"\u2014", 4}, {"\u2013", 3}, {"x", 3}, {"1:05", 4 + 1 + 1 + 1 + 4 + 1 + 4},
         {"\u0641", 2},  // a Persian letter is a blank
     };
     for (const Row& r : rows) {
@@ -90,16 +90,19 @@ TEST(PixelFont, NoTwoLettersOrDigitsShareABitmap) {
     }
     // The pairs a reader confuses first differ in more than one pixel.
     auto differing = [](char a, char b) {
-        const PixelFont::Glyph ga = PixelFont::glyph(static_cast<char32_t>(a)), gb = PixelFont::glyph(static_cast<char32_t>(b));
+        const PixelFont::Glyph ga = PixelFont::glyph(static_cast<char32_t>(a)),
+                               gb = PixelFont::glyph(static_cast<char32_t>(b));
         if (ga.width != gb.width) return 99;
         int n = 0;
         for (int r = 0; r < PixelFont::HEIGHT; ++r)
             for (int col = 0; col < ga.width; ++col) n += ga.lit(col, r) != gb.lit(col, r);
         return n;
     };
+    // clang-format off
     for (auto [a, b] : {std::pair{'M', 'H'}, {'W', 'H'}, {'N', 'H'}, {'Z', '2'}, {'S', '5'}, {'O', '0'}, {'B', '8'},
                         {'D', 'O'}, {'U', 'V'}, {'G', '6'}, {'I', '1'}, {'A', '4'}})
         EXPECT_GE(differing(a, b), 2) << a << " and " << b << " are too alike";
+    // clang-format on
 }
 
 // The alphabet and the digits at 1x, 2x and 3x, each a line 2 px under the one before, as

@@ -23,7 +23,8 @@ TEST(UiIcons, PipBars) {
     engine::Image bar = UiIcons::pip_bar(3, 5);
     EXPECT_EQ(bar.width(), 24);
     EXPECT_EQ(bar.height(), 7);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(bar.get_rgba8(i * 5 + 1, 3), rgba(i < 3 ? UiInk::GOLD : UiInk::ASH_DEEP)) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bar.get_rgba8(i * 5 + 1, 3), rgba(i < 3 ? UiInk::GOLD : UiInk::ASH_DEEP)) << i;
     EXPECT_EQ(bar.get_rgba8(4, 3), 0u);  // the gap between cells
     engine::Image none = UiIcons::pip_bar(0, 0);
     EXPECT_EQ(none.width(), 4);

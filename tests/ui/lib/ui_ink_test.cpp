@@ -10,7 +10,9 @@ using engine::Image;
 
 namespace {
 
-struct Rgb { int r, g, b; };
+struct Rgb {
+    int r, g, b;
+};
 
 Rgb rgb8(const Color& c) { return {Color::to8(c.r), Color::to8(c.g), Color::to8(c.b)}; }
 
@@ -26,6 +28,7 @@ std::set<std::pair<int, int>> painted(const Image& image) {
 }  // namespace
 
 TEST(UiInk, PaletteHoldsTheNamedColours) {
+    // clang-format off
     struct Row { const char* name; Color colour; Rgb want; };
     const Row rows[] = {
         {"INK", UiInk::INK, {20, 12, 16}},           {"OXBLOOD", UiInk::OXBLOOD, {74, 27, 33}},
@@ -41,6 +44,7 @@ TEST(UiInk, PaletteHoldsTheNamedColours) {
         {"ENV_DAWN", UiInk::ENV_DAWN, {169, 138, 120}}, {"SKIN_SHADE", UiInk::SKIN_SHADE, {168, 116, 69}},
         {"PARCHMENT", UiInk::PARCHMENT, {247, 242, 226}}, {"FLASH", UiInk::FLASH, {255, 255, 255}},
     };
+    // clang-format on
     ASSERT_EQ(std::size(rows), UiInk::PALETTE.size());
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& r = rows[i];
@@ -88,6 +92,7 @@ TEST(UiInk, FrameAndPlateImage) {
 }
 
 TEST(UiInk, DiscRingLineAndArrowShapes) {
+    // clang-format off
     using Px = std::set<std::pair<int, int>>;
     struct Row { const char* name; void (*paint)(Image&); Px want; };
     const Row rows[] = {
@@ -110,6 +115,7 @@ TEST(UiInk, DiscRingLineAndArrowShapes) {
         {"arrow of size 2 pointing up", [](Image& i) { UiInk::arrow(i, 3, 3, {0, -1}, 2, UiInk::GOLD); },
          {{2, 3}, {3, 3}, {4, 3}, {3, 2}}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Image image = UiInk::new_image(8, 8);

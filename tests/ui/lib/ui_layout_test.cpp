@@ -13,7 +13,7 @@ TEST(UiLayout, MeasuresTheVisibleArea) {
 
     engine::SceneTree tree;
     auto* c = tree.root()->make_child<engine::Control>();
-    EXPECT_EQ(UiLayout::size(c), engine::Vector2(480, 270));  // no window yet
+    EXPECT_EQ(UiLayout::size(c), engine::Vector2(480, 270));    // no window yet
     tree.ext<engine::Viewport>().set_window_size({1200, 540});  // scale 2: 600 x 270 visible
     EXPECT_EQ(UiLayout::size(c), engine::Vector2(600, 270));
     EXPECT_EQ(UiLayout::centre_x(c), 300.0f);
@@ -31,7 +31,8 @@ TEST(UiLayout, FollowRunsNowAndOnEveryResizeOncePerTag) {
     EXPECT_EQ(runs, 1);
     UiLayout::follow(c, [&] { ++runs; });  // the same relayout again: runs, adds nothing
     EXPECT_EQ(runs, 2);
-    UiLayout::follow(c, [&] { ++other; }, "pads");
+    UiLayout::follow(
+        c, [&] { ++other; }, "pads");
     tree.ext<engine::Viewport>().set_window_size({1200, 540});
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(other, 2);

@@ -39,8 +39,8 @@ TEST(UiQa, BoxesPeriod) {
         double seconds;
     };
     const Row rows[] = {
-        {{"--qa-boxes"}, 4.0},       {{"--qa-boxes=0"}, 0.05},  {{"--qa-boxes=abc"}, 0.05},
-        {{"--qa-boxes=1.5"}, 1.5},   {{"--qa-boxes=-3"}, 0.05}, {{"--qa-boxes=0.01", "--qa-boxes=9"}, 0.05},
+        {{"--qa-boxes"}, 4.0},     {{"--qa-boxes=0"}, 0.05},  {{"--qa-boxes=abc"}, 0.05},
+        {{"--qa-boxes=1.5"}, 1.5}, {{"--qa-boxes=-3"}, 0.05}, {{"--qa-boxes=0.01", "--qa-boxes=9"}, 0.05},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.args[0]);

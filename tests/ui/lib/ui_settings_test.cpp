@@ -21,8 +21,8 @@ TEST(UiSettings, ReadsTheFileClampingWhatItHolds) {
     };
     const Row rows[] = {
         {"no file: defaults", "", 8, 8, true, true, false, "en"},
-        {"every key", "[options]\nmusic=3\nsfx=5\nshake=false\nhaptics=false\nlocale=\"fa\"\nintro_seen=true\n",
-         3, 5, false, false, true, "fa"},
+        {"every key", "[options]\nmusic=3\nsfx=5\nshake=false\nhaptics=false\nlocale=\"fa\"\nintro_seen=true\n", 3, 5,
+         false, false, true, "fa"},
         {"steps above and below the range", "[options]\nmusic=12\nsfx=-3\n", 8, 0, true, true, false, "en"},
         {"a huge number", "[options]\nmusic=99999999999\n", 8, 8, true, true, false, "en"},
         {"missing keys keep their defaults", "[options]\nmusic=2\n", 2, 8, true, true, false, "en"},
@@ -100,8 +100,9 @@ TEST(UiSettings, AFailedWriteWarnsWithTheSystemsErrorAndKeepsTheValue) {
         engine::LogCapture log;
         UiSettings::set_sfx_step(4);
         EXPECT_EQ(UiSettings::sfx_step(), 4);
-        EXPECT_EQ(log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), EISDIR)),
-                  1u);
+        EXPECT_EQ(
+            log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), EISDIR)),
+            1u);
     }
     {
         Kit kit;
@@ -113,8 +114,9 @@ TEST(UiSettings, AFailedWriteWarnsWithTheSystemsErrorAndKeepsTheValue) {
         UiSettings::set_music_step(3);  // the disk is full
         engine::Files::set_atomic_fault_hook_for_tests(nullptr);
         EXPECT_EQ(UiSettings::music_step(), 3);
-        EXPECT_EQ(log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), ENOSPC)),
-                  1u);
+        EXPECT_EQ(
+            log.count_containing(engine::strfmt("UiSettings: could not write %s (%d)", kit.settings_path(), ENOSPC)),
+            1u);
     }
 }
 

@@ -40,10 +40,15 @@ constexpr double FRAME = 1.0 / 60.0;
 JsonValue test_graph() {
     return graph_of({
         graph_node("a", {"b", "c", "f"},
-                   {{"pos", {0.1, 0.5}}, {"level_id", "lvl_a"}, {"city", {{"en", "Zaranj"}}},
+                   {{"pos", {0.1, 0.5}},
+                    {"level_id", "lvl_a"},
+                    {"city", {{"en", "Zaranj"}}},
                     {"province", {{"en", "Sistan"}}}}),
         graph_node("b", {"d"},
-                   {{"pos", {0.4, 0.2}}, {"level_id", "lvl_b"}, {"type", "optional"}, {"fork_leg", "north"},
+                   {{"pos", {0.4, 0.2}},
+                    {"level_id", "lvl_b"},
+                    {"type", "optional"},
+                    {"fork_leg", "north"},
                     {"beats", {"anvil", "sweep"}}}),
         graph_node("c", {"d"}, {{"pos", {0.4, 0.8}}, {"fork_leg", "south"}}),
         graph_node("d", {"e"}, {{"pos", {0.7, 0.5}}, {"level_id", "lvl_d"}}),
@@ -61,9 +66,8 @@ protected:
         GameInput::register_actions(engine::Input::of(tree).map());
         CampaignMap::register_scenes();
         for (const char* level : {"src/levels/lvl_a", "src/levels/lvl_b", "src/levels/lvl_d"})
-            engine::SceneRegistry::register_scene(level, [](const std::string&) {
-                return std::make_unique<engine::Node>("Mission");
-            });
+            engine::SceneRegistry::register_scene(
+                level, [](const std::string&) { return std::make_unique<engine::Node>("Mission"); });
         put_packaged_graph(test_graph());
     }
     void TearDown() override {
@@ -198,10 +202,9 @@ TEST_F(CampaignMapTest, CursorStartsOnTheFirstAvailableNodeAndMovesByDirection) 
         const char* expected;
     };
     const Step steps[] = {
-        {Scancode::DOWN, "c"},   // straight below
-        {Scancode::DOWN, "c"},   // nothing further down: stays
-        {Scancode::LEFT, "a"},
-        {Scancode::UP, "b"},
+        {Scancode::DOWN, "c"},  // straight below
+        {Scancode::DOWN, "c"},  // nothing further down: stays
+        {Scancode::LEFT, "a"},  {Scancode::UP, "b"},
         {Scancode::RIGHT, "b"},  // the locked "d" to the right is not selectable
     };
     for (const Step& s : steps) {
@@ -212,9 +215,7 @@ TEST_F(CampaignMapTest, CursorStartsOnTheFirstAvailableNodeAndMovesByDirection) 
 
 TEST_F(CampaignMapTest, DirectionScoresPreferTheNodeInLine) {
     // Node positions from world pixels: 368 x 158 of span from a margin of 26.
-    auto at = [](float wx, float wy) {
-        return JsonValue::array({(wx - 26.0) / 368.0, (wy - 26.0) / 158.0});
-    };
+    auto at = [](float wx, float wy) { return JsonValue::array({(wx - 26.0) / 368.0, (wy - 26.0) / 158.0}); };
     put_packaged_graph(graph_of({
         graph_node("o", {}, {{"pos", at(100, 100)}}),
         graph_node("near", {}, {{"pos", at(101, 100)}}),   // only 1 px ahead: no candidate
@@ -300,8 +301,8 @@ TEST_F(CampaignMapTest, ZoomStaysWithinItsLimits) {
     ASSERT_NE(open_map(), nullptr);
     engine::InputInjector inject(tree);
     const std::pair<Scancode, float> steps[] = {
-        {Scancode::Q, 0.8f}, {Scancode::Q, 0.8f}, {Scancode::E, 1.0f}, {Scancode::E, 1.2f},
-        {Scancode::E, 1.4f}, {Scancode::E, 1.6f}, {Scancode::E, 1.8f}, {Scancode::E, 2.0f}, {Scancode::E, 2.0f},
+        {Scancode::Q, 0.8f}, {Scancode::Q, 0.8f}, {Scancode::E, 1.0f}, {Scancode::E, 1.2f}, {Scancode::E, 1.4f},
+        {Scancode::E, 1.6f}, {Scancode::E, 1.8f}, {Scancode::E, 2.0f}, {Scancode::E, 2.0f},
     };
     for (const auto& [key, zoom] : steps) {
         tap(key);
@@ -409,9 +410,8 @@ TEST_F(CampaignMapTest, APinchZoomsAboutItsMidpointAndOneFromAPointNever) {
 
 // Last: once the muster screen is registered it stays registered for this process.
 TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
-    engine::SceneRegistry::register_scene(CampaignMap::MUSTER_SCENE, [](const std::string&) {
-        return std::make_unique<engine::Node>("Muster");
-    });
+    engine::SceneRegistry::register_scene(CampaignMap::MUSTER_SCENE,
+                                          [](const std::string&) { return std::make_unique<engine::Node>("Muster"); });
     seed_progress();
     ASSERT_NE(open_map(), nullptr);
     tap(Scancode::RETURN);
@@ -421,9 +421,8 @@ TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
 }
 
 TEST_F(CampaignMapTest, TheGearOpensTheOptionsWhichLeadBackOrToTheTitle) {
-    engine::SceneRegistry::register_scene(CampaignMap::TITLE_SCENE, [](const std::string&) {
-        return std::make_unique<engine::Node>("Title");
-    });
+    engine::SceneRegistry::register_scene(CampaignMap::TITLE_SCENE,
+                                          [](const std::string&) { return std::make_unique<engine::Node>("Title"); });
     seed_progress();
     CampaignMap* m = open_map();
     ASSERT_NE(m, nullptr);

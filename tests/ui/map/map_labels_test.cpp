@@ -66,7 +66,8 @@ TEST_F(MapLabelsTest, EveryCityLabelStaysOnScreenAndClearOfLabelsMarksAndChrome)
         engine::Vector2i pixels;
         const char* shape;
     };
-    const Window windows[] = {{{960, 540}, "16:9"}, {{1920, 1080}, "16:9 at 4x"}, {{1200, 400}, "wide"}, {{600, 700}, "tall"}};
+    const Window windows[] = {
+        {{960, 540}, "16:9"}, {{1920, 1080}, "16:9 at 4x"}, {{1200, 400}, "wide"}, {{600, 700}, "tall"}};
     for (const Window& w : windows)
         for (const char* locale : {"en", "fa"})
             for (int zoom_steps : {0, 2}) {
@@ -90,12 +91,14 @@ TEST_F(MapLabelsTest, EveryCityLabelStaysOnScreenAndClearOfLabelsMarksAndChrome)
                     // Zoomed in, the map pans: a city off the screen takes its label with it.
                     if (zoom_steps == 0 || screen.encloses(r)) labels.push_back({"label " + id, r});
                 }
-                for (const engine::Panel* plate : {map->legend(), map->ribbon(), map->purse(), map->gear_button(),
-                                                   map->language_button(), map->zoom_in_button(), map->zoom_out_button()})
+                for (const engine::Panel* plate :
+                     {map->legend(), map->ribbon(), map->purse(), map->gear_button(), map->language_button(),
+                      map->zoom_in_button(), map->zoom_out_button()})
                     chrome.push_back({std::string("chrome ") + plate->name(), test_support::canvas_rect(plate)});
                 std::vector<NamedRect> all = labels;
                 all.insert(all.end(), chrome.begin(), chrome.end());
-                for (const std::string& line : test_support::outside(all, visible)) ADD_FAILURE() << line << " leaves the screen";
+                for (const std::string& line : test_support::outside(all, visible))
+                    ADD_FAILURE() << line << " leaves the screen";
                 for (const std::string& line : test_support::overlapping(all)) ADD_FAILURE() << line;
                 for (const std::string& id : CampaignData::node_ids()) {
                     const engine::Rect2 label = drawn(map->city_label(id));

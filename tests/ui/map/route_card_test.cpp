@@ -85,7 +85,7 @@ TEST(RouteCardPips, CountsFreedAndTheSinglePipForm) {
 }
 
 TEST(RouteCardPlacement, TheCardCoversTheHalfAwayFromTheNode) {
-    EXPECT_EQ(RouteCard::plate_left(480.0f, 241.0f), 6.0f);          // right half: at the left edge
+    EXPECT_EQ(RouteCard::plate_left(480.0f, 241.0f), 6.0f);             // right half: at the left edge
     EXPECT_EQ(RouteCard::plate_left(480.0f, 240.0f), 480.0f - 232.0f);  // the middle: at the right edge
     EXPECT_EQ(RouteCard::plate_left(480.0f, 10.0f), 480.0f - 232.0f);
     EXPECT_EQ(RouteCard::plate_top(270.0f, 150.0f), 34.0f);
@@ -93,7 +93,7 @@ TEST(RouteCardPlacement, TheCardCoversTheHalfAwayFromTheNode) {
 }
 
 TEST_F(RouteCardTest, TheRouteRejoinsBeforeTheLandmark) {
-    EXPECT_EQ(RouteCard::merge_point("fork"), "join");   // two steps ahead
+    EXPECT_EQ(RouteCard::merge_point("fork"), "join");  // two steps ahead
     EXPECT_EQ(RouteCard::merge_point("north"), "join");
     EXPECT_EQ(RouteCard::merge_point("join"), "");
     const RouteCard::Contents fork = RouteCard::contents_of("fork");
@@ -134,7 +134,8 @@ TEST_F(RouteCardTest, RewardFiguresOfAnyKindReadAsBoundedWholeNumbers) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        put_packaged_graph(graph_of({graph_node("only", {}, {{"level_id", "m1"}, {"reward", {{"daric_low", r.value}}}})}));
+        put_packaged_graph(
+            graph_of({graph_node("only", {}, {{"level_id", "m1"}, {"reward", {{"daric_low", r.value}}}})}));
         test_support::forget_campaign();
         EXPECT_EQ(RouteCard::contents_of("only").daric_low, r.low);
     }

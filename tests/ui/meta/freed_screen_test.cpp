@@ -29,7 +29,8 @@ JsonValue roster(int n) {
     }
     return {{"civilians", rows},
             {"craft_label_keys", {{"dancer", "CRAFT_DANCER"}}},
-            {"milestones", {{{"id", "two"}, {"count", 2}, {"darics", 20}}, {{"id", "ten"}, {"count", 10}, {"darics", 100}}}}};
+            {"milestones",
+             {{{"id", "two"}, {"count", 2}, {"darics", 20}}, {{"id", "ten"}, {"count", 10}, {"darics", 100}}}}};
 }
 
 class FreedScreenTest : public InterludeFixture {
@@ -56,7 +57,9 @@ public:
         open(FreedScreen::SCENE);
         return screen<FreedScreen>();
     }
-    static std::string id(int i) { return "n01:" + std::string(i % 2 ? "musician" : "dancer") + ":" + std::to_string(i); }
+    static std::string id(int i) {
+        return "n01:" + std::string(i % 2 ? "musician" : "dancer") + ":" + std::to_string(i);
+    }
 };
 
 }  // namespace
@@ -77,7 +80,8 @@ TEST_F(FreedScreenTest, AFreedCivilianShownForTheFirstTimeIsMarkedViewedOnce) {
     marks.clear();
     roster_screen = open_roster();
     roster_screen->select(1);
-    EXPECT_EQ(roster_screen->name_text(), "? \u2014 ") << "a craft without a label leaves the part after the dash empty";
+    EXPECT_EQ(roster_screen->name_text(), "? \u2014 ")
+        << "a craft without a label leaves the part after the dash empty";
     EXPECT_EQ(roster_screen->story_key(), "UI_FREED_UNKNOWN");
     EXPECT_FALSE(save().is_viewed(id(1)));
     EXPECT_TRUE(marks.empty());

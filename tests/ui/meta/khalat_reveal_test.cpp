@@ -107,12 +107,14 @@ TEST_F(KhalatRevealTest, ANewRobeAndAConversionReadAsTheirTableSays) {
         std::string name_key, rarity, conversion;
         float pops_from;
     };
+    // clang-format off
     const Row rows[] = {
         {"a new robe: its catalogue name and kind", "en", THREE_CARDS[1], true, "NAME_f1", "UI_KHALAT_NEW \u00B7 UI_KHALAT_RARITY_HONORED", "", 0.85f},
         {"a conversion: no icon, no name", "en", THREE_CARDS[2], false, "", "UI_KHALAT_RARITY_ROYAL", "Already owned: 400 darics", 0.7f},
         {"a conversion in Persian digits", "fa", THREE_CARDS[2], false, "", "UI_KHALAT_RARITY_ROYAL", "Already owned: \u06F4\u06F0\u06F0 darics", 0.7f},
         {"an item the catalogue lacks: an empty name", "en", Record{"s", "camp", "gone", "trail", true, 0, false}, true, "", "UI_KHALAT_NEW \u00B7 UI_KHALAT_RARITY_CAMP", "", 0.85f},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         UiI18n::set_locale(r.locale);

@@ -27,9 +27,7 @@ TEST(MetaIcons, BadgeSizesAndColoursByState) {
         engine::Color centre;
     };
     const Row rows[] = {
-        {"affordable", UiInk::FLAME},
-        {"open", UiInk::MUDBRICK},
-        {"locked_tier", UiInk::OXBLOOD},     // its core
+        {"affordable", UiInk::FLAME},        {"open", UiInk::MUDBRICK}, {"locked_tier", UiInk::OXBLOOD},  // its core
         {"locked_prereq", UiInk::ASH_LIGHT},  // where the chain's two links cross
         {"anything else", UiInk::ASH_LIGHT},
     };

@@ -97,7 +97,8 @@ TEST_F(MetaQaTest, TheTreeSeedBuysFourNodesAndAddsAgainAtTheNextOpening) {
     open_and_try_to_write(TreeScreen::SCENE);
     TreeScreen* tree_screen = screen<TreeScreen>();
     ASSERT_NE(tree_screen, nullptr);
-    for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(tree_screen->slot_state(slot), TreeScreen::SlotState::OWNED) << slot;
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(tree_screen->slot_state(slot), TreeScreen::SlotState::OWNED) << slot;
     EXPECT_TRUE(save().has_tree_node("arda", "A1"));
     EXPECT_EQ(save().daric_balance(), 900 - 120 - 150 - 180 - 120);
     EXPECT_EQ(save().pages(), 5 - 1);

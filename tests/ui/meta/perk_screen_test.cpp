@@ -116,10 +116,11 @@ TEST_F(PerkScreenTest, KeysWalkTheTwoColumns) {
 }
 
 TEST_F(PerkScreenTest, LockedPerksShowTheirFirstUnmetFeat) {
-    put_perks({perk("scout", {{"requires", {{{"feat_id", "secrets_found_total"}, {"threshold", 5}},
-                                            {{"feat_id", "rank_a_or_better_count"}, {"threshold", 1}}}}}),
-               perk("ready", {{"requires", {{{"feat_id", "flags_struck_by_hand"}, {"threshold", 1}}}}}),
-               perk("free")});
+    put_perks({perk("scout",
+                    {{"requires",
+                      {{{"feat_id", "secrets_found_total"}, {"threshold", 5}},
+                       {{"feat_id", "rank_a_or_better_count"}, {"threshold", 1}}}}}),
+               perk("ready", {{"requires", {{{"feat_id", "flags_struck_by_hand"}, {"threshold", 1}}}}}), perk("free")});
     Perks::bump_feat("secrets_found_total", 5);
     Perks::bump_feat("flags_struck_by_hand", 2);
     engine::Catalogue english;

@@ -30,15 +30,16 @@ JsonValue upgrade(const char* id, JsonValue extra = JsonValue::object()) {
 //   G1 (100 darics), G2 (50 + 2 pages), G3 (900); G5 needs G1 and G2; G6 behind the act-1 boss,
 //   G7 behind an act-2 gate that no rule knows; A1 for arda.
 JsonValue catalogue() {
-    return {{"nodes", JsonValue::array({
-                          upgrade("G1", {{"cost_darics", 100}}),
-                          upgrade("G2", {{"cost_darics", 50}, {"cost_pages", 2}}),
-                          upgrade("G3", {{"cost_darics", 900}}),
-                          upgrade("G5", {{"prereq", {"G1", "G2"}}, {"cost_darics", 10}}),
-                          upgrade("G6", {{"tier_gate", "act1_boss"}}),
-                          upgrade("G7", {{"tier_gate", "act2_boss"}}),
-                          upgrade("A1", {{"cost_darics", 10}}),
-                      })}};
+    return {{"nodes",
+             JsonValue::array({
+                 upgrade("G1", {{"cost_darics", 100}}),
+                 upgrade("G2", {{"cost_darics", 50}, {"cost_pages", 2}}),
+                 upgrade("G3", {{"cost_darics", 900}}),
+                 upgrade("G5", {{"prereq", {"G1", "G2"}}, {"cost_darics", 10}}),
+                 upgrade("G6", {{"tier_gate", "act1_boss"}}),
+                 upgrade("G7", {{"tier_gate", "act2_boss"}}),
+                 upgrade("A1", {{"cost_darics", 10}}),
+             })}};
 }
 
 class TreeScreenTest : public InterludeFixture {
@@ -108,12 +109,14 @@ TEST_F(TreeScreenTest, SelectingOrSwitchingHeroBetweenThePressesCancels) {
         std::function<void(TreeScreenTest&)> between;
     };
     const Row rows[] = {
-        {"another slot and back", [](TreeScreenTest& t) {
+        {"another slot and back",
+         [](TreeScreenTest& t) {
              t.tap(Scancode::RIGHT);
              t.tap(Scancode::LEFT);
          }},
         {"a press on the same slot", [](TreeScreenTest& t) { t.click(t.screen_()->slot_zone(1)); }},
-        {"the other hero and back", [](TreeScreenTest& t) {
+        {"the other hero and back",
+         [](TreeScreenTest& t) {
              t.tap(Scancode::UP);
              t.tap(Scancode::DOWN);
          }},
@@ -224,7 +227,8 @@ TEST_F(TreeScreenTest, ASlotShownLockedCannotBeBoughtAndTheGateIsThePackagedGrap
         bool bought;
     };
     const Row rows[] = {
-        {"only the downloaded graph's boss cleared: locked, and two presses buy nothing", false, true, State::LOCKED_TIER, false},
+        {"only the downloaded graph's boss cleared: locked, and two presses buy nothing", false, true,
+         State::LOCKED_TIER, false},
         {"the packaged boss cleared: open, and bought", true, false, State::AFFORDABLE, true},
     };
     for (const Row& r : rows) {

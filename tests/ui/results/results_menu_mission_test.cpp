@@ -133,7 +133,8 @@ TEST_F(ResultsInMissionTest, AfterTheWinAFingerTapsFallOutOnTheTally) {
     const std::string next[] = {CampaignFlow::FREED_REVEAL_SCENE, CampaignFlow::KHALAT_REVEAL_SCENE,
                                 CampaignFlow::CAMPAIGN_MAP_SCENE};
     for (const std::string& path : next)
-        engine::SceneRegistry::register_scene(path, [](const std::string&) { return std::make_unique<engine::Node>("Next"); });
+        engine::SceneRegistry::register_scene(
+            path, [](const std::string&) { return std::make_unique<engine::Node>("Next"); });
     tree->change_scene("src/levels/mission1");
     tree->step(0.0);
     auto* touch = dynamic_cast<TouchControls*>(tree->current_scene()->find_child("TouchControls", true));

@@ -259,8 +259,15 @@ TEST_F(ResultsMenuTest, AWinShowsTheTallyWithoutPausingAndSettlesOnce) {
     bus().score_changed.emit(12000);
     bus().combo_changed.emit(10, 4);
     ResultsMenu::run_seconds = 100.4;
-    win({{"kills", 31}, {"best_combo", 10}, {"captives", 2}, {"hollowed_freed", 1}, {"ledgers_restored", 2},
-         {"time", 125.7}, {"deaths", 1}, {"column", 3}, {"score", 12000}});
+    win({{"kills", 31},
+         {"best_combo", 10},
+         {"captives", 2},
+         {"hollowed_freed", 1},
+         {"ledgers_restored", 2},
+         {"time", 125.7},
+         {"deaths", 1},
+         {"column", 3},
+         {"score", 12000}});
 
     ResultsMenu* results = menu();
     ASSERT_EQ(results->shown(), ResultsMenu::Shown::TALLY);
@@ -271,13 +278,14 @@ TEST_F(ResultsMenuTest, AWinShowsTheTallyWithoutPausingAndSettlesOnce) {
     ASSERT_TRUE(ResultsMenu::held_settlement());
 
     const MenuPlate& plate = *results->plate();
-    EXPECT_EQ(row_texts(plate), (std::vector<std::string>{"UI_ERASED", "UI_MAX_CHAIN", "UI_CAPTIVES_FREED",
-                                                          "UI_HOLLOWED_REDEEMED", "UI_LEDGERS_AMENDED", "UI_TIME",
-                                                          "UI_THE_FALLEN", "UI_RANK_A", "UI_FALL_OUT"}));
+    EXPECT_EQ(row_texts(plate),
+              (std::vector<std::string>{"UI_ERASED", "UI_MAX_CHAIN", "UI_CAPTIVES_FREED", "UI_HOLLOWED_REDEEMED",
+                                        "UI_LEDGERS_AMENDED", "UI_TIME", "UI_THE_FALLEN", "UI_RANK_A", "UI_FALL_OUT"}));
     EXPECT_EQ(value_of(plate, "UI_ERASED"), "31");
     EXPECT_EQ(value_of(plate, "UI_TIME"), "2:05") << "the tally's own time, not the run clock";
     EXPECT_EQ(value_of(plate, "UI_THE_FALLEN"), "1");
-    EXPECT_EQ(engine::Control::control_at(tree->root(), {3.0f, 3.0f}), nullptr) << "the pointer passes beside the plate";
+    EXPECT_EQ(engine::Control::control_at(tree->root(), {3.0f, 3.0f}), nullptr)
+        << "the pointer passes beside the plate";
     const MenuPlate::Row& fall_out = plate.row(plate.find_row(ResultsMenu::FALL_OUT));
     const engine::Vector2 on_row = fall_out.box->global_transform().xform(fall_out.box->size() / 2.0f);
     EXPECT_EQ(engine::Control::control_at(tree->root(), on_row), fall_out.box);
@@ -339,8 +347,10 @@ TEST_F(ResultsMenuTest, FallOutFindsItsWayWhenTheNextScreenIsMissing) {
         {"the map when it is there", {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE}, CampaignFlow::CAMPAIGN_MAP_SCENE},
         {"else the title", {TITLE}, TITLE},
         {"else the mission plays on", {}, MISSION},
-        {"a missing robe screen is stepped over to the map, not the title", {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE},
-         CampaignFlow::CAMPAIGN_MAP_SCENE, true},
+        {"a missing robe screen is stepped over to the map, not the title",
+         {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE},
+         CampaignFlow::CAMPAIGN_MAP_SCENE,
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -351,7 +361,8 @@ TEST_F(ResultsMenuTest, FallOutFindsItsWayWhenTheNextScreenIsMissing) {
         win({{"score", 100}});
         ASSERT_TRUE(menu()->is_live());
         InterludeContext::pending_khalat.clear();  // no robe to reveal: the map is next
-        if (r.robes) InterludeContext::pending_khalat.push_back({"tally_rank_a", "camp", "t1", "trail", true, 0, false});
+        if (r.robes)
+            InterludeContext::pending_khalat.push_back({"tally_rank_a", "camp", "t1", "trail", true, 0, false});
         engine::LogCapture log;
         menu()->choose(ResultsMenu::FALL_OUT);
         frame();
@@ -466,9 +477,11 @@ TEST_F(ResultsMenuTest, InPersianTheSealAndPayoutMirrorAndDigitsArePersian) {
         const float w = static_cast<float>(plate->plate_width());
         const float h = static_cast<float>(plate->plate_height());
         EXPECT_EQ(results->rank_seal()->parent(), static_cast<engine::Node*>(plate->panel()));
-        EXPECT_FLOAT_EQ(results->rank_seal()->position().x, r.rtl ? ResultsMenu::SEAL_IN_X : w - ResultsMenu::SEAL_IN_X);
+        EXPECT_FLOAT_EQ(results->rank_seal()->position().x,
+                        r.rtl ? ResultsMenu::SEAL_IN_X : w - ResultsMenu::SEAL_IN_X);
         EXPECT_GT(results->rank_seal()->position().y, h / 2.0f);
-        EXPECT_LT(results->rank_seal()->position().y, h - ResultsMenu::SEAL_SIZE / 2.0f) << "the seal stays on the plate";
+        EXPECT_LT(results->rank_seal()->position().y, h - ResultsMenu::SEAL_SIZE / 2.0f)
+            << "the seal stays on the plate";
         engine::Label* pages = results->payout_lines().at(0);
         auto* holder = dynamic_cast<engine::Control*>(pages->parent());
         const float start_x = r.rtl ? w - ResultsMenu::PAYOUT_INSET - holder->size().x : ResultsMenu::PAYOUT_INSET;
@@ -520,8 +533,7 @@ TEST_F(ResultsMenuTest, ASpentColumnOpensTheReloadedMissionOnTheDefeatPlate) {
         EXPECT_EQ(value_of(plate, "UI_IMMORTALS_SPENT"), "2");
         EXPECT_EQ(value_of(plate, "UI_MAX_CHAIN"), "6");
         EXPECT_EQ(value_of(plate, r.reform), "");
-        EXPECT_EQ(plate.row(plate.find_row(ResultsMenu::TRY_AGAIN)).text,
-                  "UI_TRY_AGAIN");
+        EXPECT_EQ(plate.row(plate.find_row(ResultsMenu::TRY_AGAIN)).text, "UI_TRY_AGAIN");
         EXPECT_EQ(plate.row(plate.find_row(ResultsMenu::QUIT)).text, "UI_QUIT_TITLE");
 
         // The fade runs while the game stands still; the clock does not.

@@ -68,8 +68,14 @@ protected:
             const GameState::Member& next = GameState::COLUMN[static_cast<size_t>(i % GameState::COLUMN_SIZE)];
             bus->promoted.emit(GameState::name_key(next), std::string(next.passive), GameState::passive_key(next));
         }
-        bus->mission_stats.emit({{"score", 74260}, {"kills", 186}, {"best_combo", 51}, {"captives", 6},
-                                 {"hollowed_freed", 12}, {"ledgers_restored", 3}, {"time", 3260.0}, {"deaths", fallen}});
+        bus->mission_stats.emit({{"score", 74260},
+                                 {"kills", 186},
+                                 {"best_combo", 51},
+                                 {"captives", 6},
+                                 {"hollowed_freed", 12},
+                                 {"ledgers_restored", 3},
+                                 {"time", 3260.0},
+                                 {"deaths", fallen}});
         bus->mission_won.emit();
         return dynamic_cast<ResultsMenu*>(tree->current_scene()->find_child("ResultsMenu", true));
     }
@@ -93,10 +99,12 @@ std::vector<NamedRect> parts_of(ResultsMenu& results) {
     for (int i = 0; i < plate->row_count(); ++i) {
         const MenuPlate::Row& row = plate->row(i);
         parts.push_back({"row " + row.text, test_support::canvas_rect(row.label)});
-        if (row.value_item->is_visible()) parts.push_back({"value of " + row.text, test_support::canvas_rect(row.value_item)});
+        if (row.value_item->is_visible())
+            parts.push_back({"value of " + row.text, test_support::canvas_rect(row.value_item)});
     }
     for (engine::Label* line : results.payout_lines())
-        parts.push_back({"payout " + line->text(), test_support::canvas_rect(static_cast<engine::Control*>(line->parent()))});
+        parts.push_back(
+            {"payout " + line->text(), test_support::canvas_rect(static_cast<engine::Control*>(line->parent()))});
     engine::Sprite2D* seal = results.rank_seal();
     const engine::Vector2 centre = seal->global_transform().xform(engine::Vector2{});
     const float half = ResultsMenu::SEAL_SIZE / 2.0f;
@@ -111,7 +119,7 @@ TEST_F(TallyFitTest, EveryPartStaysOnScreenAndClearOfTheOthers) {
         const char* shape;
     };
     const Window windows[] = {
-        {{960, 540}, "16:9"}, {{1920, 1080}, "16:9 at 4x"}, {{1280, 720}, "16:9 at 2.67x"},
+        {{960, 540}, "16:9"},  {{1920, 1080}, "16:9 at 4x"}, {{1280, 720}, "16:9 at 2.67x"},
         {{1200, 400}, "wide"}, {{600, 700}, "tall"},         {{800, 600}, "4:3"},
     };
     for (const Window& w : windows)
@@ -127,8 +135,10 @@ TEST_F(TallyFitTest, EveryPartStaysOnScreenAndClearOfTheOthers) {
                 NamedRect plate{"plate", test_support::canvas_rect(results->plate()->panel())};
                 std::vector<NamedRect> on_screen = parts;
                 on_screen.push_back(plate);
-                for (engine::Control* toast : results->toasts()) on_screen.push_back({"toast", test_support::canvas_rect(toast)});
-                for (const std::string& line : test_support::outside(on_screen, visible)) ADD_FAILURE() << line << " leaves the screen";
+                for (engine::Control* toast : results->toasts())
+                    on_screen.push_back({"toast", test_support::canvas_rect(toast)});
+                for (const std::string& line : test_support::outside(on_screen, visible))
+                    ADD_FAILURE() << line << " leaves the screen";
                 for (const std::string& line : test_support::overlapping(parts)) ADD_FAILURE() << line;
                 for (engine::Control* toast : results->toasts())
                     EXPECT_FALSE(test_support::canvas_rect(toast).intersects(plate.rect)) << "a toast covers the plate";

@@ -230,8 +230,8 @@ TEST_F(TitleScreenTest, StartGoesToTheMapOnlyWithCampaignProgress) {
     };
     const Row rows[] = {
         {"an empty save goes to the first mission", [](SaveService&) {}, true, FrontRoad::FIRST_MISSION_SCENE},
-        {"a current node without a cleared one goes to the map",
-         [&](SaveService& s) { s.set_current_node(first); }, true, FrontRoad::MAP_SCENE},
+        {"a current node without a cleared one goes to the map", [&](SaveService& s) { s.set_current_node(first); },
+         true, FrontRoad::MAP_SCENE},
         {"a cleared node goes to the map", [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_CLEARED); },
          true, FrontRoad::MAP_SCENE},
         {"an available node is no progress",
@@ -291,9 +291,11 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
         {"then the content result decides", {activate, release("current"), content(false)}, UpdateState::CURRENT},
         {"content first, then release current", {activate, content(false), release("current")}, UpdateState::CURRENT},
         {"mounted content", {activate, release("current"), content(true)}, UpdateState::CONTENT},
-        {"a refused download fails the check", {activate, release("current"), content_refused("")},
+        {"a refused download fails the check",
+         {activate, release("current"), content_refused("")},
          UpdateState::FAILED},
-        {"an unfetchable manifest fails the check", {activate, release("current"),
+        {"an unfetchable manifest fails the check",
+         {activate, release("current"),
           content_refused("LevelUpdater: could not fetch the manifest (timeout: ...) — nothing is installed.")},
          UpdateState::FAILED},
         {"a failed content check first, then release current",
@@ -301,19 +303,24 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
           release("current")},
          UpdateState::FAILED},
         {"a failed content check leaves an available release open",
-         {activate, release("available"), content_refused("")}, UpdateState::OPEN},
+         {activate, release("available"), content_refused("")},
+         UpdateState::OPEN},
         {"available without the plugin opens in the browser", {activate, release("available")}, UpdateState::OPEN},
         {"available with the plugin downloads", {with_plugin, activate, release("available")}, UpdateState::DOWNLOAD},
-        {"mounted content does not replace download", {with_plugin, activate, release("available"), content(true)},
+        {"mounted content does not replace download",
+         {with_plugin, activate, release("available"), content(true)},
          UpdateState::DOWNLOAD},
         {"mounted content replaces open", {activate, release("available"), content(true)}, UpdateState::CONTENT},
         {"a failed release check", {activate, release("manifest_unavailable")}, UpdateState::FAILED},
-        {"download activation", {with_plugin, activate, release("available"), content(false), activate},
+        {"download activation",
+         {with_plugin, activate, release("available"), content(false), activate},
          UpdateState::DOWNLOADING},
-        {"mounted content replaces downloading", {with_plugin, activate, release("available"), activate, content(true)},
+        {"mounted content replaces downloading",
+         {with_plugin, activate, release("available"), activate, content(true)},
          UpdateState::CONTENT},
         {"a later download result moves it on",
-         {with_plugin, activate, release("available"), activate, content(true), downloaded}, UpdateState::INSTALL},
+         {with_plugin, activate, release("available"), activate, content(true), downloaded},
+         UpdateState::INSTALL},
         {"download opened in the browser",
          {with_plugin, activate, release("available"), activate, download(UpdateResult::success("download_opened"))},
          UpdateState::PLUGIN},
@@ -324,7 +331,8 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
          {with_plugin, activate, release("available"), activate, downloaded,
           install_answers(UpdateResult::success("browser_opened"))},
          UpdateState::PLUGIN},
-        {"install opens the installer", {with_plugin, activate, release("available"), activate, downloaded, activate},
+        {"install opens the installer",
+         {with_plugin, activate, release("available"), activate, downloaded, activate},
          UpdateState::CURRENT},
         {"install refused",
          {with_plugin, activate, release("available"), activate, downloaded,
@@ -359,8 +367,8 @@ TEST_F(TitleScreenTest, ActivationStartsChecksOnlyFromRestingStates) {
         const char* platform;
         int release_checks;
     };
-    for (const Row& r : {Row{"Linux", 1}, Row{"Android", 1}, Row{"macOS", 1}, Row{"Windows", 1}, Row{"iOS", 0},
-                         Row{"Web", 0}}) {
+    for (const Row& r :
+         {Row{"Linux", 1}, Row{"Android", 1}, Row{"macOS", 1}, Row{"Windows", 1}, Row{"iOS", 0}, Row{"Web", 0}}) {
         SCOPED_TRACE(r.platform);
         links = LinkLog{};
         links.platform = r.platform;

@@ -29,8 +29,8 @@ TEST(TouchControls, WithoutTouchItIsHiddenAndTakesNoFinger) {
     s.frames(2);
     EXPECT_FALSE(s.layer->is_active());
     EXPECT_FALSE(s.layer->is_visible());
-    for (TouchButton* b : {s.layer->jump_button(), s.layer->melee_button(), s.layer->grenade_button(),
-                           s.layer->pause_button()})
+    for (TouchButton* b :
+         {s.layer->jump_button(), s.layer->melee_button(), s.layer->grenade_button(), s.layer->pause_button()})
         EXPECT_FALSE(b->is_visible()) << b->name();
     EXPECT_FALSE(s.down(0, RUN_PLANT));
     s.move(0, RUN_PLANT + Vector2{40, 0});
@@ -205,8 +205,8 @@ TEST(TouchControls, RoutesTouchDownsByZone) {
 TEST(TouchControls, AimStickSectorsAndStrength) {
     struct Row {
         const char* name;
-        Vector2 v;   // finger from the origin
-        Vector2 aim; // the raw aim sent
+        Vector2 v;    // finger from the origin
+        Vector2 aim;  // the raw aim sent
     };
     const float d = std::sqrt(0.5f);
     const Row rows[] = {
@@ -440,8 +440,8 @@ TEST(TouchControls, PauseLetsGoOfEveryFinger) {
     EXPECT_EQ(s.hero->drags.back().direction, Vector2{});
     EXPECT_EQ(s.hero->cancels, 1);
     EXPECT_FALSE(s.layer->pads()->is_visible());
-    for (auto slot : {TouchControls::Slot::RUN, TouchControls::Slot::AIM, TouchControls::Slot::SLING,
-                      TouchControls::Slot::POT})
+    for (auto slot :
+         {TouchControls::Slot::RUN, TouchControls::Slot::AIM, TouchControls::Slot::SLING, TouchControls::Slot::POT})
         EXPECT_EQ(s.layer->finger(slot), -1);
     EXPECT_FALSE(s.down(5, RUN_PLANT)) << "no touch is routed while paused";
     s.up(4, SLING_POINT);
@@ -517,7 +517,8 @@ TEST(TouchControls, TheWinRetiresTheLayer) {
         EXPECT_FALSE(s.down(4, t.at)) << "taken by a retired layer";
         EXPECT_FALSE(s.move(4, t.drag_to));
         s.frames(2);
-        for (const char* action : {"move_left", "move_right", "jump", "grenade", "melee"}) EXPECT_FALSE(s.held(action)) << action;
+        for (const char* action : {"move_left", "move_right", "jump", "grenade", "melee"})
+            EXPECT_FALSE(s.held(action)) << action;
         EXPECT_FALSE(s.up(4, t.drag_to));
         s.frames(10);
         EXPECT_FALSE(s.held("grenade"));

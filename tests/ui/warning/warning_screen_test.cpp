@@ -53,6 +53,7 @@ TEST(WarningScreen, OnlyPressesContinueAndOnlyOnce) {
         std::function<void(engine::InputInjector&)> act;
         bool continues;
     };
+    // clang-format off
     const Row rows[] = {
         {"a key release", [](engine::InputInjector& i) { i.key(Scancode::A, false); }, false},
         {"a key repeat", [](engine::InputInjector& i) { i.key(Scancode::A, true, true); }, false},
@@ -62,6 +63,7 @@ TEST(WarningScreen, OnlyPressesContinueAndOnlyOnce) {
          true},
         {"a touch", [](engine::InputInjector& i) { i.finger_down(0, {40, 40}); }, true},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         front_test::Road road({}, OUT_OF_THE_WARNING);
