@@ -6,12 +6,16 @@
 // (the muster screen, else the node's mission) or goes back to the title. Every element is
 // built in code when the screen opens; nothing of it outlives the scene.
 //
-// Coordinates: world pixels on a 420 by 210 plane, shown on screen at pan + p * zoom.
+// The screen owns what it shows (the marks, the labels, the chrome, the card) and three parts:
+// where things lie on the world plane (MapGeometry), how the plane is looked at (MapCamera) and
+// what the player's hand does on it (MapGestures).
 #include <string>
 #include <vector>
 
 #include "engine/core/math.hpp"
 #include "engine/render/canvas_layer.hpp"
+#include "src/ui/map/map_camera.hpp"
+#include "src/ui/map/map_gestures.hpp"
 
 namespace engine {
 class CanvasLayer;
@@ -27,7 +31,7 @@ class TextureRect;
 class MenuPlate;
 class RouteCard;
 
-class CampaignMap : public engine::CanvasLayer {
+class CampaignMap : public engine::CanvasLayer, private MapGestures::Target {
 public:
     using Vector2 = engine::Vector2;
 
@@ -35,45 +39,18 @@ public:
     static constexpr const char* MUSTER_SCENE = "src/ui/interlude/muster";
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
     static constexpr const char* LEVEL_SCENE_PREFIX = "src/levels/";
-    static constexpr Vector2 WORLD_SIZE{420.0f, 210.0f};   // world px
-    static constexpr int OPTIONS_LAYER = 60;     // above the chrome and the route card
+    static constexpr int OPTIONS_LAYER = 60;  // above the chrome and the route card
     static constexpr const char* OPTIONS_TITLE = "title";
-    static constexpr float LABEL_NUDGE = 4.0f;   // world px a crowded label moves per step
-    static constexpr int LABEL_NUDGES = 8;       // steps tried each way
-    static constexpr Vector2 WORLD_MARGIN{26.0f, 26.0f};   // world px
-    static constexpr double PULSE_PERIOD = 0.9;            // s
-    static constexpr double FLUTTER_PERIOD = 0.6;          // s
-    static constexpr double PENNANT_HOIST_TIME = 0.6;      // s
-    static constexpr double PURSE_WAIT = 0.4;              // s before the count-up
-    static constexpr double PURSE_COUNT_TIME = 1.1;        // s
-    static constexpr float ZOOM_DEFAULT = 1.0f;
-    static constexpr float ZOOM_MIN = 0.8f;
-    static constexpr float ZOOM_MAX = 2.0f;
-    static constexpr float ZOOM_STEP = 0.2f;
-    static constexpr float TAP_RADIUS = 22.0f;      // screen px
-    static constexpr float DRAG_THRESHOLD = 6.0f;   // screen px
-    static constexpr double PAN_TIME = 0.16;        // s
-    static constexpr double SHAKE_STEP = 0.05;      // s
+    static constexpr double PULSE_PERIOD = 0.9;        // s
+    static constexpr double FLUTTER_PERIOD = 0.6;      // s
+    static constexpr double PENNANT_HOIST_TIME = 0.6;  // s
+    static constexpr double PURSE_WAIT = 0.4;          // s before the count-up
+    static constexpr double PURSE_COUNT_TIME = 1.1;    // s
+    static constexpr double SHAKE_STEP = 0.05;         // s
     static constexpr const char* LANGUAGE_LABEL = "EN | \u0641\u0627";
-
-    enum class EdgeKind { MARCHED, OPEN, CHAINED };
-    struct Edge {
-        std::string parent, child;
-        EdgeKind kind = EdgeKind::CHAINED;
-        Vector2 from, to;  // world px, already shortened by the two marks
-    };
 
     // Registers the screen's scene path.
     static void register_scenes();
-
-    // The graph as the map draws it.
-    static Vector2 world_position(const std::string& node_id);
-    static int radius_of(const std::string& node_id);
-    static std::vector<Edge> edges();
-    static float frontier_x();
-    // Which node the cursor moves to from `from` in `direction` among `ids` ("" for none).
-    static std::string next_in_direction(const std::vector<std::string>& ids, const std::string& from,
-                                         Vector2 direction);
 
     // The selection ribbon's name line for a node: the city, then its detail (the province,
     // the beats, or for a sealed node the parents it opens from).
@@ -82,11 +59,10 @@ public:
     CampaignMap();
 
     // What the screen shows (tests and the QA dump read these).
-    const std::vector<std::string>& cursor_ids() const { return _cursor_ids; }
-    std::string cursor_node() const;
+    const std::vector<std::string>& cursor_ids() const { return _gestures.cursor_ids(); }
+    std::string cursor_node() const { return _gestures.cursor_node(); }
     const std::string& selected_node() const { return _selected; }
-    float zoom() const { return _zoom; }
-    Vector2 pan() const { return _pan; }
+    const MapCamera& camera() const { return _camera; }
     RouteCard* card() const { return _card; }
     engine::Sprite2D* mark(const std::string& node_id) const;
     engine::Sprite2D* seal(const std::string& node_id) const;
@@ -112,9 +88,9 @@ public:
     // The box a city label keeps clear of around a node's mark, on the screen.
     engine::Rect2 mark_box(const std::string& node_id) const;
     // One step of the zoom buttons about the screen's middle (+1 in, -1 out).
-    void zoom_by_step(int direction) { _apply_zoom_delta(ZOOM_STEP * float(direction)); }
+    void zoom_by_step(int direction);
     int flutter_frame() const { return _flutter_frame; }
-    Vector2 screen_of(const std::string& node_id) const { return _pan + world_position(node_id) * _zoom; }
+    Vector2 screen_of(const std::string& node_id) const;
 
 protected:
     void _ready() override;
@@ -135,7 +111,6 @@ private:
     void set_mark(NodeView& view, float lift = -1.0f);
     void refresh_marks();
     void place_labels();
-    engine::Rect2 mark_box_in_world(const std::string& node_id) const;
     void fill_ribbon(const std::string& node_id);
     void relayout();
     void fill_purse();
@@ -144,44 +119,25 @@ private:
     NodeView* view_of(const std::string& node_id);
     const NodeView* view_of(const std::string& node_id) const;
     void switch_language();
-    void shake(const std::string& node_id);
-    void begin_drag(Vector2 point);
-    void drag_to(Vector2 point);
-
-    void _move_cursor(Vector2 direction);
-    void _select_cursor(const std::string& node_id);
-    std::string _hit_test(Vector2 screen_point) const;
-    void _tap_at(Vector2 screen_point);
-    void _hover_at(Vector2 screen_point);
-    void _pan_to_node(const std::string& node_id);
     void _center_on_current();
-    void _apply_zoom_delta(float step, const Vector2* anchor = nullptr);
-    void _apply_zoom(float zoom, Vector2 anchor);
-    void _clamp_pan();
-    void _open_route_card(const std::string& node_id);
     void _on_route_back();
     void _on_embark_pressed();
-    void apply_view();
-    bool over_chrome_button(Vector2 screen_point) const;
-    bool handle_pointer(engine::InputEvent& event);
-    void handle_keys(engine::InputEvent& event);
     void go_to_title();
 
+    // What the gestures do to the screen.
+    MapCamera& steered_camera() override { return _camera; }
+    Vector2 view_size() const override;
+    void view_moved() override;
+    bool over_button(Vector2 screen_point) const override;
+    void show_in_ribbon(const std::string& node_id) override { fill_ribbon(node_id); }
+    void shake(const std::string& node_id) override;
+    void open_card(const std::string& node_id) override;
+    void leave() override { go_to_title(); }
+
+    MapCamera _camera;
+    MapGestures _gestures;
     std::vector<NodeView> _views;
-    std::vector<std::string> _cursor_ids;
-    int _cursor = 0;
     std::string _selected;
-    float _zoom = ZOOM_DEFAULT;
-    Vector2 _pan;
-    // The pan animation, run in _process.
-    bool _panning = false;
-    Vector2 _pan_from, _pan_to;
-    double _pan_clock = 0.0;
-    // Dragging and touch.
-    bool _dragging = false, _drag_moved = false;
-    Vector2 _drag_start, _drag_pan;
-    std::vector<std::pair<int, Vector2>> _fingers;  // in the order they touched
-    float _pinch_distance = -1.0f, _pinch_zoom = 1.0f;
     // Every frame.
     double _pulse = 0.0;
     double _flutter_clock = 0.0;

@@ -20,6 +20,8 @@
 #include "src/campaign/interlude_context.hpp"
 #include "src/ui/lib/menu_plate.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/map/map_camera.hpp"
+#include "src/ui/map/map_geometry.hpp"
 #include "src/ui/map/route_card.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
 
@@ -161,7 +163,7 @@ TEST_F(CampaignMapTest, NodeMarksLabelsAndSealsFollowTheStates) {
         EXPECT_EQ(map()->seal(r.node)->is_visible(), r.seal);
     }
     // A cleared mark stands on the foot of its pole: (r + 3, 2r + 8) on the node.
-    const Vector2 a = CampaignMap::world_position("a");
+    const Vector2 a = MapGeometry::world_position("a");
     EXPECT_EQ(map()->mark("a")->position(), Vector2(std::round(a.x - 9.0f), std::round(a.y - 20.0f)));
     // The ranked seal sits at the mark's lower right.
     EXPECT_EQ(map()->seal("a")->position(), a + Vector2(6.0f, 6.0f));
@@ -170,13 +172,13 @@ TEST_F(CampaignMapTest, NodeMarksLabelsAndSealsFollowTheStates) {
 TEST_F(CampaignMapTest, EdgesAndFrontierFollowTheStates) {
     seed_progress();
     CampaignData::load_graph();
-    std::map<std::string, CampaignMap::EdgeKind> kinds;
-    for (const CampaignMap::Edge& e : CampaignMap::edges()) kinds[e.parent + e.child] = e.kind;
-    EXPECT_EQ(kinds["ab"], CampaignMap::EdgeKind::OPEN);
-    EXPECT_EQ(kinds["af"], CampaignMap::EdgeKind::MARCHED);
-    EXPECT_EQ(kinds["bd"], CampaignMap::EdgeKind::CHAINED);  // from an available parent
+    std::map<std::string, MapGeometry::EdgeKind> kinds;
+    for (const MapGeometry::Edge& e : MapGeometry::edges()) kinds[e.parent + e.child] = e.kind;
+    EXPECT_EQ(kinds["ab"], MapGeometry::EdgeKind::OPEN);
+    EXPECT_EQ(kinds["af"], MapGeometry::EdgeKind::MARCHED);
+    EXPECT_EQ(kinds["bd"], MapGeometry::EdgeKind::CHAINED);  // from an available parent
     // The frontier lies 10 px left of the leftmost cleared node.
-    EXPECT_FLOAT_EQ(CampaignMap::frontier_x(), CampaignMap::world_position("a").x - 10.0f);
+    EXPECT_FLOAT_EQ(MapGeometry::frontier_x(), MapGeometry::world_position("a").x - 10.0f);
 }
 
 TEST_F(CampaignMapTest, AnEdgeFromTheCurrentNodeNotYetClearedIsOpen) {
@@ -184,11 +186,11 @@ TEST_F(CampaignMapTest, AnEdgeFromTheCurrentNodeNotYetClearedIsOpen) {
     CampaignData::load_graph();
     CampaignData::ensure_roots_open();
     save().set_node_state("b", "available");
-    std::map<std::string, CampaignMap::EdgeKind> kinds;
-    for (const CampaignMap::Edge& e : CampaignMap::edges()) kinds[e.parent + e.child] = e.kind;
-    EXPECT_EQ(kinds["ab"], CampaignMap::EdgeKind::OPEN);
+    std::map<std::string, MapGeometry::EdgeKind> kinds;
+    for (const MapGeometry::Edge& e : MapGeometry::edges()) kinds[e.parent + e.child] = e.kind;
+    EXPECT_EQ(kinds["ab"], MapGeometry::EdgeKind::OPEN);
     // Nothing cleared: 12 px right of the rightmost available node.
-    EXPECT_FLOAT_EQ(CampaignMap::frontier_x(), CampaignMap::world_position("b").x + 12.0f);
+    EXPECT_FLOAT_EQ(MapGeometry::frontier_x(), MapGeometry::world_position("b").x + 12.0f);
 }
 
 TEST_F(CampaignMapTest, CursorStartsOnTheFirstAvailableNodeAndMovesByDirection) {
@@ -201,12 +203,14 @@ TEST_F(CampaignMapTest, CursorStartsOnTheFirstAvailableNodeAndMovesByDirection) 
         Scancode key;
         const char* expected;
     };
+    // clang-format off
     const Step steps[] = {
         {Scancode::DOWN, "c"},  // straight below
         {Scancode::DOWN, "c"},  // nothing further down: stays
         {Scancode::LEFT, "a"},  {Scancode::UP, "b"},
         {Scancode::RIGHT, "b"},  // the locked "d" to the right is not selectable
     };
+    // clang-format on
     for (const Step& s : steps) {
         tap(s.key);
         EXPECT_EQ(map()->cursor_node(), s.expected);
@@ -224,8 +228,8 @@ TEST_F(CampaignMapTest, DirectionScoresPreferTheNodeInLine) {
     }));
     CampaignData::invalidate_cache();
     const std::vector<std::string> ids{"o", "near", "aside", "line"};
-    EXPECT_EQ(CampaignMap::next_in_direction(ids, "o", {1, 0}), "line");
-    EXPECT_EQ(CampaignMap::next_in_direction({"o", "near"}, "o", {1, 0}), "");
+    EXPECT_EQ(MapGeometry::next_in_direction(ids, "o", {1, 0}), "line");
+    EXPECT_EQ(MapGeometry::next_in_direction({"o", "near"}, "o", {1, 0}), "");
 }
 
 TEST_F(CampaignMapTest, EmbarkSavesTheNodeTheForkChoiceAndHandsItOn) {
@@ -280,8 +284,8 @@ TEST_F(CampaignMapTest, ANodeWithoutALevelIsComingSoonAndCannotBeEmbarked) {
 TEST_F(CampaignMapTest, TapsPreferSelectableNodesAndShakeSealedOnes) {
     seed_progress();
     ASSERT_NE(open_map(), nullptr);
-    ASSERT_EQ(map()->zoom(), 1.0f);
-    EXPECT_EQ(map()->pan(), Vector2(30.0f, 30.0f));  // the world fits: centred
+    ASSERT_EQ(map()->camera().zoom(), 1.0f);
+    EXPECT_EQ(map()->camera().pan(), Vector2(30.0f, 30.0f));  // the world fits: centred
     // 15 px from the locked "d", nothing selectable near: its ribbon, sealed.
     click(map()->screen_of("d") + Vector2(0.0f, 15.0f));
     EXPECT_FALSE(map()->card()->is_open());
@@ -306,12 +310,12 @@ TEST_F(CampaignMapTest, ZoomStaysWithinItsLimits) {
     };
     for (const auto& [key, zoom] : steps) {
         tap(key);
-        EXPECT_FLOAT_EQ(map()->zoom(), zoom);
+        EXPECT_FLOAT_EQ(map()->camera().zoom(), zoom);
         // Never so far that the world's edge comes inside the view.
-        const Vector2 span = CampaignMap::WORLD_SIZE * map()->zoom();
+        const Vector2 span = MapGeometry::WORLD_SIZE * map()->camera().zoom();
         if (span.x > 480.0f) {
-            EXPECT_LE(map()->pan().x, 0.0f);
-            EXPECT_GE(map()->pan().x, 480.0f - span.x);
+            EXPECT_LE(map()->camera().pan().x, 0.0f);
+            EXPECT_GE(map()->camera().pan().x, 480.0f - span.x);
         }
     }
 }
@@ -325,7 +329,7 @@ TEST_F(CampaignMapTest, WithoutAGraphTheMapStillOpensAndCancelIsHarmless) {
     tap(Scancode::RIGHT);
     tap(Scancode::RETURN);
     EXPECT_FALSE(map()->card()->is_open());
-    EXPECT_FLOAT_EQ(CampaignMap::frontier_x(), 222.0f);
+    EXPECT_FLOAT_EQ(MapGeometry::frontier_x(), 222.0f);
 }
 
 TEST_F(CampaignMapTest, RibbonNamesTheDetail) {
@@ -394,7 +398,7 @@ TEST_F(CampaignMapTest, APinchZoomsAboutItsMidpointAndOneFromAPointNever) {
     inject.finger_down(1, {200.0f, 100.0f});
     inject.finger_drag(1, {260.0f, 100.0f});
     frame();
-    EXPECT_FLOAT_EQ(map()->zoom(), 1.0f);
+    EXPECT_FLOAT_EQ(map()->camera().zoom(), 1.0f);
     inject.finger_up(1, {260.0f, 100.0f});
     inject.finger_up(0, {200.0f, 100.0f});
     // 40 px apart, spread to 60: zoom 1.5.
@@ -402,10 +406,10 @@ TEST_F(CampaignMapTest, APinchZoomsAboutItsMidpointAndOneFromAPointNever) {
     inject.finger_down(1, {240.0f, 100.0f});
     inject.finger_drag(1, {260.0f, 100.0f});
     frame();
-    EXPECT_FLOAT_EQ(map()->zoom(), 1.5f);
+    EXPECT_FLOAT_EQ(map()->camera().zoom(), 1.5f);
     inject.finger_drag(1, {400.0f, 100.0f});  // far past the ceiling
     frame();
-    EXPECT_FLOAT_EQ(map()->zoom(), CampaignMap::ZOOM_MAX);
+    EXPECT_FLOAT_EQ(map()->camera().zoom(), MapCamera::ZOOM_MAX);
 }
 
 // Last: once the muster screen is registered it stays registered for this process.
