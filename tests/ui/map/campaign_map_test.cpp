@@ -205,9 +205,10 @@ TEST_F(CampaignMapTest, CursorStartsOnTheFirstAvailableNodeAndMovesByDirection) 
     };
     // clang-format off
     const Step steps[] = {
-        {Scancode::DOWN, "c"},  // straight below
-        {Scancode::DOWN, "c"},  // nothing further down: stays
-        {Scancode::LEFT, "a"},  {Scancode::UP, "b"},
+        {Scancode::DOWN, "c"},   // straight below
+        {Scancode::DOWN, "c"},   // nothing further down: stays
+        {Scancode::LEFT, "a"},
+        {Scancode::UP, "b"},
         {Scancode::RIGHT, "b"},  // the locked "d" to the right is not selectable
     };
     // clang-format on
