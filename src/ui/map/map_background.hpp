@@ -19,8 +19,8 @@ public:
 
     struct Plate {
         std::shared_ptr<engine::Texture> texture;
-        engine::Vector2 size;  // what the plate is drawn at: always the size asked for
-        bool packaged = false; // the shipped image, at twice that resolution
+        engine::Vector2 size;   // what the plate is drawn at: always the size asked for
+        bool packaged = false;  // the shipped image, at twice that resolution
     };
 
     // The plate for a world of `size` (whole pixels).

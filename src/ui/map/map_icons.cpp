@@ -90,9 +90,12 @@ Image MapIcons::node_boss(int r, std::string_view state) {
     const float c = float(side) / 2.0f;
     I::disc(image, c, c, float(r + 1), I::VOID);
     I::disc(image, c, c, float(r), I::VOID);
-    if (state == "locked") I::ring(image, c, c, float(r), 1.0f, I::ASH);
-    else if (state == "cleared") I::ring(image, c, c, float(r), 2.0f, I::GOLD_LIGHT);
-    else I::ring(image, c, c, float(r), 2.0f, I::SAFFRON);
+    if (state == "locked")
+        I::ring(image, c, c, float(r), 1.0f, I::ASH);
+    else if (state == "cleared")
+        I::ring(image, c, c, float(r), 2.0f, I::GOLD_LIGHT);
+    else
+        I::ring(image, c, c, float(r), 2.0f, I::SAFFRON);
     I::disc(image, c - 1.5f, c - 2.5f, float(r - 3), I::OXBLOOD);
     I::disc(image, c + 2.0f, c - 1.0f, float(r - 4), I::VOID);
     for (int deg = -74; deg <= -4; deg += 10) {

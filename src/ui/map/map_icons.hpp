@@ -13,15 +13,15 @@ public:
     using Image = engine::Image;
     using Vector2 = engine::Vector2;
 
-    static constexpr int NODE_R = 6;  // px, story nodes
-    static constexpr int OPT_R = 4;   // px, optional nodes
-    static constexpr int BOSS_R = 10; // px, boss nodes
+    static constexpr int NODE_R = 6;   // px, story nodes
+    static constexpr int OPT_R = 4;    // px, optional nodes
+    static constexpr int BOSS_R = 10;  // px, boss nodes
 
     // Node marks; r is the radius of the ring or disc.
-    static Image node_locked(int r = NODE_R);                       // 2r+5 by 2r+9
-    static Image node_available(int r = NODE_R, int frame = 0);     // 2r+11 by 2r+5
-    static Image node_optional(int r = OPT_R, int frame = 0);       // 2r+5 by 2r+11
-    static Image node_cleared(int r = NODE_R, float lift = 1.0f);   // 2r+10 by 2r+11; lift 0..1
+    static Image node_locked(int r = NODE_R);                                   // 2r+5 by 2r+9
+    static Image node_available(int r = NODE_R, int frame = 0);                 // 2r+11 by 2r+5
+    static Image node_optional(int r = OPT_R, int frame = 0);                   // 2r+5 by 2r+11
+    static Image node_cleared(int r = NODE_R, float lift = 1.0f);               // 2r+10 by 2r+11; lift 0..1
     static Image node_boss(int r = BOSS_R, std::string_view state = "locked");  // 2r+5 square
     // The point of a mark's image that is placed on the node's world position.
     static Vector2 mark_anchor(std::string_view visual_state, std::string_view node_type, int r);

@@ -72,8 +72,8 @@ void MapQa::run_clear_test(const std::string& node_id) {
     if (!save) return;
     CampaignData::load_graph();
     save->set_current_node(node_id);
-    const engine::JsonValue tally = {{"score", 12000}, {"deaths", 0}, {"secrets", 1}, {"ledgers_restored", 2},
-                                     {"flags_raised", 3}, {"souls_multiplier", 1.0}};
+    const engine::JsonValue tally = {{"score", 12000},        {"deaths", 0},       {"secrets", 1},
+                                     {"ledgers_restored", 2}, {"flags_raised", 3}, {"souls_multiplier", 1.0}};
     const std::string next = CampaignFlow::enter_from_tally(tally, "A", {"dancer", "musician"});
     print_line(engine::strfmt("[qa-clear-node] node=%s next_scene=%s", node_id.c_str(), next.c_str()));
     dump_campaign();
@@ -102,7 +102,8 @@ void MapQa::dump_campaign() {
                                   rank.c_str()));
     }
     // The balances as the whole numbers they are, however large.
-    print_line(engine::strfmt("[qa-dump] current_node=%s darics=%s pages=%s", save ? save->current_node() : std::string(),
-                              std::to_string(save ? save->daric_balance() : 0), std::to_string(save ? save->pages() : 0)));
+    print_line(
+        engine::strfmt("[qa-dump] current_node=%s darics=%s pages=%s", save ? save->current_node() : std::string(),
+                       std::to_string(save ? save->daric_balance() : 0), std::to_string(save ? save->pages() : 0)));
     print_line(engine::strfmt("[qa-dump] selectable=%s", printed_list(CampaignData::selectable_ids()).c_str()));
 }

@@ -10,8 +10,8 @@ class MapQa {
 public:
     static constexpr std::string_view CLEAR_NODE_ARG = "--qa-clear-node=";
     static constexpr std::string_view DUMP_ARG = "--qa-dump-campaign";
-    static constexpr double CARD_DELAY = 1.0;         // s after opening that the QA map opens a card
-    static constexpr const char* CARD_NODE = "n05";   // whose card it opens
+    static constexpr double CARD_DELAY = 1.0;        // s after opening that the QA map opens a card
+    static constexpr const char* CARD_NODE = "n05";  // whose card it opens
     static constexpr int64_t DEMO_DARICS = 1240;
     static constexpr int64_t DEMO_PAGES = 3;
 

@@ -149,9 +149,8 @@ std::string RouteCard::merge_point(const std::string& id) {
         queue.pop_front();
         const std::vector<std::string> parents = CampaignData::parents_of(node);
         if (parents.size() > 1) {
-            const bool meets_another = std::any_of(parents.begin(), parents.end(), [&](const std::string& p) {
-                return p != id && !downstream.count(p);
-            });
+            const bool meets_another = std::any_of(
+                parents.begin(), parents.end(), [&](const std::string& p) { return p != id && !downstream.count(p); });
             const auto roads_here = std::count_if(by_child.begin(), by_child.end(),
                                                   [&](const std::set<std::string>& r) { return r.count(node) > 0; });
             if (meets_another || roads_here > 1) return node;
@@ -179,10 +178,13 @@ void RouteCard::_ready() {
     build();
     hide();
     UiLayout::pin(this);
-    UiLayout::follow(this, [this] {
-        set_size(UiLayout::size(this));
-        if (!_node_id.empty()) reflow();
-    }, "route_card");
+    UiLayout::follow(
+        this,
+        [this] {
+            set_size(UiLayout::size(this));
+            if (!_node_id.empty()) reflow();
+        },
+        "route_card");
 }
 
 void RouteCard::build() {
@@ -235,15 +237,19 @@ void RouteCard::open(const std::string& node_id, float node_screen_x) {
     fade->set_pause_mode(engine::TweenPauseMode::PROCESS).set_parallel(true);
     fade->set_trans(engine::Trans::SINE);
     engine::Ref<RouteCard> card(this);
-    fade->tween_method<float>([card](float a) {
-        if (RouteCard* c = card.get()) c->set_modulate(c->modulate().with_alpha(a));
-    }, 0.0f, 1.0f, FADE_TIME);
-    fade->tween_method<float>([card](float y) {
-        if (RouteCard* c = card.get()) {
-            c->_slide = y;
-            c->_plate->set_position({c->_plate->position().x, plate_top(c->size().y, c->_plate->size().y) + y});
-        }
-    }, FADE_DROP, 0.0f, FADE_TIME);
+    fade->tween_method<float>(
+        [card](float a) {
+            if (RouteCard* c = card.get()) c->set_modulate(c->modulate().with_alpha(a));
+        },
+        0.0f, 1.0f, FADE_TIME);
+    fade->tween_method<float>(
+        [card](float y) {
+            if (RouteCard* c = card.get()) {
+                c->_slide = y;
+                c->_plate->set_position({c->_plate->position().x, plate_top(c->size().y, c->_plate->size().y) + y});
+            }
+        },
+        FADE_DROP, 0.0f, FADE_TIME);
 }
 
 void RouteCard::close() { hide(); }
@@ -300,9 +306,11 @@ void RouteCard::fill() {
     reward_chip("UI_ROUTE_STONES", c.stones, 0, false);
 
     picture(_daric_row, MapIcons::daric_coin());
-    UiText::raw(_daric, engine::fill_template("~%s-%s %s", {std::to_string(c.daric_low), std::to_string(c.daric_high),
-                                                            tr("UI_DARIC_UNIT")}));
-    if (!c.consequence_key.empty()) UiText::key(_consequence, c.consequence_key);
+    UiText::raw(_daric,
+                engine::fill_template(
+                    "~%s-%s %s", {std::to_string(c.daric_low), std::to_string(c.daric_high), tr("UI_DARIC_UNIT")}));
+    if (!c.consequence_key.empty())
+        UiText::key(_consequence, c.consequence_key);
     else {
         _consequence->set_key("");
         UiText::raw(_consequence, c.consequence_text);
@@ -416,8 +424,10 @@ bool RouteCard::handle_input(const engine::InputEvent& event) {
         return true;
     }
     if (map.is_event_action_pressed(event, "ui_accept")) {
-        if (_selected == BACK) back_pressed.emit();
-        else if (_embark_enabled) embark_pressed.emit();
+        if (_selected == BACK)
+            back_pressed.emit();
+        else if (_embark_enabled)
+            embark_pressed.emit();
         return true;
     }
     return false;

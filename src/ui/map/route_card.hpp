@@ -19,14 +19,14 @@ class Panel;
 
 class RouteCard : public engine::Control {
 public:
-    static constexpr int WIDTH = 226;     // px, the plate
-    static constexpr int PAD = 7;         // px, inner margin
-    static constexpr int ROW_GAP = 5;     // px
-    static constexpr int PIP_CAP = 8;     // the most pips drawn in one count
-    static constexpr int BUTTON_H = 20;   // px
-    static constexpr int BUTTON_GAP = 6;  // px
-    static constexpr int EDGE = 6;        // px, the plate's distance from the screen's edges
-    static constexpr int TOP = 34;        // px, the plate's top on a tall enough screen
+    static constexpr int WIDTH = 226;          // px, the plate
+    static constexpr int PAD = 7;              // px, inner margin
+    static constexpr int ROW_GAP = 5;          // px
+    static constexpr int PIP_CAP = 8;          // the most pips drawn in one count
+    static constexpr int BUTTON_H = 20;        // px
+    static constexpr int BUTTON_GAP = 6;       // px
+    static constexpr int EDGE = 6;             // px, the plate's distance from the screen's edges
+    static constexpr int TOP = 34;             // px, the plate's top on a tall enough screen
     static constexpr double FADE_TIME = 0.18;  // s
     static constexpr float FADE_DROP = 10.0f;  // px, the start of the slide in
     enum Action { BACK = 0, EMBARK = 1 };
@@ -34,14 +34,14 @@ public:
     // What a card shows for a node (its rows, before layout).
     struct Contents {
         std::string city;
-        std::string province;              // "" when it equals the city
-        std::vector<std::string> beats;    // the beat words, in order
+        std::string province;            // "" when it equals the city
+        std::vector<std::string> beats;  // the beat words, in order
         int captives = 0;
-        int freed = 0;                     // entries in the saved "captives_freed"
+        int freed = 0;  // entries in the saved "captives_freed"
         int stones = 0;
         int64_t daric_low = 0, daric_high = 0;
-        std::string consequence_key;       // a translation key, or "" for raw text
-        std::string consequence_text;      // the rejoin text or the landmark
+        std::string consequence_key;   // a translation key, or "" for raw text
+        std::string consequence_text;  // the rejoin text or the landmark
         bool has_level = false;
     };
     static Contents contents_of(const std::string& node_id);
