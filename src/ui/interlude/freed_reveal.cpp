@@ -15,8 +15,8 @@
 #include "src/campaign/interlude_context.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
-#include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
@@ -36,10 +36,10 @@ std::string FreedReveal::kind_of(const std::string& rescue_id) {
 std::string FreedReveal::payout_line() {
     std::string line;
     if (InterludeContext::payout_darics > 0)
-        line = "+" + std::to_string(InterludeContext::payout_darics) + " " + InterludeKit::tr("UI_DARIC_UNIT");
+        line = "+" + std::to_string(InterludeContext::payout_darics) + " " + UiKit::tr("UI_DARIC_UNIT");
     if (InterludeContext::payout_pages > 0) {
         if (!line.empty()) line += PAYOUT_JOIN;
-        line += "+" + std::to_string(InterludeContext::payout_pages) + " " + InterludeKit::tr("UI_PAGES_UNIT");
+        line += "+" + std::to_string(InterludeContext::payout_pages) + " " + UiKit::tr("UI_PAGES_UNIT");
     }
     return line;
 }
@@ -106,7 +106,7 @@ void FreedReveal::next_card() {
         return;
     }
     const std::string kind = kind_of(_cards[static_cast<size_t>(_index)]);
-    UiText::key(_kind, "GAMEPLAY_CIVILIAN_" + InterludeKit::upper(kind));
+    UiText::key(_kind, "GAMEPLAY_CIVILIAN_" + UiKit::upper(kind));
     UiText::raw(_count, std::to_string(_index + 1) + " / " + std::to_string(_cards.size()));
     _picture->set_texture(MetaIcons::civilian_texture(kind));
     _hold = HOLD_TIME;

@@ -22,6 +22,7 @@
 #include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -40,20 +41,6 @@ std::string number(const engine::JsonValue& record, const char* key) {
     return std::to_string(engine::Json::get_whole(record, key).value_or(0));
 }
 
-engine::Panel* panel(engine::Node* parent, const char* name, const engine::StyleBoxFlat& style) {
-    auto* p = parent->add_child(std::make_unique<engine::Panel>(name));
-    p->set_style(style);
-    return p;
-}
-
-engine::TextureRect* picture(engine::Node* parent, const char* name, engine::Image image) {
-    auto* rect = parent->add_child(std::make_unique<engine::TextureRect>(name));
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    rect->set_stretch_mode(engine::StretchMode::SCALE);
-    rect->set_texture(UiIcons::texture(std::move(image)));
-    return rect;
-}
-
 }  // namespace
 
 Muster::Muster() : engine::Control("Muster") { set_mouse_filter(engine::MouseFilter::IGNORE); }
@@ -61,7 +48,7 @@ Muster::Muster() : engine::Control("Muster") { set_mouse_filter(engine::MouseFil
 std::string Muster::hero_name_key() const {
     const GameState* state = GameState::instance();
     const std::string hero = state ? state->current_hero() : std::string(GameState::HEROES[0]);
-    return "UI_HERO_" + InterludeKit::upper(hero);
+    return "UI_HERO_" + UiKit::upper(hero);
 }
 
 void Muster::_ready() {
@@ -106,8 +93,8 @@ std::string Muster::purse_for_save() {
     const SaveService* save = SaveService::instance();
     const int64_t darics = save ? save->daric_balance() : 0;
     const int64_t pages = save ? save->pages() : 0;
-    return std::to_string(darics) + " " + InterludeKit::tr("UI_DARIC_UNIT") + "  |  " + std::to_string(pages) + " " +
-        InterludeKit::tr("UI_PAGES_UNIT");
+    return std::to_string(darics) + " " + UiKit::tr("UI_DARIC_UNIT") + "  |  " + std::to_string(pages) + " " +
+        UiKit::tr("UI_PAGES_UNIT");
 }
 
 std::string Muster::perk_line_for_save() {
@@ -120,12 +107,11 @@ std::string Muster::perk_line_for_save() {
         const std::string key = record.is_object() && record.contains("name_key") && record["name_key"].is_string()
             ? record["name_key"].get<std::string>()
             : std::string();
-        parts.push_back(InterludeKit::tr(key));
+        parts.push_back(UiKit::tr(key));
         used += Perks::slot_cost(id);
     }
     // The free slots, each shown by the empty-slot text.
-    for (int64_t slot = used; slot < save->perk_slots(); ++slot)
-        parts.push_back(InterludeKit::tr("UI_PERK_SLOT_EMPTY"));
+    for (int64_t slot = used; slot < save->perk_slots(); ++slot) parts.push_back(UiKit::tr("UI_PERK_SLOT_EMPTY"));
     std::string line;
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? PERK_SEPARATOR : "") + parts[i];
     return line;
@@ -135,11 +121,11 @@ std::string Muster::orders_for(const std::string& node_id) {
     const std::string province = node_id.empty() ? std::string() : CampaignData::province_name(node_id);
     std::string beats;
     for (const std::string& beat : node_id.empty() ? CampaignData::Ids{} : CampaignData::beats(node_id))
-        beats += (beats.empty() ? "" : " / ") + InterludeKit::tr("UI_ROUTE_BEAT_" + InterludeKit::upper(beat));
+        beats += (beats.empty() ? "" : " / ") + UiKit::tr("UI_ROUTE_BEAT_" + UiKit::upper(beat));
     const engine::JsonValue reward = node_id.empty() ? engine::JsonValue::object() : CampaignData::reward(node_id);
-    return province + "\n" + beats + "\n" + InterludeKit::tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") +
-        "\n" + InterludeKit::tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" +
-        number(reward, "daric_low") + "-" + number(reward, "daric_high") + " " + InterludeKit::tr("UI_DARIC_UNIT");
+    return province + "\n" + beats + "\n" + UiKit::tr("UI_ROUTE_CAPTIVES") + " " + number(reward, "captives") + "\n" +
+        UiKit::tr("UI_ROUTE_STONES") + " " + number(reward, "stones") + "\n~" + number(reward, "daric_low") + "-" +
+        number(reward, "daric_high") + " " + UiKit::tr("UI_DARIC_UNIT");
 }
 
 std::string Muster::purse_text() const { return _purse ? _purse->text() : std::string(); }
@@ -160,24 +146,24 @@ void Muster::build() {
     wash_rect->set_fill_screen(true);
     _wash = wash_rect;
 
-    _plate = panel(this, "Plate", InterludeInk::card(false));
+    _plate = UiKit::panel(this, "Plate", InterludeInk::card(false));
     _plate->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _header = panel(_plate, "Header", InterludeInk::header());
+    _header = UiKit::panel(_plate, "Header", InterludeInk::header());
     _header->set_mouse_filter(engine::MouseFilter::IGNORE);
     _title = UiText::label(_header, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     UiText::key(_title, "UI_MUSTER_TITLE");
     _purse = UiText::label(_header, UiI18n::SIZE_BODY, UiInk::GOLD, false);
     UiText::raw(_purse, purse_for_save());
 
-    _hero_section = panel(_plate, "HeroSection", InterludeInk::section(false));
-    _column_section = panel(_plate, "ColumnSection", InterludeInk::section(false));
-    _orders_section = panel(_plate, "OrdersSection", InterludeInk::section(true));
+    _hero_section = UiKit::panel(_plate, "HeroSection", InterludeInk::section(false));
+    _column_section = UiKit::panel(_plate, "ColumnSection", InterludeInk::section(false));
+    _orders_section = UiKit::panel(_plate, "OrdersSection", InterludeInk::section(true));
     for (engine::Panel* s : {_hero_section, _column_section, _orders_section})
         s->set_mouse_filter(engine::MouseFilter::IGNORE);
 
     _hero_name = UiText::label(_hero_section, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     for (size_t i = 0; i < _cards.size(); ++i) {
-        _cards[i] = picture(_hero_section, "HeroCard", UiIcons::hero_card(GameState::HEROES[i], false));
+        _cards[i] = UiKit::picture(_hero_section, "HeroCard", UiIcons::hero_card(GameState::HEROES[i], false));
         _cards[i]->set_mouse_filter(engine::MouseFilter::STOP);
         _cards[i]->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button != 1 && !p.touch) return;
@@ -189,16 +175,17 @@ void Muster::build() {
     _column_caption = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::GOLD);
     UiText::key(_column_caption, "GAMEPLAY_STAT_COLUMN");
     for (size_t m = 0; m < _portraits.size(); ++m)
-        _portraits[m] = picture(_column_section, "Portrait", UiIcons::column_portrait("", "", true));
+        _portraits[m] = UiKit::picture(_column_section, "Portrait", UiIcons::column_portrait("", "", true));
     paint_column();
     _perks = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     UiText::raw(_perks, perk_line_for_save());
     _kit_caption = UiText::label(_column_section, UiI18n::SIZE_BODY, UiInk::GOLD);
     UiText::key(_kit_caption, "UI_MUSTER_KIT");
     const std::string_view kit[] = {Loadout::BOW, Loadout::SPARA, Loadout::POTS};
-    for (size_t k = 0; k < _kit.size(); ++k) _kit[k] = picture(_column_section, "Kit", UiIcons::weapon_icon(kit[k]));
+    for (size_t k = 0; k < _kit.size(); ++k)
+        _kit[k] = UiKit::picture(_column_section, "Kit", UiIcons::weapon_icon(kit[k]));
     for (size_t n = 0; n < _nav_buttons.size(); ++n) {
-        _nav_buttons[n] = panel(_column_section, "Nav", InterludeInk::button(false));
+        _nav_buttons[n] = UiKit::panel(_column_section, "Nav", InterludeInk::button(false));
         _nav_labels[n] = UiText::label(_nav_buttons[n], UiI18n::SIZE_BODY, UiInk::PARCHMENT);
         UiText::key(_nav_labels[n], NAV_KEYS[n].key);
         _nav_buttons[n]->pressed.connect(this, [this, n](const engine::PointerPress& p) {
@@ -215,13 +202,13 @@ void Muster::build() {
     _orders->set_autowrap(true);
     _orders->set_vertical_alignment(engine::VAlign::TOP);
 
-    _back = panel(_plate, "Back", InterludeInk::button(false));
+    _back = UiKit::panel(_plate, "Back", InterludeInk::button(false));
     _back_label = UiText::label(_back, UiI18n::SIZE_DISPLAY, UiInk::PARCHMENT, false, true);
     UiText::key(_back_label, "UI_BACK");
     _back->pressed.connect(this, [this](const engine::PointerPress& p) {
         if (p.button == 1 || p.touch) go_back();
     });
-    _embark = panel(_plate, "Embark", InterludeInk::button_primary(false, _can_embark));
+    _embark = UiKit::panel(_plate, "Embark", InterludeInk::button_primary(false, _can_embark));
     _embark_label = UiText::label(_embark, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, false, true);
     UiText::key(_embark_label, "UI_EMBARK");
     if (!_can_embark) {

@@ -14,7 +14,6 @@
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -24,6 +23,7 @@
 #include "src/ui/intro/intro_qa.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
@@ -57,8 +57,12 @@ const std::array<IntroBeat, 7>& IntroScreen::beats() {
     // clang-format off
     static const std::array<IntroBeat, 7> table = {{
         {"date_field", 8.0, "candles_in", {"INTRO_B1_LINE1", "INTRO_B1_LINE2"}, {}, {}, "muster_fade_in"},
-        {"accounting", 10.0, "parallax_cold", {"INTRO_B2_LINE1", "INTRO_B2_LINE2"},
-         {"b2_sky.png", "b2_far.png", "b2_mid.png"}, {2.0f, 2.0f, 5.0f}},
+        {"accounting",
+         10.0,
+         "parallax_cold",
+         {"INTRO_B2_LINE1", "INTRO_B2_LINE2"},
+         {"b2_sky.png", "b2_far.png", "b2_mid.png"},
+         {2.0f, 2.0f, 5.0f}},
         {"fifty_thousand", 8.0, "tally", {"INTRO_B3_LINE1"}, {}, {}, "silence"},
         {"earth_remembers", 10.0, "earth_pan", {"INTRO_B4_LINE1", "INTRO_B4_LINE2"}, {"b4_earth.png"}},
         {"eyes_open", 8.0, "eyes", {"INTRO_B5_LINE1", "INTRO_B5_LINE2"}, {"b5_ranks.png"}},
@@ -408,7 +412,7 @@ void IntroScreen::layout_captions() {
 
 void IntroScreen::layout_chip() {
     if (!_chip) return;
-    const std::string text = engine::TranslationServer::instance().translate("INTRO_SKIP_CHIP");
+    const std::string text = UiKit::tr("INTRO_SKIP_CHIP");
     UiText::raw(_chip_label, UiI18n::is_rtl() ? "\u2039 " + text : text + " \u203A");
     const float w = std::ceil(UiText::width(_chip_label));
     const float h = std::ceil(UiText::text_height(_chip_label));

@@ -1,13 +1,11 @@
 #include "src/ui/lib/interlude_kit.hpp"
 
 #include <array>
-#include <cctype>
 
 #include "engine/core/input_event.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/lib/ui_text.hpp"
@@ -25,14 +23,6 @@ std::string_view InterludeKit::ui_action(const engine::Node& screen, const engin
     for (std::string_view action : ACTIONS)
         if (map.is_event_action_pressed(event, action)) return action;
     return {};
-}
-
-std::string InterludeKit::tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string InterludeKit::upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string InterludeKit::text_of(const engine::JsonValue& record, const char* key) {

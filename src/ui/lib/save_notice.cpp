@@ -6,6 +6,7 @@
 #include "engine/text/label.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
@@ -58,7 +59,7 @@ void SaveNotice::_ready() {
     engine::Tween* fade = create_tween();
     fade->set_pause_mode(engine::TweenPauseMode::PROCESS);
     fade->tween_interval(NOTICE_SECONDS);
-    fade->tween_method<float>([this](float a) { set_modulate(modulate().with_alpha(a)); }, 1.0f, 0.0f, FADE_OUT);
+    fade->tween_method<float>([this](float a) { UiKit::set_alpha(this, a); }, 1.0f, 0.0f, FADE_OUT);
     fade->tween_callback([this] { queue_free(); });
 }
 

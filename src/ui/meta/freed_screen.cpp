@@ -16,6 +16,7 @@
 #include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -30,13 +31,6 @@ namespace {
 constexpr const char* UNKNOWN_NAME = "?";
 constexpr const char* UNKNOWN_NAME_FA = "\u061F";  // the Arabic question mark
 
-engine::TextureRect* picture(engine::Node* parent, const char* name) {
-    auto* rect = parent->add_child(std::make_unique<engine::TextureRect>(name));
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    rect->set_stretch_mode(engine::StretchMode::SCALE);
-    return rect;
-}
-
 Vector2 texture_size(const engine::TextureRect* rect) {
     const auto& texture = rect->texture();
     return texture ? texture->size() : Vector2();
@@ -44,7 +38,7 @@ Vector2 texture_size(const engine::TextureRect* rect) {
 
 std::string craft_text(const std::string& craft) {
     const std::string key = MetaFreedData::craft_label_key(craft);
-    return key.empty() ? std::string() : InterludeKit::tr(key);
+    return key.empty() ? std::string() : UiKit::tr(key);
 }
 
 }  // namespace
@@ -62,7 +56,7 @@ std::string FreedScreen::milestone_line() {
     for (const MetaFreedData::Milestone& m : MetaFreedData::milestones()) {
         const bool paid = save && save->milestone_paid(m.id);
         if (!line.empty()) line += MILESTONE_JOIN;
-        line += engine::fill_template(InterludeKit::tr(paid ? "UI_FREED_MILESTONE_DONE" : "UI_FREED_MILESTONE_PENDING"),
+        line += engine::fill_template(UiKit::tr(paid ? "UI_FREED_MILESTONE_DONE" : "UI_FREED_MILESTONE_PENDING"),
                                       {std::to_string(m.count), std::to_string(m.darics)});
     }
     return line;
@@ -95,12 +89,12 @@ void FreedScreen::build() {
         cell->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) select(static_cast<int>(i));
         });
-        engine::TextureRect* portrait = picture(cell, "Portrait");
+        engine::TextureRect* portrait = UiKit::picture(cell, "Portrait");
         portrait->set_texture(MetaIcons::civilian_texture(_civilians[i].craft));
         _cells.push_back(cell);
         _portraits.push_back(portrait);
     }
-    _frame = picture(this, "Frame");
+    _frame = UiKit::picture(this, "Frame");
     engine::Image frame = UiInk::new_image(static_cast<int>(CELL_W), static_cast<int>(CELL_H));
     UiInk::frame(frame, 0, 0, frame.width(), frame.height(), UiInk::GOLD_LIGHT);
     _frame->set_texture(UiInk::texture(std::move(frame)));
@@ -113,7 +107,7 @@ void FreedScreen::build() {
     _detail = add_child(std::make_unique<engine::Panel>("Detail"));
     _detail->set_style(InterludeInk::card(true));
     _detail->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _detail_portrait = picture(_detail, "Portrait");
+    _detail_portrait = UiKit::picture(_detail, "Portrait");
     _name = UiText::label(_detail, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     _story = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     _story->set_autowrap(true);
@@ -226,7 +220,7 @@ void FreedScreen::refresh_detail() {
     _detail_portrait->set_texture(MetaIcons::civilian_texture(civilian.craft));
     _detail_portrait->set_modulate(is_freed ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : SILHOUETTE_TINT);
     const std::string name =
-        is_freed ? InterludeKit::tr(civilian.name_key) : std::string(UiI18n::is_rtl() ? UNKNOWN_NAME_FA : UNKNOWN_NAME);
+        is_freed ? UiKit::tr(civilian.name_key) : std::string(UiI18n::is_rtl() ? UNKNOWN_NAME_FA : UNKNOWN_NAME);
     UiText::raw(_name, engine::fill_template("%s \u2014 %s", {name, craft_text(civilian.craft)}));
     UiText::key(_story, is_freed ? civilian.bio_key : std::string("UI_FREED_UNKNOWN"));
     if (SaveService* save = SaveService::instance(); is_freed && !save->is_viewed(civilian.id))

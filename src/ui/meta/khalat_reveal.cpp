@@ -20,6 +20,7 @@
 #include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -33,25 +34,7 @@ namespace {
 
 constexpr engine::Color OPAQUE{1.0f, 1.0f, 1.0f, 1.0f};
 
-engine::TextureRect* picture(engine::Node* parent, const char* name, engine::Image image, float scale = 1.0f) {
-    auto* rect = parent->add_child(std::make_unique<engine::TextureRect>(name));
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    rect->set_stretch_mode(engine::StretchMode::SCALE);
-    const Vector2 size(std::round(static_cast<float>(image.width()) * scale),
-                       std::round(static_cast<float>(image.height()) * scale));
-    rect->set_texture(UiInk::texture(std::move(image)));
-    rect->set_size(size);
-    return rect;
-}
-
-void set_image(engine::TextureRect* rect, engine::Image image, float scale) {
-    const Vector2 size(std::round(static_cast<float>(image.width()) * scale),
-                       std::round(static_cast<float>(image.height()) * scale));
-    rect->set_texture(UiInk::texture(std::move(image)));
-    rect->set_size(size);
-}
-
-std::string rarity_key(const std::string& rarity) { return "UI_KHALAT_RARITY_" + InterludeKit::upper(rarity); }
+std::string rarity_key(const std::string& rarity) { return "UI_KHALAT_RARITY_" + UiKit::upper(rarity); }
 
 engine::Image equipped_mark() {
     engine::Image image = UiInk::new_image(KhalatReveal::MARK_SIDE, KhalatReveal::MARK_SIDE);
@@ -121,8 +104,9 @@ void KhalatReveal::build_reveal() {
     _card = _pop->add_child(std::make_unique<engine::Panel>("Card"));
     _card->set_style(InterludeInk::card(true));
     _card->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _gem = picture(_card, "Gem", MetaIcons::rarity_gem(Khalat::RARITY_CAMP, GEM_R), GEM_SCALE);
-    _kind = picture(_card, "Kind", MetaIcons::cosmetic_kind_icon(""), KIND_SCALE);
+    _gem = UiKit::picture(_card, "Gem", MetaIcons::rarity_gem(Khalat::RARITY_CAMP, GEM_R), engine::StretchMode::SCALE,
+                          GEM_SCALE);
+    _kind = UiKit::picture(_card, "Kind", MetaIcons::cosmetic_kind_icon(""), engine::StretchMode::SCALE, KIND_SCALE);
     _rarity = UiText::label(_card, UiI18n::SIZE_BODY, UiInk::SAFFRON, true);
     _name = UiText::label(_card, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     _conversion = UiText::label(_card, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
@@ -147,10 +131,10 @@ void KhalatReveal::build_browse() {
         cell->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) toggle(i);
         });
-        picture(cell, "Kind", MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")))
+        UiKit::picture(cell, "Kind", MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")))
             ->set_position(CELL_KIND_AT);
-        picture(cell, "Gem", MetaIcons::rarity_gem(rarity, CELL_GEM_R))->set_position(CELL_GEM_AT);
-        engine::TextureRect* mark = picture(cell, "Worn", equipped_mark());
+        UiKit::picture(cell, "Gem", MetaIcons::rarity_gem(rarity, CELL_GEM_R))->set_position(CELL_GEM_AT);
+        engine::TextureRect* mark = UiKit::picture(cell, "Worn", equipped_mark());
         mark->set_position(CELL_MARK_AT);
         _cells.push_back(cell);
         _marks.push_back(mark);
@@ -247,7 +231,7 @@ void KhalatReveal::next_card() {
     }
     const Khalat::DropRecord& card = _cards[static_cast<size_t>(_index)];
     const std::string rarity = card.rarity.empty() ? std::string(Khalat::RARITY_CAMP) : card.rarity;
-    set_image(_gem, MetaIcons::rarity_gem(rarity, GEM_R), GEM_SCALE);
+    UiKit::set_picture(_gem, MetaIcons::rarity_gem(rarity, GEM_R), GEM_SCALE);
     UiText::raw(_count, engine::fill_template("%s / %s", {std::to_string(_index + 1), std::to_string(_cards.size())}));
     _kind->set_visible(card.is_new);
     _name->set_visible(card.is_new);
@@ -255,18 +239,17 @@ void KhalatReveal::next_card() {
     if (card.is_new) {
         // The look of a new robe comes from its catalogue item, not from the record.
         const engine::JsonValue item = Khalat::item(card.drop_id);
-        set_image(_kind, MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")), KIND_SCALE);
+        UiKit::set_picture(_kind, MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")), KIND_SCALE);
         UiText::raw(_rarity,
-                    engine::fill_template("%s \u00B7 %s",
-                                          {InterludeKit::tr("UI_KHALAT_NEW"), InterludeKit::tr(rarity_key(rarity))}));
+                    engine::fill_template("%s \u00B7 %s", {UiKit::tr("UI_KHALAT_NEW"), UiKit::tr(rarity_key(rarity))}));
         UiText::key(_name, InterludeKit::text_of(item, "name_key"));
         UiText::raw(_conversion, "");
     } else {
         UiText::key(_rarity, rarity_key(rarity));
         UiText::key(_name, "");
         const std::string darics =
-            engine::fill_template("%s %s", {std::to_string(card.darics), InterludeKit::tr("UI_DARIC_UNIT")});
-        UiText::raw(_conversion, engine::fill_template(InterludeKit::tr("UI_KHALAT_DUPE"), {darics}));
+            engine::fill_template("%s %s", {std::to_string(card.darics), UiKit::tr("UI_DARIC_UNIT")});
+        UiText::raw(_conversion, engine::fill_template(UiKit::tr("UI_KHALAT_DUPE"), {darics}));
     }
     _hold = hold_for(rarity);
     _shown_for = 0.0;

@@ -20,6 +20,7 @@
 #include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -56,12 +57,6 @@ std::vector<Requirement> requirements_of(const JsonValue& record) {
         out.push_back(std::move(r));
     }
     return out;
-}
-
-engine::Panel* panel(engine::Node* parent, const char* name, const engine::StyleBoxFlat& style) {
-    auto* p = parent->add_child(std::make_unique<engine::Panel>(name));
-    p->set_style(style);
-    return p;
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ void PerkScreen::build() {
     _pips->set_mouse_filter(engine::MouseFilter::IGNORE);
     _pips->set_stretch_mode(engine::StretchMode::KEEP);
     for (size_t i = 0; i < _order.size(); ++i) {
-        engine::Panel* plate = panel(this, "Row", InterludeInk::button(false));
+        engine::Panel* plate = UiKit::panel(this, "Row", InterludeInk::button(false));
         RowLabels labels;
         labels.name = UiText::label(plate, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
         UiText::key(labels.name, InterludeKit::text_of(Perks::perk(_order[i]), "name_key"));
@@ -131,17 +126,17 @@ void PerkScreen::build() {
         _rows.push_back(plate);
         _row_labels.push_back(labels);
     }
-    _detail = panel(this, "Detail", InterludeInk::card(true));
+    _detail = UiKit::panel(this, "Detail", InterludeInk::card(true));
     _detail->set_mouse_filter(engine::MouseFilter::IGNORE);
     _detail_text = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     _detail_text->set_autowrap(true);
     _detail_text->set_vertical_alignment(engine::VAlign::TOP);
-    _action = panel(_detail, "Action", InterludeInk::button_primary(true));
+    _action = UiKit::panel(_detail, "Action", InterludeInk::button_primary(true));
     _action_label = UiText::label(_action, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, false, true);
     _action->pressed.connect(this, [this](const engine::PointerPress& p) {
         if (p.button == 1 || p.touch) toggle();
     });
-    _back = panel(this, "Back", InterludeInk::button(false));
+    _back = UiKit::panel(this, "Back", InterludeInk::button(false));
     _back_label = UiText::label(_back, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     UiText::key(_back_label, "UI_BACK");
     _back->pressed.connect(this, [this](const engine::PointerPress& p) {
@@ -213,8 +208,8 @@ std::string PerkScreen::locked_detail(const std::string& perk_id) const {
     std::string text;
     for (const Requirement& r : requirements_of(Perks::perk(perk_id))) {
         if (!text.empty()) text += JOIN;
-        text += engine::fill_template(InterludeKit::tr("UI_FEAT_PROGRESS"),
-                                      {InterludeKit::tr("UI_FEAT_" + InterludeKit::upper(r.feat)),
+        text += engine::fill_template(UiKit::tr("UI_FEAT_PROGRESS"),
+                                      {UiKit::tr("UI_FEAT_" + UiKit::upper(r.feat)),
                                        std::to_string(Perks::feat_progress(r.feat)), std::to_string(r.threshold)});
     }
     return text;
@@ -224,9 +219,9 @@ void PerkScreen::repaint() {
     const SaveService* save = SaveService::instance();
     const int64_t used = used_slots();
     const int64_t available = save ? save->perk_slots() : 1;
-    UiText::raw(_slots,
-                engine::fill_template("%s %s/%s",
-                                      {InterludeKit::tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
+    UiText::raw(
+        _slots,
+        engine::fill_template("%s %s/%s", {UiKit::tr("UI_SLOTS"), std::to_string(used), std::to_string(available)}));
     _pips->set_texture(
         UiIcons::texture(UiIcons::pip_bar(static_cast<int>(used), static_cast<int>(std::max<int64_t>(available, 1)),
                                           UiInk::GOLD, UiInk::ASH_DEEP, PIP_CELL)));

@@ -22,6 +22,7 @@
 #include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/lib/interlude_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -79,23 +80,11 @@ bool owns(const std::string& hero, const std::string& node) {
     return save && save->has_tree_node(hero, node);
 }
 
-engine::Panel* panel(engine::Node* parent, const char* name, const engine::StyleBoxFlat& style) {
-    auto* p = parent->add_child(std::make_unique<engine::Panel>(name));
-    p->set_style(style);
-    return p;
-}
-
-engine::TextureRect* picture(engine::Node* parent, const char* name) {
-    auto* rect = parent->add_child(std::make_unique<engine::TextureRect>(name));
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    rect->set_stretch_mode(engine::StretchMode::SCALE);
-    return rect;
-}
-
-void set_picture(engine::TextureRect* rect, Image image, Vector2 centre) {
-    const Vector2 size(static_cast<float>(image.width()), static_cast<float>(image.height()));
-    rect->set_texture(UiInk::texture(std::move(image)));
-    rect->set_rect({{std::round(centre.x - size.x / 2.0f), std::round(centre.y - size.y / 2.0f)}, size});
+// `image` in `rect` at its own size, centred on `centre` (rounded).
+void centre_picture(engine::TextureRect* rect, Image image, Vector2 centre) {
+    UiKit::set_picture(rect, std::move(image));
+    const Vector2 size = rect->size();
+    rect->set_position({std::round(centre.x - size.x / 2.0f), std::round(centre.y - size.y / 2.0f)});
 }
 
 // A dashed or solid 1 px line, then an open arrowhead short of `to`.
@@ -201,33 +190,33 @@ void TreeScreen::build() {
     _title = UiText::label(this, UiI18n::SIZE_HEAD, UiInk::GOLD_LIGHT, true);
     _purse = UiText::label(this, UiI18n::SIZE_BODY, UiInk::GOLD);
     for (size_t i = 0; i < _tabs.size(); ++i) {
-        _tabs[i] = panel(this, "Tab", InterludeInk::button(false));
+        _tabs[i] = UiKit::panel(this, "Tab", InterludeInk::button(false));
         _tab_labels[i] = UiText::label(_tabs[i], UiI18n::SIZE_BODY, UiInk::PARCHMENT);
-        UiText::key(_tab_labels[i], "UI_HERO_" + InterludeKit::upper(HEROES[i]));
+        UiText::key(_tab_labels[i], "UI_HERO_" + UiKit::upper(HEROES[i]));
         _tabs[i]->pressed.connect(this, [this, i](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) show_hero(std::string(HEROES[i]));
         });
     }
 
-    _graph_frame = panel(this, "GraphFrame", InterludeInk::section(false));
+    _graph_frame = UiKit::panel(this, "GraphFrame", InterludeInk::section(false));
     _graph_frame->set_mouse_filter(engine::MouseFilter::IGNORE);
     _graph = _graph_frame->add_child(std::make_unique<engine::Control>("Graph"));
     _graph->set_mouse_filter(engine::MouseFilter::IGNORE);
-    _silhouette = picture(_graph, "Silhouette");
+    _silhouette = UiKit::picture(_graph, "Silhouette");
     _silhouette->set_modulate({1.0f, 1.0f, 1.0f, SILHOUETTE_OPACITY});
-    _lines = picture(_graph, "Lines");
+    _lines = UiKit::picture(_graph, "Lines");
     for (int n = 1; n <= SLOTS; ++n) {
         auto* zone = _graph->add_child(std::make_unique<engine::Control>("Slot"));
         zone->pressed.connect(this, [this, n](const engine::PointerPress& p) {
             if (p.button == 1 || p.touch) select(n);
         });
         _zones[static_cast<size_t>(n - 1)] = zone;
-        _badges[static_cast<size_t>(n - 1)] = picture(_graph, "Badge");
+        _badges[static_cast<size_t>(n - 1)] = UiKit::picture(_graph, "Badge");
         _numbers[static_cast<size_t>(n - 1)] = UiText::label(_graph, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
     }
-    _ring = picture(_graph, "Ring");
+    _ring = UiKit::picture(_graph, "Ring");
 
-    _detail = panel(this, "Detail", InterludeInk::card(true));
+    _detail = UiKit::panel(this, "Detail", InterludeInk::card(true));
     _detail->set_mouse_filter(engine::MouseFilter::IGNORE);
     _name = UiText::label(_detail, UiI18n::SIZE_HEAD, UiInk::GOLD_LIGHT, true);
     _desc = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
@@ -236,13 +225,13 @@ void TreeScreen::build() {
     _state = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
     _state->set_autowrap(true);
     _cost = UiText::label(_detail, UiI18n::SIZE_BODY, UiInk::GOLD);
-    _buy = panel(_detail, "Buy", InterludeInk::button_primary(false));
+    _buy = UiKit::panel(_detail, "Buy", InterludeInk::button_primary(false));
     _buy_label = UiText::label(_buy, UiI18n::SIZE_BODY, UiInk::GOLD_LIGHT);
     _buy->pressed.connect(this, [this](const engine::PointerPress& p) {
         if (p.button == 1 || p.touch) buy_step();
     });
 
-    _back = panel(this, "Back", InterludeInk::button(false));
+    _back = UiKit::panel(this, "Back", InterludeInk::button(false));
     _back_label = UiText::label(_back, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     UiText::key(_back_label, "UI_BACK");
     _back->pressed.connect(this, [this](const engine::PointerPress& p) {
@@ -262,11 +251,10 @@ void TreeScreen::lay_out() {
     _title->set_position({at(MARGIN, _title->size().x), 2.0f});
     _title->set_size({_title->size().x, TITLE_H});
     const SaveService* save = SaveService::instance();
-    UiText::raw(
-        _purse,
-        engine::fill_template("%s %s  %s %s",
-                              {std::to_string(save ? save->daric_balance() : 0), InterludeKit::tr("UI_DARIC_UNIT"),
-                               std::to_string(save ? save->pages() : 0), InterludeKit::tr("UI_PAGES_UNIT")}));
+    UiText::raw(_purse,
+                engine::fill_template("%s %s  %s %s",
+                                      {std::to_string(save ? save->daric_balance() : 0), UiKit::tr("UI_DARIC_UNIT"),
+                                       std::to_string(save ? save->pages() : 0), UiKit::tr("UI_PAGES_UNIT")}));
     _purse->set_position({at(screen.x - MARGIN - _purse->size().x, _purse->size().x), SECOND_Y});
     _purse->set_size({_purse->size().x, TAB.y});
     const float tabs_x = std::round((screen.x - 2.0f * TAB.x - TAB_GAP) / 2.0f);
@@ -313,7 +301,7 @@ void TreeScreen::show_hero(const std::string& hero) {
     _hero = std::find(HEROES.begin(), HEROES.end(), hero) != HEROES.end() ? hero : std::string(HEROES[0]);
     _selected = 1;
     _armed = false;
-    UiText::key(_title, engine::strfmt("UI_TREE_NAME_%s", InterludeKit::upper(_hero)));
+    UiText::key(_title, engine::strfmt("UI_TREE_NAME_%s", UiKit::upper(_hero)));
     const bool first = _hero == HEROES[0];
     _silhouette->set_texture(UiInk::texture(first ? MetaIcons::quiver_silhouette(GRAPH_SIZE)
                                                   : MetaIcons::blade_rack_silhouette(GRAPH_SIZE)));
@@ -341,7 +329,7 @@ void TreeScreen::repaint_slots() {
     for (int n = 1; n <= SLOTS; ++n) {
         const size_t i = static_cast<size_t>(n - 1);
         const Vector2 centre = slot_centre(n);
-        set_picture(_badges[i], MetaIcons::node_badge(state_name(slot_state(n)), n == SLOTS), centre);
+        centre_picture(_badges[i], MetaIcons::node_badge(state_name(slot_state(n)), n == SLOTS), centre);
         _zones[i]->set_rect({centre - Vector2(ZONE / 2.0f, ZONE / 2.0f), {ZONE, ZONE}});
         UiText::raw(_numbers[i], std::to_string(n));
         UiText::tint(_numbers[i], n == _selected ? UiInk::GOLD_LIGHT : UiInk::ASH_LIGHT);
@@ -349,7 +337,7 @@ void TreeScreen::repaint_slots() {
         _numbers[i]->set_size({_numbers[i]->size().x, UiText::line_height()});
     }
     const float badge_r = static_cast<float>(_selected == SLOTS ? MetaIcons::CAPSTONE_R : MetaIcons::NODE_R);
-    set_picture(_ring, selection_ring(badge_r + RING_GAP), slot_centre(_selected));
+    centre_picture(_ring, selection_ring(badge_r + RING_GAP), slot_centre(_selected));
 }
 
 void TreeScreen::refresh_detail() {
@@ -361,26 +349,25 @@ void TreeScreen::refresh_detail() {
     std::string line;
     engine::Color colour = UiInk::ASH_LIGHT;
     if (state == SlotState::OWNED) {
-        line = InterludeKit::tr("UI_OWNED");
+        line = UiKit::tr("UI_OWNED");
         colour = UiInk::GOLD;
     } else if (state == SlotState::LOCKED_PREREQ) {
         std::string missing;
         for (const std::string& pre : prereqs_of(record))
             if (!owns(_hero, pre))
                 missing += (missing.empty() ? "" : ", ") +
-                    InterludeKit::tr(InterludeKit::text_of(Economy::upgrade_node(pre), "name_key"));
-        line = engine::fill_template(InterludeKit::tr("UI_TREE_LOCKED_PREREQ"), {missing});
+                    UiKit::tr(InterludeKit::text_of(Economy::upgrade_node(pre), "name_key"));
+        line = engine::fill_template(UiKit::tr("UI_TREE_LOCKED_PREREQ"), {missing});
     } else if (state == SlotState::LOCKED_TIER) {
-        line = InterludeKit::tr(InterludeKit::text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1"
-                                                                                          : "UI_TREE_LOCKED_TIER_ACT3");
+        line = UiKit::tr(InterludeKit::text_of(record, "tier_gate") == "act1_boss" ? "UI_TREE_LOCKED_TIER_ACT1"
+                                                                                   : "UI_TREE_LOCKED_TIER_ACT3");
     }
     _state->set_text(line);
     UiText::tint(_state, colour);
     const Economy::Price price = Economy::price_of(id);
-    std::string cost =
-        engine::fill_template("%s %s", {std::to_string(price.darics), InterludeKit::tr("UI_DARIC_UNIT")});
+    std::string cost = engine::fill_template("%s %s", {std::to_string(price.darics), UiKit::tr("UI_DARIC_UNIT")});
     if (price.pages > 0)
-        cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), InterludeKit::tr("UI_PAGES_UNIT")});
+        cost += engine::fill_template(" + %s %s", {std::to_string(price.pages), UiKit::tr("UI_PAGES_UNIT")});
     UiText::raw(_cost, cost);
     _cost->set_visible(state != SlotState::OWNED);
     const bool buyable = state == SlotState::AFFORDABLE || state == SlotState::OPEN;

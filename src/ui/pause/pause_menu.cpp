@@ -12,6 +12,7 @@
 #include "src/ui/lib/options_plate.hpp"
 #include "src/ui/lib/ui_haptics.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -114,7 +115,7 @@ void PauseMenu::toggle() {
 
 void PauseMenu::open() {
     show_plate(_main);
-    _root->set_modulate(_root->modulate().with_alpha(0.0f));
+    UiKit::set_alpha(_root, 0.0f);
     _root->show();
     // Over the defeat plate the game is paused already, and must stay so when play resumes.
     _paused_under = tree()->is_paused();
@@ -124,7 +125,7 @@ void PauseMenu::open() {
     engine::Ref<engine::Control> root(_root);
     fade->tween_method<float>(
         [root](float a) {
-            if (engine::Control* r = root.get()) r->set_modulate(r->modulate().with_alpha(a));
+            if (engine::Control* r = root.get()) UiKit::set_alpha(r, a);
         },
         0.0f, 1.0f, FADE_IN);
 }

@@ -24,6 +24,7 @@
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_text.hpp"
@@ -34,6 +35,7 @@ namespace {
 
 // Tally figures far beyond any mission; the cap keeps a damaged tally from overflowing a row.
 constexpr double FIGURE_LIMIT = 1.0e9;
+constexpr auto WHOLE_FIGURE_LIMIT = static_cast<int64_t>(FIGURE_LIMIT);
 
 struct RunState {
     int score = 0;
@@ -52,13 +54,10 @@ RunState& run() {
     return state;
 }
 
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
 // A tally figure as a whole number: the key's number when it holds one, else the fallback.
 int figure(const JsonValue& stats, const char* key, int fallback) {
-    std::optional<double> value = engine::Json::get_number(stats, key);
-    if (!value || !std::isfinite(*value)) return fallback;
-    return static_cast<int>(std::clamp(*value, -FIGURE_LIMIT, FIGURE_LIMIT));
+    return static_cast<int>(
+        engine::Json::get_whole_clamped(stats, key, -WHOLE_FIGURE_LIMIT, WHOLE_FIGURE_LIMIT).value_or(fallback));
 }
 
 double seconds_figure(const JsonValue& stats, const char* key, double fallback) {
@@ -80,8 +79,6 @@ engine::Node* scene_of(engine::Node* node) {
     while (top->parent() && top->parent() != root) top = top->parent();
     return top;
 }
-
-void set_alpha(engine::CanvasItem* item, float a) { item->set_modulate(item->modulate().with_alpha(a)); }
 
 constexpr float DEGREE = 3.14159265358979f / 180.0f;
 
@@ -136,8 +133,9 @@ const char* ResultsMenu::rank_title(std::string_view letter) {
 }
 
 int ResultsMenu::heroes_left(const JsonValue& stats, std::string_view column_text) {
-    if (std::optional<double> column = engine::Json::get_number(stats, "column"); column && std::isfinite(*column))
-        return static_cast<int>(std::clamp(*column, -FIGURE_LIMIT, FIGURE_LIMIT));
+    if (std::optional<int64_t> column =
+            engine::Json::get_whole_clamped(stats, "column", -WHOLE_FIGURE_LIMIT, WHOLE_FIGURE_LIMIT))
+        return static_cast<int>(*column);
     const size_t space = column_text.find(' ');
     if (space == std::string_view::npos) return 0;
     std::string_view rest = column_text.substr(space + 1);
@@ -160,7 +158,7 @@ std::string ResultsMenu::clock_text(double seconds) {
 ResultsMenu::Ids ResultsMenu::fallen_names(const Ids& name_keys) {
     Ids names;
     for (const std::string& key : name_keys) {
-        const std::string word = tr(key);
+        const std::string word = UiKit::tr(key);
         names.push_back(word.substr(0, word.find(' ')));
     }
     return names;
@@ -415,7 +413,7 @@ void ResultsMenu::show_defeat() {
 
 void ResultsMenu::reveal() {
     _live = true;
-    set_alpha(_screen, 0.0f);
+    UiKit::set_alpha(_screen, 0.0f);
     _screen->show();
     place_overlays();
     engine::Tween* fade = create_tween();
@@ -423,7 +421,7 @@ void ResultsMenu::reveal() {
     engine::Ref<engine::Control> screen(_screen);
     fade->tween_method<float>(
         [screen](float a) {
-            if (engine::Control* s = screen.get()) set_alpha(s, a);
+            if (engine::Control* s = screen.get()) UiKit::set_alpha(s, a);
         },
         0.0f, 1.0f, REVEAL_FADE);
 }
@@ -435,11 +433,11 @@ void ResultsMenu::stamp_seal(const std::string& grade) {
     auto* seal = plate->panel()->make_child<engine::Sprite2D>("RankSeal");
     seal->set_texture(UiIcons::texture(UiIcons::rank_seal(grade)));
     seal->set_scale({SEAL_START_SCALE, SEAL_START_SCALE});
-    set_alpha(seal, 0.0f);
+    UiKit::set_alpha(seal, 0.0f);
     _seal = engine::Ref<engine::Sprite2D>(seal);
     engine::Ref<engine::Sprite2D> ref(seal);
     auto fade = [ref](float a) {
-        if (engine::Sprite2D* s = ref.get()) set_alpha(s, a);
+        if (engine::Sprite2D* s = ref.get()) UiKit::set_alpha(s, a);
     };
     auto scale = [ref](float k) {
         if (engine::Sprite2D* s = ref.get()) s->set_scale({k, k});
@@ -468,7 +466,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         holder->set_mouse_filter(engine::MouseFilter::IGNORE);
         engine::Label* label = UiText::label(holder, UiI18n::SIZE_BODY, colour, true);
         label->set_name("Payout");
-        set_alpha(label, 0.0f);
+        UiKit::set_alpha(label, 0.0f);
         _payout.push_back({engine::Ref<engine::Control>(holder), engine::Ref<engine::Label>(label)});
         return label;
     };
@@ -479,11 +477,11 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         auto show = [this, ref](float value) {
             engine::Label* l = ref.get();
             if (!l) return;
-            UiText::raw(l, engine::strfmt("+%lld %s", static_cast<long long>(value), tr("UI_DARIC_UNIT")));
+            UiText::raw(l, engine::strfmt("+%lld %s", static_cast<long long>(value), UiKit::tr("UI_DARIC_UNIT")));
             place_overlays();
         };
         // The line is laid out for the widest text it will show, the whole sum.
-        UiText::raw(line, engine::strfmt("+%lld %s", static_cast<long long>(darics), tr("UI_DARIC_UNIT")));
+        UiText::raw(line, engine::strfmt("+%lld %s", static_cast<long long>(darics), UiKit::tr("UI_DARIC_UNIT")));
         _payout_width = std::max(_payout_width, std::round(UiText::width(line)));
         show(0.0f);
         engine::Tween* count = create_tween();
@@ -491,7 +489,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         count->tween_interval(DARICS_DELAY);
         count->tween_method<float>(
             [ref](float a) {
-                if (engine::Label* l = ref.get()) set_alpha(l, a);
+                if (engine::Label* l = ref.get()) UiKit::set_alpha(l, a);
             },
             0.0f, 1.0f, DARICS_FADE);
         count->parallel();
@@ -500,7 +498,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
     }
     if (result.pages > 0) {
         engine::Label* line = add_line(UiInk::PARCHMENT);
-        UiText::raw(line, engine::fill_template(tr("UI_TALLY_PAGES_TORN"), {std::to_string(result.pages)}));
+        UiText::raw(line, engine::fill_template(UiKit::tr("UI_TALLY_PAGES_TORN"), {std::to_string(result.pages)}));
         _payout_width = std::max(_payout_width, std::round(UiText::width(line)));
         const float toward_end = rtl ? -1.0f : 1.0f;
         line->set_position({PAGES_SHIFT * toward_end, 0.0f});
@@ -513,7 +511,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
         pages->tween_interval(PAGES_AT);
         pages->tween_method<float>(
             [ref](float a) {
-                if (engine::Label* l = ref.get()) set_alpha(l, a);
+                if (engine::Label* l = ref.get()) UiKit::set_alpha(l, a);
             },
             0.0f, 1.0f, PAGES_FADE);
         pages->parallel();
@@ -523,7 +521,7 @@ void ResultsMenu::animate_payout(const CampaignFlow::Settlement& result) {
     for (size_t i = 0; i < result.new_perks.size(); ++i) {
         const JsonValue perk = Perks::perk(result.new_perks[i]);
         const std::string name = perk.is_object() ? perk.value("name_key", std::string()) : std::string();
-        add_toast(engine::fill_template(tr("UI_FEAT_EARNED"), {name.empty() ? std::string() : tr(name)}),
+        add_toast(engine::fill_template(UiKit::tr("UI_FEAT_EARNED"), {name.empty() ? std::string() : UiKit::tr(name)}),
                   static_cast<int>(i));
     }
     place_overlays();
@@ -544,12 +542,12 @@ void ResultsMenu::add_toast(const std::string& text, int index) {
     panel->set_size(size);
     UiText::fit_centered(label, size);
     toast->set_scale({TOAST_START_SCALE, TOAST_START_SCALE});
-    set_alpha(toast, 0.0f);
+    UiKit::set_alpha(toast, 0.0f);
     _toasts.emplace_back(toast);
 
     engine::Ref<HudBox> ref(toast);
     auto fade = [ref](float a) {
-        if (HudBox* t = ref.get()) set_alpha(t, a);
+        if (HudBox* t = ref.get()) UiKit::set_alpha(t, a);
     };
     engine::Tween* pop = create_tween();
     pop->set_pause_mode(engine::TweenPauseMode::PROCESS);

@@ -1,5 +1,6 @@
 #include "src/ui/title/title_screen.hpp"
 
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/results/results_menu.hpp"
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 #include "engine/render/texture.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/text_template.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -108,9 +108,7 @@ std::string version_text() {
     return out;
 }
 
-std::string build_tag_text() {
-    return engine::fill_template(engine::TranslationServer::instance().translate("UI_BUILD_TAG"), {version_text()});
-}
+std::string build_tag_text() { return engine::fill_template(UiKit::tr("UI_BUILD_TAG"), {version_text()}); }
 
 }  // namespace
 

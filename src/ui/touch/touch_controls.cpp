@@ -14,6 +14,7 @@
 #include "src/lib/touch_env.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_text.hpp"
@@ -32,13 +33,6 @@ constexpr const char* MOVE_RIGHT = "move_right";
 constexpr const char* JUMP = "jump";
 constexpr const char* GRENADE = "grenade";
 constexpr float PI = 3.14159265358979f;
-
-engine::Color with_alpha(engine::Color c, float a) {
-    c.a = a;
-    return c;
-}
-
-void set_alpha(engine::CanvasItem* item, float a) { item->set_modulate(with_alpha(item->modulate(), a)); }
 
 float sign_of(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
@@ -158,10 +152,10 @@ void TouchControls::_exit_tree() {
 }
 
 void TouchControls::style_buttons() {
-    _jump->set_images(UiIcons::texture(UiIcons::thumb_button(JUMP_RADIUS, with_alpha(UiInk::GOLD, 0.5f))),
-                      UiIcons::texture(UiIcons::thumb_button(JUMP_RADIUS, with_alpha(UiInk::GOLD_LIGHT, 0.8f))));
-    _melee->set_images(UiIcons::texture(UiIcons::thumb_button(MELEE_RADIUS, with_alpha(UiInk::CRIMSON, 0.55f))),
-                       UiIcons::texture(UiIcons::thumb_button(MELEE_RADIUS, with_alpha(UiInk::FLAME, 0.85f))));
+    _jump->set_images(UiIcons::texture(UiIcons::thumb_button(JUMP_RADIUS, UiInk::GOLD.with_alpha(0.5f))),
+                      UiIcons::texture(UiIcons::thumb_button(JUMP_RADIUS, UiInk::GOLD_LIGHT.with_alpha(0.8f))));
+    _melee->set_images(UiIcons::texture(UiIcons::thumb_button(MELEE_RADIUS, UiInk::CRIMSON.with_alpha(0.55f))),
+                       UiIcons::texture(UiIcons::thumb_button(MELEE_RADIUS, UiInk::FLAME.with_alpha(0.85f))));
     _grenade->set_images(UiIcons::texture(UiIcons::grenade_button(GRENADE_RADIUS, false)),
                          UiIcons::texture(UiIcons::grenade_button(GRENADE_RADIUS, true)));
     auto pause = UiIcons::texture(UiIcons::pause_button(PAUSE_SIZE));
@@ -175,7 +169,7 @@ void TouchControls::build_pieces() {
         return s;
     };
     _hint = sprite("IdleHint", UiIcons::texture(UiIcons::joypad_hint()));
-    set_alpha(_hint, 0.0f);
+    UiKit::set_alpha(_hint, 0.0f);
     for (int i = 0; i < UiIcons::AIM_SECTORS; ++i)
         _ring_frames[size_t(i)] = UiIcons::texture(UiIcons::aim_ring(i, int(AIM_RADIUS)));
     _ring = sprite("AimRing", _ring_frames[0]);
@@ -185,10 +179,10 @@ void TouchControls::build_pieces() {
     _nub = sprite("AimNub", UiIcons::texture(UiIcons::aim_nub()));
     _nub->hide();
     _run_base = sprite("RunBase", UiIcons::texture(UiIcons::run_pad_base(int(RECENTER))));
-    set_alpha(_run_base, RUN_BASE_ALPHA);
+    UiKit::set_alpha(_run_base, RUN_BASE_ALPHA);
     _run_base->hide();
     _run_knob = sprite("RunKnob", UiIcons::texture(UiIcons::aim_nub(RUN_KNOB_RADIUS)));
-    set_alpha(_run_knob, RUN_KNOB_ALPHA);
+    UiKit::set_alpha(_run_knob, RUN_KNOB_ALPHA);
     _run_knob->hide();
 
     // A ghost of radius r: its ring's centre lies (r + 2, r + 12) from the image's top-left;
@@ -201,7 +195,7 @@ void TouchControls::build_pieces() {
         label->set_name("Word");
         UiText::key(label, word);
         label->set_position({std::round(float(radius) - UiText::width(label) * 0.5f), -4.0f});
-        set_alpha(g, 0.0f);
+        UiKit::set_alpha(g, 0.0f);
         return g;
     };
     _jump_ghost = ghost("JumpGhost", JUMP_RADIUS, "UI_JUMP");
@@ -329,7 +323,7 @@ void TouchControls::run_down(int finger, Vector2 p) {
     _run_base->set_position(p);
     _run_base->show();
     _run_knob->set_position(p);
-    set_alpha(_run_knob, RUN_KNOB_ALPHA);
+    UiKit::set_alpha(_run_knob, RUN_KNOB_ALPHA);
     _run_knob->show();
 }
 
@@ -368,7 +362,7 @@ void TouchControls::run_drag(Vector2 p) {
     }
     _run_base->set_position(_pad_origin);
     _run_knob->set_position(_pad_origin + Vector2{std::clamp(dx, -RECENTER, RECENTER), 0.0f});
-    set_alpha(_run_knob, _left || _right ? RUN_KNOB_ALPHA_LIVE : RUN_KNOB_ALPHA);
+    UiKit::set_alpha(_run_knob, _left || _right ? RUN_KNOB_ALPHA_LIVE : RUN_KNOB_ALPHA);
 }
 
 void TouchControls::run_up(Vector2 p) {
@@ -506,7 +500,7 @@ void TouchControls::show_sling_mark(Vector2 p) {
     engine::Sprite2D* mark = _mark;
     mark->set_position(p);
     mark->set_scale({SLING_MARK_SCALE, SLING_MARK_SCALE});
-    set_alpha(mark, 1.0f);
+    UiKit::set_alpha(mark, 1.0f);
     mark->show();
     engine::Tween* t = create_tween();
     t->set_parallel(true);
@@ -519,7 +513,8 @@ void TouchControls::show_sling_mark(Vector2 p) {
         .set_trans(engine::Trans::BACK)
         .set_ease(engine::Ease::OUT);
     t->tween_property<float>(
-        mark, [mark] { return mark->modulate().a; }, [mark](float a) { set_alpha(mark, a); }, 0.0f, SLING_MARK_HOLD);
+        mark, [mark] { return mark->modulate().a; }, [mark](float a) { UiKit::set_alpha(mark, a); }, 0.0f,
+        SLING_MARK_HOLD);
     t->chain().tween_callback([mark] { mark->hide(); });
     _mark_tween = t;
 }
@@ -565,11 +560,11 @@ void TouchControls::step_ghosts(double delta) {
     _ghost_time = std::max(0.0, _ghost_time - delta);
     const double spent = GHOST_SECONDS - _ghost_time;
     const float lit = _ghost_time > GHOST_FADE ? GHOST_ALPHA : float(GHOST_ALPHA * _ghost_time / GHOST_FADE);
-    set_alpha(_jump_ghost, lit);
-    set_alpha(_melee_ghost, _melee->is_visible() ? std::max(lit, 0.0f) : 0.0f);
+    UiKit::set_alpha(_jump_ghost, lit);
+    UiKit::set_alpha(_melee_ghost, _melee->is_visible() ? std::max(lit, 0.0f) : 0.0f);
     const bool aiming = _slots[size_t(Slot::AIM)] >= 0;
-    set_alpha(_aim_ghost, spent < AIM_GHOST_DELAY || aiming ? 0.0f : lit);
-    set_alpha(_sling_ghost, spent < 2.0 * AIM_GHOST_DELAY ? 0.0f : lit);
+    UiKit::set_alpha(_aim_ghost, spent < AIM_GHOST_DELAY || aiming ? 0.0f : lit);
+    UiKit::set_alpha(_sling_ghost, spent < 2.0 * AIM_GHOST_DELAY ? 0.0f : lit);
 }
 
 void TouchControls::step_qa_sweep(double delta) {
@@ -602,7 +597,7 @@ void TouchControls::set_hint(bool shown) {
     engine::Sprite2D* hint = _hint;
     engine::Tween* t = create_tween();
     t->tween_property<float>(
-        hint, [hint] { return hint->modulate().a; }, [hint](float a) { set_alpha(hint, a); }, shown ? HINT_ALPHA : 0.0f,
-        shown ? FADE_IN : FADE_OUT);
+        hint, [hint] { return hint->modulate().a; }, [hint](float a) { UiKit::set_alpha(hint, a); },
+        shown ? HINT_ALPHA : 0.0f, shown ? FADE_IN : FADE_OUT);
     _hint_fade_ref = t;
 }
