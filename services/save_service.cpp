@@ -24,25 +24,13 @@ namespace {
 
 constexpr int64_t WHOLE_MAX = std::numeric_limits<int64_t>::max();
 constexpr int64_t WHOLE_MIN = std::numeric_limits<int64_t>::min();
-constexpr double TWO_POW_63 = 9223372036854775808.0;
 
 int64_t now_unix() { return engine::Clock::get().unix_time(); }
 
 // A number from the file as a whole number: the whole part, cut toward zero, held inside the
 // 64-bit range. Anything else (text, null, a list) gives the fallback.
 int64_t whole_or(const JsonValue* v, int64_t fallback) {
-    if (!v || !v->is_number()) return fallback;
-    if (v->is_number_unsigned()) {
-        uint64_t u = v->get<uint64_t>();
-        return u > static_cast<uint64_t>(WHOLE_MAX) ? WHOLE_MAX : static_cast<int64_t>(u);
-    }
-    if (v->is_number_integer()) return v->get<int64_t>();
-    double d = v->get<double>();
-    if (!std::isfinite(d)) return fallback;
-    d = std::trunc(d);
-    if (d >= TWO_POW_63) return WHOLE_MAX;
-    if (d < -TWO_POW_63) return WHOLE_MIN;
-    return static_cast<int64_t>(d);
+    return v ? engine::Json::as_whole_clamped(*v, WHOLE_MIN, WHOLE_MAX).value_or(fallback) : fallback;
 }
 
 int64_t sat_add(int64_t a, int64_t b) {
@@ -296,7 +284,8 @@ void SaveService::detach() {
 JsonValue SaveService::default_data() {
     // clang-format off
     JsonValue meta = {
-        {"campaign", {{"act", 1}, {"chosen_edges", JsonValue::array()}, {"current_node", ""}, {"nodes", JsonValue::object()}}},
+        {"campaign",
+         {{"act", 1}, {"chosen_edges", JsonValue::array()}, {"current_node", ""}, {"nodes", JsonValue::object()}}},
         {"cosmetics", {{"equipped", JsonValue::array()}, {"unlocked", JsonValue::object()}}},
         {"currency", {{"darics_earned_total", 0}, {"darics_spent_total", 0}, {"pages", 0}}},
         {"freed", JsonValue::object()},
@@ -305,9 +294,18 @@ JsonValue SaveService::default_data() {
         {"intro_seen", false},
         {"kit", {{"owned", JsonValue::object()}}},
         {"lifetime",
-         {{"deaths", 0}, {"finale_tally_best", 0}, {"kills", 0}, {"missions_completed", 0}, {"play_time_s", 0},
-          {"rescues", 0}, {"runs", 0}}},
-        {"perks", {{"equipped", JsonValue::array()}, {"feat_progress", JsonValue::object()}, {"slots", 1}, {"unlocked", JsonValue::array()}}},
+         {{"deaths", 0},
+          {"finale_tally_best", 0},
+          {"kills", 0},
+          {"missions_completed", 0},
+          {"play_time_s", 0},
+          {"rescues", 0},
+          {"runs", 0}}},
+        {"perks",
+         {{"equipped", JsonValue::array()},
+          {"feat_progress", JsonValue::object()},
+          {"slots", 1},
+          {"unlocked", JsonValue::array()}}},
         {"stats", JsonValue::object()},
         {"trees", JsonValue::object()},
         {"unlocks", {{"heroes", JsonValue::array()}, {"skins", JsonValue::array()}}},

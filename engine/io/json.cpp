@@ -1,5 +1,7 @@
 #include "engine/io/json.hpp"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 
@@ -158,6 +160,23 @@ std::optional<int64_t> Json::as_whole(const JsonValue& value) {
     return static_cast<int64_t>(d);
 }
 
+std::optional<int64_t> Json::as_whole_clamped(const JsonValue& value, int64_t min, int64_t max) {
+    assert(min <= max);
+    if (value.is_number_unsigned()) {
+        const uint64_t u = value.get<uint64_t>();
+        if (max < 0 || u > static_cast<uint64_t>(max)) return max;
+        return std::max(static_cast<int64_t>(u), min);
+    }
+    if (value.is_number_integer()) return std::clamp(value.get<int64_t>(), min, max);
+    if (!value.is_number_float()) return std::nullopt;
+    const double d = std::trunc(value.get<double>());
+    if (!std::isfinite(d)) return std::nullopt;
+    // Compared as doubles before the cast: the ends of the 64-bit range round to +-2^63.
+    if (d <= static_cast<double>(min)) return min;
+    if (d >= static_cast<double>(max)) return max;
+    return static_cast<int64_t>(d);
+}
+
 std::optional<double> Json::as_number(const JsonValue& value) {
     if (!value.is_number()) return std::nullopt;
     double d = value.get<double>();
@@ -178,6 +197,12 @@ std::optional<int64_t> Json::get_int(const JsonValue& object, std::string_view k
 std::optional<int64_t> Json::get_whole(const JsonValue& object, std::string_view key) {
     const JsonValue* v = member(object, key);
     return v ? as_whole(*v) : std::nullopt;
+}
+
+std::optional<int64_t> Json::get_whole_clamped(const JsonValue& object, std::string_view key, int64_t min,
+                                               int64_t max) {
+    const JsonValue* v = member(object, key);
+    return v ? as_whole_clamped(*v, min, max) : std::nullopt;
 }
 
 std::optional<double> Json::get_number(const JsonValue& object, std::string_view key) {

@@ -41,6 +41,11 @@ public:
     // Any finite number with its whole part taken (towards zero): 3.9 gives 3, -2.5 gives -2.
     // Empty when the whole part does not fit in 64 bits.
     static std::optional<int64_t> get_whole(const JsonValue& object, std::string_view key);
+    // get_whole held inside [min, max] instead of refused: a number beyond either end, however
+    // far (past 64 bits too), reads as that end. For figures from files that feed arithmetic
+    // (pixel maths, sums) where a damaged value must stay usable. Needs min <= max.
+    static std::optional<int64_t> get_whole_clamped(const JsonValue& object, std::string_view key, int64_t min,
+                                                    int64_t max);
     // Any finite number as a double.
     static std::optional<double> get_number(const JsonValue& object, std::string_view key);
     static std::optional<std::string> get_string(const JsonValue& object, std::string_view key);
@@ -52,6 +57,7 @@ public:
     // The same rules on a value itself (an array element).
     static std::optional<int64_t> as_int(const JsonValue& value, int64_t min, int64_t max);
     static std::optional<int64_t> as_whole(const JsonValue& value);
+    static std::optional<int64_t> as_whole_clamped(const JsonValue& value, int64_t min, int64_t max);
     static std::optional<double> as_number(const JsonValue& value);
     static std::optional<std::string> as_string(const JsonValue& value);
 };

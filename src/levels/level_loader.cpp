@@ -28,18 +28,11 @@ constexpr std::pair<std::string_view, std::string_view> BIOME_BY_ID[] = {
 
 // Whole numbers from a file are clamped far beyond any level's size, so that pixel maths
 // (16 x a column) can never overflow whatever a downloaded file says.
-constexpr double WHOLE_LIMIT = 1000000.0;
+constexpr int64_t WHOLE_LIMIT = 1000000;
 
 // A JSON number cut toward zero; any other value counts as 0.
 int whole(const JsonValue& v) {
-    if (!v.is_number()) return 0;
-    if (v.is_number_integer()) {
-        if (v.is_number_unsigned()) return static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), WHOLE_LIMIT));
-        return static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), -WHOLE_LIMIT, WHOLE_LIMIT));
-    }
-    double d = v.get<double>();
-    if (!std::isfinite(d)) return 0;
-    return static_cast<int>(std::clamp(std::trunc(d), -WHOLE_LIMIT, WHOLE_LIMIT));
+    return static_cast<int>(engine::Json::as_whole_clamped(v, -WHOLE_LIMIT, WHOLE_LIMIT).value_or(0));
 }
 
 float real(const JsonValue& v) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 using engine::Json;
 using engine::JsonValue;
@@ -111,4 +112,42 @@ TEST(Json, AccessorsReadOutsideValuesWithoutThrowing) {
     EXPECT_EQ(Json::get_int(not_an_object, "i", 0, 9), std::nullopt);
     EXPECT_EQ(Json::get_string(JsonValue(), "s"), std::nullopt);
     EXPECT_EQ(Json::as_whole(JsonValue(std::numeric_limits<double>::infinity())), std::nullopt);
+}
+
+// Figures that feed arithmetic are held inside their range instead of refused, however far
+// outside it a damaged file puts them; what is not a finite number stays refused.
+TEST(Json, ClampedWholeHoldsEveryNumberInsideItsRange) {
+    constexpr int64_t MIN64 = std::numeric_limits<int64_t>::min();
+    constexpr int64_t MAX64 = std::numeric_limits<int64_t>::max();
+    struct Row {
+        const char* name;
+        JsonValue value;
+        int64_t min, max;
+        std::optional<int64_t> whole;
+    };
+    const Row rows[] = {
+        {"an integer inside", 5, 0, 9, 5},
+        {"a real cut toward zero", -2.9, -9, 9, -2},
+        {"an integer above", 70, 0, 9, 9},
+        {"an integer below", -70, 0, 9, 0},
+        {"unsigned past 64 signed bits", JsonValue(std::numeric_limits<uint64_t>::max()), -9, 9, 9},
+        {"unsigned above a range below zero", JsonValue(uint64_t{3}), -9, -5, -5},
+        {"unsigned below the range", JsonValue(uint64_t{3}), 5, 9, 5},
+        {"a real past 64 bits", 1e300, -9, 9, 9},
+        {"a real below 64 bits", -1e300, -9, 9, -9},
+        {"past the top of the 64-bit range", 1e300, MIN64, MAX64, MAX64},
+        {"past its bottom", -1e300, MIN64, MAX64, MIN64},
+        {"its bottom exactly", -9223372036854775808.0, MIN64, MAX64, MIN64},
+        {"text", "5", 0, 9, std::nullopt},
+        {"a flag", true, 0, 9, std::nullopt},
+        {"null", nullptr, 0, 9, std::nullopt},
+        {"infinity", std::numeric_limits<double>::infinity(), 0, 9, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(Json::as_whole_clamped(r.value, r.min, r.max), r.whole);
+        EXPECT_EQ(Json::get_whole_clamped(JsonValue{{"v", r.value}}, "v", r.min, r.max), r.whole);
+    }
+    EXPECT_EQ(Json::get_whole_clamped(JsonValue{{"v", 1}}, "missing", 0, 9), std::nullopt);
+    EXPECT_EQ(Json::get_whole_clamped(JsonValue::array({1}), "v", 0, 9), std::nullopt);
 }
