@@ -4,13 +4,13 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/save_service.hpp"
+#include "src/meta/catalogue_cache.hpp"
 #include "src/meta/catalogue_file.hpp"
 
 using engine::Json;
@@ -24,52 +24,16 @@ constexpr CatalogueFile::Lines UPGRADE_LINES = {
     "Economy: malformed upgrades.json",
 };
 
-struct Caches {
-    bool upgrades_loaded = false;
-    std::vector<std::string> order;          // node ids in catalogue order
-    std::map<std::string, JsonValue> nodes;  // by id; a later entry replaces an earlier one
-    bool bosses_loaded = false;
-    std::map<int64_t, std::vector<std::string>> bosses_by_act;
-};
-
-Caches& caches() {
-    static Caches c;
+CatalogueCache& upgrades() {
+    static CatalogueCache c({Economy::UPGRADES_PATH, "nodes", &UPGRADE_LINES, CatalogueCache::Repeats::LAST_WINS});
     return c;
 }
 
-const Caches& upgrades() {
-    Caches& c = caches();
-    if (c.upgrades_loaded) return c;
-    c.upgrades_loaded = true;
-    auto root = CatalogueFile::read(engine::Paths::data_path(Economy::UPGRADES_PATH), &UPGRADE_LINES);
-    if (!root) return c;
-    const JsonValue* list = Json::get_array(*root, "nodes");
-    if (!list) return c;
-    for (const JsonValue& entry : *list) {
-        std::string id = Json::get_string(entry, "id").value_or("");
-        if (id.empty()) continue;  // also entries that are not objects
-        auto [it, added] = c.nodes.insert_or_assign(id, entry);
-        if (added) c.order.push_back(id);
-    }
-    return c;
-}
-
-const Caches& bosses() {
-    Caches& c = caches();
-    if (c.bosses_loaded) return c;
-    c.bosses_loaded = true;
-    // Read without the graph's check and without a word when it is missing or damaged: no
-    // boss nodes then, and both act gates stay closed.
-    auto root =
-        CatalogueFile::read(engine::Paths::data_path(Economy::CAMPAIGN_PATH), nullptr, Economy::CAMPAIGN_MAX_BYTES);
-    if (!root) return c;
-    const JsonValue* list = Json::get_array(*root, "nodes");
-    if (!list) return c;
-    for (const JsonValue& node : *list) {
-        if (Json::get_string(node, "type") != "boss") continue;
-        std::string id = Json::get_string(node, "id").value_or("");
-        if (!id.empty()) c.bosses_by_act[Economy::act_of_node(node)].push_back(id);
-    }
+// Read without the graph's check and without a word when it is missing or damaged: no boss
+// nodes then, and both act gates stay closed.
+CatalogueCache& campaign_nodes() {
+    static CatalogueCache c(
+        {Economy::CAMPAIGN_PATH, "nodes", nullptr, CatalogueCache::Repeats::FIRST_WINS, Economy::CAMPAIGN_MAX_BYTES});
     return c;
 }
 
@@ -219,10 +183,9 @@ Economy::Ids Economy::check_freed_milestones() {
 bool Economy::can_buy(const std::string& hero_id, const std::string& node_id) {
     SaveService* save = save_service();
     if (!save) return false;
-    const Caches& c = upgrades();
-    auto it = c.nodes.find(node_id);
-    if (it == c.nodes.end()) return false;
-    const JsonValue& node = it->second;
+    const JsonValue* found = upgrades().find(node_id);
+    if (!found) return false;
+    const JsonValue& node = *found;
     if (Json::get_string(node, "hero") != hero_id) return false;
     if (save->has_tree_node(hero_id, node_id)) return false;
     if (const JsonValue* prereq = Json::get_array(node, "prereq"))
@@ -236,9 +199,8 @@ bool Economy::can_buy(const std::string& hero_id, const std::string& node_id) {
 bool Economy::tier_gate_open(const std::string& node_id) {
     SaveService* save = save_service();
     if (!save) return false;
-    const Caches& c = upgrades();
-    auto it = c.nodes.find(node_id);
-    return it == c.nodes.end() || gate_open(*save, it->second);
+    const JsonValue* node = upgrades().find(node_id);
+    return !node || gate_open(*save, *node);
 }
 
 bool Economy::buy_upgrade(const std::string& hero_id, const std::string& node_id) {
@@ -256,9 +218,9 @@ JsonValue Economy::effect_bonuses(const std::string& hero_id) {
     JsonValue bonuses = JsonValue::object();
     SaveService* save = save_service();
     if (!save) return bonuses;
-    const Caches& c = upgrades();
-    for (const std::string& id : c.order) {
-        const JsonValue* effect = Json::get_object(c.nodes.at(id), "effect");
+    CatalogueCache& c = upgrades();
+    for (const std::string& id : c.ids()) {
+        const JsonValue* effect = Json::get_object(*c.find(id), "effect");
         if (!effect || !save->has_tree_node(hero_id, id)) continue;
         std::string verb = Json::get_string(*effect, "verb").value_or("");
         if (verb.empty()) continue;
@@ -276,33 +238,37 @@ std::string Economy::grade_for_score(int64_t score) {
 }
 
 JsonValue Economy::upgrade_node(const std::string& node_id) {
-    const Caches& c = upgrades();
-    auto it = c.nodes.find(node_id);
-    return it == c.nodes.end() ? JsonValue::object() : it->second;
+    const JsonValue* node = upgrades().find(node_id);
+    return node ? *node : JsonValue::object();
 }
 
 Economy::Price Economy::price_of(const std::string& node_id) {
-    const Caches& c = upgrades();
-    auto it = c.nodes.find(node_id);
-    if (it == c.nodes.end()) return {};
-    return {Json::get_whole(it->second, "cost_darics").value_or(0),
-            Json::get_whole(it->second, "cost_pages").value_or(0)};
+    const JsonValue* node = upgrades().find(node_id);
+    if (!node) return {};
+    return {Json::get_whole(*node, "cost_darics").value_or(0), Json::get_whole(*node, "cost_pages").value_or(0)};
 }
 
 Economy::Ids Economy::tree_node_ids(const std::string& hero_id) {
-    const Caches& c = upgrades();
+    CatalogueCache& c = upgrades();
     Ids ids;
-    for (const std::string& id : c.order)
-        if (Json::get_string(c.nodes.at(id), "hero") == hero_id) ids.push_back(id);
+    for (const std::string& id : c.ids())
+        if (Json::get_string(*c.find(id), "hero") == hero_id) ids.push_back(id);
     return ids;
 }
 
 int64_t Economy::act_of_node(const JsonValue& node) { return Json::get_whole(node, "act").value_or(1); }
 
 Economy::Ids Economy::boss_node_ids(int64_t act) {
-    const Caches& c = bosses();
-    auto it = c.bosses_by_act.find(act);
-    return it == c.bosses_by_act.end() ? Ids{} : it->second;
+    Ids ids;
+    for (const JsonValue& node : campaign_nodes().records()) {
+        if (Json::get_string(node, "type") != "boss" || act_of_node(node) != act) continue;
+        std::string id = Json::get_string(node, "id").value_or("");
+        if (!id.empty()) ids.push_back(std::move(id));
+    }
+    return ids;
 }
 
-void Economy::reset_for_tests() { caches() = Caches{}; }
+void Economy::reset_for_tests() {
+    upgrades().forget();
+    campaign_nodes().forget();
+}

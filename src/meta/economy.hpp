@@ -86,7 +86,7 @@ public:
     // paid yet, in file order; answers their ids. A missing or damaged file pays nothing.
     static Ids check_freed_milestones();
 
-    // The catalogue record of a node, {} for an id the catalogue lacks.
+    // The catalogue record of a node (the last of its id), {} for an id the catalogue lacks.
     static JsonValue upgrade_node(const std::string& node_id);
     // "cost_darics" and "cost_pages", 0 for what is absent.
     static Price price_of(const std::string& node_id);

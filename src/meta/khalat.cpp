@@ -8,6 +8,7 @@
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/save_service.hpp"
+#include "src/meta/catalogue_cache.hpp"
 #include "src/meta/catalogue_file.hpp"
 
 using engine::Json;
@@ -21,28 +22,8 @@ constexpr CatalogueFile::Lines CATALOGUE_LINES = {
     "Khalat: malformed khalat.json",
 };
 
-struct Catalogue {
-    bool loaded = false;
-    JsonValue root = JsonValue::object();  // {} when the read failed
-    std::vector<JsonValue> items;
-};
-
-Catalogue& storage() {
-    static Catalogue c;
-    return c;
-}
-
-Catalogue& catalogue() {
-    Catalogue& c = storage();
-    if (!c.loaded) {
-        c.loaded = true;
-        if (auto root = CatalogueFile::read(engine::Paths::data_path(Khalat::KHALAT_PATH), &CATALOGUE_LINES)) {
-            c.root = std::move(*root);
-            if (const JsonValue* list = Json::get_array(c.root, "items"))
-                for (const JsonValue& entry : *list)
-                    if (entry.is_object()) c.items.push_back(entry);
-        }
-    }
+CatalogueCache& catalogue() {
+    static CatalogueCache c({Khalat::KHALAT_PATH, "items", &CATALOGUE_LINES, CatalogueCache::Repeats::FIRST_WINS});
     return c;
 }
 
@@ -135,32 +116,31 @@ JsonValue Khalat::DropRecord::to_json() const {
             {"pity_triggered", pity_triggered}};
 }
 
-std::vector<JsonValue> Khalat::items() { return catalogue().items; }
+std::vector<JsonValue> Khalat::items() { return catalogue().records(); }
 
 JsonValue Khalat::item(const std::string& drop_id) {
-    for (const JsonValue& it : catalogue().items)
-        if (Json::get_string(it, "id") == drop_id) return it;
-    return JsonValue::object();
+    const JsonValue* robe = catalogue().find(drop_id);
+    return robe ? *robe : JsonValue::object();
 }
 
 JsonValue Khalat::rarity_weights() {
     JsonValue weights = {{RARITY_CAMP, DEFAULT_WEIGHT_CAMP},
                          {RARITY_HONORED, DEFAULT_WEIGHT_HONORED},
                          {RARITY_ROYAL, DEFAULT_WEIGHT_ROYAL}};
-    if (const JsonValue* given = Json::get_object(catalogue().root, "rarity_weights"))
+    if (const JsonValue* given = Json::get_object(catalogue().root(), "rarity_weights"))
         for (std::string_view tier : TIERS)
             if (auto w = Json::get_number(*given, tier)) weights[std::string(tier)] = *w;
     return weights;
 }
 
 JsonValue Khalat::dupe_conversion() {
-    if (const JsonValue* given = Json::get_object(catalogue().root, "dupe_conversion_darics")) return *given;
+    if (const JsonValue* given = Json::get_object(catalogue().root(), "dupe_conversion_darics")) return *given;
     return {
         {RARITY_CAMP, DEFAULT_DUPE_CAMP}, {RARITY_HONORED, DEFAULT_DUPE_HONORED}, {RARITY_ROYAL, DEFAULT_DUPE_ROYAL}};
 }
 
 int64_t Khalat::pity_max_dry() {
-    return Json::get_whole(catalogue().root, "pity_max_dry_sources").value_or(DEFAULT_PITY_MAX_DRY);
+    return Json::get_whole(catalogue().root(), "pity_max_dry_sources").value_or(DEFAULT_PITY_MAX_DRY);
 }
 
 std::vector<Khalat::TierShare> Khalat::tier_shares(const std::string& variant) {
@@ -168,7 +148,7 @@ std::vector<Khalat::TierShare> Khalat::tier_shares(const std::string& variant) {
 }
 
 std::string Khalat::source_variant(const std::string& source) {
-    if (const JsonValue* variants = Json::get_object(catalogue().root, "source_weight_variants"))
+    if (const JsonValue* variants = Json::get_object(catalogue().root(), "source_weight_variants"))
         if (auto v = Json::get_string(*variants, source)) return *v;
     return "standard";
 }
@@ -182,7 +162,7 @@ std::vector<Khalat::DropRecord> Khalat::roll_drops(const std::vector<std::string
         return {};
     }
     engine::Random rng(rng_seed >= 0 ? static_cast<uint64_t>(rng_seed) : fresh_seed());
-    const std::vector<JsonValue>& all = catalogue().items;
+    const std::vector<JsonValue>& all = catalogue().records();
     const JsonValue weights = rarity_weights();
     const JsonValue conversion = dupe_conversion();
     const int64_t cap = pity_max_dry();
@@ -237,4 +217,4 @@ std::vector<Khalat::DropRecord> Khalat::roll_drops(const std::vector<std::string
     return results;
 }
 
-void Khalat::reset_for_tests() { storage() = Catalogue{}; }
+void Khalat::reset_for_tests() { catalogue().forget(); }

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cassert>
-#include <map>
 #include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/save_service.hpp"
+#include "src/meta/catalogue_cache.hpp"
 #include "src/meta/catalogue_file.hpp"
 
 using engine::Json;
@@ -22,37 +22,9 @@ constexpr CatalogueFile::Lines CATALOGUE_LINES = {
     "Perks: malformed perks.json",
 };
 
-struct Catalogue {
-    bool loaded = false;
-    std::vector<std::string> order;          // every id in catalogue order
-    std::map<std::string, JsonValue> perks;  // by id; the first entry of an id counts
-};
-
-Catalogue& storage() {
-    static Catalogue c;
+CatalogueCache& catalogue() {
+    static CatalogueCache c({Perks::PERKS_PATH, "perks", &CATALOGUE_LINES, CatalogueCache::Repeats::FIRST_WINS});
     return c;
-}
-
-const Catalogue& catalogue() {
-    Catalogue& c = storage();
-    if (c.loaded) return c;
-    c.loaded = true;
-    auto root = CatalogueFile::read(engine::Paths::data_path(Perks::PERKS_PATH), &CATALOGUE_LINES);
-    if (!root) return c;
-    const JsonValue* list = Json::get_array(*root, "perks");
-    if (!list) return c;
-    for (const JsonValue& entry : *list) {
-        std::string id = Json::get_string(entry, "id").value_or("");
-        if (id.empty()) continue;  // also entries that are not objects
-        if (c.perks.emplace(id, entry).second) c.order.push_back(id);
-    }
-    return c;
-}
-
-const JsonValue* find(const std::string& perk_id) {
-    const Catalogue& c = catalogue();
-    auto it = c.perks.find(perk_id);
-    return it == c.perks.end() ? nullptr : &it->second;
 }
 
 bool is_deferred(const JsonValue& perk) { return Json::get_bool(perk, "deferred").value_or(false); }
@@ -66,21 +38,21 @@ SaveService* save_service() {
 }  // namespace
 
 JsonValue Perks::perk(const std::string& perk_id) {
-    const JsonValue* p = find(perk_id);
+    const JsonValue* p = catalogue().find(perk_id);
     return p ? *p : JsonValue::object();
 }
 
 Perks::Ids Perks::all_perk_ids() {
     Ids ids;
-    for (const std::string& id : catalogue().order)
-        if (!is_deferred(catalogue().perks.at(id))) ids.push_back(id);
+    for (const std::string& id : catalogue().ids())
+        if (!is_deferred(*catalogue().find(id))) ids.push_back(id);
     return ids;
 }
 
-Perks::Ids Perks::all_perk_ids_including_deferred() { return catalogue().order; }
+Perks::Ids Perks::all_perk_ids_including_deferred() { return catalogue().ids(); }
 
 int64_t Perks::slot_cost(const std::string& perk_id) {
-    const JsonValue* p = find(perk_id);
+    const JsonValue* p = catalogue().find(perk_id);
     int64_t cost = p ? Json::get_whole(*p, "slot_cost").value_or(MIN_SLOT_COST) : MIN_SLOT_COST;
     return std::max(cost, MIN_SLOT_COST);
 }
@@ -96,7 +68,7 @@ int64_t Perks::bump_feat(const std::string& feat_id, int64_t by) {
 }
 
 bool Perks::meets_requirements(const std::string& perk_id) {
-    const JsonValue* p = find(perk_id);
+    const JsonValue* p = catalogue().find(perk_id);
     if (!p) return false;
     if (!p->contains("requires")) return true;
     const JsonValue* reqs = Json::get_array(*p, "requires");
@@ -159,7 +131,7 @@ JsonValue Perks::effect_bonuses() {
     SaveService* save = save_service();
     if (!save) return bonuses;
     for (const std::string& id : save->equipped_perks()) {
-        const JsonValue* p = find(id);
+        const JsonValue* p = catalogue().find(id);
         const JsonValue* effect = p ? Json::get_object(*p, "effect") : nullptr;
         std::string verb = effect ? Json::get_string(*effect, "verb").value_or("") : "";
         if (verb.empty()) continue;
@@ -170,4 +142,4 @@ JsonValue Perks::effect_bonuses() {
     return bonuses;
 }
 
-void Perks::reset_for_tests() { storage() = Catalogue{}; }
+void Perks::reset_for_tests() { catalogue().forget(); }

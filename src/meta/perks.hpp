@@ -42,7 +42,7 @@ public:
     };
     static constexpr int64_t MIN_SLOT_COST = 1;
 
-    // The catalogue record, {} for an id the catalogue lacks.
+    // The catalogue record (the first of its id), {} for an id the catalogue lacks.
     static JsonValue perk(const std::string& perk_id);
     // The ids in catalogue order, without deferred perks: the perk screen's list.
     static Ids all_perk_ids();
