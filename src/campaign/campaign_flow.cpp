@@ -12,7 +12,7 @@
 #include "src/campaign/campaign_data.hpp"
 #include "src/campaign/interlude_context.hpp"
 #include "src/levels/level_loader.hpp"
-#include "src/levels/mission_runner.hpp"
+#include "src/levels/mission_world.hpp"
 #include "src/meta/economy.hpp"
 #include "src/meta/khalat.hpp"
 #include "src/meta/perks.hpp"
@@ -84,7 +84,7 @@ CampaignFlow::Ids CampaignFlow::rescue_ids(const std::string& node_id, const Ids
     // Every jail of the level with what it holds, as the mission built it: default crafts and
     // jails beyond the records included.
     std::vector<std::string> jail_kinds;
-    if (std::shared_ptr<const LevelData> level = level_of_node(node_id)) jail_kinds = MissionRunner::jail_kinds(*level);
+    if (std::shared_ptr<const LevelData> level = level_of_node(node_id)) jail_kinds = MissionWorld::jail_kinds(*level);
     std::vector<bool> taken(jail_kinds.size(), false);
 
     Ids ids;

@@ -1,65 +1,41 @@
 #include "src/levels/mission_runner.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.hpp"
-#include "engine/core/random.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/physics/area_2d.hpp"
 #include "engine/physics/character_body_2d.hpp"
-#include "engine/physics/static_body_2d.hpp"
 #include "engine/render/camera_2d.hpp"
-#include "engine/render/canvas.hpp"
-#include "engine/render/canvas_layer.hpp"
-#include "engine/render/parallax.hpp"
-#include "engine/render/polygon_2d.hpp"
-#include "engine/render/sprite_2d.hpp"
-#include "engine/render/texture.hpp"
-#include "engine/text/label.hpp"
-#include "engine/text/text_template.hpp"
-#include "engine/text/translation_server.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/enemies/nista_dar.hpp"
+#include "src/actors/enemies/warden.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/feat_tracker.hpp"
+#include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
+#include "src/levels/mission_debug.hpp"
+#include "src/levels/muster_event.hpp"
+#include "src/levels/props/arena_gate.hpp"
+#include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
 #include "src/levels/sleep_watch.hpp"
 #include "src/lib/debug_args.hpp"
-#include "src/lib/palette.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
 
 namespace {
-
-// The green crack along the seam: a holder at the origin of thin polygons 24 px tall, each
-// leaning by a seeded offset, stacked from the top of the level to its bottom.
-std::unique_ptr<engine::Node2D> make_fissure(float seam_x, float height) {
-    constexpr float QUAD_HEIGHT = 24.0f;
-    auto holder = std::make_unique<engine::Node2D>("Fissure");
-    engine::Random rng(7);
-    for (float y = 0.0f; y < height; y += QUAD_HEIGHT) {
-        const float off = rng.randf_range(-3.0f, 3.0f);
-        auto* quad = holder->make_child<engine::Polygon2D>();
-        quad->set_polygon({{seam_x + off - 1.0f, y}, {seam_x + off + 1.0f, y},
-                           {seam_x - off + 1.0f, y + QUAD_HEIGHT}, {seam_x - off - 1.0f, y + QUAD_HEIGHT}});
-        quad->set_color(Palette::GREEN);
-    }
-    return holder;
-}
-
-std::string tr_key(const std::string& key) { return MissionRunner::translate_key(key); }
-
+// Mission delays run on game time and keep running while the game is paused.
+constexpr engine::TimerFlags MISSION_DELAY{true, false};
 }  // namespace
 
-MissionRunner::MissionRunner() : engine::Node2D("MissionRunner") {}
-
-std::string MissionRunner::translate_key(const std::string& key) {
-    return engine::TranslationServer::instance().translate(key);
-}
+MissionRunner::MissionRunner() : engine::Node2D("MissionRunner"), _world(*this), _labels(*this) {}
 
 std::string MissionRunner::choose_level_id() const {
     std::string debug_level = DebugArgs::level_override();
@@ -74,22 +50,24 @@ std::string MissionRunner::choose_level_id() const {
 
 engine::Node2D* MissionRunner::hero() const { return _hero.get(); }
 
-ScoreKeeper* MissionRunner::score_keeper() const { return dynamic_cast<ScoreKeeper*>(find_child("ScoreKeeper", false)); }
+ScoreKeeper* MissionRunner::score_keeper() const {
+    return dynamic_cast<ScoreKeeper*>(find_child("ScoreKeeper", false));
+}
 
 void MissionRunner::_ready() {
-    _level_id = choose_level_id();
+    const std::string level_id = choose_level_id();
     // The loader's own words are kept (and passed on to the log as they came), so that a level
     // that cannot be played says why on screen, not only on the terminal.
     std::vector<engine::LogLine> said;
     {
         engine::LogCapture capture;
-        _level = LevelLoader::load_level(_level_id);
+        _level = LevelLoader::load_level(level_id);
         said = capture.lines();
     }
     for (const engine::LogLine& line : said) engine::Log::write(line.level, line.text);
     if (!_level) {
         const std::string line =
-            engine::strfmt("mission_runner: '%s' failed to load — see the LevelLoader error above", _level_id);
+            engine::strfmt("mission_runner: '%s' failed to load — see the LevelLoader error above", level_id);
         engine::Log::error(line);
         auto loader_line = std::find_if(said.rbegin(), said.rend(),
                                         [](const engine::LogLine& l) { return l.level == engine::LogLevel::ERROR; });
@@ -100,73 +78,32 @@ void MissionRunner::_ready() {
             if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
         return;
     }
-    build_parallax();
-    auto gold = engine::Texture::load(GOLD_ATLAS);
-    auto cold = engine::Texture::load(COLD_ATLAS);
-    _rows = _level->rows;
-    if (_level->muster_flatten)
-        flatten_columns(_rows, _level->ground_row, _level->muster_col.x, _level->muster_col.y);
-    _ground_y = static_cast<float>(_level->ground_row * TILE);
-    _chariot_retire_col = _level->seam_col - 1;
-    _spawns = LevelBuilder::build(this, _rows, gold, cold, _level->seam_col);
-    build_fissure();
-    build_edge_walls();
+    _world.build_ground(_level, level_id);
     connect_events();
     place_hero();
-    place_enemies();
-    place_ledger_stone();
-    tune_elites();
-    place_props();
+    _world.place_enemies();
+    _world.place_ledger_stone()->broken.connect(this, [this] { on_ledger_broken(); });
+    _world.tune_elites();
+    _world.place_props();
     build_arenas();
     build_shrine();
     build_muster();
     // Things far from the action stop stepping, so a long level costs what a short one does.
     add_child(std::make_unique<SleepWatch>());
-    move_flags_to_front();
+    _world.move_flags_to_front();
     if (engine::SceneRegistry::has(TOUCH_SCENE))
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
     if (AudioDirector* audio = AudioDirector::instance()) {
         audio->begin_run(float(_level->seam_col * LevelBuilder::TILE));
-        audio->play_level_music(_level_id, 1.5);
+        audio->play_level_music(level_id, 1.5);
     }
     _built = true;
     refresh_labels();
-    run_debug_hooks();
+    MissionDebug(*this, _world).run_hooks();
 }
 
 void MissionRunner::_exit_tree() {
     if (engine::SceneTree* t = tree()) t->set_time_scale(1.0);
-}
-
-void MissionRunner::build_parallax() {
-    std::string prefix = _level_id == "mission1" || _level->biome.empty() ? std::string("m1") : _level->biome;
-    auto* bg = make_child<engine::ParallaxBackground>();
-    bg->set_name("Parallax");
-    const std::pair<const char*, float> bands[] = {{"sky", 0.05f}, {"far", 0.3f}, {"mid", 0.6f}};
-    for (const auto& [band, scale] : bands) {
-        auto* layer = bg->make_child<engine::ParallaxLayer>(std::string(band));
-        layer->set_motion_scale({scale, 0.0f});
-        layer->set_mirroring({PARALLAX_REPEAT, 0.0f});
-        auto* plate = layer->make_child<engine::Sprite2D>("Plate");
-        plate->set_centered(false);
-        plate->set_texture(engine::Texture::load(engine::strfmt("assets/backgrounds/%s_%s.png", prefix, band)));
-    }
-}
-
-void MissionRunner::build_fissure() {
-    add_child(make_fissure(static_cast<float>(_level->seam_col * TILE), static_cast<float>(_level->height * TILE)));
-}
-
-void MissionRunner::build_edge_walls() {
-    const float h = static_cast<float>(_level->height * TILE);
-    const float xs[] = {-8.0f, static_cast<float>(_level->width * TILE) + 8.0f};
-    for (int i = 0; i < 2; ++i) {
-        auto* wall = make_child<engine::StaticBody2D>(i == 0 ? "WestWall" : "EastWall");
-        wall->set_collision_layer(1);
-        wall->set_collision_mask(0);
-        wall->set_position({xs[i], h * 0.5f});
-        wall->add_shape(engine::Shape2D::rectangle({16.0f, h + 128.0f}));
-    }
 }
 
 void MissionRunner::connect_events() {
@@ -174,59 +111,27 @@ void MissionRunner::connect_events() {
     if (!ev) return;
     ev->player_died.connect(this, [this] { on_player_died(); });
     ev->weapon_changed.connect(this, [this](const std::string& kind, int ammo) {
-        _weapon_text = Loadout::display_name(kind);
-        if (ammo >= 0) _weapon_text += " " + std::to_string(ammo);
+        _labels.set_weapon(kind, ammo);
         refresh_labels();
     });
     ev->shield_changed.connect(this, [this](int charges) {
-        _shields = charges;
+        _labels.set_shields(charges);
         refresh_labels();
     });
     ev->grenades_changed.connect(this, [this](int pots) {
-        _pots = pots;
+        _labels.set_pots(pots);
         refresh_labels();
     });
     ev->pickup_collected.connect(this, [this](const std::string& kind, engine::Vector2) {
-        show_banner(std::string(Loadout::display_key(kind)));
+        _labels.show_banner(std::string(Loadout::display_key(kind)));
     });
     add_child(std::make_unique<ScoreKeeper>());
     auto* feats = make_child<FeatTracker>();
-    feats->set_secrets_total(count_in_rows('F'));
+    feats->set_secrets_total(_world.count_in_rows('F'));
     ev->score_changed.connect(this, [this](int) { refresh_labels(); });
     ev->captive_freed.connect(this, [this](engine::Vector2) { on_captive_freed(); });
     ev->hollowed_joined.connect(this, [this](engine::Vector2) { on_hollowed_joined(); });
     connect_goal_events();
-}
-
-float MissionRunner::floor_top(int column) const {
-    if (!_level || column < 0 || column >= _level->width) return -1.0f;
-    auto solid = [&](int row) {
-        if (row < 0 || row >= static_cast<int>(_rows.size())) return false;
-        const std::string& r = _rows[static_cast<size_t>(row)];
-        return column < static_cast<int>(r.size()) && is_solid_char(r[static_cast<size_t>(column)]);
-    };
-    const int ground = _level->ground_row;
-    if (solid(ground)) {
-        int row = ground;
-        while (solid(row - 1)) --row;
-        return static_cast<float>(row * TILE);
-    }
-    for (int row = ground + 1; row < static_cast<int>(_rows.size()); ++row)
-        if (solid(row)) return static_cast<float>(row * TILE);
-    for (int row = 0; row < ground; ++row)
-        if (solid(row)) return static_cast<float>(row * TILE);
-    return -1.0f;
-}
-
-void MissionRunner::flatten_columns(std::vector<std::string>& rows, int ground_row, int first, int last) {
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        std::string& row = rows[static_cast<size_t>(r)];
-        for (int c = std::max(first, 0); c <= last && c < static_cast<int>(row.size()); ++c) {
-            char& cell = row[static_cast<size_t>(c)];
-            if (r >= ground_row) cell = '#';
-            else if (is_solid_char(cell)) cell = 'w';
-        }
-    }
 }
 
 int MissionRunner::start_column() const {
@@ -238,12 +143,12 @@ int MissionRunner::start_column() const {
 }
 
 void MissionRunner::place_hero() {
-    apply_qa_hero();
-    _spawn = _spawns.point("player");
+    MissionDebug::apply_qa_hero();
+    _spawn = _world.spawns().point("player");
     int col = start_column();
     if (col >= 0) {
         col = std::clamp(col, 0, _level->width - 1);
-        if (auto at = stand_near(col, START_SEARCH_DISTANCE, [](int) { return true; })) _spawn = *at;
+        if (auto at = _world.stand_near(col, START_SEARCH_DISTANCE, [](int) { return true; })) _spawn = *at;
     }
     if (!engine::SceneRegistry::has(PLAYER_SCENE)) return;
     std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(PLAYER_SCENE);
@@ -264,23 +169,6 @@ void MissionRunner::place_hero() {
     cam->reset_smoothing();
 }
 
-void MissionRunner::show_banner(const std::string& key, const std::vector<std::string>& args, BannerHold hold) {
-    _banner_text = engine::fill_template(tr_key(key), args);
-    _banner_visible = true;
-    _banner_left = hold == BannerHold::HELD ? 0.0 : BANNER_HOLD;
-    write_label(LabelSlot::BANNER, _banner_text);
-}
-
-std::string MissionRunner::upper_case(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-namespace {
-// Mission delays run on game time and keep running while the game is paused.
-constexpr engine::TimerFlags MISSION_DELAY{true, false};
-}  // namespace
-
 void MissionRunner::on_player_died() {
     _members_left -= 1;
     if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);
@@ -289,13 +177,16 @@ void MissionRunner::on_player_died() {
     if (h) {
         std::string killer = "daftar";
         if (auto* front = answers<ColumnFront>(h)) killer = front->last_killer();
-        show_banner("GAMEPLAY_BANNER_ERASED_BY", {tr_key("GAMEPLAY_KILLER_" + upper_case(killer))});
+        _labels.show_banner("GAMEPLAY_BANNER_ERASED_BY",
+                            {MissionLabels::translate_key("GAMEPLAY_KILLER_" + MissionLabels::upper_case(killer))});
     }
     engine::SceneTree* t = tree();
     if (!t) return;
     if (_members_left <= 0) {
-        show_banner("GAMEPLAY_BANNER_COLUMN_SPENT", {}, BannerHold::HELD);
-        t->create_timer(RELOAD_DELAY, MISSION_DELAY, this)->timeout.connect(this, [this] { reload_after_spent_column(); });
+        _labels.show_banner("GAMEPLAY_BANNER_COLUMN_SPENT", {}, MissionLabels::BannerHold::HELD);
+        t->create_timer(RELOAD_DELAY, MISSION_DELAY, this)->timeout.connect(this, [this] {
+            reload_after_spent_column();
+        });
         return;
     }
     t->create_timer(RESPAWN_DELAY, MISSION_DELAY, this)->timeout.connect(this, [this] { respawn(); });
@@ -321,24 +212,7 @@ engine::Vector2 MissionRunner::respawn_point(float fallen_x) const {
         const float x = static_cast<float>(c * TILE);
         return x >= west - TILE && x <= east + TILE;
     };
-    return stand_near(start_col, RESPAWN_SEARCH_DISTANCE, inside).value_or(_spawn);
-}
-
-std::optional<Vector2> MissionRunner::stand_near(int column, int distance, const std::function<bool(int)>& allowed) const {
-    for (int d = 0; d <= distance; ++d)
-        for (int c : {column + d, column - d}) {
-            if (allowed(c))
-                if (float top = floor_top(c); top >= 0.0f)
-                    return Vector2{static_cast<float>(c * TILE + TILE / 2), top - RigSpec::spawn_lift("hero")};
-            if (d == 0) break;
-        }
-    return std::nullopt;
-}
-
-int MissionRunner::count_in_rows(char c) const {
-    int n = 0;
-    for (const std::string& row : _rows) n += static_cast<int>(std::count(row.begin(), row.end(), c));
-    return n;
+    return _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE, inside).value_or(_spawn);
 }
 
 void MissionRunner::respawn() {
@@ -356,14 +230,14 @@ void MissionRunner::reload_after_spent_column() {
 
 void MissionRunner::on_captive_freed() {
     if (_members_left >= COLUMN_CAP) {
-        show_banner("GAMEPLAY_BANNER_RANK_FULL");
+        _labels.show_banner("GAMEPLAY_BANNER_RANK_FULL");
         return;
     }
     _captives += 1;
     _members_left += 1;
     _members_most = std::max(_members_most, _members_left);
     if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);
-    show_banner("GAMEPLAY_BANNER_IMMORTAL_JOINS", {std::to_string(_members_left)});
+    _labels.show_banner("GAMEPLAY_BANNER_IMMORTAL_JOINS", {std::to_string(_members_left)});
     refresh_labels();
 }
 
@@ -378,29 +252,7 @@ void MissionRunner::on_hollowed_joined() {
 
 void MissionRunner::refresh_labels() {
     ScoreKeeper* keeper = score_keeper();
-    _score_text = engine::strfmt("SCORE %06d", keeper ? keeper->total() : 0);
-    _column_text = engine::strfmt("COLUMN %d/%d", _members_left, _members_most);
-    _loadout_text = engine::strfmt("%s   POTS %d   SPARA %s", _weapon_text, _pots, std::string(std::max(_shields, 0), '|'));
-    write_label(LabelSlot::SCORE, _score_text);
-    write_label(LabelSlot::COLUMN, _column_text);
-    write_label(LabelSlot::LOADOUT, _loadout_text);
-}
-
-engine::Label* MissionRunner::label(LabelSlot slot) {
-    static constexpr const char* NAMES[] = {"ScoreLabel", "ColumnLabel", "LoadoutLabel", "Banner"};
-    const auto i = static_cast<size_t>(slot);
-    if (!_label_looked[i]) {  // the scene's labels are found once, not on every write
-        _label_looked[i] = true;
-        _labels[i] = engine::Ref<engine::Label>(dynamic_cast<engine::Label*>(find_child(NAMES[i], true)));
-    }
-    return _labels[i].get();
-}
-
-void MissionRunner::write_label(LabelSlot slot, const std::string& text) {
-    if (engine::Label* l = label(slot)) {
-        l->set_text(text);
-        if (slot == LabelSlot::BANNER) l->set_visible(_banner_visible);
-    }
+    _labels.refresh(keeper ? keeper->total() : 0, _members_left, _members_most);
 }
 
 void MissionRunner::_process(double delta) {
@@ -408,9 +260,9 @@ void MissionRunner::_process(double delta) {
     if (engine::Node2D* h = _hero.get(); h && _level) {
         const float x = h->global_position().x;
         auto* player = dynamic_cast<Player*>(h);
-        if (player && player->is_riding() && x > static_cast<float>(_chariot_retire_col * TILE)) {
+        if (player && player->is_riding() && x > static_cast<float>((_level->seam_col - 1) * TILE)) {
             player->retire_chariot();
-            show_banner("GAMEPLAY_BANNER_CHARIOT_RETIRED");
+            _labels.show_banner("GAMEPLAY_BANNER_CHARIOT_RETIRED");
         }
         std::string amb = x >= static_cast<float>(_level->seam_col * TILE) ? "cold_ash" : "gold_wind";
         if (amb != _ambience) {
@@ -419,11 +271,333 @@ void MissionRunner::_process(double delta) {
         }
     }
     watch_arenas();
-    if (_banner_left > 0.0) {
-        _banner_left -= delta;
-        if (_banner_left <= 0.0 && !_won) {
-            _banner_visible = false;
-            if (engine::Label* banner = label(LabelSlot::BANNER)) banner->set_visible(false);
+    _labels.count_down_banner(delta, _won);
+}
+
+void MissionRunner::build_arenas() {
+    const auto& triggers = _world.spawns().list("arena_triggers");
+    const auto& gates = _world.spawns().list("arena_gates");
+    const size_t n = std::min({triggers.size(), gates.size(), _level->arena_cols.size()});
+    if (triggers.size() != gates.size() || gates.size() != _level->arena_cols.size())
+        engine::Log::info(engine::strfmt(
+            "[level] '%s' arena marker/data mismatch: %d 'Z' trigger(s), %d 'G' gate(s), %d arena_cols entr(y/ies) — "
+            "built %d arena(s)",
+            _world.level_id(), static_cast<int>(triggers.size()), static_cast<int>(gates.size()),
+            static_cast<int>(_level->arena_cols.size()), static_cast<int>(n)));
+    for (size_t i = 0; i < n; ++i) {
+        ArenaState arena;
+        arena.cols = _level->arena_cols[i];
+        arena.gate = engine::Ref<ArenaGate>(_world.add_gate(gates[i], false));
+        const float lo = static_cast<float>(arena.cols.x * TILE), hi = static_cast<float>(arena.cols.y * TILE);
+        if (engine::SceneTree* t = tree())
+            for (engine::Node* enemy : t->nodes_in_group("enemies"))
+                if (auto* e = dynamic_cast<engine::Node2D*>(enemy)) {
+                    float x = e->global_position().x;
+                    if (x >= lo && x <= hi) arena.wave.emplace_back(e);
+                }
+        _arenas.push_back(std::move(arena));
+        const size_t index = _arenas.size() - 1;
+        _world.add_trigger_zone(triggers[i].x, gates[i].x, 112.0f, [this, index] { seal_arena(index); });
+    }
+}
+
+void MissionRunner::seal_arena(size_t index) {
+    ArenaState& a = _arenas[index];
+    if (a.live || a.done) return;
+    a.live = true;
+    if (ArenaGate* g = a.gate.get()) g->raise_gate();
+    const int size = static_cast<int>(a.wave.size());
+    if (Events* ev = Events::instance()) ev->arena_started.emit(size);
+    _labels.show_banner("GAMEPLAY_BANNER_ARENA_SEALED", {std::to_string(size)});
+}
+
+void MissionRunner::watch_arenas() {
+    for (ArenaState& a : _arenas) {
+        if (!a.live) continue;
+        int left = 0;
+        for (const auto& ref : a.wave)
+            if (engine::Node* e = ref.get(); e && e->is_in_group("enemies")) ++left;
+        if (left > 0) {
+            if (left != a.left) {
+                a.left = left;
+                if (Events* ev = Events::instance()) ev->arena_progress.emit(left);
+            }
+            continue;
         }
+        a.live = false;
+        a.done = true;
+        award(1000);
+        float gate_x = 0.0f;
+        if (ArenaGate* g = a.gate.get()) {
+            g->sink_gate();
+            gate_x = g->global_position().x;
+        }
+        raise_nearest_flag(a.cols, gate_x);
+        if (Events* ev = Events::instance()) ev->arena_cleared.emit();
+        _labels.show_banner("GAMEPLAY_BANNER_ARENA_CLEARED");
+        refresh_labels();
+    }
+}
+
+void MissionRunner::raise_flag(LiberationFlag* flag) {
+    if (!flag || flag->is_raised()) return;
+    flag->raise_lion();
+    award(400);
+}
+
+void MissionRunner::raise_nearest_flag(engine::Vector2i cols, float x) {
+    LiberationFlag* best = nullptr;
+    float best_d = 0.0f;
+    for (auto& ref : _world.flags()) {
+        LiberationFlag* f = ref.get();
+        if (!f || f->is_raised() || f->col < cols.x || f->col > cols.y) continue;
+        float d = std::abs(f->global_position().x - x);
+        if (!best || d < best_d) {  // list runs west to east: a tie keeps the westmost
+            best = f;
+            best_d = d;
+        }
+    }
+    raise_flag(best);
+}
+
+void MissionRunner::build_shrine() {
+    if (_world.count_in_rows('W') == 0 || _world.count_in_rows('Y') == 0) return;
+    _has_shrine = true;
+    const Vector2 y_marker = _world.spawns().point("shrine_trigger");
+    _world.add_trigger_zone(y_marker.x, static_cast<float>(_level->shrine_col.y * TILE), 128.0f,
+                            [this] { enter_shrine(); });
+}
+
+void MissionRunner::build_muster() {
+    if (!_level->has_muster) return;  // no pen, no trigger, no barriers
+    auto muster = std::make_unique<MusterEvent>();
+    muster->quota = _level->muster_quota;
+    muster->pen_min_x = static_cast<float>(_level->muster_col.x * TILE);
+    muster->pen_max_x = static_cast<float>(_level->muster_col.y * TILE);
+    _muster = engine::Ref<MusterEvent>(add_child(std::move(muster)));
+    for (int c : {_level->muster_col.x, _level->muster_col.y})
+        _muster_barriers.emplace_back(
+            _world.add_gate({static_cast<float>(c * TILE + TILE / 2), _world.ground_y()}, false));
+    _world.add_trigger_zone(static_cast<float>(_level->muster_trigger.x * TILE),
+                            static_cast<float>(_level->muster_trigger.y * TILE), 112.0f, [this] { enter_muster(); });
+}
+
+void MissionRunner::enter_muster() {
+    if (_muster_live || _muster_done) return;
+    _muster_live = true;
+    if (auto* player = dynamic_cast<Player*>(_hero.get())) player->retire_chariot();
+    for (auto& ref : _muster_barriers)
+        if (ArenaGate* g = ref.get()) g->raise_gate();
+    if (MusterEvent* m = _muster.get())
+        m->start({static_cast<float>(_level->muster_center_col * TILE), _world.ground_y()});
+    _labels.show_banner("GAMEPLAY_BANNER_MUSTER");
+}
+
+void MissionRunner::enter_shrine() {
+    if (_shrine_live || _shrine_done) return;
+    _shrine_live = true;
+    call_deferred([this] { build_shrine_boss(); });
+}
+
+engine::Vector2i MissionRunner::shrine_span() const {
+    if (!_level) return {};
+    const engine::JsonValue& boss = _level->boss;
+    if (auto it = boss.find("cols"); it != boss.end() && it->is_array() && it->size() >= 2) {
+        const auto first = engine::Json::as_whole((*it)[0]), last = engine::Json::as_whole((*it)[1]);
+        if (first && last)
+            return {static_cast<int>(*first), static_cast<int>(*last)};  // the loader kept them in the level
+    }
+    return _level->shrine_col;
+}
+
+void MissionRunner::build_shrine_boss() {
+    const engine::JsonValue& boss = _level->boss;
+    const engine::Vector2i cols = shrine_span();
+    if (boss.contains("jamb_west_col")) {
+        // The boss reads its record and the ground the moment it enters, so both go in first.
+        if (engine::SceneRegistry::has(NistaDar::SCENE_PATH)) {
+            std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(NistaDar::SCENE_PATH);
+            if (auto* gate = dynamic_cast<NistaDar*>(made.get())) {
+                gate->boss_spec = boss;
+                gate->ground_row = _level->ground_row;
+                gate->level_size = {_level->width, _level->height};
+                add_child(std::move(made));
+            }
+        }
+        if (boss.contains("cols")) raise_barriers(cols, _shrine_barriers);
+        _labels.show_banner("GAMEPLAY_BANNER_NISTA_DAR");
+        auto text = [&](const char* key) {
+            auto it = boss.find(key);
+            return it == boss.end() ? std::string("?") : (it->is_string() ? it->get<std::string>() : it->dump());
+        };
+        engine::Log::info(engine::strfmt("[boss] '%s' built — jambs %s/%s", text("name"), text("jamb_west_col"),
+                                         text("jamb_east_col")));
+        return;
+    }
+    if (engine::SceneRegistry::has(Warden::SCENE_PATH)) {
+        std::unique_ptr<engine::Node> made = engine::SceneRegistry::instantiate(Warden::SCENE_PATH);
+        if (auto* warden = dynamic_cast<Warden*>(made.get())) {
+            warden->leash_min = static_cast<float>(cols.x * TILE);
+            warden->leash_max = static_cast<float>(cols.y * TILE);
+            warden->set_position(_world.spawns().point("warden"));
+            add_child(std::move(made));
+        }
+    }
+    raise_barriers(cols, _shrine_barriers);
+    _labels.show_banner("GAMEPLAY_BANNER_WARDEN");
+}
+
+void MissionRunner::raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into) {
+    for (int c : {cols.x - 1, cols.y + 1})
+        into.emplace_back(_world.add_gate({static_cast<float>(c * TILE + TILE / 2), _world.ground_y()}, true));
+}
+
+void MissionRunner::sink_barriers(std::vector<engine::Ref<ArenaGate>>& barriers) {
+    for (auto& ref : barriers)
+        if (ArenaGate* g = ref.get()) g->sink_gate();
+    barriers.clear();
+}
+
+void MissionRunner::on_warden_died() {
+    _shrine_live = false;
+    _shrine_done = true;
+    sink_barriers(_shrine_barriers);
+    if (LedgerStone* stone = _world.ledger_stone()) stone->unseal();
+    _labels.show_banner("GAMEPLAY_BANNER_SEAL_SPENT");
+    refresh_labels();
+}
+
+void MissionRunner::on_beat_restored(int from, int to) {
+    _ledgers_restored += 1;
+    award(1500);
+    for (auto& ref : _world.flags())
+        if (LiberationFlag* f = ref.get(); f && f->col >= from && f->col <= to) raise_flag(f);
+    _world.turn_span_gold(from, to);
+    _labels.show_banner("GAMEPLAY_BANNER_LEDGER_AMENDED");
+}
+
+void MissionRunner::on_civilian_freed(const std::string& kind) {
+    _souls_freed += 1;
+    award(750);
+    _labels.show_banner("GAMEPLAY_BANNER_SOUL_FREED",
+                        {MissionLabels::translate_key("GAMEPLAY_CIVILIAN_" + MissionLabels::upper_case(kind))});
+    if (_world.souls_total() > 0 && _souls_freed >= _world.souls_total()) {
+        if (Events* ev = Events::instance()) ev->all_civilians_freed.emit(_souls_freed);
+        _labels.show_banner("GAMEPLAY_BANNER_ALL_SOULS");
+    }
+    refresh_labels();
+}
+
+MusterEvent* MissionRunner::muster() const { return _muster.get(); }
+
+void MissionRunner::award(int points) {
+    if (ScoreKeeper* keeper = score_keeper()) keeper->award(points);
+}
+
+void MissionRunner::connect_goal_events() {
+    Events* ev = Events::instance();
+    if (!ev) return;
+    ev->civilian_freed.connect(this, [this](const std::string& kind, Vector2) { on_civilian_freed(kind); });
+    ev->shepherd_freed.connect(this, [this](Vector2) {
+        _shepherd_freed = true;
+        award(1000);
+        _labels.show_banner("GAMEPLAY_BANNER_SHEPHERD_FREED");
+        refresh_labels();
+    });
+    ev->zhiyan_freed.connect(this, [this](Vector2) { _labels.show_banner("GAMEPLAY_BANNER_ZHIYAN_FREED"); });
+    // The win counts every flag it raises at once; their rising afterwards is not counted again.
+    ev->flag_raised.connect(this, [this](Vector2) {
+        if (!_won) _flags_raised += 1;
+    });
+    ev->score_awarded.connect(this, [this](int points, Vector2) { award(points); });
+    ev->shepherd_kill.connect(this, [this](Vector2) { _shepherd_kills += 1; });
+    ev->checkpoint_reached.connect(this, [this](Vector2) { _labels.show_banner("GAMEPLAY_BANNER_CHAPAR"); });
+    ev->beat_restored.connect(this, [this](int from, int to, Vector2) { on_beat_restored(from, to); });
+    ev->secret_found.connect(this, [this](Vector2) { _secrets += 1; });
+    ev->combo_changed.connect(this, [this](int count, int) { _best_combo = std::max(_best_combo, count); });
+    ev->enemy_killed.connect(this, [this](int) { _kills += 1; });
+    ev->warden_died.connect(this, [this](Vector2) { on_warden_died(); });
+    ev->muster_ended.connect(this, [this] { on_muster_ended(); });
+}
+
+void MissionRunner::on_muster_ended() {
+    if (!_muster_live) return;
+    _muster_live = false;
+    _muster_done = true;
+    sink_barriers(_muster_barriers);
+    award(2500);
+    _labels.show_banner("GAMEPLAY_BANNER_MUSTER_ENDED");
+    refresh_labels();
+}
+
+engine::JsonValue MissionRunner::tally() const {
+    engine::JsonValue t = engine::JsonValue::object();
+    t["kills"] = _kills;
+    t["best_combo"] = _best_combo;
+    t["captives"] = _captives;
+    t["souls_freed"] = _souls_freed;
+    t["souls_total"] = _world.souls_total();
+    t["souls_multiplier"] = _souls_multiplier;
+    t["shepherd_freed"] = _shepherd_freed;
+    t["shepherd_kills"] = _shepherd_kills;
+    t["flags_raised"] = _flags_raised;
+    t["hollowed_freed"] = _hollowed_freed;
+    t["ledgers_restored"] = _ledgers_restored;
+    t["secrets"] = _secrets;
+    t["deaths"] = GameState::instance() ? GameState::instance()->deaths() : 0;
+    t["column"] = _members_left;
+    t["score"] = score_keeper() ? score_keeper()->total() : 0;
+    t["time"] = _run_time;
+    if (auto* feats = dynamic_cast<FeatTracker*>(find_child("FeatTracker", false))) {
+        const engine::JsonValue stats = feats->stats();
+        for (const auto& [k, v] : stats.items()) t[k] = v;
+    }
+    return t;
+}
+
+void MissionRunner::on_ledger_broken() {
+    if (_won) return;
+    _won = true;
+    award(5000);
+    _world.turn_all_gold();
+    double delay = 0.0;
+    for (auto& ref : _world.flags()) {
+        LiberationFlag* f = ref.get();
+        if (!f || f->is_raised()) continue;
+        _flags_raised += 1;
+        award(400);
+        f->claim();  // counted and paid here: the hero's touch no longer raises it for another 200
+        if (delay <= 0.0) {
+            f->raise_lion();  // the westmost rises at once
+        } else {
+            engine::Ref<LiberationFlag> flag = ref;
+            tree()->create_timer(delay, MISSION_DELAY, this)->timeout.connect(this, [flag] {
+                if (LiberationFlag* fl = flag.get()) fl->raise_lion();
+            });
+        }
+        delay += 0.12;
+    }
+    _labels.show_banner("GAMEPLAY_BANNER_LEDGER_BROKEN", {}, MissionLabels::BannerHold::HELD);
+    _souls_multiplier = 1.0;
+    if (_world.souls_total() > 0 && _souls_freed >= _world.souls_total()) {
+        _souls_multiplier = 1.5;
+        if (ScoreKeeper* keeper = score_keeper()) award(keeper->total() / 2);
+    }
+    engine::JsonValue t = tally();
+    if (DebugArgs::has_flag("--qa-stats")) {
+        engine::Log::info(engine::strfmt("[stats] mission_stats, %d keys", static_cast<int>(t.size())));
+        for (const auto& [k, v] : t.items()) engine::Log::info(engine::strfmt("[stats]   %s = %s", k, v.dump()));
+    }
+    if (Events* ev = Events::instance()) {
+        ev->mission_stats.emit(t);
+        ev->mission_won.emit();
+    }
+    refresh_labels();
+    if (!find_child("ResultsMenu", true) && tree()) {
+        tree()->create_timer(4.0, MISSION_DELAY, this)->timeout.connect(this, [this] {
+            if (GameState* gs = GameState::instance()) gs->start_new_run();
+            if (is_inside_tree() && engine::SceneRegistry::has("src/ui/title/title"))
+                tree()->change_scene("src/ui/title/title");
+        });
     }
 }

@@ -4,7 +4,7 @@
 #include "fuzz_kit.hpp"
 #include "src/levels/level_builder.hpp"
 #include "src/levels/level_loader.hpp"
-#include "src/levels/mission_runner.hpp"
+#include "src/levels/mission_world.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_kit::setup();
@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (level->rows.empty()) fuzz_kit::fail("a level read without rows");
     (void)LevelBuilder::scan(level->rows, level->seam_col);
     std::vector<std::string> rows = level->rows;
-    MissionRunner::flatten_columns(rows, level->ground_row, 0, int(rows.front().size()) - 1);
+    MissionWorld::flatten_columns(rows, level->ground_row, 0, int(rows.front().size()) - 1);
     return 0;
 }

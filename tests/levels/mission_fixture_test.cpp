@@ -265,14 +265,14 @@ TEST_F(FixtureLevels, AShepherdJailIsNoSoulSoAllSoulsCanBeReached) {
     MissionRunner* runner = play("fx_field");
     ASSERT_NE(runner, nullptr);
     ASSERT_TRUE(runner->is_built());
-    EXPECT_EQ(runner->souls_total(), 1);
+    EXPECT_EQ(runner->world().souls_total(), 1);
     const auto jails = all<CivilianJail>(runner);
     ASSERT_EQ(jails.size(), 2u);
     EXPECT_TRUE(jails[0]->is_kennel());
     EXPECT_EQ(jails[1]->kind, "dancer");
     jails[1]->take_hit_ex(1, jails[1]->global_position(), HitKind::MELEE);
     EXPECT_EQ(all_souls, 1);
-    runner->ledger_stone()->take_hit(LedgerStone::MAX_HP);
+    runner->world().ledger_stone()->take_hit(LedgerStone::MAX_HP);
     ASSERT_TRUE(runner->is_won());
     EXPECT_DOUBLE_EQ(runner->tally()["souls_multiplier"].get<double>(), 1.5);
 }
@@ -288,7 +288,7 @@ TEST_F(FixtureLevels, AJailCraftMustBeAPlainId) {
     ASSERT_EQ(jails.size(), 2u);
     EXPECT_EQ(jails[0]->kind, "dancer");
     EXPECT_EQ(jails[1]->kind, "acrobat");
-    EXPECT_EQ(runner->souls_total(), 2);
+    EXPECT_EQ(runner->world().souls_total(), 2);
     EXPECT_EQ(log.count_containing("has an unusable craft"), 2u);
 }
 
@@ -303,7 +303,7 @@ TEST_F(FixtureLevels, TheWinCountsEachFlagOnce) {
     const auto flags = all<LiberationFlag>(runner);
     ASSERT_EQ(flags.size(), 3u);
     flags[0]->raise_lion();  // one before the win
-    runner->ledger_stone()->take_hit(LedgerStone::MAX_HP);
+    runner->world().ledger_stone()->take_hit(LedgerStone::MAX_HP);
     ASSERT_TRUE(runner->is_won());
     EXPECT_EQ(runner->tally()["flags_raised"], 3);
     EXPECT_TRUE(flags[1]->is_raised());  // the westmost the win raises rises at once
@@ -374,7 +374,7 @@ TEST_F(FixtureLevels, DebugHooksSetUpWhatTheySay) {
         tree.step(STEP);  // the fight is armed for the end of the first frame
         EXPECT_EQ(all<Warden>(runner).size(), 1u);
         EXPECT_EQ(all<ArenaGate>(runner).size(), 1u + 2u + 2u);  // the arena's, the muster's, the shrine's two
-        EXPECT_EQ(runner->banner_text(), MissionRunner::translate_key("GAMEPLAY_BANNER_WARDEN"));
+        EXPECT_EQ(runner->labels().banner_text(), MissionLabels::translate_key("GAMEPLAY_BANNER_WARDEN"));
         leave();
     }
     {
@@ -383,14 +383,16 @@ TEST_F(FixtureLevels, DebugHooksSetUpWhatTheySay) {
         MissionRunner* runner = enter_mission1();
         EXPECT_FLOAT_EQ(runner->hero()->global_position().x, 196 * 16.0f + 8.0f);  // trigger 200..209
         auto pots = [runner] {
-            const std::string& text = runner->loadout_text();
+            const std::string& text = runner->labels().loadout_text();
             return std::atoi(text.c_str() + text.find("POTS ") + 5);
         };
         const int pots_before = pots();
         tree.step(STEP);  // the kit comes at the end of the first frame
         EXPECT_EQ(pots(), pots_before + Loadout::POTS_PER_PICKUP);
-        EXPECT_NE(runner->loadout_text().find("SPARA |||"), std::string::npos) << runner->loadout_text();
-        EXPECT_EQ(runner->loadout_text().rfind(Loadout::display_name("rain"), 0), 0u) << runner->loadout_text();
+        EXPECT_NE(runner->labels().loadout_text().find("SPARA |||"), std::string::npos)
+            << runner->labels().loadout_text();
+        EXPECT_EQ(runner->labels().loadout_text().rfind(Loadout::display_name("rain"), 0), 0u)
+            << runner->labels().loadout_text();
         leave();
     }
     {

@@ -100,9 +100,9 @@ TEST_F(RunnerTest, SceneNameIsTheLevelIdAndTheWorldIsBuilt) {
     ASSERT_NE(feats, nullptr);
     EXPECT_EQ(feats->stats()["secrets_total"], 2);  // mission1's two false walls
     EXPECT_EQ(LevelLoader::current(), runner->level());
-    EXPECT_EQ(runner->score_text(), "SCORE 000000");
-    EXPECT_EQ(runner->column_text(), "COLUMN 8/8");
-    EXPECT_EQ(runner->loadout_text(), "BOW   POTS 0   SPARA ");
+    EXPECT_EQ(runner->labels().score_text(), "SCORE 000000");
+    EXPECT_EQ(runner->labels().column_text(), "COLUMN 8/8");
+    EXPECT_EQ(runner->labels().loadout_text(), "BOW   POTS 0   SPARA ");
 }
 
 TEST_F(RunnerTest, ABadLevelBuildsNothingAndSaysWhy) {
@@ -140,12 +140,12 @@ TEST_F(RunnerTest, HeroStandsOnTheCheckpointColumnWithItsCamera) {
 
 TEST_F(RunnerTest, FloorProbeClimbsStacksAndFindsPlatforms) {
     MissionRunner* runner = enter("src/levels/mission1");
-    EXPECT_FLOAT_EQ(runner->floor_top(5), 14 * 16);    // plain ground
-    EXPECT_FLOAT_EQ(runner->floor_top(72), 11 * 16);   // the ruin's step stack
-    EXPECT_FLOAT_EQ(runner->floor_top(113), 12 * 16);  // a cistern platform over the pit
-    EXPECT_LT(runner->floor_top(112), 0.0f);           // open pit
-    EXPECT_LT(runner->floor_top(-1), 0.0f);
-    EXPECT_LT(runner->floor_top(390), 0.0f);
+    EXPECT_FLOAT_EQ(runner->world().floor_top(5), 14 * 16);    // plain ground
+    EXPECT_FLOAT_EQ(runner->world().floor_top(72), 11 * 16);   // the ruin's step stack
+    EXPECT_FLOAT_EQ(runner->world().floor_top(113), 12 * 16);  // a cistern platform over the pit
+    EXPECT_LT(runner->world().floor_top(112), 0.0f);           // open pit
+    EXPECT_LT(runner->world().floor_top(-1), 0.0f);
+    EXPECT_LT(runner->world().floor_top(390), 0.0f);
 }
 
 TEST_F(RunnerTest, AmbienceFollowsTheSeamAndTimeScaleResetsOnLeaving) {
@@ -165,9 +165,9 @@ TEST_F(RunnerTest, AmbienceFollowsTheSeamAndTimeScaleResetsOnLeaving) {
     EXPECT_DOUBLE_EQ(tree.time_scale(), 1.0);
 }
 
-TEST(MissionRunner, FlatteningTheMusterCourt) {
+TEST(MissionWorld, FlatteningTheMusterCourt) {
     std::vector<std::string> rows = {"m=w ", "m ~#", "  # "};
-    MissionRunner::flatten_columns(rows, 1, 0, 2);
+    MissionWorld::flatten_columns(rows, 1, 0, 2);
     EXPECT_EQ(rows, (std::vector<std::string>{"www ", "####", "### "}));
 }
 
@@ -176,12 +176,12 @@ TEST_F(RunnerTest, LoadoutAndScoreLabels) {
     events->weapon_changed.emit("naphtha", 12);
     events->shield_changed.emit(3);
     events->grenades_changed.emit(2);
-    EXPECT_EQ(runner->loadout_text(), tr("GAMEPLAY_WEAPON_NAPHTHA") + " 12   POTS 2   SPARA |||");
+    EXPECT_EQ(runner->labels().loadout_text(), tr("GAMEPLAY_WEAPON_NAPHTHA") + " 12   POTS 2   SPARA |||");
     events->weapon_changed.emit("bow", -1);
-    EXPECT_EQ(runner->loadout_text(),
+    EXPECT_EQ(runner->labels().loadout_text(),
               tr("GAMEPLAY_WEAPON_BOW") + "   POTS 2   SPARA |||");  // the endless bow shows no count
     runner->score_keeper()->award(1234567);
-    EXPECT_EQ(runner->score_text(), "SCORE 1234567");
+    EXPECT_EQ(runner->labels().score_text(), "SCORE 1234567");
     // The scene's labels hold what the runner wrote.
     auto* label = dynamic_cast<engine::Label*>(runner->find_child("ScoreLabel", true));
     ASSERT_NE(label, nullptr);
@@ -204,11 +204,11 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
         for (int s = 0; s < 4; ++s) tree.step(0.25);
     }
     EXPECT_EQ(hero->revivals, 7);
-    EXPECT_EQ(runner->banner_text(),
+    EXPECT_EQ(runner->labels().banner_text(),
               engine::fill_template(tr("GAMEPLAY_BANNER_ERASED_BY"), {tr("GAMEPLAY_KILLER_SCRIBE")}));
     tree.set_paused(true);  // the reload waits on game time, paused or not
     events->player_died.emit();
-    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_COLUMN_SPENT"));
+    EXPECT_EQ(runner->labels().banner_text(), tr("GAMEPLAY_BANNER_COLUMN_SPENT"));
     tree.step(1.0);
     EXPECT_TRUE(first.is_valid());
     for (int s = 0; s < 12 && first.is_valid(); ++s) tree.step(0.25);
@@ -219,13 +219,13 @@ TEST_F(RunnerTest, EightDeathsSpendTheColumnAndReloadKeepingTheCheckpoint) {
     EXPECT_EQ(game_state->hero_index(), 5);  // a retry keeps the hero the run began with
     auto* fresh = dynamic_cast<MissionRunner*>(tree.current_scene());
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->column_text(), "COLUMN 8/8");
+    EXPECT_EQ(fresh->labels().column_text(), "COLUMN 8/8");
 }
 
 TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
     MissionRunner* runner = enter("src/levels/mission1");
     events->captive_freed.emit({});
-    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_RANK_FULL"));
+    EXPECT_EQ(runner->labels().banner_text(), tr("GAMEPLAY_BANNER_RANK_FULL"));
     EXPECT_EQ(runner->captives(), 0);
     events->hollowed_joined.emit({});
     EXPECT_EQ(runner->hollowed_freed(), 1);  // counted even with a full column
@@ -234,7 +234,7 @@ TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
     events->captive_freed.emit({});
     EXPECT_EQ(runner->members_left(), 8);
     EXPECT_EQ(runner->captives(), 1);
-    EXPECT_EQ(runner->column_text(), "COLUMN 8/8");
+    EXPECT_EQ(runner->labels().column_text(), "COLUMN 8/8");
 }
 
 TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
@@ -246,18 +246,18 @@ TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
     EXPECT_EQ(runner->respawn_point(0).x, runner->hero_spawn().x);
     // Into the cistern pit: columns 112 to 126 have only three short platforms.
     engine::Vector2 p = runner->respawn_point(120 * 16);
-    EXPECT_GE(runner->floor_top(static_cast<int>(p.x) / 16), 0.0f);
+    EXPECT_GE(runner->world().floor_top(static_cast<int>(p.x) / 16), 0.0f);
 }
 
 TEST_F(RunnerTest, TheCastStandsWhereTheMarkersAre) {
     engine::LogCapture log;
     MissionRunner* runner = enter("src/levels/mission1");
-    EXPECT_EQ(runner->souls_total(), 6);
+    EXPECT_EQ(runner->world().souls_total(), 6);
     EXPECT_EQ(runner->arena_count(), 1u);
     EXPECT_TRUE(runner->has_shrine());
     EXPECT_EQ(log.count_containing("mismatch"), 0u);
-    ASSERT_NE(runner->ledger_stone(), nullptr);
-    EXPECT_TRUE(runner->ledger_stone()->is_sealed());  // mission1 has a shrine boss
+    ASSERT_NE(runner->world().ledger_stone(), nullptr);
+    EXPECT_TRUE(runner->world().ledger_stone()->is_sealed());  // mission1 has a shrine boss
     // The liberation flags come last, so they draw over the props.
     EXPECT_NE(dynamic_cast<LiberationFlag*>(runner->child(-1)), nullptr);
 }
@@ -277,7 +277,7 @@ TEST_F(RunnerTest, TheWinPaysItsAwardsAndSendsTheTallyFirst) {
     EXPECT_EQ(swept, 6);
     const int before = runner->score_keeper()->total();
     EXPECT_EQ(before, 6 * 750);
-    runner->ledger_stone()->broken.emit();
+    runner->world().ledger_stone()->broken.emit();
     EXPECT_EQ(order, (std::vector<std::string>{"stats", "won"}));
     const int flags_award = 10 * 400;
     const int reached = before + 5000 + flags_award;
@@ -288,9 +288,9 @@ TEST_F(RunnerTest, TheWinPaysItsAwardsAndSendsTheTallyFirst) {
     EXPECT_EQ(sent["souls_freed"].get<int>(), 6);
     EXPECT_EQ(sent.size(), 16u + 11u);  // the runner's fields and the feat tracker's
     EXPECT_TRUE(sent.contains("muster_ran"));
-    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_LEDGER_BROKEN"));
+    EXPECT_EQ(runner->labels().banner_text(), tr("GAMEPLAY_BANNER_LEDGER_BROKEN"));
     tree.step(5.0);
-    EXPECT_TRUE(runner->is_banner_visible());  // held for good after the win
+    EXPECT_TRUE(runner->labels().is_banner_visible());  // held for good after the win
 }
 
 TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
@@ -305,7 +305,7 @@ TEST_F(RunnerTest, ABeatStoneTurnsItsSpanGoldAndRaisesItsFlags) {
     EXPECT_TRUE(gold->has_cell({220, 14}));
     EXPECT_TRUE(cold->has_cell({260, 14}));                  // outside the span
     EXPECT_EQ(runner->score_keeper()->total(), 1500 + 400);  // the court holds one flag (218); 254 is past it
-    EXPECT_EQ(runner->banner_text(), tr("GAMEPLAY_BANNER_LEDGER_AMENDED"));
+    EXPECT_EQ(runner->labels().banner_text(), tr("GAMEPLAY_BANNER_LEDGER_AMENDED"));
 }
 
 TEST_F(RunnerTest, DebugHooksActOnlyInADebugBuild) {

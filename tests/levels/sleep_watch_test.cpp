@@ -246,9 +246,9 @@ std::string carry_hero_to_the_far_end(bool sleeping, bool* slept_far, bool* woke
     }
     // Set down on the floor within its reach, west of it.
     int column = static_cast<int>((far->global_position().x - 0.8f * Acolyte::ACTIVE_RANGE) / MissionRunner::TILE);
-    while (column > 0 && runner->floor_top(column) < 0.0f) --column;
+    while (column > 0 && runner->world().floor_top(column) < 0.0f) --column;
     engine::Node2D* hero = runner->hero();
-    hero->set_global_position({column * 16.0f + 8.0f, runner->floor_top(column) - 20.0f});
+    hero->set_global_position({column * 16.0f + 8.0f, runner->world().floor_top(column) - 20.0f});
     play.steps(1);
     if (sleeping) *woke = !watch->is_asleep(far) && far->process_mode() == engine::ProcessMode::INHERIT;
     play.steps(90);

@@ -116,7 +116,7 @@ public:
     std::string state_hash(std::string* text = nullptr) {
         std::string s;
         if (MissionRunner* r = runner()) {
-            s += "score " + r->score_text() + "\ncolumn " + r->column_text() + "\nleft " +
+            s += "score " + r->labels().score_text() + "\ncolumn " + r->labels().column_text() + "\nleft " +
                 std::to_string(r->members_left()) + "\nwon " + std::to_string(r->is_won()) + "\n";
             if (r->is_won()) s += "tally " + engine::Json::write_compact(r->tally()) + "\n";
             if (engine::Node2D* hero = r->hero()) s += "hero " + point(hero->global_position()) + "\n";

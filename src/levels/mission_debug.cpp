@@ -1,7 +1,5 @@
-// MissionRunner, the tester's hooks of a debug build: the hero's choice, a start at the shrine
-// or the muster, the play bot, the reachability probe and the clearance audit of the level's
-// headroom and data. Every switch is off in a release build (DebugArgs), so none of this runs
-// for players.
+#include "src/levels/mission_debug.hpp"
+
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
@@ -12,10 +10,11 @@
 #include "src/actors/player/player.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/levels/mission_world.hpp"
 #include "src/levels/reach_probe.hpp"
 #include "src/lib/debug_args.hpp"
 
-void MissionRunner::apply_qa_hero() {
+void MissionDebug::apply_qa_hero() {
     const std::string rig = DebugArgs::qa_hero();
     GameState* gs = GameState::instance();
     if (rig.empty() || !gs) return;
@@ -26,36 +25,42 @@ void MissionRunner::apply_qa_hero() {
         }
 }
 
-void MissionRunner::run_debug_hooks() {
+MissionDebug::MissionDebug(MissionRunner& runner, const MissionWorld& world) : _runner(runner), _world(world) {}
+
+void MissionDebug::run_hooks() {
+    MissionRunner* runner = &_runner;
     if (DebugArgs::qa_warden())
-        call_deferred([this] {
-            if (_hero.get()) enter_shrine();
+        runner->call_deferred([runner] {
+            if (runner->hero()) runner->enter_shrine();
         });
     if (DebugArgs::qa_zhiyan())
-        call_deferred([this] {
-            if (engine::Node2D* hero = _hero.get()) Zhiyan::summon(this, hero, "relief");
+        runner->call_deferred([runner] {
+            if (engine::Node2D* hero = runner->hero()) Zhiyan::summon(runner, hero, "relief");
         });
     if (DebugArgs::qa_muster())
-        call_deferred([this] {
-            if (auto* grant = answers<GrantReceiver>(_hero.get()))
+        runner->call_deferred([runner] {
+            if (auto* grant = answers<GrantReceiver>(runner->hero()))
                 for (const char* kind : {"rain", "spara", "pots"}) grant->grant(kind);
         });
-    if (Autopilot::requested()) Autopilot::attach(this, dynamic_cast<Player*>(_hero.get()));
+    if (Autopilot::requested()) Autopilot::attach(runner, dynamic_cast<Player*>(runner->hero()));
     if (const std::string probe = ReachProbe::requested(); !probe.empty())
-        ReachProbe::attach(this, dynamic_cast<Player*>(_hero.get()), probe);
+        ReachProbe::attach(runner, dynamic_cast<Player*>(runner->hero()), probe);
     if (DebugArgs::has_flag("--qa-clearance")) clearance_audit();
 }
 
-void MissionRunner::clearance_audit() const {
+void MissionDebug::clearance_audit() const {
+    const LevelData& level = *_world.level();
+    const std::vector<std::string>& rows = _world.rows();
+    constexpr int TILE = MissionWorld::TILE;
     const float need = RigSpec::clearance("hero");
-    const int h = _level->height, w = _level->width;
-    engine::Log::info(engine::strfmt("[clearance] level %d rows (%dpx): camera bottom %d, edge walls %dpx tall", h, h * TILE,
-                                     h * TILE, h * TILE + 128));
+    const int h = level.height, w = level.width;
+    engine::Log::info(engine::strfmt("[clearance] level %d rows (%dpx): camera bottom %d, edge walls %dpx tall", h,
+                                     h * TILE, h * TILE, h * TILE + 128));
     engine::Log::info(engine::strfmt("[clearance] standing rig needs %.0fpx; auditing %d columns", need, w));
     auto solid = [&](int row, int col) {
-        if (row < 0 || row >= static_cast<int>(_rows.size())) return false;
-        const std::string& r = _rows[static_cast<size_t>(row)];
-        return col < static_cast<int>(r.size()) && is_solid_char(r[static_cast<size_t>(col)]);
+        if (row < 0 || row >= static_cast<int>(rows.size())) return false;
+        const std::string& r = rows[static_cast<size_t>(row)];
+        return col < static_cast<int>(r.size()) && MissionWorld::is_solid_char(r[static_cast<size_t>(col)]);
     };
     // How high one jump from the ground lifts the hero's feet.
     const float hop = Player::JUMP_VELOCITY * Player::JUMP_VELOCITY / (2.0f * Player::GRAVITY);
@@ -92,9 +97,10 @@ void MissionRunner::clearance_audit() const {
             if (headroom >= need) continue;
             if (ceiling < 0 && r <= 2) {
                 ++top_edge;
-                engine::Log::info(engine::strfmt(
-                    "[clearance] col %d row %d — sits %d row(s) from the map's top edge with no ceiling above it; not a pinch",
-                    c, r, r));
+                engine::Log::info(
+                    engine::strfmt("[clearance] col %d row %d — sits %d row(s) from the map's top edge with no ceiling "
+                                   "above it; not a pinch",
+                                   c, r, r));
             } else {
                 ++tight;
                 engine::Log::info(engine::strfmt("[clearance] col %d row %d — %.0fpx of headroom, short by %.0f", c, r,
@@ -102,24 +108,27 @@ void MissionRunner::clearance_audit() const {
             }
         }
     engine::Log::info(engine::strfmt(
-        "[clearance] %d walkable surface(s) too low for the current rig size, %d against the map's top edge", tight, top_edge));
+        "[clearance] %d walkable surface(s) too low for the current rig size, %d against the map's top edge", tight,
+        top_edge));
     engine::Log::info(engine::strfmt(
         "[clearance] %d way(s) between columns too low for the current rig size and out of a jump's reach", pinched));
-    const int jails = count_in_rows('J'), flags = count_in_rows('N'), stones = count_in_rows('l');
-    if (!_level->jails.empty() && static_cast<int>(_level->jails.size()) != jails)
-        engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)",
-                                         static_cast<int>(_level->jails.size()), jails));
-    if (!_level->flags.empty() && static_cast<int>(_level->flags.size()) != flags)
-        engine::Log::info(engine::strfmt("[clearance] DATA MISMATCH: flags() has %d entr(y/ies) but the map has %d 'N' marker(s)",
-                                         static_cast<int>(_level->flags.size()), flags));
-    auto beat = _level->ledger_stones.find("beat");
-    if (beat != _level->ledger_stones.end() && beat->is_array() && !beat->empty() &&
+    const int jails = _world.count_in_rows('J'), flags = _world.count_in_rows('N'), stones = _world.count_in_rows('l');
+    if (!level.jails.empty() && static_cast<int>(level.jails.size()) != jails)
+        engine::Log::info(
+            engine::strfmt("[clearance] DATA MISMATCH: jails() has %d entr(y/ies) but the map has %d 'J' marker(s)",
+                           static_cast<int>(level.jails.size()), jails));
+    if (!level.flags.empty() && static_cast<int>(level.flags.size()) != flags)
+        engine::Log::info(
+            engine::strfmt("[clearance] DATA MISMATCH: flags() has %d entr(y/ies) but the map has %d 'N' marker(s)",
+                           static_cast<int>(level.flags.size()), flags));
+    auto beat = level.ledger_stones.find("beat");
+    if (beat != level.ledger_stones.end() && beat->is_array() && !beat->empty() &&
         static_cast<int>(beat->size()) != stones)
         engine::Log::info(engine::strfmt(
             "[clearance] DATA MISMATCH: ledger_stones.beat has %d entr(y/ies) but the map has %d 'l' marker(s)",
             static_cast<int>(beat->size()), stones));
     int reliefs = 0;
-    for (engine::Node* n : children()) {
+    for (engine::Node* n : _runner.children()) {
         if (n->name().find("ZhiyanRelief") == std::string::npos) continue;
         ++reliefs;
         auto* area = n->find_child_of_type<engine::Area2D>();
