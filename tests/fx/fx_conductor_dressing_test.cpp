@@ -76,7 +76,7 @@ TEST(FxDressing, FindsTunnelLidsRowByRow) {
     struct Row {
         const char* name;
         std::vector<std::array<int, 3>> runs;  // row, first column, count
-        std::vector<FxConductor::Lid> lids;
+        std::vector<FxDressing::Lid> lids;
     };
     const Row rows[] = {
         {"12 columns in row 11", {{11, 5, 12}}, {{5, 11, 12}}},
@@ -90,7 +90,7 @@ TEST(FxDressing, FindsTunnelLidsRowByRow) {
         TileLayer layer;
         for (const auto& run : r.runs)
             for (int c = run[1]; c < run[1] + run[2]; ++c) layer.set_cell({c, run[0]}, MUD);
-        EXPECT_EQ(FxConductor::find_lids(layer), r.lids);
+        EXPECT_EQ(FxDressing::find_lids(layer), r.lids);
     }
 }
 
@@ -108,12 +108,12 @@ TEST(FxDressing, TunnelsGetTheirRectangleChannelRootsAndTorches) {
         Level level(s);
         level.mud_run(level.gold, 11, 10, r.cols);
         level.dress();
-        ASSERT_TRUE(s.fx->is_dressed());
-        ASSERT_EQ(s.fx->tunnels().size(), 1u);
-        const engine::Rect2 t = s.fx->tunnels()[0];
+        ASSERT_TRUE(s.fx->dressing().is_dressed());
+        ASSERT_EQ(s.fx->zones().tunnels().size(), 1u);
+        const engine::Rect2 t = s.fx->zones().tunnels()[0];
         EXPECT_EQ(t.position, Vector2(160, 192));
         EXPECT_EQ(t.size, Vector2(16.0f * r.cols, 32));
-        EXPECT_EQ(strips_named(s.fx->bursts(), "run"), r.cols);
+        EXPECT_EQ(strips_named(s.fx->stage().bursts(), "run"), r.cols);
         auto* holder = s.root->find_child("Dressing", false);
         ASSERT_NE(holder, nullptr);
         EXPECT_EQ(holder->index_in_parent(), level.cold->index_in_parent() + 1) << "right after the last tile layer";
@@ -130,11 +130,11 @@ TEST(FxDressing, TunnelsGetTheirRectangleChannelRootsAndTorches) {
 TEST(FxDressing, WaitsForATileLayerAndDressesOnce) {
     FxScene s;
     s.run_for(0.05);
-    EXPECT_FALSE(s.fx->is_dressed()) << "a level that failed to load is never dressed";
+    EXPECT_FALSE(s.fx->dressing().is_dressed()) << "a level that failed to load is never dressed";
     Level level(s);
     level.gold->set_cell({4, 6}, {2, 2});
     level.dress();
-    EXPECT_TRUE(s.fx->is_dressed());
+    EXPECT_TRUE(s.fx->dressing().is_dressed());
     const size_t glows = s.bursts_of_type<GlowLight>().size();
     level.cold->set_cell({8, 6}, {2, 2});
     s.run_for(0.05);
@@ -160,8 +160,8 @@ TEST(FxDressing, TheSeamCracklesAndTheGoalGlows) {
     level.fissure(3200.0f);
     LedgerStone* stone = level.goal({4000, 180});
     level.dress();
-    EXPECT_EQ(s.fx->seam_x(), 3200.0f);
-    EXPECT_EQ(s.fx->stone_at(), Vector2(4000, 180));
+    EXPECT_EQ(s.fx->dressing().seam_x(), 3200.0f);
+    EXPECT_EQ(s.fx->dressing().stone_at(), Vector2(4000, 180));
     auto* fissure = s.root->find_child("Fissure", false);
     EXPECT_EQ(strips_named(fissure, "crackle"), 12);
     EXPECT_FALSE(static_cast<engine::Polygon2D*>(fissure->child(0))->is_visible());
@@ -186,7 +186,7 @@ TEST(FxZones, TheFirstAmbientKindBuildsWeatherQuietlyAndACrossingBeats) {
     EXPECT_EQ(s.juice().flash_left(), 0.0);
     EXPECT_EQ(s.juice().trauma(), 0.0f);
     s.run_for(0.85);
-    EXPECT_EQ(s.fx->zone_light()->color(), FxConductor::ZONE_LIGHT_GOLD);
+    EXPECT_EQ(s.fx->zones().zone_light()->color(), FxZones::ZONE_LIGHT_GOLD);
 
     s.bus().ambient_state.emit("gold_wind");
     EXPECT_TRUE(s.played.empty()) << "a repeat does nothing";
@@ -200,7 +200,7 @@ TEST(FxZones, TheFirstAmbientKindBuildsWeatherQuietlyAndACrossingBeats) {
     ASSERT_EQ(rings.size(), 1u);
     EXPECT_EQ(rings[0]->tint, UiInk::GREEN);
     s.run_for(0.9);
-    EXPECT_EQ(s.fx->zone_light()->color(), FxConductor::ZONE_LIGHT_COLD);
+    EXPECT_EQ(s.fx->zones().zone_light()->color(), FxZones::ZONE_LIGHT_COLD);
 
     s.played.clear();
     s.bus().ambient_state.emit("gold_wind");
@@ -224,24 +224,24 @@ TEST(FxZones, PlatesCrossFadeByThePlayersColumn) {
         }
         Level level(s);
         level.dress();
-        ASSERT_TRUE(s.fx->is_dressed());
+        ASSERT_TRUE(s.fx->dressing().is_dressed());
         const auto base_texture = bases[1]->texture();
         EXPECT_EQ(bases[1]->region_rect().size.x, 4.0f * base_texture->size().x) << "plates are widened";
         EXPECT_EQ(bases[1]->position().x, -base_texture->size().x);
         s.run_for(0.1);
-        EXPECT_EQ(s.fx->zone_plates(), "m1");
+        EXPECT_EQ(s.fx->zones().zone_plates(), "m1");
 
         hero->set_position({112 * 16, 100});
         s.run_for(FxScene::FRAME);
-        EXPECT_EQ(s.fx->zone_plates(), "m1_gold");
-        EXPECT_TRUE(s.fx->is_zone_busy());
+        EXPECT_EQ(s.fx->zones().zone_plates(), "m1_gold");
+        EXPECT_TRUE(s.fx->zones().is_zone_busy());
         hero->set_position({400 * 16, 100});  // crossed during the fade: acted on after it
         s.run_for(0.75);
         EXPECT_EQ(bases[1]->texture(), engine::Texture::load("assets/backgrounds/m1_gold_far.png"))
             << "the fade ended and handed its plate to the base";
-        EXPECT_EQ(s.fx->zone_plates(), "m1_shrine") << "a jump goes straight to the last zone passed";
+        EXPECT_EQ(s.fx->zones().zone_plates(), "m1_shrine") << "a jump goes straight to the last zone passed";
         s.run_for(0.75);
-        EXPECT_FALSE(s.fx->is_zone_busy());
+        EXPECT_FALSE(s.fx->zones().is_zone_busy());
         EXPECT_EQ(bases[1]->texture(), engine::Texture::load("assets/backgrounds/m1_shrine_far.png"));
     }
     LevelLoader::set_current(saved);
@@ -255,18 +255,18 @@ TEST(FxZones, TunnelsDarkenTheWorldAndStandingStillWritesNothing) {
     level.dress();
     hero->set_position({100, 200});
     s.run_for(0.3);
-    EXPECT_NEAR(s.fx->tunnel_mix(), 0.66f, 0.03f);
+    EXPECT_NEAR(s.fx->zones().tunnel_mix(), 0.66f, 0.03f);
     s.run_for(0.2);
-    EXPECT_FLOAT_EQ(s.fx->tunnel_mix(), 1.0f) << "about 0.45 s to enter";
-    EXPECT_EQ(s.fx->zone_light()->color(), FxConductor::TUNNEL_LIGHT);
+    EXPECT_FLOAT_EQ(s.fx->zones().tunnel_mix(), 1.0f) << "about 0.45 s to enter";
+    EXPECT_EQ(s.fx->zones().zone_light()->color(), FxZones::TUNNEL_LIGHT);
     engine::Viewport& view = s.tree.ext<engine::Viewport>();
-    EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+    EXPECT_EQ(view.world_tint(), FxZones::TUNNEL_LIGHT);
     view.set_world_tint(Color(1, 1, 1, 1));
     s.run_for(0.2);
     EXPECT_EQ(view.world_tint(), Color(1, 1, 1, 1)) << "no rewrite while the mix stands";
     hero->set_position({100, 224});  // the bottom edge is outside
     s.run_for(0.5);
-    EXPECT_EQ(s.fx->tunnel_mix(), 0.0f);
+    EXPECT_EQ(s.fx->zones().tunnel_mix(), 0.0f);
 }
 
 // A tunnel whose lid crosses the seam: the ambience turns cold while the player stands in it.
@@ -281,32 +281,32 @@ TEST(FxZones, TheZoneGradeAndTheTunnelDarknessCompose) {
     s.bus().ambient_state.emit("gold_wind");
     s.run_for(1.0);
     engine::Viewport& view = s.tree.ext<engine::Viewport>();
-    ASSERT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_GOLD);
+    ASSERT_EQ(view.world_tint(), FxZones::ZONE_LIGHT_GOLD);
     hero->set_position({100, 200});
     s.run_for(0.6);
-    ASSERT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+    ASSERT_EQ(view.world_tint(), FxZones::TUNNEL_LIGHT);
 
     s.bus().ambient_state.emit("cold_ash");
     for (int i = 0; i < 10; ++i) {
         s.run_for(0.1);
-        EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT) << "during and after the grade, at " << i;
+        EXPECT_EQ(view.world_tint(), FxZones::TUNNEL_LIGHT) << "during and after the grade, at " << i;
     }
     hero->set_position({100, 224});  // out of the tunnel
     s.run_for(0.25);
     const Color halfway = view.world_tint();
-    EXPECT_NEAR(halfway.b, FxConductor::TUNNEL_LIGHT.lerp(FxConductor::ZONE_LIGHT_COLD, 0.55f).b, 0.03f);
+    EXPECT_NEAR(halfway.b, FxZones::TUNNEL_LIGHT.lerp(FxZones::ZONE_LIGHT_COLD, 0.55f).b, 0.03f);
     s.run_for(0.5);
-    EXPECT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_COLD);
+    EXPECT_EQ(view.world_tint(), FxZones::ZONE_LIGHT_COLD);
 
     // Into the tunnel while the grade back to gold runs: the tunnel darkens the grade in progress.
     s.bus().ambient_state.emit("gold_wind");
     s.run_for(0.2);
     hero->set_position({100, 200});
     s.run_for(1.2);
-    EXPECT_EQ(view.world_tint(), FxConductor::TUNNEL_LIGHT);
+    EXPECT_EQ(view.world_tint(), FxZones::TUNNEL_LIGHT);
     hero->set_position({100, 224});
     s.run_for(0.6);
-    EXPECT_EQ(view.world_tint(), FxConductor::ZONE_LIGHT_GOLD);
+    EXPECT_EQ(view.world_tint(), FxZones::ZONE_LIGHT_GOLD);
 }
 
 TEST(FxDressing, WaterZonesAreDressedOnceWithSurfaceReedsAndGlints) {
@@ -325,7 +325,7 @@ TEST(FxDressing, WaterZonesAreDressedOnceWithSurfaceReedsAndGlints) {
         zone->add_to_group("water_zones");  // in the group and a child of the root: dressed once
         level.dress();
         int surface = 0, reeds = 0, glints = 0;
-        for (engine::Node* c : s.fx->bursts()->children()) {
+        for (engine::Node* c : s.fx->stage().bursts()->children()) {
             if (auto* a = dynamic_cast<engine::AnimatedSprite2D*>(c)) {
                 surface += a->animation() == "idle";
                 reeds += a->animation() == "sway";

@@ -70,14 +70,14 @@ TEST_F(FxMission, DressesTheFirstMissionAndHearsKillsBeforeTheScoreKeeper) {
     auto* fx = runner->find_child_of_type<FxConductor>(false);
     ASSERT_NE(fx, nullptr);
     for (int i = 0; i < 30; ++i) tree.step(1.0 / 60.0);
-    ASSERT_TRUE(fx->is_dressed());
-    EXPECT_EQ(fx->seam_x(), 16.0f * float(runner->level()->seam_col));
-    EXPECT_NE(fx->stone_at(), engine::Vector2()) << "the goal stone was found";
+    ASSERT_TRUE(fx->dressing().is_dressed());
+    EXPECT_EQ(fx->dressing().seam_x(), 16.0f * float(runner->level()->seam_col));
+    EXPECT_NE(fx->dressing().stone_at(), engine::Vector2()) << "the goal stone was found";
 
     // The combo ring stands at the kill that raised the multiplier: the director already
     // holds the kill's place when the score keeper's combo_changed arrives.
     std::vector<engine::Vector2> at_combo;
-    events->combo_changed.connect(runner, [&](int, int) { at_combo.push_back(fx->last_kill_pos()); });
+    events->combo_changed.connect(runner, [&](int, int) { at_combo.push_back(fx->combat().last_kill_pos()); });
     events->enemy_killed_by.emit(100, "arrow", {321, 99});
     ASSERT_FALSE(at_combo.empty());
     EXPECT_EQ(at_combo.back(), engine::Vector2(321, 99));
@@ -88,7 +88,7 @@ TEST_F(FxMission, LeavingTheMissionDuringAFreezeGivesFullSpeedBack) {
     tree.step(0.0);
     auto* fx = tree.current_scene()->find_child_of_type<FxConductor>(false);
     ASSERT_NE(fx, nullptr);
-    fx->camera_juice()->freeze(0.35);
+    fx->stage().camera_juice()->freeze(0.35);
     tree.step(1.0 / 60.0);
     ASSERT_DOUBLE_EQ(tree.time_scale(), 0.06);
     tree.set_current_scene(nullptr);
@@ -112,7 +112,7 @@ TEST_F(FxMission, TheShakeFollowsThePlayersOption) {
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
         UiSettings::set_shake_enabled(on);
-        fx->camera_juice()->add_trauma(1.0f);
+        fx->stage().camera_juice()->add_trauma(1.0f);
         float moved = 0.0f;
         for (int i = 0; i < 12; ++i) {
             tree.step(1.0 / 60.0);
@@ -160,7 +160,7 @@ TEST_F(FxMission, OnATallLevelTheSeamRunsItsHeightAndTheWinWaveStandsAtItsGround
     std::vector<FxConductor::Played> played;
     fx->set_burst_observer([&](const FxConductor::Played& p) { played.push_back(p); });
     for (int i = 0; i < 3; ++i) tree.step(1.0 / 60.0);
-    ASSERT_TRUE(fx->is_dressed());
+    ASSERT_TRUE(fx->dressing().is_dressed());
 
     const float height = 40.0f * 16.0f, ground = 37.0f * 16.0f;
     engine::Node* fissure = runner->find_child("Fissure", false);
@@ -176,20 +176,21 @@ TEST_F(FxMission, OnATallLevelTheSeamRunsItsHeightAndTheWinWaveStandsAtItsGround
     EXPECT_GE(crackle_bottom, height) << "the crackle reaches the level's foot";
 
     std::vector<GlowLight*> before;
-    for (engine::Node* n : fx->bursts()->children())
+    for (engine::Node* n : fx->stage().bursts()->children())
         if (auto* g = dynamic_cast<GlowLight*>(n)) before.push_back(g);
     played.clear();
     events->mission_won.emit();
     GlowLight* wave = nullptr;
-    for (engine::Node* n : fx->bursts()->children())
+    for (engine::Node* n : fx->stage().bursts()->children())
         if (auto* g = dynamic_cast<GlowLight*>(n); g && std::find(before.begin(), before.end(), g) == before.end())
             wave = g;
     ASSERT_NE(wave, nullptr);
-    EXPECT_EQ(wave->position(), engine::Vector2(fx->stone_at().x, ground - 88.0f));
+    EXPECT_EQ(wave->position(), engine::Vector2(fx->dressing().stone_at().x, ground - 88.0f));
     for (int i = 0; i < 12; ++i) tree.step(1.0 / 60.0);
     bool spark_at_goal = false;
     for (const auto& p : played)
-        if (p.preset == JuicePreset::GOLD_SPARKLE && p.at == engine::Vector2(fx->stone_at().x, ground - 74.0f))
+        if (p.preset == JuicePreset::GOLD_SPARKLE &&
+            p.at == engine::Vector2(fx->dressing().stone_at().x, ground - 74.0f))
             spark_at_goal = true;
     EXPECT_TRUE(spark_at_goal) << "the first spark at the goal, over the ground";
     tree.set_current_scene(nullptr);

@@ -69,7 +69,7 @@ TEST(FxConductor, SetsUpItsChildrenInOrder) {
     for (engine::Node* c : s.fx->children()) names.push_back(c->name());
     EXPECT_EQ(names,
               (std::vector<std::string>{"Bursts", "MusterDrain", "Screen", "CameraJuice", "ZoneLight", "Ambient"}));
-    EXPECT_EQ(s.fx->bursts()->z_index(), FxConductor::BURSTS_Z);
+    EXPECT_EQ(s.fx->stage().bursts()->z_index(), FxStage::BURSTS_Z);
 
     auto* screen = dynamic_cast<engine::CanvasLayer*>(s.fx->find_child("Screen", false));
     ASSERT_NE(screen, nullptr);
@@ -91,8 +91,8 @@ TEST(FxConductor, SetsUpItsChildrenInOrder) {
     EXPECT_EQ(drain->material()->uniform_float("amount", -1.0f), 0.0f);
     EXPECT_FALSE(flash->is_visible());
     EXPECT_EQ(flash->color(), Color(1, 1, 1, 0));
-    EXPECT_EQ(s.fx->hit_flash_shader()->name(), "src/fx/hit_flash");
-    EXPECT_EQ(s.fx->zone_light()->color(), Color(1, 1, 1, 1));
+    EXPECT_EQ(s.fx->stage().hit_flash_shader()->name(), "src/fx/hit_flash");
+    EXPECT_EQ(s.fx->zones().zone_light()->color(), Color(1, 1, 1, 1));
 
     // The camera juice is bound to the overlay's flash and drain.
     s.juice().flash(UiInk::GOLD, 0.5f);
@@ -209,18 +209,18 @@ TEST(FxConductor, ExplosionsCloseTogetherShareOneFullFlashAndLight) {
 
 TEST(FxConductor, HurtVignetteCountsRealTimeAndRestarts) {
     FxScene s;
-    const auto hurt = [&] { return s.fx->vignette_material()->uniform_float("hurt", -1.0f); };
+    const auto hurt = [&] { return s.fx->combat().vignette_material()->uniform_float("hurt", -1.0f); };
     s.juice().freeze(0.35);  // the time scale at 0.06
     s.bus().player_hit.emit("acolyte", {0, -3});
     EXPECT_EQ(hurt(), 1.0f);
     s.run_for(0.25);
-    EXPECT_NEAR(s.fx->hurt_left(), 0.25, 1e-6) << "real time, also under a freeze";
+    EXPECT_NEAR(s.fx->combat().hurt_left(), 0.25, 1e-6) << "real time, also under a freeze";
     EXPECT_NEAR(hurt(), 0.25f, 1e-4f);
-    EXPECT_NEAR(s.fx->clock(), 0.25, 1e-6);
+    EXPECT_NEAR(s.fx->stage().clock(), 0.25, 1e-6);
 
     s.bus().player_hit.emit("caster", {3, 4});
     EXPECT_EQ(hurt(), 1.0f) << "a second hit restarts at full strength";
-    const auto* dir = std::get_if<Vector2>(s.fx->vignette_material()->uniform("hurt_dir"));
+    const auto* dir = std::get_if<Vector2>(s.fx->combat().vignette_material()->uniform("hurt_dir"));
     ASSERT_NE(dir, nullptr);
     EXPECT_NEAR(dir->x, 0.6f, 1e-6f);
     EXPECT_NEAR(dir->y, 0.8f, 1e-6f);
@@ -238,7 +238,7 @@ TEST(FxConductor, ClockCountsAScaleBelowTheFloorAsTheFloor) {
     s.tree.set_time_scale(0.01);
     s.juice().yield_time_scale(true);  // nothing puts the scale back
     s.run_for(0.5);
-    EXPECT_NEAR(s.fx->clock(), 0.5 * 0.01 / 0.05, 1e-6);
+    EXPECT_NEAR(s.fx->stage().clock(), 0.5 * 0.01 / 0.05, 1e-6);
 }
 
 TEST(FxConductor, AFatalHitStopsThenSlowsThenReturns) {
@@ -288,14 +288,14 @@ TEST(FxConductor, NaphthaGlowsLiveWithTheirPools) {
     s.bus().naphtha_ignited.emit({50, 50});
     s.bus().naphtha_ignited.emit({300, 50});  // its pool never joins the group
     pool->add_to_group("naphtha_pools");
-    ASSERT_EQ(s.fx->pool_glow_count(), 2u);
+    ASSERT_EQ(s.fx->combat().pool_glow_count(), 2u);
     s.run_for(FxScene::FRAME);
-    EXPECT_EQ(s.fx->pool_glow_count(), 1u) << "a glow without a pool goes out at the first check";
+    EXPECT_EQ(s.fx->combat().pool_glow_count(), 1u) << "a glow without a pool goes out at the first check";
     s.run_for(0.5);
-    EXPECT_EQ(s.fx->pool_glow_count(), 1u);
+    EXPECT_EQ(s.fx->combat().pool_glow_count(), 1u);
     pool->queue_free();
     s.run_for(2 * FxScene::FRAME);
-    EXPECT_EQ(s.fx->pool_glow_count(), 0u) << "out in the frame after the pool burns out";
+    EXPECT_EQ(s.fx->combat().pool_glow_count(), 0u) << "out in the frame after the pool burns out";
     s.run_for(FxScene::FRAME);
     EXPECT_TRUE(s.bursts_of_type<GlowLight>().empty());
 }
@@ -310,7 +310,7 @@ TEST(FxConductor, AShortBeamDrawsNoStripButKeepsItsEffects) {
     auto beams = s.bursts_of_type<engine::AnimatedSprite2D>();
     ASSERT_EQ(beams.size(), 1u);
     EXPECT_NEAR(beams[0]->scale().x, 10.0f, 1e-5f) << "stretched along its 160 px";
-    EXPECT_EQ(beams[0]->z_index(), FxConductor::BEAM_Z);
+    EXPECT_EQ(beams[0]->z_index(), FxCombat::BEAM_Z);
     s.run_for(0.3);
     s.run_for(FxScene::FRAME);
     EXPECT_TRUE(s.bursts_of_type<engine::AnimatedSprite2D>().empty()) << "faded and freed after 0.28 s";
@@ -322,7 +322,7 @@ TEST(FxConductor, HitFlashesTheHerosSprite) {
     auto* sprite = static_cast<engine::CanvasItem*>(hero->find_child("Sprite", true));
     s.bus().player_hit.emit("acolyte", {1, 0});
     ASSERT_NE(sprite->material(), nullptr);
-    EXPECT_EQ(sprite->material()->shader(), s.fx->hit_flash_shader());
+    EXPECT_EQ(sprite->material()->shader(), s.fx->stage().hit_flash_shader());
     EXPECT_EQ(sprite->material()->uniform_float("amount", -1.0f), 1.0f);
     const auto first = sprite->material();
     s.run_for(0.4);  // 0.16 s of game time, slowed at first by the hit's own stop
@@ -419,7 +419,7 @@ TEST(FxConductor, BossAndWinReactions) {
         {"the win", [](Events& e) { e.mission_won.emit(); }, {P::GOLD_SPARKLE}, 0.42f, 0.0,
          Flash{UiInk::GOLD_LIGHT, 0.24f, 1.2}},
         {"the muster starts", [&](Events& e) { e.muster_started.emit(at); }, {}, 0.7f, 0.0,
-         Flash{FxConductor::MUSTER_FLASH, 0.85f, 0.05}, 0.0f, 0.3},
+         Flash{FxBeats::MUSTER_FLASH, 0.85f, 0.05}, 0.0f, 0.3},
         {"the muster ends", [](Events& e) { e.muster_ended.emit(); }, {}, 0.0f, 0.0, Flash{UiInk::GOLD, 0.3f, 1.1}},
     };
     // clang-format on
@@ -431,17 +431,17 @@ TEST(FxConductor, MusterBeatBeginsTheOverlayAlsoWhilePaused) {
     s.tree.set_paused(true);
     s.bus().muster_started.emit({0, 0});
     s.run_for(0.28);
-    EXPECT_FALSE(s.fx->muster_drain()->is_active());
+    EXPECT_FALSE(s.fx->beats().muster_drain()->is_active());
     s.run_for(0.04);
-    EXPECT_TRUE(s.fx->muster_drain()->is_active()) << "begun 0.3 s of real time later";
+    EXPECT_TRUE(s.fx->beats().muster_drain()->is_active()) << "begun 0.3 s of real time later";
     s.run_for(1.0);
-    EXPECT_EQ(s.fx->muster_drain()->amount(), 0.0f) << "its own ramp waits for the game to go on";
+    EXPECT_EQ(s.fx->beats().muster_drain()->amount(), 0.0f) << "its own ramp waits for the game to go on";
     s.tree.set_paused(false);
     s.run_for(0.7);
-    EXPECT_FLOAT_EQ(s.fx->muster_drain()->amount(), 1.0f);
+    EXPECT_FLOAT_EQ(s.fx->beats().muster_drain()->amount(), 1.0f);
     s.bus().muster_ended.emit();
     s.run_for(2.1);
-    EXPECT_FALSE(s.fx->muster_drain()->is_active());
+    EXPECT_FALSE(s.fx->beats().muster_drain()->is_active());
 }
 
 TEST(FxConductor, BeatRestorationWaveRunsToTheFarEnd) {
@@ -463,7 +463,7 @@ TEST(FxConductor, BeatRestorationWaveRunsToTheFarEnd) {
         auto glows = s.bursts_of_type<GlowLight>();
         ASSERT_EQ(glows.size(), 1u);
         GlowLight* wave = glows[0];
-        ASSERT_NE(s.fx->bursts()->find_child("Curtain", false), nullptr);
+        ASSERT_NE(s.fx->stage().bursts()->find_child("Curtain", false), nullptr);
         EXPECT_EQ(wave->position(), Vector2(r.stone_x, 136.0f));
         s.run_for(r.time + 0.02);
         EXPECT_NEAR(wave->position().x, r.far, 1e-3f);
@@ -471,7 +471,7 @@ TEST(FxConductor, BeatRestorationWaveRunsToTheFarEnd) {
         EXPECT_EQ(s.played.back().at.x, r.far);
         s.run_for(0.6 * r.time + 0.05);
         EXPECT_TRUE(s.bursts_of_type<GlowLight>().empty()) << "wave and curtain freed after 1.6 × its time";
-        EXPECT_EQ(s.fx->bursts()->find_child("Curtain", false), nullptr);
+        EXPECT_EQ(s.fx->stage().bursts()->find_child("Curtain", false), nullptr);
     }
 }
 
@@ -494,8 +494,7 @@ TEST(FxConductor, QaMusterPlaysOnlyInADebugBuild) {
         s.run_for(1.05);
         EXPECT_EQ(s.juice().freeze_left() > 0.0, debug) << "the muster's start after 1.0 s";
         s.run_for(4.9);  // game time: the freeze at the start slowed it for 0.3 s
-        EXPECT_EQ(s.juice().flash_color() == FxConductor::MUSTER_EXHALE.with_alpha(0.3f), debug)
-            << "its end after 5.5 s";
+        EXPECT_EQ(s.juice().flash_color() == FxBeats::MUSTER_EXHALE.with_alpha(0.3f), debug) << "its end after 5.5 s";
     }
     engine::Os::set_user_args(saved);
 }

@@ -31,7 +31,7 @@ struct FakeWarden {
         frames->add_frame("idle", engine::Texture::create(engine::Image(8, 8)));
         sprite->set_sprite_frames(frames);
         sprite->play("idle");
-        s.fx->light_warden(body);
+        s.fx->beats().light_warden(body);
     }
 };
 
@@ -56,9 +56,9 @@ TEST(FxWarden, HurtFlashesOnlyBelowFullHitPoints) {
 TEST(FxWarden, TheOrbKeepsThePulsesTintAndRestsAtItsRadius) {
     FxScene s;
     FakeWarden w(s);
-    GlowLight* orb = s.fx->warden_orb();
+    GlowLight* orb = s.fx->beats().warden_orb();
     ASSERT_NE(orb, nullptr);
-    EXPECT_EQ(orb->position(), FxConductor::WARDEN_ORB_OFFSET);
+    EXPECT_EQ(orb->position(), FxBeats::WARDEN_ORB_OFFSET);
     s.bus().warden_phase.emit(3, {300, 120});
     EXPECT_FLOAT_EQ(orb->radius, 22.0f * 2.2f);
     s.run_for(0.05);
@@ -88,7 +88,7 @@ TEST(FxWarden, DeathForgetsTheSprite) {
     FxScene s;
     FakeWarden w(s);
     s.bus().warden_died.emit({300, 120});
-    EXPECT_EQ(s.fx->warden_sprite(), nullptr);
+    EXPECT_EQ(s.fx->beats().warden_sprite(), nullptr);
     s.bus().warden_damaged.emit(0, 26);
     EXPECT_EQ(w.sprite->material(), nullptr);
 }

@@ -184,7 +184,7 @@ TEST(FxConductorWatch, HollowedHeroesAreDrainedAndWonBack) {
     s.run_for(FxScene::FRAME);
     EXPECT_EQ(near->find_child("WaxMask", true), nullptr) << "the mask breaks";
     EXPECT_NE(near->find_child("MaskBreak", true), nullptr);
-    EXPECT_EQ(sprite->modulate(), FxConductor::ALLY_GHOST);
+    EXPECT_EQ(sprite->modulate(), FxWorld::ALLY_GHOST);
     EXPECT_NE(far->find_child("WaxMask", true), nullptr) << "the one 20 px off keeps its look";
     s.run_for(0.45);
     EXPECT_EQ(near->find_child("MaskBreak", true), nullptr) << "the strip goes after 0.4 s";

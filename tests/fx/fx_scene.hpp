@@ -29,7 +29,7 @@ struct FxScene {
     }
 
     Events& bus() { return *events; }
-    CameraJuice& juice() { return *fx->camera_juice(); }
+    CameraJuice& juice() { return *fx->stage().camera_juice(); }
 
     engine::Node2D* add_player(engine::Vector2 at) {
         auto* hero = root->make_child<engine::Node2D>("Player");
@@ -59,7 +59,7 @@ struct FxScene {
     template <typename T>
     std::vector<T*> bursts_of_type() const {
         std::vector<T*> out;
-        for (engine::Node* n : fx->bursts()->children())
+        for (engine::Node* n : fx->stage().bursts()->children())
             if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
         return out;
     }

@@ -1,7 +1,4 @@
-// FxConductor's watch of every object entering the mission: art in place of the placeholder
-// shapes of pickups, cages and false walls, lights on the warden and a banked station, launch
-// effects of projectiles and the ricochet sparks of sling stones.
-#include <span>
+#include "src/fx/fx_watch.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -17,12 +14,14 @@
 #include "src/actors/enemies/hollowed.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/pickups/pickup.hpp"
-#include "src/fx/fx_conductor.hpp"
+#include "src/fx/fx_beats.hpp"
+#include "src/fx/fx_stage.hpp"
+#include "src/fx/fx_world.hpp"
 #include "src/fx/glow_light.hpp"
 #include "src/levels/props/captive_cage.hpp"
 #include "src/levels/props/chapar_station.hpp"
 #include "src/levels/props/false_wall.hpp"
-#include "src/lib/sprite_strips.hpp"
+#include "src/lib/palette.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/glandes.hpp"
 #include "src/weapons/green_bolt.hpp"
@@ -32,6 +31,7 @@
 
 using engine::Vector2;
 using P = JuicePreset;
+using S = FxStage;
 
 namespace {
 
@@ -40,19 +40,8 @@ constexpr const char* CAGE_IMAGE = "assets/sprites/props/captive_cage_2.png";
 constexpr const char* CRACK_IMAGE = "assets/sprites/props/false_wall_crack_1.png";
 constexpr const char* WAX_MASK_IMAGE = "assets/sprites/clergy/hollowed_mask_1.png";
 
-struct SheetRow {
-    const char* animation;
-    const char* file;   // after the prefix, before ".png"
-    int frames;
-    float fps;
-    bool loop;
-};
-constexpr SheetRow SCRIBE_SHEETS[] = {
-    {"idle", "idle_2", 2, 4.0f, true}, {"cast", "cast_3", 3, 10.0f, false}, {"death", "death_3", 3, 10.0f, false}};
-constexpr SheetRow HERO_SHEETS[] = {
-    {"idle", "idle_2", 2, 2.0f, true}, {"run", "run_4", 4, 7.0f, true}, {"death", "death_2", 2, 8.0f, false}};
 constexpr float ICON_PX = 16.0f;
-constexpr float RICOCHET_DOT = 0.97f;   // a turn of more than about 14°
+constexpr float RICOCHET_DOT = 0.97f;  // a turn of more than about 14°
 
 // A loaded image, or null when it is missing (the loader reports it once).
 std::shared_ptr<engine::Texture> image(const char* path) {
@@ -63,8 +52,10 @@ std::shared_ptr<engine::Texture> image(const char* path) {
 // Polygon children are hidden; other children are searched in turn.
 void hide_polygons(engine::Node* holder) {
     for (engine::Node* c : holder->children()) {
-        if (auto* poly = dynamic_cast<engine::Polygon2D*>(c)) poly->hide();
-        else hide_polygons(c);
+        if (auto* poly = dynamic_cast<engine::Polygon2D*>(c))
+            poly->hide();
+        else
+            hide_polygons(c);
     }
 }
 
@@ -93,37 +84,22 @@ std::unique_ptr<engine::Sprite2D> region_sprite(const char* name, std::shared_pt
 
 }  // namespace
 
-std::shared_ptr<engine::SpriteFrames> FxConductor::sheets(const std::string& prefix, bool hero_cut) {
-    auto frames = std::make_shared<engine::SpriteFrames>();
-    const auto rows = hero_cut ? std::span<const SheetRow>(HERO_SHEETS) : std::span<const SheetRow>(SCRIBE_SHEETS);
-    for (const SheetRow& row : rows)
-        if (!SpriteStrips::add_strip(*frames, row.animation, prefix + row.file + ".png", row.frames, row.fps, row.loop))
-            return nullptr;   // one missing sheet: the sprite keeps its look
-    return frames;
+FxWatch::FxWatch(FxStage& stage, FxWorld& world, FxBeats& beats) : _stage(stage), _world(world), _beats(beats) {}
+
+void FxWatch::connect() {
+    engine::Node2D& host = _stage.host();
+    host.tree()->node_added.connect(&host, [this](engine::Node* node) { on_node_added(node); });
 }
 
-void FxConductor::take_sheets(engine::AnimatedSprite2D* sprite, std::shared_ptr<engine::SpriteFrames> frames) {
-    const std::string playing = sprite->animation();
-    const bool has = frames->has_animation(playing);
-    sprite->set_sprite_frames(std::move(frames));
-    sprite->play(has ? playing : "idle");
-}
-
-void FxConductor::connect_watch() {
-    tree()->node_added.connect(this, [this](engine::Node* node) { on_node_added(node); });
-}
-
-void FxConductor::on_node_added(engine::Node* node) {
+void FxWatch::on_node_added(engine::Node* node) {
     // Sling stones join the list at once; everything else waits for the end of the frame,
     // when the object has built its own children.
     const Arrival arrival = _arrivals.of(*node, [](engine::Node& n) {
         if (dynamic_cast<Glandes*>(&n)) return Arrival::SLING_STONE;
-        const bool watched = dynamic_cast<FalseWall*>(&n) || dynamic_cast<Hollowed*>(&n) ||
-                             dynamic_cast<Caster*>(&n) || dynamic_cast<WaterhammerShot*>(&n) ||
-                             dynamic_cast<Pickup*>(&n) || dynamic_cast<CaptiveCage*>(&n) ||
-                             dynamic_cast<Warden*>(&n) || dynamic_cast<ChaparStation*>(&n) ||
-                             dynamic_cast<Arrow*>(&n) || dynamic_cast<GreenBolt*>(&n) ||
-                             dynamic_cast<NaphthaPot*>(&n);
+        const bool watched = dynamic_cast<FalseWall*>(&n) || dynamic_cast<Hollowed*>(&n) || dynamic_cast<Caster*>(&n) ||
+            dynamic_cast<WaterhammerShot*>(&n) || dynamic_cast<Pickup*>(&n) || dynamic_cast<CaptiveCage*>(&n) ||
+            dynamic_cast<Warden*>(&n) || dynamic_cast<ChaparStation*>(&n) || dynamic_cast<Arrow*>(&n) ||
+            dynamic_cast<GreenBolt*>(&n) || dynamic_cast<NaphthaPot*>(&n);
         return watched ? Arrival::WATCHED : Arrival::NONE;
     });
     if (arrival == Arrival::SLING_STONE) {
@@ -132,13 +108,13 @@ void FxConductor::on_node_added(engine::Node* node) {
     }
     if (arrival == Arrival::NONE) return;
     engine::Ref<engine::Node> ref = node;
-    call_deferred([this, ref] {
+    _stage.host().call_deferred([this, ref] {
         engine::Node* n = ref.get();
         if (n && n->is_inside_tree()) react_to_arrival(n);
     });
 }
 
-void FxConductor::react_to_arrival(engine::Node* node) {
+void FxWatch::react_to_arrival(engine::Node* node) {
     if (auto* wall = dynamic_cast<FalseWall*>(node)) return mark_false_wall(wall);
     if (auto* hollowed = dynamic_cast<Hollowed*>(node)) return reskin_hollowed(hollowed);
     if (auto* caster = dynamic_cast<Caster*>(node)) {
@@ -146,53 +122,54 @@ void FxConductor::react_to_arrival(engine::Node* node) {
         if (!caster->scribe) return;
         auto* sprite = dynamic_cast<engine::AnimatedSprite2D*>(caster->find_child("Sprite", true));
         if (!sprite) return;
-        if (auto frames = sheets("assets/sprites/clergy/scribe_", false)) take_sheets(sprite, std::move(frames));
+        if (auto frames = S::sheets("assets/sprites/clergy/scribe_", false)) S::take_sheets(sprite, std::move(frames));
         return;
     }
     if (auto* shot = dynamic_cast<WaterhammerShot*>(node)) {
-        play(P::WATER_JET, shot->global_position(), toward(shot->direction));
-        _juice->add_trauma(SMALL * 0.5f);
+        _stage.play(P::WATER_JET, shot->global_position(), S::toward(shot->direction));
+        _stage.juice().add_trauma(S::SMALL * 0.5f);
         return;
     }
     if (auto* pickup = dynamic_cast<Pickup*>(node)) return reskin_pickup(pickup);
     if (auto* cage = dynamic_cast<CaptiveCage*>(node)) return reskin_cage(cage);
-    if (auto* warden = dynamic_cast<Warden*>(node)) return light_warden(warden);
+    if (auto* warden = dynamic_cast<Warden*>(node)) return _beats.light_warden(warden);
     if (auto* station = dynamic_cast<ChaparStation*>(node)) {
         // A station banked before a reload burns from the start.
         GameState* state = GameState::instance();
-        if (state && station->col == state->checkpoint_col()) light_chapar_fire(station);
+        if (state && station->col == state->checkpoint_col()) _world.light_chapar_fire(station);
         return;
     }
     on_projectile(static_cast<engine::Node2D*>(node));
 }
 
-void FxConductor::on_projectile(engine::Node2D* shot) {
+void FxWatch::on_projectile(engine::Node2D* shot) {
     if (dynamic_cast<GreenBolt*>(shot)) {
-        play(P::GREEN_CAST_MOTES, shot->global_position());   // every bolt, no cool-down
+        _stage.play(P::GREEN_CAST_MOTES, shot->global_position());  // every bolt, no cool-down
         return;
     }
     // Arrows and pots share one cool-down.
-    if (_clock - _last_muzzle_at < MUZZLE_COOLDOWN) return;
-    _last_muzzle_at = _clock;
+    if (_stage.clock() - _last_muzzle_at < MUZZLE_COOLDOWN) return;
+    _last_muzzle_at = _stage.clock();
     if (auto* arrow = dynamic_cast<Arrow*>(shot)) {
-        play(P::MUZZLE_FLASH, arrow->global_position() - arrow->direction * 3.0f, toward(arrow->direction));
+        _stage.play(P::MUZZLE_FLASH, arrow->global_position() - arrow->direction * 3.0f, S::toward(arrow->direction));
         return;
     }
-    play(P::DUST_RUN, shot->global_position(), with_facing(1));
+    _stage.play(P::DUST_RUN, shot->global_position(), S::with_facing(1));
 }
 
-void FxConductor::tick_glandes() {
+void FxWatch::tick_glandes() {
     if (_glandes.empty()) return;
     std::erase_if(_glandes, [](const Flight& f) { return !f.stone.get() || !f.stone.get()->is_inside_tree(); });
     for (Flight& f : _glandes) {
         Glandes* stone = f.stone.get();
-        if (f.has_dir && f.dir.dot(stone->direction) < RICOCHET_DOT) play(P::IMPACT_SPARKS, stone->global_position());
+        if (f.has_dir && f.dir.dot(stone->direction) < RICOCHET_DOT)
+            _stage.play(P::IMPACT_SPARKS, stone->global_position());
         f.dir = stone->direction;
         f.has_dir = true;
     }
 }
 
-void FxConductor::reskin_pickup(Pickup* pickup) {
+void FxWatch::reskin_pickup(Pickup* pickup) {
     // The icon sheet holds the drop pool's kinds; any other kind (waterhammer, glandes, the
     // whistle) keeps the badge it draws of its own.
     const int index = Loadout::drop_index(pickup->kind);
@@ -205,7 +182,7 @@ void FxConductor::reskin_pickup(Pickup* pickup) {
     holder->add_child(region_sprite("Icon", icons, {{ICON_PX * float(index), 0.0f}, {ICON_PX, ICON_PX}}, true, {}, 4));
 }
 
-void FxConductor::reskin_cage(CaptiveCage* cage) {
+void FxWatch::reskin_cage(CaptiveCage* cage) {
     engine::Node2D* bars = first_plain_2d<engine::AnimatedSprite2D, engine::Area2D>(cage);
     if (!bars) return;
     hide_polygons(bars);
@@ -213,36 +190,36 @@ void FxConductor::reskin_cage(CaptiveCage* cage) {
     if (!art) return;
     bars->add_child(region_sprite("CageArt", art, {{0.0f, 0.0f}, {float(CAGE_W), float(CAGE_H)}}, false,
                                   {-float(CAGE_W) / 2.0f, -float(CAGE_H)}, 2));
-    GlowLight* gloom = glow({0.0f, -20.0f}, 26.0f, Palette::VIOLET, 0.22f, false, bars);
+    GlowLight* gloom = _stage.glow({0.0f, -20.0f}, 26.0f, Palette::VIOLET, 0.22f, false, bars);
     gloom->flicker = 0.1f;
     gloom->flicker_rate = 1.4f;
 }
 
-void FxConductor::mark_false_wall(FalseWall* wall) {
+void FxWatch::mark_false_wall(FalseWall* wall) {
     auto crack = image(CRACK_IMAGE);
     if (!crack) return;
     wall->add_child(region_sprite("CrackTell", crack, {{0.0f, 0.0f}, {16.0f, 16.0f * float(wall->tiles_tall)}}, false,
                                   {-8.0f, 0.0f}, 1));
 }
 
-void FxConductor::reskin_hollowed(Hollowed* hollowed) {
+void FxWatch::reskin_hollowed(Hollowed* hollowed) {
     auto* visual = dynamic_cast<engine::Node2D*>(hollowed->find_child("Visual", false));
     auto* sprite = dynamic_cast<engine::AnimatedSprite2D*>(hollowed->find_child("Sprite", true));
     if (!visual || !sprite) return;
-    hide_polygons(visual);   // the placeholder mask
-    auto frames = sheets(engine::strfmt("assets/sprites/clergy/hollowed_%s_", hollowed->rig), true);
+    hide_polygons(visual);  // the placeholder mask
+    auto frames = S::sheets(engine::strfmt("assets/sprites/clergy/hollowed_%s_", hollowed->rig), true);
     if (!frames) return;
-    take_sheets(sprite, std::move(frames));
+    S::take_sheets(sprite, std::move(frames));
     sprite->set_modulate(engine::Color(1, 1, 1, 1));
     if (auto mask = image(WAX_MASK_IMAGE)) {
         auto made = std::make_unique<engine::Sprite2D>("WaxMask");
         made->set_texture(std::move(mask));
-        made->set_position(HOLLOW_MASK_AT);
+        made->set_position(FxWorld::HOLLOW_MASK_AT);
         made->set_z_index(3);
         visual->add_child(std::move(made));
     }
-    GlowLight* haze = glow({0.0f, -14.0f}, 22.0f, Palette::GREEN, 0.16f, false, visual);
+    GlowLight* haze = _stage.glow({0.0f, -14.0f}, 22.0f, Palette::GREEN, 0.16f, false, visual);
     haze->flicker = 0.18f;
     haze->flicker_rate = 2.2f;
-    _hollowed.emplace_back(hollowed);
+    _world.add_hollowed(hollowed);
 }

@@ -1,6 +1,5 @@
-// FxConductor's dressing of the built level, once: altar fires, water with reeds and glints,
-// the crackling seam, the goal stone's glow, qanat tunnels under long mud ceilings, and the
-// parallax plates it can later change by zone.
+#include "src/fx/fx_dressing.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -15,17 +14,20 @@
 #include "engine/render/sprite_frames.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/tile_layer.hpp"
-#include "src/fx/fx_conductor.hpp"
+#include "src/fx/fx_stage.hpp"
+#include "src/fx/fx_zones.hpp"
 #include "src/fx/glow_light.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/props/water_zone.hpp"
 #include "src/levels/sleep_watch.hpp"
+#include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
 
 using engine::Color;
 using engine::Vector2;
 using engine::Vector2i;
+using S = FxStage;
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr Vector2i ALTAR_FLAME_CELLS[] = {{2, 2}, {3, 2}};
 constexpr int TUNNEL_MAX_LID_ROW = 11;
 constexpr int TUNNEL_MIN_COLS = 12;
 constexpr int TUNNEL_FLOOR_ROW = 14;
-constexpr float TORCH_SPACING = 150.0f;   // px
+constexpr float TORCH_SPACING = 150.0f;  // px
 constexpr const char* FX_SKINNED = "fx_skinned";
 
 struct StripArt {
@@ -74,23 +76,27 @@ engine::AnimatedSprite2D* lay_strip(engine::Node* parent, const std::shared_ptr<
 }
 
 // A looping dressing emitter at `at` under `parent`.
-void dress_emitter(engine::Node* parent, Vector2 at, const FxConductor::EmitterLook& look, std::vector<Color> ramp) {
-    auto made = FxConductor::looping(look, std::move(ramp));
+void dress_emitter(engine::Node* parent, Vector2 at, const S::EmitterLook& look, std::vector<Color> ramp) {
+    auto made = S::looping(look, std::move(ramp));
     made->set_position(at);
     parent->add_child(std::move(made));
 }
 
 constexpr Vector2 UP{0.0f, -1.0f};
-constexpr FxConductor::EmitterLook ALTAR_FIRE{"chip_ember", 12, 1.5f, 0.55f, 1.5f, {3, 1}, UP, 16, 16, 44, {-6, -20}, 0.6f, 1.4f, 0.7f, 1.3f, 22, true};
-constexpr FxConductor::EmitterLook SEAM_MOTES{"chip_green", 30, 3.0f, 0.6f, 3.0f, {3, 140}, UP, 40, 6, 26, {0, -12}, 0.5f, 1.5f, 1, 1, 24, true};
-constexpr FxConductor::EmitterLook GOAL_MOTES{"chip_green", 14, 2.0f, 0.5f, 2.0f, {10, 12}, UP, 50, 8, 28, {0, -18}, 0, 0, 1, 1, 12, true};
+// clang-format off
+constexpr S::EmitterLook ALTAR_FIRE{"chip_ember", 12, 1.5f, 0.55f, 1.5f, {3, 1}, UP, 16, 16, 44, {-6, -20}, 0.6f, 1.4f, 0.7f, 1.3f, 22, true};
+constexpr S::EmitterLook SEAM_MOTES{"chip_green", 30, 3.0f, 0.6f, 3.0f, {3, 140}, UP, 40, 6, 26, {0, -12}, 0.5f, 1.5f, 1, 1, 24, true};
+constexpr S::EmitterLook GOAL_MOTES{"chip_green", 14, 2.0f, 0.5f, 2.0f, {10, 12}, UP, 50, 8, 28, {0, -18}, 0, 0, 1, 1, 12, true};
+// clang-format on
 
 bool is_mud(Vector2i atlas) { return atlas == MUD_TOP_CELL || atlas == MUD_FILL_CELL; }
 
 }  // namespace
 
-void FxConductor::dress_level() {
-    engine::Node* root = parent();
+FxDressing::FxDressing(FxStage& stage, FxZones& zones) : _stage(stage), _zones(zones) {}
+
+void FxDressing::dress_level() {
+    engine::Node* root = _stage.host().parent();
     if (!root) return;
     std::vector<engine::TileLayer*> layers;
     for (engine::Node* c : root->children())
@@ -98,58 +104,59 @@ void FxConductor::dress_level() {
     // A level that failed to load is never dressed.
     if (layers.empty()) return;
     auto* fissure = dynamic_cast<engine::Node2D*>(root->find_child("Fissure", false));
-    const int bursts_before = _bursts->child_count();
+    const int bursts_before = _stage.bursts()->child_count();
     const int fissure_before = fissure ? fissure->child_count() : 0;
     for (engine::TileLayer* layer : layers) place_altar_glows(layer);
-    resolve_zones();
+    _zones.resolve_zones();
     if (const auto level = LevelLoader::current(); level && level->ground_row > 0)
         _ground_y = float(level->ground_row * LevelData::TILE);
     dress_water();
     dress_seam();
     dress_objective();
     for (engine::TileLayer* layer : layers) dress_tunnels(layer);
-    bind_parallax();
+    _zones.bind_parallax();
     _dressed = true;
     // The dressing is a picture along the whole level: far from the camera it sleeps.
-    if (SleepWatch* watch = SleepWatch::of(*this)) {
+    if (SleepWatch* watch = SleepWatch::of(_stage.host())) {
         auto watch_from = [watch](engine::Node* holder, int first) {
             for (int i = first; holder && i < holder->child_count(); ++i)
                 if (auto* piece = dynamic_cast<engine::Node2D*>(holder->child(i)))
                     watch->watch(piece, dynamic_cast<Sleeper*>(piece));
         };
-        watch_from(_bursts, bursts_before);
+        watch_from(_stage.bursts(), bursts_before);
         watch_from(fissure, fissure_before);
         watch_from(_dressing.get(), 0);
     }
 }
 
-void FxConductor::place_altar_glows(engine::TileLayer* layer) {
+void FxDressing::place_altar_glows(engine::TileLayer* layer) {
     const bool cold = layer->name() == "ColdTiles";
     for (Vector2i cell : layer->used_cells()) {
         const Vector2i atlas = layer->cell_atlas_coords(cell);
         if (atlas != ALTAR_FLAME_CELLS[0] && atlas != ALTAR_FLAME_CELLS[1]) continue;
         const Vector2 p{16.0f * float(cell.x) + 8.0f, 16.0f * float(cell.y) + 9.0f};
-        GlowLight* g = glow(p, 46.0f, cold ? Palette::GREEN : Palette::SAFFRON, 0.38f, false);
+        GlowLight* g = _stage.glow(p, 46.0f, cold ? Palette::GREEN : Palette::SAFFRON, 0.38f, false);
         g->flicker = 0.24f;
         g->flicker_rate = 6.4f;
-        std::vector<Color> ramp = cold ? std::vector<Color>{Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.6f),
-                                                            Palette::VIOLET.with_alpha(0.0f)}
-                                       : std::vector<Color>{Color(1, 1, 1, 0.95f), Palette::GOLD_LIGHT.with_alpha(0.8f),
-                                                            Palette::FLAME.with_alpha(0.45f), Palette::FLAME.with_alpha(0.0f)};
-        dress_emitter(_bursts, p + Vector2{0.0f, 2.0f}, ALTAR_FIRE, std::move(ramp));
+        std::vector<Color> ramp = cold
+            ? std::vector<Color>{Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.6f),
+                                 Palette::VIOLET.with_alpha(0.0f)}
+            : std::vector<Color>{Color(1, 1, 1, 0.95f), Palette::GOLD_LIGHT.with_alpha(0.8f),
+                                 Palette::FLAME.with_alpha(0.45f), Palette::FLAME.with_alpha(0.0f)};
+        dress_emitter(_stage.bursts(), p + Vector2{0.0f, 2.0f}, ALTAR_FIRE, std::move(ramp));
     }
 }
 
-void FxConductor::dress_water() {
+void FxDressing::dress_water() {
     auto surface = cut(WATER_SURFACE);
-    if (!surface) return;   // no surface, no water dressing at all
+    if (!surface) return;  // no surface, no water dressing at all
     auto reeds = cut(REEDS);
-    std::vector<engine::Node*> zones = tree()->nodes_in_group("water_zones");
-    for (engine::Node* c : parent()->children())
+    std::vector<engine::Node*> zones = _stage.host().tree()->nodes_in_group("water_zones");
+    for (engine::Node* c : _stage.host().parent()->children())
         if (dynamic_cast<WaterZone*>(c)) zones.push_back(c);
     for (engine::Node* n : zones) {
         auto* zone = dynamic_cast<engine::Node2D*>(n);
-        if (!zone || zone->is_in_group(FX_SKINNED)) continue;   // a zone in both lists is dressed once
+        if (!zone || zone->is_in_group(FX_SKINNED)) continue;  // a zone in both lists is dressed once
         zone->add_to_group(FX_SKINNED);
         auto* shape = zone->find_child_of_type<engine::CollisionShape2D>(false);
         if (!shape || !shape->shape() || shape->shape()->kind != engine::Shape2D::Kind::RECTANGLE) continue;
@@ -159,26 +166,34 @@ void FxConductor::dress_water() {
         const float left = top_left.x, top = top_left.y, right = left + size.x;
         const int strips = int(std::ceil(size.x / 16.0f));
         for (int i = 0; i < strips; ++i)
-            lay_strip(_bursts, surface, WATER_SURFACE, {left + 16.0f * float(i), top - 2.0f}, i % 2, 6);
+            lay_strip(_stage.bursts(), surface, WATER_SURFACE, {left + 16.0f * float(i), top - 2.0f}, i % 2, 6);
         if (reeds) {
             const float xs[] = {left - 6.0f, left + 10.0f, right - 24.0f, right - 6.0f};
             for (int k = 0; k < 4; ++k) {
                 const bool front = k % 2 == 1;
-                engine::AnimatedSprite2D* reed = lay_strip(_bursts, reeds, REEDS, {xs[k], top - 18.0f}, k % 2, front ? 14 : 4);
+                engine::AnimatedSprite2D* reed =
+                    lay_strip(_stage.bursts(), reeds, REEDS, {xs[k], top - 18.0f}, k % 2, front ? 14 : 4);
                 if (!front) reed->set_modulate(Color(1, 1, 1, 0.75f));
                 reed->set_speed_scale(0.8f + 0.15f * float(k));
             }
         }
-        const EmitterLook glints{"chip_drop", std::max(4, strips), 2.2f, 0.7f, 2.0f, {size.x / 2.0f, 1.0f}, UP, 20, 2, 9,
-                                 {0, -3}, 0, 0, 1, 1, 7, true};
-        dress_emitter(_bursts, {left + size.x / 2.0f, top - 1.0f}, glints,
+        const S::EmitterLook glints{"chip_drop", std::max(4, strips),
+                                    2.2f,        0.7f,
+                                    2.0f,        {size.x / 2.0f, 1.0f},
+                                    UP,          20,
+                                    2,           9,
+                                    {0, -3},     0,
+                                    0,           1,
+                                    1,           7,
+                                    true};
+        dress_emitter(_stage.bursts(), {left + size.x / 2.0f, top - 1.0f}, glints,
                       {Palette::GOLD_LIGHT.with_alpha(0.0f), Palette::GOLD_LIGHT.with_alpha(0.7f),
                        Palette::TURQUOISE.with_alpha(0.0f)});
     }
 }
 
-void FxConductor::dress_seam() {
-    auto* fissure = dynamic_cast<engine::Node2D*>(parent()->find_child("Fissure", false));
+void FxDressing::dress_seam() {
+    auto* fissure = dynamic_cast<engine::Node2D*>(_stage.host().parent()->find_child("Fissure", false));
     if (!fissure) return;
     float seam_x = fissure->position().x;
     auto* first = fissure->child_count() > 0 ? dynamic_cast<engine::Polygon2D*>(fissure->child(0)) : nullptr;
@@ -200,35 +215,37 @@ void FxConductor::dress_seam() {
                 poly->hide();
                 for (engine::Vector2 p : poly->polygon()) bottom = std::max(bottom, poly->position().y + p.y);
             }
-        for (int k = 0; -8 + 24 * k < bottom; ++k)
-            lay_strip(fissure, crackle, SEAM_CRACKLE, {seam_x - 7.0f + float((k % 3) - 1), float(-8 + 24 * k)}, k % 2, 9);
+        for (int k = 0; - 8 + 24 * k < bottom; ++k)
+            lay_strip(fissure, crackle, SEAM_CRACKLE, {seam_x - 7.0f + float((k % 3) - 1), float(-8 + 24 * k)}, k % 2,
+                      9);
     }
     _seam_x = seam_x;
-    GlowLight* g = glow({seam_x, wave_y()}, 44.0f, Palette::GREEN, 0.3f, false);
+    GlowLight* g = _stage.glow({seam_x, wave_y()}, 44.0f, Palette::GREEN, 0.3f, false);
     g->stretch = {1.0f, 3.4f};
     g->flicker = 0.34f;
     g->flicker_rate = 5.1f;
-    dress_emitter(_bursts, {seam_x, wave_y()}, SEAM_MOTES,
+    dress_emitter(_stage.bursts(), {seam_x, wave_y()}, SEAM_MOTES,
                   {Palette::GREEN.with_alpha(0.0f), Palette::GREEN.with_alpha(0.85f), Palette::VIOLET.with_alpha(0.45f),
                    Palette::VIOLET.with_alpha(0.0f)});
 }
 
-void FxConductor::dress_objective() {
-    for (engine::Node* c : parent()->children()) {
+void FxDressing::dress_objective() {
+    for (engine::Node* c : _stage.host().parent()->children()) {
         auto* stone = dynamic_cast<LedgerStone*>(c);
         if (!stone) continue;
         // The root adds the goal before any beat stone.
         _stone_at = stone->position();
-        GlowLight* g = glow({}, 64.0f, Palette::GREEN, 0.46f, false, stone);
+        GlowLight* g = _stage.glow({}, 64.0f, Palette::GREEN, 0.46f, false, stone);
         g->flicker = 0.28f;
         g->flicker_rate = 3.1f;
-        dress_emitter(stone, {}, GOAL_MOTES,
-                      {Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.5f), Palette::VIOLET.with_alpha(0.0f)});
+        dress_emitter(
+            stone, {}, GOAL_MOTES,
+            {Palette::GREEN.with_alpha(0.9f), Palette::VIOLET.with_alpha(0.5f), Palette::VIOLET.with_alpha(0.0f)});
         return;
     }
 }
 
-std::vector<FxConductor::Lid> FxConductor::find_lids(const engine::TileLayer& layer) {
+std::vector<FxDressing::Lid> FxDressing::find_lids(const engine::TileLayer& layer) {
     std::map<int, std::vector<int>> rows;
     for (Vector2i cell : layer.used_cells())
         if (cell.y >= 0 && cell.y <= TUNNEL_MAX_LID_ROW && is_mud(layer.cell_atlas_coords(cell)))
@@ -247,7 +264,7 @@ std::vector<FxConductor::Lid> FxConductor::find_lids(const engine::TileLayer& la
     return lids;
 }
 
-void FxConductor::dress_tunnels(engine::TileLayer* layer) {
+void FxDressing::dress_tunnels(engine::TileLayer* layer) {
     const std::vector<Lid> lids = find_lids(*layer);
     if (lids.empty()) return;
     auto channel = cut(QANAT_CHANNEL);
@@ -255,10 +272,10 @@ void FxConductor::dress_tunnels(engine::TileLayer* layer) {
     for (const Lid& lid : lids) {
         const float left = 16.0f * float(lid.col), right = 16.0f * float(lid.col + lid.width);
         const float ceiling = 16.0f * float(lid.row + 1), floor = 16.0f * float(TUNNEL_FLOOR_ROW);
-        _tunnels.push_back({{left, ceiling}, {right - left, floor - ceiling}});
+        _zones.add_tunnel({{left, ceiling}, {right - left, floor - ceiling}});
         if (channel)
             for (int i = 0; i < lid.width; ++i)
-                lay_strip(_bursts, channel, QANAT_CHANNEL, {left + 16.0f * float(i), 218.0f}, i % 2, 6);
+                lay_strip(_stage.bursts(), channel, QANAT_CHANNEL, {left + 16.0f * float(i), 218.0f}, i % 2, 6);
         if (roots) {
             engine::Node2D* holder = dressing_holder();
             for (int i = 0; i < lid.width; i += 3)
@@ -267,16 +284,16 @@ void FxConductor::dress_tunnels(engine::TileLayer* layer) {
         const int torches = std::max(2, int(std::floor((right - left) / TORCH_SPACING)));
         for (int k = 0; k < torches; ++k) {
             const Vector2 at{left + (right - left) * (float(k) + 0.5f) / float(torches), ceiling + 10.0f};
-            GlowLight* torch = glow(at, 52.0f, Palette::SAFFRON, 0.5f, false);
+            GlowLight* torch = _stage.glow(at, 52.0f, Palette::SAFFRON, 0.5f, false);
             torch->flicker = 0.3f;
             torch->flicker_rate = 7.4f;
         }
     }
 }
 
-engine::Node2D* FxConductor::dressing_holder() {
+engine::Node2D* FxDressing::dressing_holder() {
     if (engine::Node2D* holder = _dressing.get()) return holder;
-    engine::Node* root = parent();
+    engine::Node* root = _stage.host().parent();
     // Right after the last tile layer: over the tiles, under everything added after them.
     int after = -1;
     for (int i = 0; i < root->child_count(); ++i)
@@ -285,37 +302,4 @@ engine::Node2D* FxConductor::dressing_holder() {
     root->move_child(holder, after + 1);
     _dressing = holder;
     return holder;
-}
-
-void FxConductor::bind_parallax() {
-    auto* background = parent()->find_child_of_type<engine::ParallaxBackground>(false);
-    if (!background) return;
-    for (engine::Node* c : background->children()) {
-        auto* band = dynamic_cast<engine::ParallaxLayer*>(c);
-        if (!band) continue;
-        _bands.emplace_back(band);
-        auto* base = band->find_child_of_type<engine::Sprite2D>(false);
-        if (!base) continue;   // only graded
-        auto over = std::make_unique<engine::Sprite2D>("Over");
-        over->set_texture(base->texture());
-        over->set_centered(false);
-        over->set_position(base->position());
-        over->set_modulate(Color(1, 1, 1, 0));
-        engine::Sprite2D* added = band->add_child(std::move(over));
-        band->move_child(added, base->index_in_parent() + 1);
-        for (engine::Sprite2D* plate : {base, added}) widen_plate(plate);
-        _plates.push_back({base, added});
-    }
-    grade_zone(_weather_kind);
-}
-
-void FxConductor::widen_plate(engine::Sprite2D* plate) {
-    const auto& texture = plate->texture();
-    if (!texture) return;
-    const Vector2 size = texture->size();
-    plate->set_centered(false);
-    plate->set_region_enabled(true);
-    plate->set_region_repeat(true);
-    plate->set_region_rect({{0.0f, 0.0f}, {4.0f * size.x, size.y}});
-    plate->set_position({-size.x, plate->position().y});
 }
