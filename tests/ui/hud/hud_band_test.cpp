@@ -15,7 +15,14 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "hud_scene.hpp"
-#include "src/ui/hud/hud_box.hpp"
+#include "src/ui/hud/banner_plate.hpp"
+#include "src/ui/hud/boss_card.hpp"
+#include "src/ui/hud/column_plate.hpp"
+#include "src/ui/hud/combo_meter.hpp"
+#include "src/ui/hud/loadout_plate.hpp"
+#include "src/ui/hud/promo_card.hpp"
+#include "src/ui/hud/score_plate.hpp"
+#include "src/ui/hud/warden_plate.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "support/screen_rects.hpp"
 
@@ -63,16 +70,16 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
             s.banner->show();
             s.seconds(0.4);  // the card has slid in, the banner faded in, the combo settled
             Hud& hud = *s.hud;
-            ASSERT_TRUE(hud.banner_shown());
+            ASSERT_TRUE(hud.banner()->is_shown());
             std::vector<NamedRect> parts = {
-                {"column", test_support::canvas_rect(hud.column_plate())},
-                {"loadout", test_support::canvas_rect(hud.loadout_plate())},
-                {"score", test_support::canvas_rect(hud.score_plate())},
-                {"warden", test_support::canvas_rect(hud.warden_plate())},
-                {"promotion", test_support::canvas_rect(hud.promo_card())},
-                {"combo x", test_support::canvas_rect(hud.combo_mult())},
-                {"combo chain", test_support::canvas_rect(hud.combo_chain())},
-                {"banner", test_support::canvas_rect(hud.banner_plate())},
+                {"column", test_support::canvas_rect(hud.column())},
+                {"loadout", test_support::canvas_rect(hud.loadout())},
+                {"score", test_support::canvas_rect(hud.score())},
+                {"warden", test_support::canvas_rect(hud.warden())},
+                {"promotion", test_support::canvas_rect(hud.promo())},
+                {"combo x", test_support::canvas_rect(hud.combo()->mult())},
+                {"combo chain", test_support::canvas_rect(hud.combo()->chain())},
+                {"banner", test_support::canvas_rect(hud.banner())},
             };
             // The card stands in the band, or bows out when a long banner leaves it no room.
             if (hud.boss_card()->is_visible())
@@ -81,7 +88,7 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
             for (const std::string& line : test_support::outside(parts, visible))
                 ADD_FAILURE() << line << " leaves the screen";
             for (const std::string& line : test_support::overlapping(parts)) ADD_FAILURE() << line;
-            const engine::Rect2 banner = test_support::canvas_rect(hud.banner_plate());
+            const engine::Rect2 banner = test_support::canvas_rect(hud.banner());
             EXPECT_LE(banner.end().y, visible.y * Hud::BANNER_BAND) << "the banner stays in the top band";
             if (hud.boss_card()->is_visible()) {
                 EXPECT_LE(test_support::canvas_rect(hud.boss_card()).end().y, visible.y * Hud::CARD_BAND);

@@ -1,0 +1,117 @@
+#include "src/ui/hud/hud_kit.hpp"
+
+#include <cmath>
+
+#include "engine/core/canvas_item.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
+#include "engine/text/label.hpp"
+#include "engine/text/translation_server.hpp"
+#include "engine/ui/panel.hpp"
+#include "src/ui/hud/hud_box.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_layout.hpp"
+#include "src/ui/lib/ui_text.hpp"
+
+using engine::Color;
+using engine::Vector2;
+
+std::string HudKit::tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
+
+void HudKit::set_rgb(engine::CanvasItem* item, Color c) {
+    Color m = item->modulate();
+    item->set_modulate(Color(c.r, c.g, c.b, m.a));
+}
+
+void HudKit::set_alpha(engine::CanvasItem* item, float a) {
+    Color m = item->modulate();
+    m.a = a;
+    item->set_modulate(m);
+}
+
+engine::PropertyTweener<Color>& HudKit::tint(engine::Tween* t, engine::CanvasItem* item, Color to, double seconds) {
+    auto rgb_of = [item] {
+        Color m = item->modulate();
+        return Color(m.r, m.g, m.b, 1.0f);
+    };
+    return t->tween_property<Color>(
+        item, rgb_of, [item](Color c) { set_rgb(item, c); }, to, seconds);
+}
+
+engine::PropertyTweener<float>& HudKit::fade(engine::Tween* t, engine::CanvasItem* item, float to, double seconds) {
+    return t->tween_property<float>(
+        item, [item] { return item->modulate().a; }, [item](float a) { set_alpha(item, a); }, to, seconds);
+}
+
+engine::PropertyTweener<float>& HudKit::slide_x(engine::Tween* t, engine::Control* item, float to, double seconds) {
+    return t->tween_property<float>(
+        item, [item] { return item->position().x; },
+        [item](float x) {
+            item->set_position({x, item->position().y});
+        },
+        to, seconds);
+}
+
+engine::PropertyTweener<float>& HudKit::settle(engine::Tween* t, HudBox* box, float to, double seconds) {
+    return t->tween_property<float>(
+        box, [box] { return box->scale().x; },
+        [box](float s) {
+            box->set_scale({s, s});
+        },
+        to, seconds);
+}
+
+void HudKit::kill(engine::Ref<engine::Tween>& ref) {
+    if (engine::Tween* t = ref.get()) t->kill();
+    ref.reset();
+}
+
+void HudKit::dress(engine::Panel* plate, Color border) {
+    plate->set_style(UiInk::plate(border));
+    plate->set_mouse_filter(engine::MouseFilter::IGNORE);
+    UiLayout::pin(plate);
+}
+
+engine::Panel* HudKit::plate(engine::Node* parent, const char* name, Color border) {
+    auto* p = parent->make_child<engine::Panel>(name);
+    dress(p, border);
+    return p;
+}
+
+void HudKit::dress(engine::TextureRect* r, engine::Image image, engine::StretchMode mode) {
+    r->set_mouse_filter(engine::MouseFilter::IGNORE);
+    r->set_stretch_mode(mode);
+    set_image(r, std::move(image));
+}
+
+engine::TextureRect* HudKit::image(engine::Node* parent, const std::string& name, engine::Image image,
+                                   engine::StretchMode mode) {
+    auto* r = parent->make_child<engine::TextureRect>(name);
+    dress(r, std::move(image), mode);
+    return r;
+}
+
+void HudKit::set_image(engine::TextureRect* r, engine::Image image) {
+    r->set_size({float(image.width()), float(image.height())});
+    r->set_texture(UiIcons::texture(std::move(image)));
+}
+
+float HudKit::text_w(const engine::Label* l) { return UiText::width(l); }
+
+float HudKit::text_h(const engine::Label* l) { return std::ceil(UiText::text_height(l)); }
+
+void HudKit::put_text(engine::Label* l, float x, float right_edge, float y, float h) {
+    float w = text_w(l);
+    l->set_position({UiI18n::is_rtl() ? right_edge - w : x, y});
+    l->set_size({w, h});
+}
+
+void HudKit::size_check(const engine::Control* plate, Vector2 floor) {
+    if (!engine::Os::is_debug_build()) return;
+    Vector2 s = plate->size();
+    if (s.x >= floor.x && s.y >= floor.y) return;
+    engine::Log::error(engine::strfmt("HUD plate '%s' shown before it was sized: %s (floor %sx%s)", plate->name(),
+                                      engine::strfmt("%gx%g", double(s.x), double(s.y)),
+                                      engine::strfmt("%g", double(floor.x)), engine::strfmt("%g", double(floor.y))));
+}
