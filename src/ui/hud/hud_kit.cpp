@@ -31,35 +31,30 @@ void HudKit::set_alpha(engine::CanvasItem* item, float a) {
 }
 
 engine::PropertyTweener<Color>& HudKit::tint(engine::Tween* t, engine::CanvasItem* item, Color to, double seconds) {
-    auto rgb_of = [item] {
+    auto get = [item] {
         Color m = item->modulate();
         return Color(m.r, m.g, m.b, 1.0f);
     };
-    return t->tween_property<Color>(
-        item, rgb_of, [item](Color c) { set_rgb(item, c); }, to, seconds);
+    auto set = [item](Color c) { set_rgb(item, c); };
+    return t->tween_property<Color>(item, get, set, to, seconds);
 }
 
 engine::PropertyTweener<float>& HudKit::fade(engine::Tween* t, engine::CanvasItem* item, float to, double seconds) {
-    return t->tween_property<float>(
-        item, [item] { return item->modulate().a; }, [item](float a) { set_alpha(item, a); }, to, seconds);
+    auto get = [item] { return item->modulate().a; };
+    auto set = [item](float a) { set_alpha(item, a); };
+    return t->tween_property<float>(item, get, set, to, seconds);
 }
 
 engine::PropertyTweener<float>& HudKit::slide_x(engine::Tween* t, engine::Control* item, float to, double seconds) {
-    return t->tween_property<float>(
-        item, [item] { return item->position().x; },
-        [item](float x) {
-            item->set_position({x, item->position().y});
-        },
-        to, seconds);
+    auto get = [item] { return item->position().x; };
+    auto set = [item](float x) { item->set_position({x, item->position().y}); };
+    return t->tween_property<float>(item, get, set, to, seconds);
 }
 
 engine::PropertyTweener<float>& HudKit::settle(engine::Tween* t, HudBox* box, float to, double seconds) {
-    return t->tween_property<float>(
-        box, [box] { return box->scale().x; },
-        [box](float s) {
-            box->set_scale({s, s});
-        },
-        to, seconds);
+    auto get = [box] { return box->scale().x; };
+    auto set = [box](float s) { box->set_scale({s, s}); };
+    return t->tween_property<float>(box, get, set, to, seconds);
 }
 
 void HudKit::kill(engine::Ref<engine::Tween>& ref) {

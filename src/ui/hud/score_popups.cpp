@@ -21,7 +21,8 @@ void ScorePopups::_ready() {
         s.label = UiText::label(s.box, UiI18n::SIZE_BODY, UiInk::GOLD, true);
         s.box->hide();
     }
-    UiLayout::follow(this, [this] { set_size(UiLayout::size(this)); }, "popups");
+    UiLayout::follow(
+        this, [this] { set_size(UiLayout::size(this)); }, "popups");
 }
 
 void ScorePopups::pop(std::string_view text, engine::Vector2 world_point, engine::Color colour, float zoom) {
@@ -67,18 +68,18 @@ void ScorePopups::pop(std::string_view text, engine::Vector2 world_point, engine
     HudBox* box = s.box;
     engine::Tween* t = box->create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(box, [box] { return box->position().y; },
-                             [box](float v) { box->set_position({box->position().x, v}); }, y - RISE, LIFE)
+    auto get_y = [box] { return box->position().y; };
+    auto set_y = [box](float v) { box->set_position({box->position().x, v}); };
+    t->tween_property<float>(box, get_y, set_y, y - RISE, LIFE)
         .set_trans(engine::Trans::CUBIC)
         .set_ease(engine::Ease::OUT);
-    t->tween_property<float>(box, [box] { return box->modulate().a; },
-                             [box](float a) {
-                                 engine::Color c = box->modulate();
-                                 c.a = a;
-                                 box->set_modulate(c);
-                             },
-                             0.0f, LIFE * (1.0 - HOLD_SHARE))
-        .set_delay(LIFE * HOLD_SHARE);
+    auto get_alpha = [box] { return box->modulate().a; };
+    auto set_alpha = [box](float a) {
+        engine::Color c = box->modulate();
+        c.a = a;
+        box->set_modulate(c);
+    };
+    t->tween_property<float>(box, get_alpha, set_alpha, 0.0f, LIFE * (1.0 - HOLD_SHARE)).set_delay(LIFE * HOLD_SHARE);
     t->chain();
     t->tween_callback([box] { box->hide(); });
     s.anim = t;

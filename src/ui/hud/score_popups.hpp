@@ -19,14 +19,16 @@ class HudBox;
 class ScorePopups : public engine::Control {
 public:
     static constexpr int POOL = 10;
-    static constexpr float RISE = 16.0f;   // px a popup rises
-    static constexpr double LIFE = 0.9;    // s
+    static constexpr float RISE = 16.0f;        // px a popup rises
+    static constexpr double LIFE = 0.9;         // s
     static constexpr double HOLD_SHARE = 0.55;  // of LIFE at full opacity before the fade
-    static constexpr float LIFT = 12.0f;   // px above the world point
-    static constexpr float STACK_GAP = 2.0f;  // px between popups stacked on one another
+    static constexpr float LIFT = 12.0f;        // px above the world point
+    static constexpr float STACK_GAP = 2.0f;    // px between popups stacked on one another
+    // clang-format off
     static constexpr std::array<engine::Vector2, 6> SCATTER = {{
         {0, 0}, {-16, -7}, {15, -4}, {-9, -13}, {18, -11}, {-20, -1},
     }};
+    // clang-format on
 
     ScorePopups();
 
