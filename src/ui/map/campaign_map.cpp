@@ -16,7 +16,6 @@
 #include "engine/render/canvas_layer.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/text_template.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
@@ -28,6 +27,7 @@
 #include "src/ui/lib/options_plate.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -41,13 +41,6 @@
 using engine::Vector2;
 
 namespace {
-
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
 
 // Two spaces, a middle dot, two spaces.
 const std::string SEPARATOR = "  \u00B7  ";
@@ -71,19 +64,9 @@ engine::Sprite2D* sprite(engine::Node* parent, const char* name) {
 
 void set_image(engine::Sprite2D* s, engine::Image image) { s->set_texture(UiInk::texture(std::move(image))); }
 
+// A picture at the image's own size.
 engine::TextureRect* picture(engine::Node* parent, const char* name, engine::Image image) {
-    auto* rect = parent->make_child<engine::TextureRect>(name);
-    const Vector2 size{float(image.width()), float(image.height())};
-    rect->set_texture(UiInk::texture(std::move(image)));
-    rect->set_stretch_mode(engine::StretchMode::KEEP);
-    rect->set_size(size);
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    return rect;
-}
-
-void set_picture(engine::TextureRect* rect, engine::Image image) {
-    rect->set_size({float(image.width()), float(image.height())});
-    rect->set_texture(UiInk::texture(std::move(image)));
+    return UiKit::picture(parent, name, std::move(image), engine::StretchMode::KEEP);
 }
 
 // A lift of 0 .. 1 asks for the cleared mark with its pennant that far up (the hoist).
@@ -415,12 +398,12 @@ std::string CampaignMap::ribbon_line(const std::string& id) {
             if (!names.empty()) names += " / ";
             names += CampaignData::city_name(parent);
         }
-        if (!names.empty()) detail = engine::fill_template(tr("UI_MAP_OPENS_FROM"), {names});
+        if (!names.empty()) detail = engine::fill_template(UiKit::tr("UI_MAP_OPENS_FROM"), {names});
     } else {
         std::string beats;
         for (const std::string& beat : CampaignData::beats(id)) {
             if (!beats.empty()) beats += " / ";
-            beats += tr("UI_ROUTE_BEAT_" + upper(beat));
+            beats += UiKit::tr("UI_ROUTE_BEAT_" + UiKit::upper(beat));
         }
         if (!beats.empty()) detail = detail.empty() ? beats : detail + SEPARATOR + beats;
     }
@@ -432,11 +415,11 @@ void CampaignMap::fill_ribbon(const std::string& id) {
     UiText::raw(_ribbon_name, ribbon_line(id));
     const std::string state = CampaignData::visual_state(id);
     if (state == CampaignData::VS_CLEARED)
-        set_picture(_ribbon_icon, MapIcons::node_cleared(4, 1.0f));
+        UiKit::set_picture(_ribbon_icon, MapIcons::node_cleared(4, 1.0f));
     else if (state == CampaignData::VS_AVAILABLE)
-        set_picture(_ribbon_icon, MapIcons::node_available(4, 0));
+        UiKit::set_picture(_ribbon_icon, MapIcons::node_available(4, 0));
     else
-        set_picture(_ribbon_icon, MapIcons::node_locked(4));
+        UiKit::set_picture(_ribbon_icon, MapIcons::node_locked(4));
     if (!_gestures.is_selectable(id)) {
         UiText::key(_ribbon_hint, "UI_ROUTE_SEALED");
         UiText::tint(_ribbon_hint, UiInk::ASH_LIGHT);

@@ -10,51 +10,31 @@
 #include "engine/core/tween.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_events.hpp"
+#include "engine/io/json.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/text_template.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/map/map_icons.hpp"
 
 namespace {
 
-std::string tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
-std::string upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 // A reward figure as a whole number within the range a route card can show; 0 when missing or
 // not a number (a downloaded graph may hold anything there).
 int64_t int_field(const engine::JsonValue& object, const char* key) {
     constexpr int64_t LIMIT = 1'000'000'000;
-    if (!object.is_object() || !object.contains(key)) return 0;
-    const engine::JsonValue& v = object[key];
-    if (v.is_number_unsigned()) return static_cast<int64_t>(std::min<uint64_t>(v.get<uint64_t>(), LIMIT));
-    if (v.is_number_integer()) return std::clamp<int64_t>(v.get<int64_t>(), -LIMIT, LIMIT);
-    if (v.is_number()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d)) return 0;
-        return static_cast<int64_t>(std::clamp(d, double(-LIMIT), double(LIMIT)));
-    }
-    return 0;
+    return engine::Json::get_whole_clamped(object, key, -LIMIT, LIMIT).value_or(0);
 }
 
+// A pip or an icon at the image's own size.
 engine::TextureRect* picture(engine::Node* parent, engine::Image image) {
-    auto* rect = parent->make_child<engine::TextureRect>("Pip");
-    const engine::Vector2 size{float(image.width()), float(image.height())};
-    rect->set_texture(UiInk::texture(std::move(image)));
-    rect->set_stretch_mode(engine::StretchMode::KEEP);
-    rect->set_size(size);
-    rect->set_mouse_filter(engine::MouseFilter::IGNORE);
-    return rect;
+    return UiKit::picture(parent, "Pip", std::move(image), engine::StretchMode::KEEP);
 }
 
 // A chip: its parts side by side 2 px apart, centred vertically, in order (reversed in Persian).
@@ -101,7 +81,7 @@ RouteCard::Contents RouteCard::contents_of(const std::string& id) {
     if (!c.has_level) {
         c.consequence_key = "UI_ROUTE_COMING_SOON";
     } else if (std::string merge = merge_point(id); !merge.empty()) {
-        c.consequence_text = engine::fill_template(tr("UI_ROUTE_REJOINS"), {CampaignData::city_name(merge)});
+        c.consequence_text = engine::fill_template(UiKit::tr("UI_ROUTE_REJOINS"), {CampaignData::city_name(merge)});
     } else {
         c.consequence_text = CampaignData::landmark_text(id);
     }
@@ -231,7 +211,7 @@ void RouteCard::open(const std::string& node_id, float node_screen_x) {
     reflow();
     paint_buttons();
     show();
-    set_modulate(modulate().with_alpha(0.0f));
+    UiKit::set_alpha(this, 0.0f);
     if (!tree()) return;
     engine::Tween* fade = create_tween();
     fade->set_pause_mode(engine::TweenPauseMode::PROCESS).set_parallel(true);
@@ -239,7 +219,7 @@ void RouteCard::open(const std::string& node_id, float node_screen_x) {
     engine::Ref<RouteCard> card(this);
     fade->tween_method<float>(
         [card](float a) {
-            if (RouteCard* c = card.get()) c->set_modulate(c->modulate().with_alpha(a));
+            if (RouteCard* c = card.get()) UiKit::set_alpha(c, a);
         },
         0.0f, 1.0f, FADE_TIME);
     fade->tween_method<float>(
@@ -276,7 +256,7 @@ void RouteCard::fill() {
 
     for (const std::string& beat : c.beats) {
         engine::Label* text = body_label(_shape_row, UiInk::PARCHMENT);
-        UiText::key(text, "UI_ROUTE_BEAT_" + upper(beat));
+        UiText::key(text, "UI_ROUTE_BEAT_" + UiKit::upper(beat));
         UiText::fit(text, {}, UiText::text_height(text));
         chip(_shape_row, {picture(_shape_row, MapIcons::beat_icon(beat)), text});
     }
@@ -293,7 +273,7 @@ void RouteCard::fill() {
         if (count > PIP_CAP) {
             parts.push_back(pip(marks.front()));
             caption->set_key("");
-            UiText::raw(caption, tr(caption_key) + " " + std::to_string(count));
+            UiText::raw(caption, UiKit::tr(caption_key) + " " + std::to_string(count));
             UiText::fit(caption, {}, UiText::text_height(caption));
             parts.push_back(caption);
         } else {
@@ -306,9 +286,10 @@ void RouteCard::fill() {
     reward_chip("UI_ROUTE_STONES", c.stones, 0, false);
 
     picture(_daric_row, MapIcons::daric_coin());
-    UiText::raw(_daric,
-                engine::fill_template(
-                    "~%s-%s %s", {std::to_string(c.daric_low), std::to_string(c.daric_high), tr("UI_DARIC_UNIT")}));
+    UiText::raw(
+        _daric,
+        engine::fill_template("~%s-%s %s",
+                              {std::to_string(c.daric_low), std::to_string(c.daric_high), UiKit::tr("UI_DARIC_UNIT")}));
     if (!c.consequence_key.empty())
         UiText::key(_consequence, c.consequence_key);
     else {
@@ -317,7 +298,7 @@ void RouteCard::fill() {
     }
     UiText::key(_back_text, "UI_BACK");
     UiText::key(_embark_text, "UI_EMBARK");
-    _embark_text->set_modulate(_embark_text->modulate().with_alpha(_embark_enabled ? 1.0f : 0.4f));
+    UiKit::set_alpha(_embark_text, _embark_enabled ? 1.0f : 0.4f);
 }
 
 float RouteCard::lay_chips(engine::Control* row, float gap) {
