@@ -437,12 +437,12 @@ Ref<SceneTreeTimer> SceneTree::create_timer(double seconds, TimerFlags flags, co
 }
 
 Tween* SceneTree::create_tween() {
-    _tweens.push_back(std::make_unique<Tween>(this, 0));
+    _tweens.push_back(std::make_unique<Tween>(0));
     return _tweens.back().get();
 }
 
 Tween* SceneTree::create_tween_bound(Node* node) {
-    _tweens.push_back(std::make_unique<Tween>(this, node ? node->object_id() : 0));
+    _tweens.push_back(std::make_unique<Tween>(node ? node->object_id() : 0));
     return _tweens.back().get();
 }
 

@@ -43,7 +43,7 @@ float ease_value(float t, Trans trans, Ease ease) {
     return t;
 }
 
-Tween::Tween(SceneTree* tree, ObjectId bound_node) : _tree(tree), _bound(bound_node), _has_bound(bound_node != 0) {}
+Tween::Tween(ObjectId bound_node) : _bound(bound_node), _has_bound(bound_node != 0) {}
 
 void Tween::append(std::unique_ptr<Tweener> tw) {
     bool join = (_parallel_all || _parallel_next) && !_steps.empty();

@@ -20,7 +20,6 @@
 namespace engine {
 
 class Node;
-class SceneTree;
 
 enum class Trans { LINEAR, SINE, QUAD, CUBIC, BACK };
 enum class Ease { IN, OUT, IN_OUT, OUT_IN };
@@ -172,7 +171,9 @@ private:
 
 class Tween : public Object {
 public:
-    Tween(SceneTree* tree, ObjectId bound_node);
+    // Made by SceneTree::create_tween(_bound). Bound to a node (not 0), the tween dies with it
+    // and, in TweenPauseMode::BOUND, pauses with it.
+    explicit Tween(ObjectId bound_node);
 
     template <typename T>
     PropertyTweener<T>& tween_property(const Object* target, std::function<T()> get, std::function<void(T)> set, T to,
@@ -250,7 +251,6 @@ public:
 private:
     void append(std::unique_ptr<Tweener> tw);
 
-    SceneTree* _tree;
     ObjectId _bound;
     bool _has_bound;
     std::vector<std::vector<std::unique_ptr<Tweener>>> _steps;

@@ -69,7 +69,7 @@ struct ShapeHit {
     int shape = 0;                          // its first shape that overlaps
 };
 
-class PhysicsWorld : private TransformWatch {
+class PhysicsWorld final : private TransformWatch {
 public:
     static constexpr float DEFAULT_GRAVITY = 980.0f;  // px/s², downward
 

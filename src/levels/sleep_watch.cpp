@@ -45,7 +45,7 @@ void SleepWatch::watch(engine::Node2D* node, Sleeper* sleeper) {
     Entry e;
     e.node = engine::Ref<engine::Node2D>(node);
     e.sleeper = sleeper;
-    _awake.push_back(std::move(e));
+    _awake.push_back(e);
 }
 
 bool SleepWatch::is_watched(const engine::Node* node) const {
@@ -155,9 +155,9 @@ void SleepWatch::on_physics_step(double delta) {
         // From the back, so the indices taken stay good.
         std::sort(to_sleep.begin(), to_sleep.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [i, x] : to_sleep) {
-            Entry e = std::move(_awake[i]);
+            const Entry e = _awake[i];
             _awake.erase(_awake.begin() + long(i));
-            fall_asleep(std::move(e), x);
+            fall_asleep(e, x);
         }
         if (gone)
             std::erase_if(_awake, [this](const Entry& e) {
@@ -184,7 +184,7 @@ void SleepWatch::fall_asleep(Entry e, float x) {
     e.since_frame = _frame_clock;
     node->set_process_mode(engine::ProcessMode::DISABLED);
     auto at = std::upper_bound(_asleep.begin(), _asleep.end(), x, [](float v, const Entry& o) { return v < o.x; });
-    _asleep.insert(at, std::move(e));
+    _asleep.insert(at, e);
 }
 
 void SleepWatch::wake(Entry& e) {

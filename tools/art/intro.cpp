@@ -17,7 +17,6 @@ namespace art {
 namespace {
 
 using I = UiInk;
-constexpr float PI = engine::PI;
 constexpr Color CLEAR{0, 0, 0, 0};
 
 void mirror(Image& img) {

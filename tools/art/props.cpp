@@ -12,8 +12,6 @@ namespace art {
 
 namespace {
 
-constexpr float PI = engine::PI;
-
 void cage(Image& f, int i) {
     Sketch s(f);
     // Frame 0: the shut cage; frame 1: bars bent open.

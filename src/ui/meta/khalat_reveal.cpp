@@ -32,8 +32,6 @@ using engine::Vector2;
 
 namespace {
 
-constexpr engine::Color OPAQUE{1.0f, 1.0f, 1.0f, 1.0f};
-
 std::string rarity_key(const std::string& rarity) { return "UI_KHALAT_RARITY_" + UiKit::upper(rarity); }
 
 engine::Image equipped_mark() {

@@ -218,7 +218,7 @@ TEST(StyleBoxFlat, ShadowSpreadsAroundAndBelow) {
     s.shadow_offset = {0, 1};
     Vector2i origin;
     const Image image = s.rasterize({10, 10}, 1.0f, &origin);
-    EXPECT_EQ(origin, Vector2i(3, 2));
+    EXPECT_EQ(origin, (Vector2i{3, 2}));
     EXPECT_EQ(image.width(), 16);
     EXPECT_EQ(image.height(), 16);
     EXPECT_GT(image.get_pixel(origin.x + 5, origin.y + 10).a, 0.1f);  // under the panel's bottom edge

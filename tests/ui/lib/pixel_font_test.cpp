@@ -22,7 +22,7 @@ TEST(PixelFont, Measure) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(PixelFont::measure(r.text), engine::Vector2i(r.width, PixelFont::HEIGHT));
+        EXPECT_EQ(PixelFont::measure(r.text), (engine::Vector2i{r.width, PixelFont::HEIGHT}));
     }
 }
 

@@ -102,7 +102,7 @@ TEST(UiIcons, SizesAndEdges) {
     engine::Image fade = UiIcons::edge_gradient(3, false, UiInk::GOLD);
     EXPECT_EQ(fade.height(), 3);
     EXPECT_EQ(fade.get_rgba8(0, 2) & 0xFF, 0u);
-    EXPECT_EQ(UiIcons::card_size(), engine::Vector2i(54, 62));
+    EXPECT_EQ(UiIcons::card_size(), (engine::Vector2i{54, 62}));
     EXPECT_EQ(UiIcons::rank_seal("S").width(), 36);
     EXPECT_EQ(UiIcons::aim_ring(0).width(), 74);
     EXPECT_EQ(UiIcons::aim_nub().width(), 12);
