@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache libsdl2-dev libstb-dev libfreetype-dev
   libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libgtest-dev
   libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl-mesa0 libvorbis-dev xvfb xauth openssl python3
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
