@@ -2,103 +2,18 @@
 // table in docs/ARCHITECTURE.md, so the page and the rule cannot drift apart.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
-#include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/build_paths.hpp"
+#include "architecture/layering_check.hpp"
 #include "support/source_scan.hpp"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-struct Floor {
-    std::string prefix;
-    int number;
-};
-
-// The fenced block tagged "floors": one floor a line, its number, then its path prefixes.
-std::vector<Floor> parse_floors(const std::string& page) {
-    std::vector<Floor> floors;
-    std::istringstream in(page);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (!inside) {
-            inside = line == "```floors";
-            continue;
-        }
-        if (line.starts_with("```")) break;
-        std::istringstream words(line);
-        int number = 0;
-        if (!(words >> number)) continue;
-        for (std::string prefix; words >> prefix;) floors.push_back({prefix, number});
-    }
-    return floors;
-}
-
-// The floor of a path: that of the longest prefix it starts with.
-std::optional<int> floor_of(const std::vector<Floor>& floors, const std::string& path) {
-    const Floor* best = nullptr;
-    for (const Floor& f : floors)
-        if (path.starts_with(f.prefix) && (!best || f.prefix.size() > best->prefix.size())) best = &f;
-    if (!best) return std::nullopt;
-    return best->number;
-}
-
-// Every rule broken by the files (path relative to the checkout → text): "<file>:<line> ..." for
-// an include of a higher floor, and for a file or an include that stands on no floor.
-std::vector<std::string> violations(const std::vector<Floor>& floors, const std::map<std::string, std::string>& files) {
-    static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
-    std::vector<std::string> out;
-    for (const auto& [path, text] : files) {
-        const std::optional<int> own = floor_of(floors, path);
-        if (!own) {
-            out.push_back(path + " stands on no floor");
-            continue;
-        }
-        std::istringstream in(text);
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string target = m[1].str();
-            const std::optional<int> theirs = floor_of(floors, target);
-            if (!theirs)
-                out.push_back(path + ":" + std::to_string(n) + " includes " + target + ", which stands on no floor");
-            else if (*theirs > *own)
-                out.push_back(path + ":" + std::to_string(n) + " (floor " + std::to_string(*own) + ") includes " +
-                              target + " (floor " + std::to_string(*theirs) + ")");
-        }
-    }
-    return out;
-}
-
-using source_scan::read_file;
-
-// The game's sources: every .hpp and .cpp under the folders that make the program.
-std::map<std::string, std::string> game_sources() {
-    const fs::path root = engine::build_paths::source_dir();
-    std::map<std::string, std::string> files;
-    for (const char* folder : {"engine", "services", "src", "app"})
-        for (const fs::path& file : source_scan::source_files(folder))
-            files[fs::relative(file, root).generic_string()] = read_file(file);
-    return files;
-}
-
-const std::vector<Floor>& documented_floors() {
-    static const std::vector<Floor> floors =
-        parse_floors(read_file(fs::path(engine::build_paths::source_dir()) / "docs/ARCHITECTURE.md"));
-    return floors;
-}
-
-}  // namespace
+using layering_check::documented_floors;
+using layering_check::Floor;
+using layering_check::floor_of;
+using layering_check::parse_floors;
+using layering_check::violations;
 
 // A small house of three floors: each kind of break is found, and what is allowed passes.
 TEST(Layering, TheCheckFindsEveryKindOfBreak) {
@@ -139,7 +54,7 @@ TEST(Layering, NoFileIncludesAFloorAboveItsOwn) {
     const std::vector<Floor>& floors = documented_floors();
     // The page must hold the table, and the scan must see the code, or this proves nothing.
     ASSERT_GE(floors.size(), 10u) << "docs/ARCHITECTURE.md has no ```floors block";
-    const std::map<std::string, std::string> files = game_sources();
+    const std::map<std::string, std::string> files = source_scan::read_sources({"engine", "services", "src", "app"});
     ASSERT_TRUE(files.count("src/levels/mission_runner.cpp"));
     ASSERT_TRUE(files.count("app/main.cpp"));
     ASSERT_GT(files.size(), 300u);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +31,16 @@ inline std::string read_file(const std::filesystem::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Every .cpp and .hpp under the folders, by path relative to the checkout → text.
+inline std::map<std::string, std::string> read_sources(std::initializer_list<const char*> folders) {
+    const std::filesystem::path root = engine::build_paths::source_dir();
+    std::map<std::string, std::string> files;
+    for (const char* folder : folders)
+        for (const std::filesystem::path& file : source_files(folder))
+            files[std::filesystem::relative(file, root).generic_string()] = read_file(file);
+    return files;
 }
 
 }  // namespace source_scan
