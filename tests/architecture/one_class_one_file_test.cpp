@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "architecture/member_scan.hpp"
+#include "support/source_scan.hpp"
 
 using member_scan::classes_defined_in;
 using member_scan::spread_classes;
@@ -76,4 +77,15 @@ TEST(OneClassOneFile, OnlyAClassOverTwoCppFilesIsSpread) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(spread_classes(r.files), r.spread);
     }
+}
+
+TEST(OneClassOneFile, NoClassIsSpreadOverTwoCppFiles) {
+    const std::map<std::string, std::string> files =
+        source_scan::read_sources({"engine", "services", "src", "app", "tools", "bench", "tests"});
+    // The scan must see the code, or this proves nothing.
+    ASSERT_GT(files.size(), 500u);
+    ASSERT_TRUE(files.count("src/levels/sleep_watch.cpp"));
+    ASSERT_TRUE(
+        classes_defined_in(files.at("src/levels/sleep_watch.cpp"), "src/levels/sleep_watch.cpp").count("SleepWatch"));
+    for (const std::string& line : spread_classes(files)) ADD_FAILURE() << line;
 }
