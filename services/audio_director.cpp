@@ -34,8 +34,6 @@ const AudioDirector::Track* find_track(const std::array<AudioDirector::Track, N>
 
 }  // namespace
 
-// ---- Construction and the frame ----
-
 AudioDirector::AudioDirector(engine::Mixer& mixer) : engine::Node("AudioDirector"), _mixer(mixer) {
     // Its voices, fades, ramps and its child conductor go on while the game is paused.
     set_process_mode(engine::ProcessMode::ALWAYS);
@@ -154,8 +152,6 @@ void AudioDirector::apply_ambience() {
     }
 }
 
-// ---- Fades ----
-
 engine::Ref<engine::Tween> AudioDirector::fade(const std::vector<Lane>& lanes, std::function<void()> done) {
     if (!is_inside_tree()) {  // nothing advances time outside a tree: land at once
         for (const Lane& l : lanes) l.player->set_volume_db(l.to_db);
@@ -191,8 +187,6 @@ std::vector<AudioDirector::Lane> AudioDirector::sounding_tracks_to(float db, dou
         if (p->is_playing()) lanes.push_back({p.get(), db, seconds});
     return lanes;
 }
-
-// ---- Streams ----
 
 std::shared_ptr<engine::AudioStream> AudioDirector::fetch_file(const std::string& cache_key, const std::string& path,
                                                                bool loop, std::string* error) {
@@ -256,8 +250,6 @@ float AudioDirector::trim_db(std::string_view cue) {
 bool AudioDirector::is_cue(std::string_view cue) {
     return std::any_of(SFX.begin(), SFX.end(), [cue](const Cue& c) { return c.id == cue; });
 }
-
-// ---- Cues ----
 
 void AudioDirector::play(std::string_view key, float volume_db, float pitch_scale) {
     const std::string id(key);
@@ -374,8 +366,6 @@ void AudioDirector::stop_all_loops() {
     for (auto& [id, player] : _loops) player->stop();
 }
 
-// ---- Buses ----
-
 engine::BusId AudioDirector::bus(std::string_view name) const { return _mixer.bus_index(name); }
 
 void AudioDirector::set_bus_db(std::string_view bus_name, float db) {
@@ -415,8 +405,6 @@ void AudioDirector::apply_volume_step(std::string_view bus_name, float base_db, 
     set_bus_muted(bus_name, false);
     set_bus_db(bus_name, volume_step_db(base_db, step));
 }
-
-// ---- Music ----
 
 bool AudioDirector::is_music_playing() const {
     return _track[0]->is_playing() || _track[1]->is_playing() || (_bed_started && _bed_level.target > 0.0f);
@@ -613,8 +601,6 @@ void AudioDirector::end_sting_duck() {
     duck_music_to(0.0f, STING_DUCK_OUT);
 }
 
-// ---- Stings and the muster ----
-
 void AudioDirector::play_sting(std::string_view key, float duck_db) {
     std::shared_ptr<engine::AudioStream> stream = fetch_track(key);
     if (!stream) return;
@@ -707,8 +693,6 @@ void AudioDirector::fade_chant_out(double seconds) {
     }
     if (chant->is_playing()) _chant_fade = fade({{chant, SILENT_DB, seconds}}, [chant]() { chant->stop(); });
 }
-
-// ---- The end ----
 
 void AudioDirector::shutdown() {
     if (_ended) return;

@@ -169,7 +169,6 @@ public:
     // The installed service; null before start-up and in tests that installed none.
     static AudioDirector* instance() { return ServiceSlot<AudioDirector>::get(); }
 
-    // ---- Cues ----
     // One-shot cue: level = trim + volume_db, pitch = pitch_scale. Unknown ids and files that
     // do not load cost a warning and nothing else.
     void play(std::string_view key, float volume_db = 0.0f, float pitch_scale = 1.0f);
@@ -190,7 +189,6 @@ public:
     void stop_all_sfx();  // the 12 voices, their cue ids and the retrigger record
     void stop_all_loops();
 
-    // ---- Buses ----
     // Both do nothing for a bus that does not exist. A level set on "SFX" during a muster
     // becomes the level the bus returns to afterwards; until then the bus sits 2.5 dB lower.
     // "Music" is always the level set plus the offset of a sting's duck, falling or rising.
@@ -203,7 +201,6 @@ public:
     // Step 0 mutes the bus and leaves its level; steps 1 to 8 unmute it at volume_step_db().
     void apply_volume_step(std::string_view bus_name, float base_db, int step);
 
-    // ---- Music ----
     // Starts a track (cross-fading from the one that plays) or, for `theme`, the bed. The key
     // already playing is not restarted unless a muster is active (it is released first).
     void play_music(std::string_view key, double fade_in = 1.5);
@@ -240,7 +237,7 @@ public:
     float get_music_base_db() const { return _music_base_db; }
     const std::string& get_sting_key() const { return _sting_key; }  // the sting last played
 
-    // ---- For the conductor, tests and tools ----
+    // Read by the sound conductor, tests and tools.
     double clock() const { return _clock; }
     engine::Mixer& mixer() const { return _mixer; }
     SoundConductor* conductor() const;

@@ -279,8 +279,6 @@ void SaveService::detach() {
     _tree = nullptr;
 }
 
-// ---- The file format ----
-
 JsonValue SaveService::default_data() {
     // clang-format off
     JsonValue meta = {
@@ -341,8 +339,6 @@ JsonValue SaveService::new_envelope() const {
         {"updated_at", now},
     };
 }
-
-// ---- Loading ----
 
 SaveService::FileTest SaveService::test_file(const std::string& path) const {
     if (!Files::exists(path)) return {"missing", {}};
@@ -506,8 +502,6 @@ void SaveService::wipe() {
 
 std::string SaveService::export_json() const { return pretty_text(_data); }
 
-// ---- Writing ----
-
 void SaveService::save_game(WriteWhen when) {
     if (_read_only || _save_unopenable) return;
     _dirty = true;
@@ -592,8 +586,6 @@ void SaveService::mark(const char* section) {
     save_game(WriteWhen::AFTER_WAIT);
 }
 
-// ---- Sections ----
-
 const JsonValue* SaveService::meta() const { return child(child(&_data, "data"), "meta"); }
 
 JsonValue& SaveService::meta_for_change() { return object_member(object_member(_data, "data"), "meta"); }
@@ -611,8 +603,6 @@ void SaveService::append_once_and_mark(const char* list_key, const char* sub_key
     append_once(array_member(holder, sub_key ? sub_key : list_key), id);
     mark(section);
 }
-
-// ---- Campaign ----
 
 JsonValue SaveService::node_state(const std::string& node_id) const {
     const JsonValue* entry = child(child(child(meta(), "campaign"), "nodes"), node_id);
@@ -674,8 +664,6 @@ SaveService::Ids SaveService::chosen_edges() const {
     return strings_of(child(child(meta(), "campaign"), "chosen_edges"));
 }
 
-// ---- Currency ----
-
 int64_t SaveService::daric_balance() const {
     const JsonValue* c = child(meta(), "currency");
     return sat_sub(whole_or(child(c, "darics_earned_total"), 0), whole_or(child(c, "darics_spent_total"), 0));
@@ -715,8 +703,6 @@ bool SaveService::spend_pages(int64_t n) {
     return true;
 }
 
-// ---- Upgrade trees ----
-
 bool SaveService::has_tree_node(const std::string& hero_id, const std::string& node_id) const {
     return holds(child(child(meta(), "trees"), hero_id), node_id);
 }
@@ -729,8 +715,6 @@ void SaveService::unlock_tree_node(const std::string& hero_id, const std::string
 SaveService::Ids SaveService::tree_nodes(const std::string& hero_id) const {
     return strings_of(child(child(meta(), "trees"), hero_id));
 }
-
-// ---- Perks and feats ----
 
 bool SaveService::perk_unlocked(const std::string& perk_id) const {
     return holds(child(child(meta(), "perks"), "unlocked"), perk_id);
@@ -774,8 +758,6 @@ int64_t SaveService::bump_feat(const std::string& feat_id, int64_t by) {
 
 SaveService::Ids SaveService::unlocked_perks() const { return strings_of(child(child(meta(), "perks"), "unlocked")); }
 
-// ---- Robes ----
-
 bool SaveService::has_cosmetic(const std::string& drop_id) const {
     return child(child(child(meta(), "cosmetics"), "unlocked"), drop_id) != nullptr;
 }
@@ -809,16 +791,12 @@ std::string SaveService::cosmetic_rarity(const std::string& drop_id) const {
     return text_or(child(child(child(child(meta(), "cosmetics"), "unlocked"), drop_id), "rarity"));
 }
 
-// ---- Hero choice ----
-
 std::string SaveService::hero_selected() const { return text_or(child(meta(), "hero_selected")); }
 
 void SaveService::set_hero_selected(const std::string& hero_id) {
     meta_for_change()["hero_selected"] = hero_id;
     mark(HERO);
 }
-
-// ---- Freed civilians ----
 
 bool SaveService::is_freed(const std::string& civ_id) const {
     return is_true(child(child(child(meta(), "freed"), civ_id), "freed"));
@@ -862,8 +840,6 @@ void SaveService::mark_milestone_paid(const std::string& milestone_id) {
     append_once_and_mark("freed_milestones_paid", nullptr, milestone_id, FREED);
 }
 
-// ---- Named values ----
-
 JsonValue SaveService::stat(const std::string& key, const JsonValue& default_value) const {
     const JsonValue* v = child(child(meta(), "stats"), key);
     return v ? *v : default_value;
@@ -873,8 +849,6 @@ void SaveService::set_stat(const std::string& key, const JsonValue& value) {
     object_member(meta_for_change(), "stats")[key] = value;
     mark(STATS);
 }
-
-// ---- Reserved sections ----
 
 int64_t SaveService::kit_count(const std::string& item_id) const {
     return whole_or(child(child(child(meta(), "kit"), "owned"), item_id), 0);

@@ -153,7 +153,7 @@ void Mixer::poll(double real_seconds) {
     for (VoiceId id : finished) voice_finished.emit(id);
 }
 
-// ---- Buses (game thread) ----
+// Everything from here down to render() runs on the game thread.
 
 BusId Mixer::add_bus(std::string name) {
     if (BusId existing = bus_index(name); existing >= 0) return existing;
@@ -260,8 +260,6 @@ const BusEffect* Mixer::bus_effect(BusId bus, int index) const {
     if (!is_bus(bus) || index < 0 || index >= bus_effect_count(bus)) return nullptr;
     return &_buses[size_t(bus)].effects[size_t(index)];
 }
-
-// ---- Voices (game thread) ----
 
 VoiceId Mixer::play(const PlayRequest& request) {
     const std::vector<VoiceId> ids = play_together({&request, 1});
@@ -371,8 +369,6 @@ void Mixer::set_voice_pitch(VoiceId voice, float pitch) {
     send({&c, 1});
 }
 
-// ---- Queue plumbing (game thread) ----
-
 void Mixer::send(std::span<const Command> commands) {
     if (commands.empty()) return;
     _commands_sent += commands.size();
@@ -397,7 +393,8 @@ void Mixer::free_retired() {
     std::erase_if(_retired, [done](const Retired& r) { return r.after_command <= done; });
 }
 
-// ---- Rendering thread ----
+// The rendering side: the audio device's thread renders blocks, or render() does on the caller's
+// when there is no device. Each block first applies the commands queued since the one before.
 
 std::vector<float> Mixer::render(int frames) {
     std::vector<float> out(size_t(std::max(frames, 0)) * CHANNELS);

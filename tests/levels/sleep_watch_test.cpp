@@ -214,8 +214,6 @@ TEST(SleepWatch, AStripThatSleptShowsTheFrameItWouldHaveReached) {
     EXPECT_EQ(slept->frame(), played->frame());
 }
 
-// ---- The real mission ----
-
 Acolyte* farthest_acolyte(MissionRunner& runner) {
     Acolyte* far = nullptr;
     for (engine::Node* n : runner.tree()->nodes_in_group(Groups::ENEMIES))

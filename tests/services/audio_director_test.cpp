@@ -346,8 +346,6 @@ TEST(AudioDirector, CueLogStateLines) {
               }));
 }
 
-// ---- Music ----
-
 TEST(AudioDirector, TitleFadesInAfterTheFirstFrame) {
     Rig rig;
     EXPECT_EQ(rig.director->get_music_key(), "");

@@ -24,8 +24,6 @@ using I = UiInk;
 constexpr float PI = engine::PI;
 constexpr Color CLEAR{0, 0, 0, 0};
 
-// ---- Lettering --------------------------------------------------------------------------
-
 // A line of text in one of the packaged faces as a mask of whole pixels: shaped by the engine
 // (Persian letters join and run right to left), each glyph rasterised without smoothing.
 // `tracking` px go between glyphs (0 for a joined script). Cropped to its ink.
@@ -143,8 +141,6 @@ void wordmark(Image& f, bool persian) {
     s.outline(I::INK);
 }
 
-// ---- Marks ------------------------------------------------------------------------------
-
 // The publisher's seal: a flame in a gold ring, 14 px.
 void seal(Sketch& s, V c) {
     s.fill(s.ellipse(c, 7.0f, 7.0f), I::INK);
@@ -192,8 +188,6 @@ void pub_domain(Image& f, int) {
     }
     s.outline(I::INK);
 }
-
-// ---- The warden's card ------------------------------------------------------------------
 
 void card_warden(Image& f, int) {
     Sketch s(f);
@@ -259,8 +253,6 @@ void card_warden(Image& f, int) {
     UiInk::frame(f, 0, 0, f.width(), f.height(), I::GOLD);
     UiInk::frame(f, 1, 1, f.width() - 2, f.height() - 2, I::INK);
 }
-
-// ---- The campaign map's plate -----------------------------------------------------------
 
 // The plateau from Ecbatana to Sistan at twice the map's world size: the same notched land and
 // waters as the map's own drawn plate, with the Zagros, the two deserts, the Hamun, rivers and

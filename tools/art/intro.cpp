@@ -73,8 +73,7 @@ void whole_zone(Image& f, const PlateTheme& t) {
     }
 }
 
-// ---- Beat 1 and 3: the candles ----------------------------------------------------------
-
+// The intro's first and third beats: the candles.
 void candle_flame(Image& f, int i) {
     Sketch s(f);
     // The light it casts, faint, about the flame.
@@ -91,8 +90,7 @@ void candle_flame(Image& f, int i) {
     s.px(int(b.x + sway[i]), int(b.y - tall[i]), I::FLAME);
 }
 
-// ---- Beat 2: the accounting -------------------------------------------------------------
-
+// The second beat: the accounting.
 const PlateTheme& accounting() {
     static const PlateTheme t = [] {
         PlateTheme c = zone("m1_cold");
@@ -186,8 +184,7 @@ void clergy_sil(Image& f, int i) {
     s.outline(I::VOID);
 }
 
-// ---- Beat 4: the earth remembers --------------------------------------------------------
-
+// The fourth beat: the earth remembers.
 void b4_earth(Image& f, int) {
     Sketch s(f);
     const int ground = 46;
@@ -260,8 +257,7 @@ void b4_earth(Image& f, int) {
     }
 }
 
-// ---- Beat 5: the ranks open their eyes --------------------------------------------------
-
+// The fifth beat: the ranks open their eyes.
 void b5_ranks(Image& f, int) {
     Sketch s(f);
     // A night sky that pales to lapis at the horizon behind the ranks, so they stand dark on it.
@@ -328,8 +324,7 @@ void farr_glint(Image& f, int i) {
     }
 }
 
-// ---- Beat 6: the crossing ---------------------------------------------------------------
-
+// The sixth beat: the crossing.
 // The seam: a jagged fissure of light, gold-white at its heart, its flecks jumping frame by frame.
 void seam_crack(Image& f, int i) {
     Sketch s(f);
@@ -358,8 +353,7 @@ void seam_crack(Image& f, int i) {
     }
 }
 
-// ---- Beat 7 and the title: the hall of the column ---------------------------------------
-
+// The seventh beat and the title: the hall of the column.
 // A hero of the column striding to the front, half again life size.
 void hero_step(Image& f, HeroRig rig, int i) {
     Image fig = hero_figure(rig, 1.5f, f.width(), f.height(), f.height() / 2 - 2, i, false);

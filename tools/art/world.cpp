@@ -17,8 +17,6 @@ namespace {
 
 constexpr float PI = engine::PI;
 
-// ---- Tiles ------------------------------------------------------------------------------
-
 struct Cell {
     Image& img;
     int ox, oy;  // top-left of the cell in the atlas
@@ -360,8 +358,6 @@ void paint_atlas(Image& img, const Theme& t) {
         }
     }
 }
-
-// ---- Plates -----------------------------------------------------------------------------
 
 // A height that repeats every PLATE_W px: a sum of sines of whole periods plus smooth noise.
 float ridge(int x, float base, float amp, uint32_t seed, int periods) {

@@ -97,8 +97,6 @@ void Autopilot::note_cage(engine::Node* node) {
     if (cage) _cages.emplace_back(static_cast<engine::Node2D*>(node));
 }
 
-// ---- Commentary ----
-
 void Autopilot::listen() {
     stop_listening();
     Events* bus = Events::instance();
@@ -186,8 +184,6 @@ void Autopilot::print_summary() const {
                       engine::strfmt("%d points, best chain %d", _score, _best_chain));
 }
 
-// ---- Holding and pulsing actions ----
-
 void Autopilot::hold(std::string_view action) {
     if (std::find(_held.begin(), _held.end(), action) != _held.end()) return;
     _held.emplace_back(action);
@@ -240,8 +236,6 @@ void Autopilot::tick_pulses(float dt) {
         }
     }
 }
-
-// ---- Sensing ----
 
 void Autopilot::sense_enemies(const Player& hero) {
     const Vector2 at = hero.global_position();
@@ -348,8 +342,6 @@ bool Autopilot::hoverer_overhead(const Player&) const {
     }
     return false;
 }
-
-// ---- Playing ----
 
 void Autopilot::_physics_process(double delta) {
     Player* hero = _hero.get();

@@ -30,7 +30,6 @@ public:
     static constexpr const char* HIT_SPARK = "assets/sprites/fx/hit_spark_2.png";
     static constexpr int HIT_SPARK_FRAMES = 2;
 
-    // ---- Outlets ----
     // A one-shot cue `volume_db` louder at `pitch` times its rate.
     static void play(std::string_view cue, float volume_db = 0.0f, float pitch = 1.0f);
     // A one-shot cue at a random pitch within ± `cents_spread` cents.
@@ -59,7 +58,6 @@ public:
     // Empty functions stop listening.
     static void listen(CueListener cues, DropListener drops);
 
-    // ---- Building ----
     // A filled polygon child in one colour.
     static engine::Polygon2D* polygon(engine::Node* parent, std::string name, std::vector<Vector2> points,
                                       Color colour);
@@ -81,7 +79,6 @@ public:
     // Whether a file of the packaged data exists (a relative path).
     static bool has_data_file(std::string_view path);
 
-    // ---- Property animations ----
     using FloatStep = engine::PropertyTweener<float>;
     using VectorStep = engine::PropertyTweener<Vector2>;
     using ColorStep = engine::PropertyTweener<Color>;

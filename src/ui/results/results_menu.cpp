@@ -84,8 +84,6 @@ constexpr float DEGREE = 3.14159265358979f / 180.0f;
 
 }  // namespace
 
-// ---- The run clock ----
-
 int ResultsMenu::run_score() { return run().score; }
 const JsonValue& ResultsMenu::run_stats() { return run().stats; }
 const ResultsMenu::Ids& ResultsMenu::fallen() { return run().fallen; }
@@ -111,8 +109,6 @@ void ResultsMenu::hold_settlement_for_tests(CampaignFlow::Settlement settlement)
 }
 
 bool ResultsMenu::is_pilot_run() { return Autopilot::pilot_requested() && UiQa::screen().empty(); }
-
-// ---- The grade ----
 
 int ResultsMenu::rank_points(int score, int heroes_left, double seconds, int max_combo) {
     const int saved = static_cast<int>(std::floor(std::max(0.0, PAR_SECONDS - seconds)));
@@ -178,8 +174,6 @@ std::vector<ResultsMenu::Placed> ResultsMenu::flow(const std::vector<float>& wid
     }
     return out;
 }
-
-// ---- The screen ----
 
 ResultsMenu::ResultsMenu() : engine::CanvasLayer("ResultsMenu") {
     _layer = LAYER;
@@ -318,8 +312,6 @@ std::optional<CampaignFlow::Settlement> ResultsMenu::settle() {
     if (result) r.settlement = result;
     return result;
 }
-
-// ---- Plates ----
 
 void ResultsMenu::clear_plate() {
     if (MenuPlate* old = _plate.get()) old->queue_free();  // with its seal and payout lines
@@ -720,8 +712,6 @@ std::vector<engine::Control*> ResultsMenu::toasts() const {
         if (engine::Control* t = toast.get()) out.push_back(t);
     return out;
 }
-
-// ---- Leaving a plate ----
 
 void ResultsMenu::choose(const std::string& id) {
     if (id == FALL_OUT)

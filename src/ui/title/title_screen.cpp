@@ -112,8 +112,6 @@ std::string build_tag_text() { return engine::fill_template(UiKit::tr("UI_BUILD_
 
 }  // namespace
 
-// ---- The game's link to the update services ----
-
 void TitleUpdateLink::start_release_check() {
     if (AppUpdateService* service = AppUpdateService::instance()) service->check_now();
 }
@@ -149,8 +147,6 @@ bool TitleUpdateLink::installer_plugin_present() const {
 }
 
 std::string TitleUpdateLink::platform_name() const { return engine::Os::platform_name(); }
-
-// ---- The screen ----
 
 TitleScreen::TitleScreen() : engine::Control("title") { set_mouse_filter(engine::MouseFilter::IGNORE); }
 

@@ -242,8 +242,6 @@ void TouchControls::on_grenades(int count) {
     _grenade->set_visible(count > 0);
 }
 
-// ---- events ---------------------------------------------------------------------------------
-
 void TouchControls::_input(engine::InputEvent& event) {
     // Retired after the win: the tally's rows below take the touches, and the hero stays put.
     if (!_active || _retired) return;
@@ -309,8 +307,6 @@ void TouchControls::drag(engine::InputEventDrag& d) {
         return;
     d.set_handled();
 }
-
-// ---- run pad --------------------------------------------------------------------------------
 
 void TouchControls::run_down(int finger, Vector2 p) {
     _slots[size_t(Slot::RUN)] = finger;
@@ -382,8 +378,6 @@ void TouchControls::release_run() {
     _left = _right = false;
 }
 
-// ---- aim stick ------------------------------------------------------------------------------
-
 void TouchControls::aim_down(int finger, Vector2 p) {
     _slots[size_t(Slot::AIM)] = finger;
     _aim_origin = p;
@@ -420,8 +414,6 @@ void TouchControls::release_aim() {
     _nub->hide();
     if (TouchDrivable* h = hero()) h->set_aim_input({});
 }
-
-// ---- pot button -----------------------------------------------------------------------------
 
 Vector2 TouchControls::pot_centre() const {
     return _grenade->position() + Vector2{float(GRENADE_RADIUS), float(GRENADE_RADIUS)};
@@ -479,8 +471,6 @@ void TouchControls::abort_pot() {
     release(GRENADE);
 }
 
-// ---- sling ----------------------------------------------------------------------------------
-
 void TouchControls::sling_up(Vector2 p) {
     _slots[size_t(Slot::SLING)] = -1;
     if (_sling_age > SLING_TAP_TIME || (p - _sling_origin).length() > SLING_TAP_SLOP) return;
@@ -518,8 +508,6 @@ void TouchControls::show_sling_mark(Vector2 p) {
     t->chain().tween_callback([mark] { mark->hide(); });
     _mark_tween = t;
 }
-
-// ---- pause, win, frames ---------------------------------------------------------------------
 
 void TouchControls::let_go_of_everything() {
     if (_slots[size_t(Slot::RUN)] >= 0 || _left || _right || _flick_jump) release_run();
