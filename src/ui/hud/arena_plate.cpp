@@ -8,6 +8,7 @@
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 ArenaPlate::ArenaPlate() : engine::Panel("ArenaPlate") {}
@@ -20,7 +21,7 @@ void ArenaPlate::_ready() {
 
 void ArenaPlate::set_count(int count) {
     show();
-    UiText::raw(_arena_text, engine::fill_template(HudKit::tr("UI_ARENA_COUNTER"), {std::to_string(count)}));
+    UiText::raw(_arena_text, engine::fill_template(UiKit::tr("UI_ARENA_COUNTER"), {std::to_string(count)}));
     float w = HudKit::text_w(_arena_text) + 2 * HudKit::PAD;
     float h = std::max(float(UiInk::band(UiI18n::SIZE_BODY)), UiText::text_height(_arena_text) + 2 * HudKit::LEAD);
     set_size({w, h});

@@ -6,6 +6,7 @@
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 BannerPlate::BannerPlate() : engine::Panel("BannerPlate") {}
@@ -18,7 +19,7 @@ void BannerPlate::_ready() {
 
 void BannerPlate::follow(engine::Label* banner_label) {
     _banner_label = banner_label;
-    if (banner_label) HudKit::set_alpha(banner_label, 0.0f);
+    if (banner_label) UiKit::set_alpha(banner_label, 0.0f);
 }
 
 bool BannerPlate::take_text() {
@@ -41,7 +42,7 @@ bool BannerPlate::take_text() {
 void BannerPlate::fade_in() {
     show();
     _banner_shown = true;
-    HudKit::set_alpha(this, 0.0f);
+    UiKit::set_alpha(this, 0.0f);
     engine::Tween* t = create_tween();
     HudKit::fade(t, this, 1.0f, BANNER_FADE);
     _banner_fade = t;

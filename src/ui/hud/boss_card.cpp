@@ -5,12 +5,13 @@
 #include "engine/ui/texture_rect.hpp"
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 
 BossCard::BossCard() : HudBox("BossCard") { set_mouse_filter(engine::MouseFilter::IGNORE); }
 
 void BossCard::_ready() {
     _boss_back = HudKit::plate(this, "Back");
-    _boss_art = HudKit::image(this, "Art", UiInk::new_image(1, 1));
+    _boss_art = UiKit::picture(this, "Art", UiInk::new_image(1, 1), engine::StretchMode::KEEP);
     _boss_art->set_position({HudKit::PAD, HudKit::PAD});
     hide();
 }
@@ -29,7 +30,7 @@ void BossCard::load_art() {
 void BossCard::enter() {
     HudKit::kill(_card_anim);
     show();
-    HudKit::set_alpha(this, 0.0f);
+    UiKit::set_alpha(this, 0.0f);
     set_scale({1.08f, 1.08f});
     HudKit::size_check(this, {40, 40});
     engine::Tween* t = create_tween();

@@ -11,6 +11,7 @@
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 namespace {
@@ -27,8 +28,9 @@ void ColumnPlate::_ready() {
     HudKit::dress(this);
     set_position(COLUMN_HOME);
     for (int i = 0; i < COLUMN_CAP; ++i) {
-        _portraits[size_t(i)] = HudKit::image(this, "Portrait" + std::to_string(i),
-                                              UiInk::new_image(UiIcons::PORTRAIT_SIZE.x, UiIcons::PORTRAIT_SIZE.y));
+        _portraits[size_t(i)] = UiKit::picture(this, "Portrait" + std::to_string(i),
+                                               UiInk::new_image(UiIcons::PORTRAIT_SIZE.x, UiIcons::PORTRAIT_SIZE.y),
+                                               engine::StretchMode::KEEP);
         _portraits[size_t(i)]->set_position({PAD + PORTRAIT_STEP * float(i), PAD});
     }
     _count = UiText::label(this, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
@@ -56,7 +58,7 @@ bool ColumnPlate::rebuild() {
         _portraits[size_t(i)]->set_texture(portrait_texture(std::string(m.id), std::string(m.rig), i < _alive));
     }
     UiText::raw(_count,
-                HudKit::tr("GAMEPLAY_STAT_COLUMN") + " " + std::to_string(_alive) + "/" + std::to_string(COLUMN_CAP));
+                UiKit::tr("GAMEPLAY_STAT_COLUMN") + " " + std::to_string(_alive) + "/" + std::to_string(COLUMN_CAP));
 
     float old_width = size().x;
     float width = std::max(2 * PAD + PORTRAIT_STEP * COLUMN_CAP - 1, HudKit::text_w(_count) + 2 * PAD);

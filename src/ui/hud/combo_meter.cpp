@@ -8,6 +8,7 @@
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 ComboMeter::ComboMeter() : HudBox("ComboMeter") { set_mouse_filter(engine::MouseFilter::IGNORE); }
@@ -15,7 +16,7 @@ ComboMeter::ComboMeter() : HudBox("ComboMeter") { set_mouse_filter(engine::Mouse
 void ComboMeter::_ready() {
     _combo_mult = UiText::label(this, UiI18n::SIZE_DISPLAY, UiInk::GOLD_LIGHT, true, true);
     _combo_chain = UiText::label(this, UiI18n::SIZE_BODY, UiInk::SAFFRON, true);
-    HudKit::set_alpha(this, 0.0f);
+    UiKit::set_alpha(this, 0.0f);
 }
 
 void ComboMeter::set_shown(bool on) {
@@ -33,7 +34,7 @@ void ComboMeter::set_chain(int count, int mult) {
         return;
     }
     UiText::raw(_combo_mult, "\u00D7" + std::to_string(mult));
-    UiText::raw(_combo_chain, engine::fill_template(HudKit::tr("UI_COMBO_CHAIN"), {std::to_string(count)}));
+    UiText::raw(_combo_chain, engine::fill_template(UiKit::tr("UI_COMBO_CHAIN"), {std::to_string(count)}));
     float mh = HudKit::text_h(_combo_mult);
     _combo_mult->set_position({-std::round(HudKit::text_w(_combo_mult) / 2), 0});
     _combo_mult->set_size({HudKit::text_w(_combo_mult), mh});

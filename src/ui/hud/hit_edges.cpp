@@ -8,6 +8,7 @@
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 
 HitEdges::HitEdges(engine::Control* hud) {
     // 0 left, 1 right (mirrored), 2 top, 3 bottom (mirrored).
@@ -21,8 +22,8 @@ HitEdges::HitEdges(engine::Control* hud) {
                     flipped.set_pixel(strip.width() - 1 - x, strip.height() - 1 - y, strip.get_pixel(x, y));
             strip = flipped;
         }
-        _edges[size_t(i)] = HudKit::image(hud, "HitEdge" + std::to_string(i), strip, engine::StretchMode::SCALE);
-        HudKit::set_alpha(_edges[size_t(i)], 0.0f);
+        _edges[size_t(i)] = UiKit::picture(hud, "HitEdge" + std::to_string(i), strip, engine::StretchMode::SCALE);
+        UiKit::set_alpha(_edges[size_t(i)], 0.0f);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "src/ui/lib/ui_haptics.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -140,14 +141,14 @@ void Hud::listen() {
     bus->score_changed.connect(this, [this](int total) { _score->set_target(total); });
     bus->combo_changed.connect(this, [this](int count, int mult) { _combo->set_chain(count, mult); });
     bus->style_bonus.connect(this, [this](const std::string& kind, int points, Vector2 pos) {
-        std::string word = HudKit::tr(kind == "sagaris" ? "UI_STYLE_SAGARIS" : "UI_STYLE_AIRBORNE");
+        std::string word = UiKit::tr(kind == "sagaris" ? "UI_STYLE_SAGARIS" : "UI_STYLE_AIRBORNE");
         popup(engine::strfmt("+%d %s", points, word), pos, UiInk::GOLD);
     });
     bus->enemy_killed_by.connect(this, [this](int points, const std::string& kind, Vector2 pos) {
         if (kind == "melee") UiHaptics::light();
         if (points > 0) popup("+" + std::to_string(points), pos, UiInk::SAFFRON);
     });
-    bus->captive_freed.connect(this, [this](Vector2 pos) { popup(HudKit::tr("UI_IMMORTAL_FREED"), pos, UiInk::GOLD); });
+    bus->captive_freed.connect(this, [this](Vector2 pos) { popup(UiKit::tr("UI_IMMORTAL_FREED"), pos, UiInk::GOLD); });
     bus->checkpoint_reached.connect(this, [this](Vector2 pos) { on_checkpoint(pos); });
     bus->player_died.connect(this, [this] {
         UiHaptics::medium();
@@ -188,8 +189,8 @@ void Hud::apply_qa() {
         auto timer = t->create_timer(UiQa::DELAY, {}, this);
         timer->timeout.connect(this, [this] {
             if (engine::Label* banner = _banner->banner_label()) {
-                banner->set_text(engine::fill_template(HudKit::tr("GAMEPLAY_BANNER_ERASED_BY"),
-                                                       {HudKit::tr("GAMEPLAY_KILLER_SEALBEARER_BASH")}));
+                banner->set_text(engine::fill_template(UiKit::tr("GAMEPLAY_BANNER_ERASED_BY"),
+                                                       {UiKit::tr("GAMEPLAY_KILLER_SEALBEARER_BASH")}));
                 banner->show();
             }
             auto later = tree()->create_timer(QA_PROMO_AFTER, {}, this);
@@ -369,7 +370,7 @@ void Hud::on_promoted(const std::string& name_key, const std::string& blurb_key)
 }
 
 void Hud::on_checkpoint(Vector2 pos) {
-    popup(HudKit::tr("UI_PROGRESS_BANKED"), pos, UiInk::GOLD);
+    popup(UiKit::tr("UI_PROGRESS_BANKED"), pos, UiInk::GOLD);
     for (engine::Panel* plate : std::initializer_list<engine::Panel*>{_column, _loadout, _score}) {
         engine::Tween* t = create_tween();
         HudKit::tint(t, plate, UiInk::GOLD_LIGHT, 0.18);

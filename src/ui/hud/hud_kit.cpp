@@ -6,28 +6,19 @@
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/text/label.hpp"
-#include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
-#include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_layout.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 using engine::Color;
 using engine::Vector2;
 
-std::string HudKit::tr(std::string_view key) { return engine::TranslationServer::instance().translate(key); }
-
 void HudKit::set_rgb(engine::CanvasItem* item, Color c) {
     Color m = item->modulate();
     item->set_modulate(Color(c.r, c.g, c.b, m.a));
-}
-
-void HudKit::set_alpha(engine::CanvasItem* item, float a) {
-    Color m = item->modulate();
-    m.a = a;
-    item->set_modulate(m);
 }
 
 engine::PropertyTweener<Color>& HudKit::tint(engine::Tween* t, engine::CanvasItem* item, Color to, double seconds) {
@@ -41,7 +32,7 @@ engine::PropertyTweener<Color>& HudKit::tint(engine::Tween* t, engine::CanvasIte
 
 engine::PropertyTweener<float>& HudKit::fade(engine::Tween* t, engine::CanvasItem* item, float to, double seconds) {
     auto get = [item] { return item->modulate().a; };
-    auto set = [item](float a) { set_alpha(item, a); };
+    auto set = [item](float a) { UiKit::set_alpha(item, a); };
     return t->tween_property<float>(item, get, set, to, seconds);
 }
 
@@ -72,24 +63,6 @@ engine::Panel* HudKit::plate(engine::Node* parent, const char* name, Color borde
     auto* p = parent->make_child<engine::Panel>(name);
     dress(p, border);
     return p;
-}
-
-void HudKit::dress(engine::TextureRect* r, engine::Image image, engine::StretchMode mode) {
-    r->set_mouse_filter(engine::MouseFilter::IGNORE);
-    r->set_stretch_mode(mode);
-    set_image(r, std::move(image));
-}
-
-engine::TextureRect* HudKit::image(engine::Node* parent, const std::string& name, engine::Image image,
-                                   engine::StretchMode mode) {
-    auto* r = parent->make_child<engine::TextureRect>(name);
-    dress(r, std::move(image), mode);
-    return r;
-}
-
-void HudKit::set_image(engine::TextureRect* r, engine::Image image) {
-    r->set_size({float(image.width()), float(image.height())});
-    r->set_texture(UiIcons::texture(std::move(image)));
 }
 
 float HudKit::text_w(const engine::Label* l) { return UiText::width(l); }

@@ -1,15 +1,11 @@
 #pragma once
-// HudKit: what every plate of the HUD is made of and moved by: a framed plate, an image at its
-// own size, a label placed for the reading direction, tints and fades that leave each other
-// alone, and the debug check that a plate was sized before it showed. Static, without state.
-#include <string>
-#include <string_view>
-
+// HudKit: what every plate of the HUD is made of and moved by, beside the UI kit's own: a
+// framed plate that lets the pointer through, a label placed for the reading direction, tints
+// and fades that leave each other alone, and the debug check that a plate was sized before it
+// showed. Static, without state.
 #include "engine/core/math.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/tween.hpp"
-#include "engine/render/image.hpp"
-#include "engine/ui/texture_rect.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 
 namespace engine {
@@ -28,12 +24,9 @@ public:
     static constexpr float LEAD = float(UiInk::LEAD);
     static constexpr engine::Color WHITE{1, 1, 1, 1};
 
-    static std::string tr(std::string_view key);
-
     // A tint changes the colour channels of an item's modulate and a fade its alpha, so that a
     // flash over a fading plate leaves the fade alone.
     static void set_rgb(engine::CanvasItem* item, engine::Color c);
-    static void set_alpha(engine::CanvasItem* item, float a);
     static engine::PropertyTweener<engine::Color>& tint(engine::Tween* t, engine::CanvasItem* item, engine::Color to,
                                                         double seconds);
     static engine::PropertyTweener<float>& fade(engine::Tween* t, engine::CanvasItem* item, float to, double seconds);
@@ -47,15 +40,6 @@ public:
     static void dress(engine::Panel* plate, engine::Color border = UiInk::GOLD);
     // A dressed plate named `name` under `parent`.
     static engine::Panel* plate(engine::Node* parent, const char* name, engine::Color border = UiInk::GOLD);
-    // Shows `image` on `r` at the image's size, letting the pointer through.
-    static void dress(engine::TextureRect* r, engine::Image image,
-                      engine::StretchMode mode = engine::StretchMode::KEEP);
-    // A dressed image named `name` under `parent`.
-    static engine::TextureRect* image(engine::Node* parent, const std::string& name, engine::Image image,
-                                      engine::StretchMode mode = engine::StretchMode::KEEP);
-    // Shows another image on `r`, resized to it.
-    static void set_image(engine::TextureRect* r, engine::Image image);
-
     // A label's width, and its text's height rounded up, canvas px.
     static float text_w(const engine::Label* l);
     static float text_h(const engine::Label* l);

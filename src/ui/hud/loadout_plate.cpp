@@ -9,6 +9,7 @@
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/weapons/loadout.hpp"
 
@@ -24,15 +25,17 @@ LoadoutPlate::LoadoutPlate() : engine::Panel("LoadoutPlate") {}
 
 void LoadoutPlate::_ready() {
     HudKit::dress(this);
-    _weapon_icon = HudKit::image(this, "WeaponIcon", UiIcons::weapon_icon(Loadout::BOW));
+    _weapon_icon = UiKit::picture(this, "WeaponIcon", UiIcons::weapon_icon(Loadout::BOW), engine::StretchMode::KEEP);
     _weapon_name = UiText::label(this, UiI18n::SIZE_BODY, UiInk::PARCHMENT);
     _ammo = UiText::label(this, UiI18n::SIZE_BODY, UiInk::GOLD);
-    _endless = HudKit::image(this, "Endless", UiIcons::endless());
+    _endless = UiKit::picture(this, "Endless", UiIcons::endless(), engine::StretchMode::KEEP);
     for (int i = 0; i < POT_ICONS_MAX; ++i)
-        _pot_icons[size_t(i)] = HudKit::image(this, "Pot" + std::to_string(i), UiIcons::pot_icon());
+        _pot_icons[size_t(i)] =
+            UiKit::picture(this, "Pot" + std::to_string(i), UiIcons::pot_icon(), engine::StretchMode::KEEP);
     _extra_pots = UiText::label(this, UiI18n::SIZE_BODY, UiInk::GOLD);
     for (int i = 0; i < SHIELD_PIPS; ++i)
-        _pips[size_t(i)] = HudKit::image(this, "Pip" + std::to_string(i), UiIcons::shield_pip(false));
+        _pips[size_t(i)] =
+            UiKit::picture(this, "Pip" + std::to_string(i), UiIcons::shield_pip(false), engine::StretchMode::KEEP);
 }
 
 void LoadoutPlate::layout() {
@@ -75,7 +78,7 @@ void LoadoutPlate::layout() {
 }
 
 void LoadoutPlate::set_weapon(const std::string& kind, int ammo) {
-    HudKit::set_image(_weapon_icon, UiIcons::weapon_icon(kind));
+    UiKit::set_picture(_weapon_icon, UiIcons::weapon_icon(kind));
     UiText::key(_weapon_name, Loadout::display_key(kind));
     _ammo_endless = ammo < 0;
     _endless->set_visible(_ammo_endless);
@@ -87,7 +90,7 @@ void LoadoutPlate::set_weapon(const std::string& kind, int ammo) {
 void LoadoutPlate::set_shield(int charges) {
     _shield = charges;
     for (int i = 0; i < SHIELD_PIPS; ++i) {
-        HudKit::set_image(_pips[size_t(i)], UiIcons::shield_pip(i < charges));
+        UiKit::set_picture(_pips[size_t(i)], UiIcons::shield_pip(i < charges));
         _pips[size_t(i)]->set_visible(charges > 0);
     }
     layout();

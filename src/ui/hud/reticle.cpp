@@ -10,11 +10,14 @@
 #include "engine/render/viewport.hpp"
 #include "src/ui/hud/hud_kit.hpp"
 #include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 
 Reticle::Reticle() : engine::TextureRect("Reticle") {}
 
 void Reticle::_ready() {
-    HudKit::dress(this, UiIcons::reticle({1, 0}));
+    set_mouse_filter(engine::MouseFilter::IGNORE);
+    set_stretch_mode(engine::StretchMode::KEEP);
+    UiKit::set_picture(this, UiIcons::reticle({1, 0}));
     hide();
 }
 
@@ -52,6 +55,6 @@ void Reticle::update(double delta, engine::Node2D* hero) {
     engine::Vector2 centre = tree()->ext<engine::Viewport>().canvas_transform().xform(world);
     float half = float(RETICLE_SIZE) / 2.0f;
     set_position({std::round(centre.x - half), std::round(centre.y - half)});
-    HudKit::set_alpha(this, float(std::min(_reticle_live / RETICLE_FADE, 1.0)));
+    UiKit::set_alpha(this, float(std::min(_reticle_live / RETICLE_FADE, 1.0)));
     show();
 }

@@ -11,6 +11,7 @@
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_icons.hpp"
 #include "src/ui/lib/ui_ink.hpp"
+#include "src/ui/lib/ui_kit.hpp"
 #include "src/ui/lib/ui_text.hpp"
 
 namespace {
@@ -30,7 +31,8 @@ void WardenPlate::_ready() {
     _phase_box->set_mouse_filter(engine::MouseFilter::IGNORE);
     _phase = UiText::label(_phase_box, UiI18n::SIZE_BODY, UiInk::BONE);
     _phase_box->hide();
-    _warden_bar = HudKit::image(this, "PipBar", UiIcons::boss_pip_bar(WARDEN_PIPS, WARDEN_PIPS));
+    _warden_bar =
+        UiKit::picture(this, "PipBar", UiIcons::boss_pip_bar(WARDEN_PIPS, WARDEN_PIPS), engine::StretchMode::KEEP);
     hide();
 }
 
@@ -58,7 +60,7 @@ int WardenPlate::warden_lit(int hp, int max_hp, int total) {
 
 void WardenPlate::enter() {
     show();
-    HudKit::set_alpha(this, 0.0f);
+    UiKit::set_alpha(this, 0.0f);
     HudKit::fade(create_tween(), this, 1.0f, 0.5);
     HudKit::size_check(this, {40, 20});
 }
@@ -66,7 +68,7 @@ void WardenPlate::enter() {
 void WardenPlate::set_health(int hp, int max_hp) {
     _warden_total = std::clamp(max_hp, 1, WARDEN_PIPS);
     _warden_lit = warden_lit(hp, max_hp, _warden_total);
-    HudKit::set_image(_warden_bar, UiIcons::boss_pip_bar(_warden_lit, _warden_total));
+    UiKit::set_picture(_warden_bar, UiIcons::boss_pip_bar(_warden_lit, _warden_total));
     layout();
     if (!is_visible()) return;
     engine::Tween* t = create_tween();
