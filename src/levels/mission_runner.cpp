@@ -229,11 +229,14 @@ void MissionRunner::reload_after_spent_column() {
 }
 
 void MissionRunner::on_captive_freed() {
+    // Freed is freed: a full rank only turns the captive away from the column. The tally, the
+    // node's captives reward and the sweep follow what the player did, so a deathless run can
+    // still free every captive of its level.
+    _captives += 1;
     if (_members_left >= COLUMN_CAP) {
         _labels.show_banner("GAMEPLAY_BANNER_RANK_FULL");
         return;
     }
-    _captives += 1;
     _members_left += 1;
     _members_most = std::max(_members_most, _members_left);
     if (Events* ev = Events::instance()) ev->column_changed.emit(_members_left);

@@ -56,6 +56,7 @@ public:
     // Members left and most members this attempt (the column label's numbers).
     int members_left() const { return _members_left; }
     int members_most() const { return _members_most; }
+    // Captives freed this attempt, also those a full column turned away.
     int captives() const { return _captives; }
     int hollowed_freed() const { return _hollowed_freed; }
 

@@ -226,14 +226,15 @@ TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
     MissionRunner* runner = enter("src/levels/mission1");
     events->captive_freed.emit({});
     EXPECT_EQ(runner->labels().banner_text(), tr("GAMEPLAY_BANNER_RANK_FULL"));
-    EXPECT_EQ(runner->captives(), 0);
+    EXPECT_EQ(runner->captives(), 1);  // freed, though the rank had no room
+    EXPECT_EQ(runner->members_left(), 8);
     events->hollowed_joined.emit({});
     EXPECT_EQ(runner->hollowed_freed(), 1);  // counted even with a full column
     EXPECT_EQ(runner->members_left(), 8);
     events->player_died.emit();
     events->captive_freed.emit({});
     EXPECT_EQ(runner->members_left(), 8);
-    EXPECT_EQ(runner->captives(), 1);
+    EXPECT_EQ(runner->captives(), 2);
     EXPECT_EQ(runner->labels().column_text(), "COLUMN 8/8");
 }
 

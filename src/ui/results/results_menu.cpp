@@ -18,6 +18,7 @@
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/player/autopilot.hpp"
+#include "src/levels/feat_tracker.hpp"
 #include "src/meta/perks.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/lib/menu_plate.hpp"
@@ -308,6 +309,9 @@ std::optional<CampaignFlow::Settlement> ResultsMenu::settle() {
     RunState& r = run();
     if (r.settlement) return r.settlement;
     if (is_pilot_run()) return std::nullopt;
+    // The mission's own feats count in its settlement: the tracker (made after this menu, so
+    // it hears the win later) banks them now, once, before the perks are checked.
+    if (auto* feats = dynamic_cast<FeatTracker*>(scene_of(this)->find_child("FeatTracker", true))) feats->bank();
     std::optional<CampaignFlow::Settlement> result = CampaignFlow::settle_tally(r.stats, r.grade, Ids(r.freed_kinds));
     if (result) r.settlement = result;
     return result;
