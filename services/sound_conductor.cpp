@@ -36,7 +36,12 @@ void SoundConductor::connect_events() {
     events->explosion_spawned.connect(
         this, [&d](Vector2 at, float power) { d.play_at("explosion", at, explosion_db(power)); });
     events->naphtha_ignited.connect(this, [this](Vector2) { on_ignited(); });
-    events->player_died.connect(this, [&d]() { d.play("player_death"); });
+    events->player_died.connect(this, [this, &d]() {
+        d.play("player_death");
+        // The fallen hero's kit goes with it: what the next one reports when it takes the field
+        // (in whatever order its promotion announces it) is a first report, as at the attempt's start.
+        forget_reports();
+    });
     events->pickup_collected.connect(this, [&d](const std::string& kind, Vector2 at) {
         d.play_at("pickup", at);
         if (kind == WeaponKinds::NAPHTHA || kind == WeaponKinds::RAIN) d.play_at("powerup_naphtha", at, -3.0f);

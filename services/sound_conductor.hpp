@@ -11,7 +11,8 @@
 // the director at each mission attempt) resets what it remembers of the run; the mission makes
 // its hero before it, so what the hero announced in that same frame (its weapon, pots and
 // shield charges) is kept as the attempt's first report. Those reports are forgotten when the
-// mission scene is left, so a new mission's hero is never compared with the last one's.
+// front hero falls and when the mission scene is left, so neither the next member of the column
+// nor a new mission's hero is compared with the last one's.
 #include <array>
 #include <cstdint>
 #include <limits>

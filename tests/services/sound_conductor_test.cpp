@@ -398,6 +398,29 @@ TEST(SoundConductor, BeginRunKeepsTheHerosReportsOfItsOwnFrame) {
     EXPECT_EQ(trace.cues(), (std::vector<std::string>{"pot_throw -11.2", "shield_absorb -1.8"}));
 }
 
+// The next member of the column takes the field with a kit of its own, reported in whatever
+// order its promotion announces it: none of it sounds like a throw, a dry weapon or a spent
+// shield, and its own first throw does.
+TEST(SoundConductor, AFallenHerosKitGoesWithIt) {
+    ConductorRig c;
+    CueTrace trace;
+    Events& e = c.events();
+    e.weapon_changed.emit("naphtha", 10);
+    e.grenades_changed.emit(4);
+    e.shield_changed.emit(1);
+    c.later();
+    e.player_died.emit();
+    c.later();
+    e.grenades_changed.emit(3);  // the next hero's passive pot, before its promotion
+    e.shield_changed.emit(0);
+    e.weapon_changed.emit("bow", -1);
+    e.grenades_changed.emit(3);
+    c.later();
+    EXPECT_EQ(trace.cues(), (std::vector<std::string>{"player_death -3.0"}));
+    e.grenades_changed.emit(2);
+    EXPECT_EQ(trace.cues().back(), "pot_throw -11.2");
+}
+
 TEST(SoundConductor, AVictoryStingStillWaitingStaysSilentInTheNextAttempt) {
     ConductorRig c;
     AudioDirector& d = c.director();
