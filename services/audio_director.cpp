@@ -133,6 +133,7 @@ void AudioDirector::_process(double delta) {
         const float db = _bed_level.step(delta);
         if (std::sqrt(di * di + dc * dc + db * db) > 0.00001f) apply_bed();
     }
+    if (_off_field) stop_silent_field();
 }
 
 float AudioDirector::gain_to_db(float gain) { return gain < SILENT_GAIN ? SILENT_DB : 20.0f * std::log10(gain); }
@@ -416,6 +417,7 @@ void AudioDirector::play_music(std::string_view key, double fade_in) {
 
     if (key == "theme") {
         _music_key = "theme";
+        log_music();
         _ambience_refresh = true;
         start_bed(fade_in);
         start_track_fade(sounding_tracks_to(SILENT_DB, std::max(fade_in, 0.05)), [this]() {
@@ -431,6 +433,7 @@ void AudioDirector::play_music(std::string_view key, double fade_in) {
     kill(_track_fade);
     std::swap(_track[0], _track[1]);
     _music_key = std::string(key);
+    log_music();
     _ambience_refresh = true;
 
     AudioPlayer* in = _track[0].get();
@@ -441,6 +444,10 @@ void AudioDirector::play_music(std::string_view key, double fade_in) {
     std::vector<Lane> lanes = {{in, 0.0f, std::max(fade_in, 0.01)}};
     if (out->is_playing()) lanes.push_back({out, SILENT_DB, std::max(0.8 * fade_in, 0.01)});
     start_track_fade(lanes, [out]() { out->stop(); });
+}
+
+void AudioDirector::log_music() const {
+    if (_cue_log) Log::info(strfmt("[cue-log] music -> %s", _music_key.empty() ? std::string("none") : _music_key));
 }
 
 void AudioDirector::start_bed(double fade_in) {
@@ -466,17 +473,55 @@ void AudioDirector::start_bed(double fade_in) {
     apply_bed();
 }
 
-void AudioDirector::play_level_music(std::string_view level_id, double fade_in) {
-    const std::string key = "level_" + std::string(level_id);
-    _level_music_key = find_track(MUSIC, key) ? key : "theme";
+void AudioDirector::play_level_music(std::string_view level_id, double fade_in, std::string_view node_id) {
+    _off_field = false;
+    _level_music_key = "theme";
+    for (std::string_view id : {level_id, node_id}) {
+        const std::string key = "level_" + std::string(id);
+        if (!id.empty() && find_track(MUSIC, key)) {
+            _level_music_key = key;
+            break;
+        }
+    }
     play_music(_level_music_key, fade_in);
+}
+
+void AudioDirector::play_screen_music(std::string_view key, double fade_in) {
+    leave_field();
+    play_music(key, fade_in);
+}
+
+void AudioDirector::leave_field() {
+    _off_field = true;
+    if (_muster_active) release_muster(FIELD_FADE_OUT);
+    for (const auto& [id, player] : _loops) stop_loop(id, FIELD_FADE_OUT);
+    if (!_ambient_state.empty()) set_ambient("", FIELD_FADE_OUT);
+    _bed_level.target = 0.0f;
+    _bed_level.ramp = FIELD_FADE_OUT;
+    set_music_pitch(1.0f);  // a quit in the warden's slow motion
+}
+
+void AudioDirector::stop_silent_field() {
+    // Off the field nothing brings the bed or the ambience back: once silent, they stop.
+    if (_bed_started && _bed_level.target <= 0.0f && _bed_level.current <= 0.0f) {
+        for (auto& p : _bed) p->stop();
+        _bed_started = false;
+    }
+    const bool ambience_silent = std::all_of(_ambience_level.begin(), _ambience_level.end(),
+                                             [](const Ramp& r) { return r.target <= 0.0f && r.current <= 0.0f; });
+    if (_ambience_started && ambience_silent) {
+        for (auto& p : _ambience) p->stop();
+        _ambience_started = false;
+    }
 }
 
 void AudioDirector::resume_level_music(double fade_in) { play_music(_level_music_key, fade_in); }
 
 void AudioDirector::stop_music(double fade_out) {
     kill(_track_fade);
+    const bool had_music = !_music_key.empty();
     _music_key.clear();
+    if (had_music) log_music();
     _bed_level.target = 0.0f;
     _bed_level.ramp = std::max(fade_out, 0.05);
     if (fade_out <= 0.0) {
@@ -505,6 +550,7 @@ void AudioDirector::stop_every_music_player() {
 }
 
 void AudioDirector::begin_run(float seam_x) {
+    _off_field = false;
     if (SoundConductor* c = conductor()) c->begin_run(seam_x);
     _last_let_through.clear();
     _music_key.clear();

@@ -161,6 +161,11 @@ public:
     static constexpr float PITCH_MIN = 0.25f;
     static constexpr float PITCH_MAX = 2.0f;
 
+    // Off the field: the screens between missions.
+    static constexpr const char* SCREEN_THEME = "title";  // the game's theme
+    static constexpr double SCREEN_FADE_IN = 1.5;         // s
+    static constexpr double FIELD_FADE_OUT = 1.0;         // s: what a mission left sounding
+
     // The buses must be creatable on `mixer`, which outlives the director. Reads "--cue-log"
     // and "--cue-trace" once, here.
     explicit AudioDirector(engine::Mixer& mixer);
@@ -205,12 +210,18 @@ public:
     // already playing is not restarted unless a muster is active (it is released first).
     void play_music(std::string_view key, double fade_in = 1.5);
     void crossfade_music(std::string_view key, double duration = 2.5) { play_music(key, duration); }
-    // "level_<id>" when the track table has it, else the bed.
-    void play_level_music(std::string_view level_id, double fade_in = 1.5);
+    // "level_<level id>" when the track table has it, else "level_<node id>" (the campaign node
+    // that plays the level, handed in by the mission), else the bed.
+    void play_level_music(std::string_view level_id, double fade_in = 1.5, std::string_view node_id = {});
     void resume_level_music(double fade_in = 2.5);
     // 0 or less: the tracks stop and the bed falls silent at once, the rest sounds on. A
     // positive fade: the tracks fade out, then every music player stops.
     void stop_music(double fade_out = 1.0);
+    // A screen off the field opens (the title, the map, the interludes and meta screens): what a
+    // mission left sounding fades out over FIELD_FADE_OUT (its bed or track, ambience, loops, a
+    // muster's chant, a slowed pitch), the bed's and the ambience's players stopping once silent,
+    // and `key` plays, kept on from the screen before when it plays already.
+    void play_screen_music(std::string_view key = SCREEN_THEME, double fade_in = SCREEN_FADE_IN);
     // At each mission attempt, before play_level_music: the conductor's begin_run, the
     // retrigger record cleared, the music key forgotten, a muster released, pitch back to 1.
     // `seam_x` is the level's seam in world pixels, for the conductor's cold-zone watch.
@@ -302,6 +313,9 @@ private:
     void start_track_fade(const std::vector<Lane>& lanes, std::function<void()> done = nullptr);
     std::vector<Lane> sounding_tracks_to(float db, double seconds) const;
 
+    void log_music() const;  // with --cue-log: each change of the music key
+    void leave_field();
+    void stop_silent_field();
     void start_bed(double fade_in);
     void apply_bed();
     void apply_ambience();
@@ -338,6 +352,7 @@ private:
 
     std::string _music_key;
     std::string _level_music_key = "theme";
+    bool _off_field = false;  // from a screen's music to the next mission's
     engine::Ref<engine::Tween> _track_fade;
     engine::Ref<engine::Tween> _chant_fade;
     engine::Ref<engine::Tween> _music_duck;

@@ -3,6 +3,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/canvas_layer.hpp"
 #include "engine/text/label.hpp"
+#include "src/campaign/campaign_data.hpp"
 #include "src/fx/fx_conductor.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/lib/palette.hpp"
@@ -31,6 +32,7 @@ std::unique_ptr<engine::Node> MissionScene::make_scene(const std::string& path) 
     auto runner = std::make_unique<MissionRunner>();
     size_t slash = path.rfind('/');
     runner->set_name(slash == std::string::npos ? path : path.substr(slash + 1));
+    runner->set_node_of_level([](const std::string& level_id) { return CampaignData::node_of_level(level_id); });
     // The scene's own elements, ready before the runner builds the level: the effects director
     // (at the origin, so it hears every event the level's objects announce), then the labels the
     // runner writes (the HUD draws from them).

@@ -213,6 +213,14 @@ std::string CampaignData::level_id(const std::string& id) {
 
 bool CampaignData::has_level(const std::string& id) { return !level_id(id).empty(); }
 
+std::string CampaignData::node_of_level(const std::string& level_id) {
+    load_graph();
+    if (level_id.empty()) return {};
+    for (const std::string& id : graph().order)
+        if (text_field(find(id), "level_id", "") == level_id) return id;
+    return {};
+}
+
 engine::Vector2 CampaignData::node_pos(const std::string& id) {
     load_graph();
     const JsonValue* pos = Json::get_array(find(id), "pos");

@@ -53,6 +53,8 @@ public:
     static std::string node_type(const std::string& id);  // "story" when absent
     static std::string level_id(const std::string& id);   // "" for a node without a mission
     static bool has_level(const std::string& id);
+    // The first node in file order whose mission is `level_id`; "" when none plays it.
+    static std::string node_of_level(const std::string& level_id);
     // Fractions of the map's world; (0.5, 0.5) when "pos" is missing or short.
     static engine::Vector2 node_pos(const std::string& id);
     static Ids children_of(const std::string& id);  // "connects_to", in link order

@@ -95,7 +95,7 @@ void MissionRunner::_ready() {
         if (auto touch = engine::SceneRegistry::instantiate(TOUCH_SCENE)) add_child(std::move(touch));
     if (AudioDirector* audio = AudioDirector::instance()) {
         audio->begin_run(float(_level->seam_col * LevelBuilder::TILE));
-        audio->play_level_music(level_id, 1.5);
+        audio->play_level_music(level_id, 1.5, _node_of_level ? _node_of_level(level_id) : std::string());
     }
     _built = true;
     refresh_labels();

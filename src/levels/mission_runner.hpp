@@ -4,6 +4,7 @@
 // places the hero with its camera and starts the mission's sound; while the mission runs it
 // keeps the rules: deaths, respawns and the column, the arenas, the shrine's fight and the
 // muster, the awards and the win with its tally.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,11 @@ public:
     MissionRunner();
 
     // (The whole mission scene around the runner is put together by MissionScene.)
+
+    // Which campaign node plays a level (for the node's own music when the level id has none);
+    // the campaign stands above the mission, so the scene hands the question in before _ready.
+    using NodeOfLevel = std::function<std::string(const std::string& level_id)>;
+    void set_node_of_level(NodeOfLevel node_of_level) { _node_of_level = std::move(node_of_level); }
 
     // The level id this scene plays: "--level=" in a debug build, else the scene's name, else
     // "mission1".
@@ -116,6 +122,7 @@ private:
     void respawn();
     void reload_after_spent_column();
 
+    NodeOfLevel _node_of_level;
     std::string _load_failure;  // the loader's line when the level could not be loaded
     std::shared_ptr<const LevelData> _level;
     MissionWorld _world;

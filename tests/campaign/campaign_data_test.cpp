@@ -194,6 +194,14 @@ TEST_F(CampaignDataNodes, ParentsAreListedInFileOrder) {
     EXPECT_TRUE(CampaignData::parents_of("z").empty());
 }
 
+TEST_F(CampaignDataNodes, TheNodeOfALevelIsTheFirstThatPlaysIt) {
+    put_packaged_graph(
+        graph_of({graph_node("n01", {}, {{"level_id", "mission1"}}), graph_node("bare"),
+                  graph_node("n02", {}, {{"level_id", "n02"}}), graph_node("replay", {}, {{"level_id", "mission1"}})}));
+    const std::pair<const char*, const char*> rows[] = {{"mission1", "n01"}, {"n02", "n02"}, {"n03", ""}, {"", ""}};
+    for (const auto& [level, node] : rows) EXPECT_EQ(CampaignData::node_of_level(level), node) << level;
+}
+
 class CampaignDataStates : public CampaignFixture {
 protected:
     void SetUp() override {

@@ -333,6 +333,11 @@ TEST(AudioDirector, CueLogStateLines) {
     d.muster_start();
     d.muster_end();
     d.muster_end();  // none active: nothing
+    d.play_music("boss");
+    d.play_music("boss");  // playing already: no change
+    d.stop_music();
+    d.stop_music();  // nothing left to stop
+    d.play_screen_music();
     EXPECT_EQ(log.texts(LogLevel::INFO),
               (std::vector<std::string>{
                   "[cue-log] intensity 0.00 -> 0.60 over 0.8s",
@@ -343,6 +348,9 @@ TEST(AudioDirector, CueLogStateLines) {
                   "[cue-log] ambience -> none",
                   "[cue-log] muster start (music key 'title' held)",
                   "[cue-log] muster end (music key 'title' resumes)",
+                  "[cue-log] music -> boss",
+                  "[cue-log] music -> none",
+                  "[cue-log] music -> title",
               }));
 }
 
@@ -640,6 +648,87 @@ TEST(AudioDirector, StopMusic) {
     EXPECT_FALSE(d.is_bed_started());
     EXPECT_FALSE(d.is_ambience_started());
     EXPECT_FALSE(d.is_music_playing());
+}
+
+// The game's screens off the field: whatever the mission left sounding fades out and stops,
+// and the screen's track plays on from one screen to the next.
+TEST(AudioDirector, AScreenOffTheFieldLeavesNothingOfTheMissionSounding) {
+    struct Row {
+        const char* name;
+        const char* music;  // what the mission played last
+        bool muster;
+    };
+    const Row rows[] = {
+        {"the bed and its wind", "theme", false},
+        {"the warden's track", "boss", false},
+        {"the muster's chant over the bed", "theme", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Rig rig;
+        rig.mixer().open_device(engine::AudioDeviceKind::DUMMY);  // the tracks move on
+        AudioDirector& d = *rig.director;
+        rig.frame();
+        d.begin_run(320.0f);
+        d.play_level_music("mission1", 0.1);
+        d.set_ambient("gold", 0.1);
+        d.start_loop("naphtha_loop");
+        d.play_music(r.music, 0.1);
+        if (r.muster) d.muster_start();
+        d.set_music_pitch(0.72f, 0.01);
+        rig.run(0.5);
+
+        d.play_screen_music();
+        EXPECT_EQ(d.get_music_key(), "title");
+        EXPECT_EQ(d.get_ambient(), "");
+        EXPECT_FALSE(d.is_muster_active());
+        rig.run(2.0);
+        EXPECT_TRUE(d.current_track().is_playing());
+        EXPECT_FLOAT_EQ(d.current_track().volume_db(), 0.0f);
+        EXPECT_FLOAT_EQ(d.get_music_pitch(), 1.0f);
+        rig.run(6.0);  // the bed's and the wind's ramps have reached silence
+        for (const char* name : {"Bed_base", "Bed_intense", "Bed_cold", "Amb_gold", "Amb_cold", "Muster",
+                                 "Loop_naphtha_loop", d.current_track().name() == "MusicA" ? "MusicB" : "MusicA"})
+            EXPECT_FALSE(rig.player(name).is_playing()) << name;
+        EXPECT_FALSE(d.is_bed_started());
+        EXPECT_FALSE(d.is_ambience_started());
+
+        const engine::AudioPlayer* title = &d.current_track();
+        d.play_screen_music();  // the next screen: the theme plays on, not started again
+        rig.frame();
+        EXPECT_EQ(&d.current_track(), title);
+        EXPECT_FLOAT_EQ(title->volume_db(), 0.0f);
+
+        d.begin_run();  // back on the field, the bed comes back and stays, silent or not
+        d.play_level_music("mission1", 0.1);
+        d.play_music("boss", 0.1);
+        rig.run(8.0);
+        EXPECT_TRUE(d.is_bed_started());
+    }
+}
+
+// A level's track by its own id, else by the campaign node that plays it, else the bed.
+TEST(AudioDirector, LevelMusicByTheLevelThenItsNode) {
+    Rig rig;
+    AudioDirector& d = *rig.director;
+    rig.frame();
+    struct Row {
+        const char* level;
+        const char* node;
+        const char* music;
+    };
+    const Row rows[] = {
+        {"mission1", "n01", "level_n01"}, {"n04", "", "level_n04"},  {"n04", "n09", "level_n04"},
+        {"custom", "n12", "level_n12"},   {"mission1", "", "theme"}, {"custom", "side_quest", "theme"},
+    };
+    for (const Row& r : rows) {
+        d.begin_run();
+        d.play_level_music(r.level, 0.1, r.node);
+        EXPECT_EQ(d.get_music_key(), r.music) << r.level << " / " << r.node;
+        d.play_music("boss");
+        d.resume_level_music();
+        EXPECT_EQ(d.get_music_key(), r.music) << "resumed";
+    }
 }
 
 TEST(AudioDirector, BeginRunForgetsTheKeyAndTheRetriggerRecord) {

@@ -12,6 +12,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "src/campaign/interlude_context.hpp"
 #include "src/ui/interlude/interlude_scenes.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
@@ -51,6 +52,7 @@ std::string FreedReveal::payout_text() const { return _payout ? _payout->text() 
 void FreedReveal::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     _cards = InterludeContext::freed_this_run;
 
     auto* backdrop = add_child(std::make_unique<engine::ColorRect>(UiInk::VOID));

@@ -12,6 +12,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
@@ -54,6 +55,7 @@ std::string Muster::hero_name_key() const {
 void Muster::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     CampaignData::load_graph();
     settle_node();

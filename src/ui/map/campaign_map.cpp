@@ -19,6 +19,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/campaign/interlude_context.hpp"
@@ -133,6 +134,7 @@ engine::Label* CampaignMap::city_label(const std::string& id) const {
 void CampaignMap::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     CampaignData::load_graph();
     CampaignData::ensure_roots_open();

@@ -12,6 +12,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/save_service.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
 #include "src/ui/lib/interlude_kit.hpp"
@@ -65,6 +66,7 @@ std::string FreedScreen::milestone_line() {
 void FreedScreen::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     if (MetaQa::wants_freed()) MetaQa::seed_freed();
     _civilians = MetaFreedData::civilians();

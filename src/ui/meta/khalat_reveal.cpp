@@ -14,6 +14,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/interlude_context.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
@@ -73,6 +74,7 @@ bool KhalatReveal::empty_shown() const { return _empty && _empty->is_visible(); 
 void KhalatReveal::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     if (MetaQa::wants_khalat())
         MetaQa::seed_khalat();
     else if (MetaQa::wants_wardrobe())

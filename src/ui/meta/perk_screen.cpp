@@ -14,6 +14,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/save_service.hpp"
 #include "src/meta/perks.hpp"
 #include "src/ui/lib/interlude_ink.hpp"
@@ -87,6 +88,7 @@ std::string PerkScreen::action_key() const { return _action_label ? _action_labe
 void PerkScreen::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     if (MetaQa::wants_perks()) MetaQa::seed_perks();
     _order = Perks::all_perk_ids();

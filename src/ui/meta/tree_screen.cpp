@@ -15,6 +15,7 @@
 #include "engine/ui/color_rect.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
+#include "services/audio_director.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
@@ -169,6 +170,7 @@ std::string TreeScreen::purse_text() const { return _purse ? _purse->text() : st
 void TreeScreen::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     CampaignData::load_graph();
     if (MetaQa::wants_tree()) MetaQa::seed_tree();

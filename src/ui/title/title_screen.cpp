@@ -22,6 +22,7 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "services/app_update_service.hpp"
+#include "services/audio_director.hpp"
 #include "services/game_state.hpp"
 #include "services/level_update_service.hpp"
 #include "services/save_service.hpp"
@@ -204,6 +205,7 @@ const char* TitleScreen::state_key(UpdateState state) { return STATE_KEYS[size_t
 void TitleScreen::_ready() {
     UiSettings::ensure_loaded();
     UiI18n::boot(this);
+    if (AudioDirector* audio = AudioDirector::instance()) audio->play_screen_music();
     UiQa::mute_joypad();
     if (UiQa::wants(UiQa::MAP)) {
         tree()->change_scene(FrontRoad::MAP_SCENE);
