@@ -13,6 +13,7 @@
 #include "engine/core/node.hpp"
 
 enum class HitKind;
+struct MissionEffects;
 
 // Every damageable: a plain blow of `damage` points.
 class HitTaker {
@@ -83,6 +84,15 @@ public:
     virtual ~ColumnFront() = default;
     virtual std::string last_killer() const = 0;
     virtual void revive_as_next() = 0;
+};
+
+// The hero's upgrades and worn perks as the rig at the front takes them into the mission
+// (EffectsSheet): read by its weapons and by what acts on its behalf or for it (the dog, a freed
+// hollowed hero, seals, jails, false walls).
+class EffectsBearer {
+public:
+    virtual ~EffectsBearer() = default;
+    virtual const MissionEffects& effects() const = 0;
 };
 
 // What the touch controls drive on the hero besides the input actions: the touch aim (a zero

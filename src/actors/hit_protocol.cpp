@@ -2,8 +2,10 @@
 
 #include <cctype>
 
+#include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "services/events.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 static_assert(
     [] {
@@ -46,6 +48,13 @@ bool shove(engine::Node* target, engine::Vector2 impulse) {
     if (!s) return false;
     s->shove(impulse);
     return true;
+}
+
+const MissionEffects& hero_effects(const engine::Node& anyone) {
+    static const MissionEffects none;
+    engine::SceneTree* tree = anyone.tree();
+    const EffectsBearer* hero = tree ? answers<EffectsBearer>(tree->first_in_group(Groups::PLAYER)) : nullptr;
+    return hero ? hero->effects() : none;
 }
 
 void announce_enemy_death(int points, std::string_view archetype, HitKind kind, engine::Vector2 where) {

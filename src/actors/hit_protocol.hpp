@@ -126,6 +126,10 @@ private:
     HitKind _kind = HitKind::ENV;
 };
 
+// The effects of the hero in `anyone`'s tree (the first of "player", when it bears them); the
+// neutral record without one, so a prop or ally outside a mission acts as it always did.
+const MissionEffects& hero_effects(const engine::Node& anyone);
+
 // An enemy's death announcement, in this order and always all three: enemy_killed_by (points,
 // kind, where), enemy_killed (points), enemy_slain (archetype, kind, where). The enemy has left
 // "enemies" and made its hitbox undetectable before calling this. Nothing without a bus.

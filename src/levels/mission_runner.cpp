@@ -26,6 +26,7 @@
 #include "src/levels/score_keeper.hpp"
 #include "src/levels/sleep_watch.hpp"
 #include "src/lib/debug_args.hpp"
+#include "src/meta/effects_sheet.hpp"
 #include "src/weapons/loadout.hpp"
 
 using engine::Vector2;
@@ -35,7 +36,8 @@ namespace {
 constexpr engine::TimerFlags MISSION_DELAY{true, false};
 }  // namespace
 
-MissionRunner::MissionRunner() : engine::Node2D("MissionRunner"), _world(*this), _labels(*this) {}
+MissionRunner::MissionRunner()
+    : engine::Node2D("MissionRunner"), _effects(EffectsSheet::neutral()), _world(*this), _labels(*this) {}
 
 std::string MissionRunner::choose_level_id() const {
     std::string debug_level = DebugArgs::level_override();
@@ -79,6 +81,7 @@ void MissionRunner::_ready() {
         return;
     }
     _world.build_ground(_level, level_id);
+    _effects = std::make_shared<const EffectsSheet>(EffectsSheet::gather());
     connect_events();
     place_hero();
     _world.place_enemies();
@@ -155,6 +158,7 @@ void MissionRunner::place_hero() {
     auto* hero = dynamic_cast<engine::Node2D*>(made.get());
     if (!hero) return;
     hero->set_position(_spawn);
+    if (auto* player = dynamic_cast<Player*>(hero)) player->set_effects_sheet(_effects);
     add_child(std::move(made));
     _hero = engine::Ref<engine::Node2D>(hero);
     auto* cam = hero->make_child<engine::Camera2D>();

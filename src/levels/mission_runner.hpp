@@ -16,6 +16,7 @@
 #include "src/levels/mission_world.hpp"
 
 class ArenaGate;
+class EffectsSheet;
 class LedgerStone;
 class LiberationFlag;
 class MusterEvent;
@@ -55,6 +56,9 @@ public:
     // The scene's four labels and the texts last written to them.
     const MissionLabels& labels() const { return _labels; }
     engine::Node2D* hero() const;
+    // What the hero's upgrades and worn perks change in this attempt, gathered as it starts; the
+    // hero takes it into the field and the settlement of the win reads its bonuses.
+    const EffectsSheet& effects() const { return *_effects; }
     engine::Vector2 hero_spawn() const { return _spawn; }
     double run_time() const { return _run_time; }
     ScoreKeeper* score_keeper() const;
@@ -125,6 +129,7 @@ private:
     NodeOfLevel _node_of_level;
     std::string _load_failure;  // the loader's line when the level could not be loaded
     std::shared_ptr<const LevelData> _level;
+    std::shared_ptr<const EffectsSheet> _effects;
     MissionWorld _world;
     MissionLabels _labels;
     bool _built = false;

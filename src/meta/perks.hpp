@@ -76,7 +76,7 @@ public:
     // Takes a worn perk off; nothing happens, and nothing is stored, for one not worn.
     static void unequip(const std::string& perk_id);
     // verb -> copies of the "effect" records of the worn perks, in the order worn, each with
-    // "perk_id" added; effects without a verb are left out. Nothing applies them.
+    // "perk_id" added; effects without a verb are left out. EffectsSheet folds them.
     static JsonValue effect_bonuses();
 
     // Forgets the catalogue so the next use reads the file again (tests only).

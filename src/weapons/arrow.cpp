@@ -1,5 +1,7 @@
 #include "src/weapons/arrow.hpp"
 
+#include <algorithm>
+
 #include "engine/core/scene_tree.hpp"
 #include "engine/render/canvas.hpp"
 #include "src/actors/hit_protocol.hpp"
@@ -54,6 +56,19 @@ void Arrow::_physics_process(double delta) {
 void Arrow::strike_target(engine::Node* target) {
     if (_spent) return;
     const engine::Vector2 at = global_position();
+    // A foe it flew through already (its second hitbox, or the same one again) is no new target.
+    if (target && std::find(_pierced.begin(), _pierced.end(), target->object_id()) != _pierced.end()) return;
+    if (pierce > 0 && target && target->is_in_group(Groups::ENEMIES)) {
+        _pierced.push_back(target->object_id());
+        const StrikeResult landed = strike(target, {damage, at, HitKind::ARROW});
+        if (landed == StrikeResult::LANDED) {
+            --pierce;
+            return;
+        }
+        spend();
+        if (landed == StrikeResult::BLOCKED) FightOutlets::one_shot(parent(), SPARK_STRIP, SPARK_FRAMES, SPARK_FPS, at);
+        return;
+    }
     spend();
     if (strike(target, {damage, at, HitKind::ARROW}) == StrikeResult::BLOCKED)
         FightOutlets::one_shot(parent(), SPARK_STRIP, SPARK_FRAMES, SPARK_FPS, at);

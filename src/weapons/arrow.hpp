@@ -3,11 +3,13 @@
 // area on the player-shot layer, made from the scene "src/weapons/arrow", that flies straight
 // by itself (not a simulated body) and strikes the first hitbox or body it enters, by the hit
 // protocol with the kind "arrow". It is spent at its first contact, terrain included, or after
-// LIFETIME; a blocked hit (a seal, a cage, a relief) leaves a hit spark.
+// LIFETIME; a blocked hit (a seal, a cage, a relief) leaves a hit spark. A piercing arrow flies on
+// through the first `pierce` foes its blow lands on, striking each once.
 //
 // The shooter makes one from the scene (instantiate()), sets `direction`, `speed` and
 // `damage`, adds it under its own parent and then places it at the muzzle.
 #include <memory>
+#include <vector>
 
 #include "engine/physics/area_2d.hpp"
 
@@ -33,6 +35,7 @@ public:
     engine::Vector2 direction{1.0f, 0.0f};  // unit vector of flight
     float speed = SPEED;                    // px/s
     int damage = DAMAGE;
+    int pierce = 0;  // foes (group "enemies") it passes through before the next one spends it
 
     float age() const { return _age; }
     bool is_spent() const { return _spent; }
@@ -48,4 +51,5 @@ private:
 
     float _age = 0.0f;
     bool _spent = false;
+    std::vector<engine::ObjectId> _pierced;  // the foes it flew through
 };

@@ -61,7 +61,7 @@ void NaphthaFlame::burn_out() {
         ray.to = at + Vector2{0.0f, GROUND_PROBE};
         ray.collision_mask = CollisionLayers::TERRAIN;
         if (auto floor = tree()->ext<engine::PhysicsWorld>().intersect_ray(ray))
-            NaphthaPool::ignite(parent(), floor->position);
+            NaphthaPool::ignite(parent(), floor->position, NaphthaPool::Side::FRIENDLY, pool_time);
     }
     queue_free();
 }

@@ -17,6 +17,7 @@ public:
 
     engine::Vector2 velocity{1.0f, 0.0f};  // px/s
     bool ignites = false;
+    float pool_time = 1.0f;  // factor on the life of the pool it lights
 
     // The world point it starts from; it moves there when it enters the mission.
     void set_spawn_at(engine::Vector2 at) { _spawn_at = at; }

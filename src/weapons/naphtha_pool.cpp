@@ -37,7 +37,7 @@ void NaphthaPool::forget(const NaphthaPool* pool) {
                list.end());
 }
 
-NaphthaPool* NaphthaPool::ignite(engine::Node* parent, Vector2 at, Side side) {
+NaphthaPool* NaphthaPool::ignite(engine::Node* parent, Vector2 at, Side side, float longer) {
     if (!parent || !parent->is_inside_tree()) return nullptr;
     auto& list = pools();
     // A pool that has burnt out or is on its way out is gone already: a re-light beside it makes
@@ -52,6 +52,7 @@ NaphthaPool* NaphthaPool::ignite(engine::Node* parent, Vector2 at, Side side) {
         NaphthaPool* p = ref.get();
         if (p->_side != side) continue;
         if (p->_spawn_point.distance_to(at) < MERGE_DIST) {
+            p->_longer = std::max(p->_longer, longer);
             p->refresh();
             return p;
         }
@@ -72,6 +73,8 @@ NaphthaPool* NaphthaPool::ignite(engine::Node* parent, Vector2 at, Side side) {
         evicted->queue_free();
     }
     auto pool = std::make_unique<NaphthaPool>(side);
+    pool->_longer = longer;
+    pool->_life = pool->full_life();
     pool->_spawn_point = at;
     pool->set_position(at);
     NaphthaPool* made = add_child_at_frame_end(parent, std::move(pool));

@@ -36,9 +36,11 @@ public:
     // Lights a pool at the world point `at` under `parent` (added at the end of the frame) and
     // announces naphtha_ignited, or refreshes the first live pool of the same side lit less
     // than MERGE_DIST away (no event). Nothing when parent is missing or outside the running
-    // scene. Lighting beyond MAX_POOLS evicts the oldest first. Returns the pool lit or
-    // refreshed, or null.
-    static NaphthaPool* ignite(engine::Node* parent, engine::Vector2 at, Side side = Side::FRIENDLY);
+    // scene. Lighting beyond MAX_POOLS evicts the oldest first. `longer` is a factor on the
+    // pool's life (the hero's perks); a refresh keeps the longer of the two. Returns the pool lit
+    // or refreshed, or null.
+    static NaphthaPool* ignite(engine::Node* parent, engine::Vector2 at, Side side = Side::FRIENDLY,
+                               float longer = 1.0f);
     // The registry, oldest lit first (tests and the debug tools read it).
     static std::vector<NaphthaPool*> registry();
 
@@ -58,13 +60,14 @@ protected:
     void _physics_process(double delta) override;
 
 private:
-    float full_life() const { return friendly() ? LIFETIME : HOSTILE_LIFETIME; }
+    float full_life() const { return (friendly() ? LIFETIME : HOSTILE_LIFETIME) * _longer; }
     // Burnt out, queued for freeing or gone: no longer a pool to merge with or to count.
     bool is_gone() const { return _life <= 0.0f || is_queued_for_deletion(); }
     void burn_check();
     static void forget(const NaphthaPool* pool);
 
     Side _side;
+    float _longer = 1.0f;  // factor on the life
     engine::Vector2 _spawn_point;
     float _life;
     float _tick = 0.0f;  // s to the next damage check; the first comes at once

@@ -57,7 +57,7 @@ void NaphthaPot::burst() {
 
     engine::PhysicsWorld& world = tree()->ext<engine::PhysicsWorld>();
     engine::ShapeQuery blast;
-    blast.shape = engine::Shape2D::circle(BLAST_RADIUS);
+    blast.shape = engine::Shape2D::circle(blast_radius());
     blast.transform = engine::Transform2D::make(at, 0.0f, {1.0f, 1.0f});
     blast.collision_mask = CollisionLayers::HITBOX;
     blast.collide_with_bodies = false;
@@ -70,12 +70,14 @@ void NaphthaPot::burst() {
     const Strike blow{BLAST_DAMAGE, at, HitKind::BLAST, StrikeWith::EX_OR_PLAIN, Fireproof::SPARED};
     for (engine::ObjectId id : owners) strike(dynamic_cast<engine::Node*>(engine::Object::from_id(id)), blow);
 
-    for (float dx : POOL_OFFSETS) {
+    for (float offset : POOL_OFFSETS) {
+        const float dx = offset * spread;
         engine::RayQuery ray;
         ray.from = at + Vector2{dx, -FLOOR_PROBE_UP};
         ray.to = at + Vector2{dx, FLOOR_PROBE_DOWN};
         ray.collision_mask = CollisionLayers::TERRAIN;
-        if (auto floor = world.intersect_ray(ray)) NaphthaPool::ignite(holder, floor->position);
+        if (auto floor = world.intersect_ray(ray))
+            NaphthaPool::ignite(holder, floor->position, NaphthaPool::Side::FRIENDLY, pool_time);
     }
     queue_free();
 }

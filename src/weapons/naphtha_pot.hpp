@@ -2,7 +2,8 @@
 // NaphthaPot: the clay pot the hero throws. It flies under GRAVITY and spins, and bursts on
 // touching terrain once armed (after ARM_TIME) or at FUSE in the air. The burst blasts the
 // hitboxes within BLAST_RADIUS (sparing "fireproof") with the kind "blast" and lights friendly
-// pools where floor lies below its three points.
+// pools where floor lies below its three points. The thrower may widen the blast and the spread
+// of the pools, and make the pools burn longer.
 #include "engine/physics/area_2d.hpp"
 
 class NaphthaPot : public engine::Area2D {
@@ -31,6 +32,10 @@ public:
     NaphthaPot();
 
     engine::Vector2 velocity;  // px/s
+    float spread = 1.0f;       // factor on BLAST_RADIUS and on the pools' offsets
+    float pool_time = 1.0f;    // factor on the life of the pools it lights
+
+    float blast_radius() const { return BLAST_RADIUS * spread; }  // px
 
     float age() const { return _age; }
     bool is_spent() const { return _spent; }

@@ -12,6 +12,7 @@
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/lib/palette.hpp"
+#include "src/meta/effects_sheet.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
 using engine::Vector2;
@@ -68,9 +69,15 @@ Shepherd* Shepherd::summon(engine::Node* parent, engine::Node2D* hero, std::stri
 void Shepherd::take_call(engine::Node2D* hero, std::string_view call) {
     source = std::string(call);
     _run.aim(hero, CHARGE_START_BACK, CHARGE_OVERRUN);
+    const EffectsBearer* bearer = answers<EffectsBearer>(hero);
+    const MissionEffects effects = bearer ? bearer->effects() : MissionEffects{};
+    _escort_time = ESCORT_TIME * static_cast<float>(effects.dog_duration);
+    // Only the whistle calls it again; a freed kennel lets it out once.
+    _calls_left = call == "whistle" ? MissionEffects::count(effects.dog_calls) : 0;
 }
 
 void Shepherd::_ready() {
+    _escort_left = _escort_time;
     set_global_position(_run.entry);
     _look.build(this, {{"run", RUN_STRIP, RUN_FRAMES, RUN_FPS}}, RigSpec::frame(RIG), RigSpec::baseline(RIG),
                 painted_dog());
@@ -90,9 +97,13 @@ void Shepherd::announce() {
 void Shepherd::recharge(engine::Node2D* hero, std::string_view call) {
     if (!hero) return;
     take_call(hero, call);
+    charge_again();
+}
+
+void Shepherd::charge_again() {
     _run.restart(*this);
     _phase = Phase::CHARGE;
-    _escort_left = ESCORT_TIME;
+    _escort_left = _escort_time;
     _depart_left = DEPART_TIME;
     _bitten.clear();
     announce();
@@ -157,6 +168,13 @@ void Shepherd::step_escort(float dt) {
 
 void Shepherd::start_departure() {
     if (_phase == Phase::DEPART) return;
+    if (engine::Node2D* hero = _run.hero.get(); hero && _calls_left > 0) {
+        // The whistle calls it once more: a fresh charge from behind the hero.
+        --_calls_left;
+        _run.aim(hero, CHARGE_START_BACK, CHARGE_OVERRUN);
+        charge_again();
+        return;
+    }
     _phase = Phase::DEPART;
     _depart_left = DEPART_TIME;
     FightOutlets::play("captive_freed", 0.0f, DEPART_PITCH);

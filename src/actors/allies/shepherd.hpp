@@ -4,7 +4,8 @@
 // ("rescue"), it bursts in 260 px behind the hero, charges 300 px past it, runs back, keeps at
 // the hero's heel for 20 s biting every enemy it touches (4 a bite, 3 for the warden, the same
 // enemy once per 0.9 s), and runs off. One dog at a time: a call while it is here sends the
-// same dog on a fresh charge. It has no hit points, cannot be hurt and never blocks the hero;
+// same dog on a fresh charge. The hero's perks may keep it longer at heel, and bring a
+// whistle's dog back for more charges before it goes for good. It has no hit points, cannot be hurt and never blocks the hero;
 // nothing it does is random.
 //
 // A plain positioned node built at run time, in group "shepherd", drawn one level above the
@@ -64,8 +65,8 @@ public:
     // that is here (or on its way in) is recharged; else a new dog joins `parent` at the end
     // of the frame. Returns the dog called, or null.
     static Shepherd* summon(engine::Node* parent, engine::Node2D* hero, std::string_view source);
-    // A fresh charge from the hero: entry point, full opacity, 20 s of escort, no bites
-    // remembered; the call's cue and shepherd_summoned.
+    // A fresh charge from the hero: entry point, full opacity, 20 s of escort (or what the
+    // hero's perks make of it), no bites remembered; the call's cue and shepherd_summoned.
     void recharge(engine::Node2D* hero, std::string_view source);
     // The painted dog, facing +x with its feet on y = 0, added to `into`; its four legs in
     // order of x. The kennel draws its caged dog with it.
@@ -75,6 +76,8 @@ public:
     int direction() const { return _run.direction; }
     float turn_x() const { return _run.turn_x; }
     float escort_left() const { return _escort_left; }
+    float escort_time() const { return _escort_time; }  // s at heel for each charge of this call
+    int calls_left() const { return _calls_left; }      // charges more before it runs off for good
     float heel_distance() const;
     engine::Area2D* maw() const { return _maw; }
     const AllyKit::Look& look() const { return _look; }
@@ -86,8 +89,10 @@ protected:
 
 private:
     friend class AllyKit;
-    // Takes the source and aims the charge; announces nothing.
+    // Takes the source and aims the charge, with the hero's perks for the dog; announces nothing.
     void take_call(engine::Node2D* hero, std::string_view source);
+    // Back on a charge from the entry point with a fresh escort; the call's cue.
+    void charge_again();
     void announce();
     void step_escort(float delta);
     void start_departure();
@@ -95,6 +100,8 @@ private:
 
     Phase _phase = Phase::CHARGE;
     float _escort_left = ESCORT_TIME;
+    float _escort_time = ESCORT_TIME;
+    int _calls_left = 0;
     float _depart_left = DEPART_TIME;
     AllyKit::Run _run;
     AllyKit::Look _look;

@@ -11,6 +11,7 @@
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/fx/kit/actor_dust.hpp"
 #include "src/lib/palette.hpp"
+#include "src/meta/effects_sheet.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/fight_outlets.hpp"
 
@@ -175,7 +176,7 @@ void Hollowed::show(const char* animation) {
 
 void Hollowed::free_from_mask() {
     _freed = true;
-    _ally_time = ALLY_TIME;
+    _ally_time = ALLY_TIME + static_cast<float>(hero_effects(*this).hollowed_time);
     ClergyKit::leave_fight(*this, ClergyKit::BodyShape::KEEP);
     if (_mask) _mask->hide();
     if (_sprite) _sprite->set_modulate(engine::Color{});

@@ -1,9 +1,9 @@
 #pragma once
 // Hollowed: a captured hero of the column turned against it, made from the scene
 // "src/actors/enemies/hollowed": greyed, masked, shambling toward the hero, never attacking. A
-// melee strike breaks the mask and frees it: for ALLY_TIME it follows the hero as a ghostly
-// ally shooting arrows at the nearest enemy, then it joins the column (hollowed_joined; the
-// mission runner adds the member). Any other hit damages it, and at 0 hit points it dies as an
+// melee strike breaks the mask and frees it: for ALLY_TIME (and the time the hero's upgrades
+// add) it follows the hero as a ghostly ally shooting arrows at the nearest enemy, then it joins
+// the column (hollowed_joined; the mission runner adds the member). Any other hit damages it, and at 0 hit points it dies as an
 // enemy worth 100 points.
 //
 // Set before it enters the mission: its position and `rig` (which hero's art it wears).

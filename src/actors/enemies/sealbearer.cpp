@@ -10,6 +10,7 @@
 #include "src/actors/enemies/clergy_kit.hpp"
 #include "src/actors/pickups/pickup.hpp"
 #include "src/levels/props/shard.hpp"
+#include "src/meta/effects_sheet.hpp"
 #include "src/lib/palette.hpp"
 #include "src/weapons/fight_outlets.hpp"
 #include "src/weapons/loadout.hpp"
@@ -77,8 +78,13 @@ bool Sealbearer::take_hit_ex(int damage, Vector2 from, HitKind kind) {
         return false;
     }
     // The seal only turns arrows aside from the front: a shot from behind, or from exactly
-    // above (equal x), always lands.
+    // above (equal x), always lands. A seal the hero's upgrades weakened by a hit breaks at the
+    // first shot it would have turned aside, which is spent on it as a blow is.
     if (kind == HitKind::ARROW && _sealed && side_of(from.x - global_position().x) == facing) {
+        if (hero_effects(*this).seal_break_hits >= 1.0) {
+            break_seal();
+            return false;
+        }
         _block_flash = BLOCK_FLASH;
         if (_sprite) _sprite->play("block");
         if (Events* bus = Events::instance()) bus->seal_blocked.emit(from);

@@ -61,7 +61,9 @@ public:
 
     // HitTakerEx: "melee" breaks a whole seal without damage, else deals it; "arrow" from in
     // front of a whole seal (the source's side equals `facing`; exactly above is not in front)
-    // is blocked and answers true; everything else deals its damage. False while dying.
+    // is blocked and answers true, unless the hero's effects take a hit off seals: then that
+    // shot breaks it, without damage, as a blow does. Everything else deals its damage. False
+    // while dying.
     bool take_hit_ex(int damage, engine::Vector2 from, HitKind kind) override;
     // HitTaker: deals the damage whatever the seal; nothing while dying.
     void take_hit(int damage) override;

@@ -97,11 +97,25 @@ void Player::_ready() {
     const GameState* run = GameState::instance();
     const GameState::Member member = run ? run->current_member() : GameState::COLUMN[0];
     build_rig(member.rig);
+    take_effects(member.rig);
     _weapons.apply_kit(member.rig);
-    _weapons.reset_loadout();
+    _weapons.reset_loadout(_effects);
     apply_passive(member.passive);
+    // The mission's start only: a member promoted later brings the loadout alone.
+    _weapons.add_start_bonus(_effects);
+    _float_meter = float_meter_max();
     _weapons.announce_loadout();
+    if (Events* bus = Events::instance())
+        bus->checkpoint_reached.connect(this, [this](Vector2) {
+            if (!_dead) _weapons.add_shields(MissionEffects::count(_effects.checkpoint_shields));
+        });
 }
+
+void Player::take_effects(std::string_view rig) { _effects = _sheet ? _sheet->hero(rig) : MissionEffects{}; }
+
+float Player::float_meter_max() const { return FLOAT_METER_MAX + static_cast<float>(_effects.float_time); }
+
+float Player::after_hit(float seconds) const { return seconds + static_cast<float>(_effects.hit_invuln); }
 
 void Player::build_rig(std::string_view rig) {
     _rig = std::string(rig);
@@ -158,13 +172,13 @@ void Player::die(std::optional<Vector2> from, Shieldable shieldable, std::string
 
     if (is_riding()) {
         // The chariot takes every hit, shieldable or not.
-        _invuln = CHARIOT_IFRAMES;
+        _invuln = after_hit(CHARIOT_IFRAMES);
         velocity.x = std::max(velocity.x * CHARIOT_HIT_SLOWDOWN, 0.0f);
         if (chariot()->absorb_hit()) wreck_chariot();
         return;
     }
     if (shieldable == Shieldable::YES && _weapons.shield_charges() > 0 && is_frontal(from)) {
-        _invuln = HIT_IFRAMES;
+        _invuln = after_hit(HIT_IFRAMES);
         _weapons.set_hurt_flash(HURT_ANIM_TIME);
         velocity = {direction.x * KNOCKBACK_SPEED, KNOCKBACK_LIFT};
         _weapons.spend_shield_charge();
@@ -203,7 +217,7 @@ void Player::wreck_chariot() {
     const int hits = ridden->hits_taken;
     ridden->wreck();
     _chariot.reset();
-    _invuln = std::max(_invuln, CHARIOT_IFRAMES);
+    _invuln = std::max(_invuln, after_hit(CHARIOT_IFRAMES));
     velocity = {velocity.x * CHARIOT_WRECK_SLOWDOWN, CHARIOT_WRECK_LIFT};
     for (Vector2 offset : WRECK_BLASTS)
         FightOutlets::one_shot(parent(), EXPLOSION_STRIP, EXPLOSION_FRAMES, CHARIOT_WRECK_FPS, position() + offset);
@@ -218,18 +232,19 @@ void Player::revive_as_next() {
     GameState* run = GameState::instance();
     const GameState::Member member = run ? run->promote_next_in_column() : GameState::COLUMN[0];
     build_rig(member.rig);
+    take_effects(member.rig);
     _weapons.apply_kit(member.rig);
-    _weapons.reset_loadout();
+    _weapons.reset_loadout(_effects);
     apply_passive(member.passive);
     if (Events* bus = Events::instance())
         bus->promoted.emit(GameState::name_key(member), std::string(member.passive), GameState::passive_key(member));
 
     _dead = false;
-    _invuln = REVIVE_IFRAMES;
+    _invuln = REVIVE_IFRAMES + static_cast<float>(_effects.promotion_invuln);
     _last_killer = std::string(DeathTag::DAFTAR);
     _weapons.clear_flashes();
     _air_jumps = AIR_JUMPS;
-    _float_meter = FLOAT_METER_MAX;
+    _float_meter = float_meter_max();
     _floating = false;
     _weapons.end_pot_charge(*this);
     _wading = 0;
@@ -276,7 +291,8 @@ void Player::_physics_process(double delta) {
         else
             velocity.x = engine::move_toward(velocity.x, CHARIOT_MAX_SPEED, CHARIOT_ACCEL * dt);
     } else {
-        velocity.x = axis * RUN_SPEED * _speed_bonus * (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
+        velocity.x = axis * RUN_SPEED * _speed_bonus * static_cast<float>(_effects.run_speed) *
+            (is_wading() ? WATER_SPEED_FACTOR : 1.0f);
     }
 
     if (_aim.has_facing_authority() && aim_vector.x != 0.0f)
@@ -320,7 +336,9 @@ void Player::step_vertical(bool on_floor, bool jump_held, float delta) {
         _coyote = COYOTE_TIME;
         _air_jumps = AIR_JUMPS;
         _floating = false;
-        _float_meter = std::min(FLOAT_METER_MAX, _float_meter + delta * FLOAT_METER_MAX / FLOAT_RECHARGE_TIME);
+        // An empty meter refills in FLOAT_RECHARGE_TIME, however long the upgrades make it.
+        const float full = float_meter_max();
+        _float_meter = std::min(full, _float_meter + delta * full / FLOAT_RECHARGE_TIME);
         return;
     }
     _coyote = std::max(0.0f, _coyote - delta);

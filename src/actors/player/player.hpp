@@ -23,6 +23,7 @@
 #include "src/actors/capabilities.hpp"
 #include "src/actors/player/aim_input.hpp"
 #include "src/actors/player/player_weapons.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 namespace engine {
 class AnimatedSprite2D;
@@ -38,7 +39,8 @@ class Player : public engine::CharacterBody2D,
                public MeleeWielder,
                public ColumnFront,
                public ChariotMountable,
-               public TouchDrivable {
+               public TouchDrivable,
+               public EffectsBearer {
 public:
     static constexpr const char* SCENE_PATH = "src/actors/player/player";
 
@@ -107,6 +109,13 @@ public:
     Player();
     ~Player() override;
 
+    // The mission's effects sheet, handed over before the hero enters the mission; without one
+    // the hero takes the field with none. Each member reads its own rig's record of it as it
+    // takes the field (at the start and at every promotion).
+    void set_effects_sheet(std::shared_ptr<const EffectsSheet> sheet) { _sheet = std::move(sheet); }
+    // EffectsBearer: the record of the member at the front.
+    const MissionEffects& effects() const override { return _effects; }
+
     int facing = 1;                          // 1 right, -1 left
     engine::Vector2 aim_vector{1.0f, 0.0f};  // the resolved aim, a unit vector
 
@@ -148,8 +157,9 @@ public:
     // The touch controls' aim: zero clears it, anything else is a fresh touch vector.
     void set_aim_input(engine::Vector2 v) override;
 
-    float float_meter() const { return _float_meter; }  // s left, 0..2
-    float float_meter_max() const { return FLOAT_METER_MAX; }
+    float float_meter() const { return _float_meter; }  // s left, 0..2 (more with an upgrade)
+    // FLOAT_METER_MAX and the float time the member's upgrades add.
+    float float_meter_max() const;
     bool is_floating() const { return _floating; }
     int air_jumps_left() const { return _air_jumps; }
     float speed_bonus() const { return _speed_bonus; }
@@ -197,7 +207,14 @@ private:
     void step_jump(bool on_floor, bool jump_pressed, bool jump_released, float delta);
     void step_animation(float axis);
     void wreck_chariot();
+    // The rig's record of the sheet becomes the member's effects.
+    void take_effects(std::string_view rig);
+    // The invulnerability after a hit the shield or the chariot took: `seconds` and what the
+    // upgrades add.
+    float after_hit(float seconds) const;
 
+    std::shared_ptr<const EffectsSheet> _sheet;
+    MissionEffects _effects;
     AimInput _aim;
     PlayerWeapons _weapons;
     engine::AnimatedSprite2D* _sprite = nullptr;

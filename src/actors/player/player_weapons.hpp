@@ -3,8 +3,11 @@
 // itself along the aim (the kit's bow, or a picked-up weapon until its ammo runs out), the
 // melee swing with its chain, finisher and Arda's sword dash, the pot charge by tap, hold or
 // touch drag, the grants of pickups, the shield charges and pots carried, and the loadout
-// events. A member of Player (one per hero object), not a node; it reaches the hero's body,
-// aim, muzzle and preview through the Player passed to each call.
+// events; with them what the member's upgrades and perks change (Player::effects): a faster
+// bow, piercing arrows, the volley, wider pots and longer pools, harder and longer blows, the
+// finisher's extra blow, the sagaris' sweep and the shield's regain. A member of Player (one
+// per hero object), not a node; it reaches the hero's body, aim, muzzle, preview and effects
+// through the Player passed to each call.
 #include <string>
 #include <string_view>
 
@@ -12,6 +15,7 @@
 #include "src/actors/player/player_kit.hpp"
 
 class Player;
+struct MissionEffects;
 
 class PlayerWeapons {
 public:
@@ -24,10 +28,19 @@ public:
         bool grenade_held = false;
     };
 
+    static constexpr float VOLLEY_STEP_DEGREES = 8.0f;  // a volley's arrows fan out 8°, 8°, 16°... either side
+    static constexpr const char* WHIRL_TAG = "sagaris_whirl";
+
     // The rig's kit; the chain, its window and the dash are cleared.
     void apply_kit(std::string_view rig);
-    // The starting loadout: no shield charges, STARTING_POTS pots (no events).
-    void reset_loadout();
+    // The loadout a member takes the field with: no shield charges, STARTING_POTS pots and the
+    // pots its upgrades carry more; a volley and a sweep ready at once, the shield's regain a
+    // full period away (no events).
+    void reset_loadout(const MissionEffects& effects);
+    // The mission's start: the shield charges and pots the upgrades and perks add (no events).
+    void add_start_bonus(const MissionEffects& effects);
+    // `count` shield charges more (a chapar station's gift); shield_changed. Nothing for 0.
+    void add_shields(int count);
     // The passive's part on the fight: the melee bonus (2 for `sagaris`, else 1), a pot more
     // for `pots` and at least one shield charge for `guard`, each with its event.
     void apply_passive(std::string_view passive);
@@ -38,7 +51,8 @@ public:
     // A pickup's effect by loadout kind; unknown kinds do nothing.
     void grant(Player& hero, std::string_view kind);
 
-    // Cool-downs and flashes, the pot charge, then a melee swing or a shot.
+    // Cool-downs, flashes and the effects' clocks (a regained shield charge), the pot charge,
+    // then a melee swing or a shot, then the sagaris' sweep when it is due.
     void step(Player& hero, const StepInput& in, float delta);
 
     // Touch: a zero direction clears the drag; otherwise it becomes the fresh drag.
@@ -61,6 +75,9 @@ public:
     int naphtha_bursts() const { return _bursts; }
     int melee_bonus() const { return _melee_bonus; }
     int chain_step() const { return _chain_step; }
+    float volley_left() const { return _volley_left; }       // s until a volley is due
+    float whirl_left() const { return _whirl_left; }         // s until the sagaris sweeps
+    float shield_regen_left() const { return _regen_left; }  // s until a charge is regained
     bool is_dashing() const { return _dash_time > 0.0f; }
     int dash_direction() const { return _dash_dir; }
     bool is_charging() const { return _charging; }
@@ -73,7 +90,14 @@ private:
     void step_pot_charge(Player& hero, const StepInput& in, float delta);
     void throw_pot(Player& hero, engine::Vector2 velocity);
     void swing(Player& hero, const StepInput& in);
+    // The sagaris sweeps all around once a foe is in its reach; whether it did.
+    bool whirl(Player& hero);
+    void step_timers(Player& hero, float delta);
+    // A swing's whole damage after the upgrades' factors; the fractions carry to the next swing,
+    // so a factor of 1.15 strikes 15 % harder over the swings, not only where it rounds up.
+    int blow_damage(const Player& hero, int base);
     void shoot(Player& hero);
+    void shoot_volley(Player& hero, engine::Vector2 aim);
     void shoot_arrow(Player& hero, engine::Vector2 dir, float speed, int damage);
     void set_weapon(std::string_view kind, int ammo);
     engine::Vector2 throw_velocity(Player& hero) const;
@@ -96,6 +120,10 @@ private:
     float _dash_cd = 0.0f;
     int _dash_dir = 1;
     int _melee_bonus = 1;
+    double _damage_carry = 0.0;  // the fraction of a point the last swings' factors left
+    float _volley_left = 0.0f;
+    float _whirl_left = 0.0f;
+    float _regen_left = 0.0f;
     bool _charging = false;
     float _hold = 0.0f;
     bool _cancelled = false;

@@ -1,5 +1,6 @@
 #include "src/levels/props/civilian_jail.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -16,6 +17,7 @@
 #include "src/levels/props/prop_kit.hpp"
 #include "src/lib/palette.hpp"
 #include "src/lib/sprite_strips.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 using engine::Vector2;
 
@@ -124,10 +126,15 @@ void CivilianJail::build() {
     for (int i = 0; i < ARROWS_TO_BREAK; ++i)
         _tally[size_t(i)] = PropKit::line(_bars, engine::strfmt("ArrowTally%d", i + 1),
                                           {{marks[i] - 2, -43}, {marks[i] + 2, -39}}, 1.5f, Palette::ASH);
+    for (int i = arrows_to_open(); i < ARROWS_TO_BREAK; ++i) _tally[size_t(i)]->hide();
 
     const Vector2 hurt = RigSpec::hurt(RIG);
     _hitbox = PropKit::area(this, "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT, hurt,
                             {0.0f, -hurt.y * 0.5f});
+}
+
+int CivilianJail::arrows_to_open() const {
+    return std::max(1, ARROWS_TO_BREAK - MissionEffects::count(hero_effects(*this).jail_break_hits));
 }
 
 bool CivilianJail::take_hit_ex(int, Vector2, HitKind hit) {
@@ -165,7 +172,7 @@ void CivilianJail::count_arrow() {
         PropKit::modulate(*t, _bars, JOLT_TINT, 0.04);
         PropKit::modulate(*t, _bars, {}, 0.12);
     }
-    if (_arrows >= ARROWS_TO_BREAK) open();
+    if (_arrows >= arrows_to_open()) open();
 }
 
 void CivilianJail::open() {

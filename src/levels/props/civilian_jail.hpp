@@ -1,6 +1,6 @@
 #pragma once
 // CivilianJail: a jail holding one civilian of a craft, or, as a kennel, the shepherd's dog. One
-// melee strike or three arrows open it. A freed civilian drops its gift, celebrates (a spin or
+// melee strike or three arrows open it (fewer arrows for a hero whose perks say so). A freed civilian drops its gift, celebrates (a spin or
 // a bow) and runs off to the left; an opened kennel releases the dog. The jail frees itself
 // when its story is over: 0.26 s after a kennel opens, 2.525 s after a civilian's.
 //
@@ -64,6 +64,9 @@ public:
     bool is_kennel() const { return kind == SHEPHERD; }
     bool is_freed() const { return _freed; }
     int arrows_taken() const { return _arrows; }
+    // The arrows that open it: ARROWS_TO_BREAK less the hero's perks' hits, at least one. A
+    // tally mark stands for each when it enters the mission.
+    int arrows_to_open() const;
     // Whether the occupant shows the hero rig's strips (and so carries the craft token).
     bool shows_hero_strips() const { return _token != nullptr; }
 

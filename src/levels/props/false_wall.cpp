@@ -1,11 +1,15 @@
 #include "src/levels/props/false_wall.hpp"
 
+#include <cmath>
+
+#include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "services/events.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/levels/props/prop_kit.hpp"
 #include "src/levels/props/shard.hpp"
 #include "src/lib/palette.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 using engine::Vector2;
 
@@ -27,6 +31,23 @@ void FalseWall::_ready() {
     add_shape(engine::Shape2D::rectangle({float(TILE), h}), {0.0f, h * 0.5f}, "Shape");
     _hitbox = PropKit::area(this, "Hitbox", CollisionLayers::HITBOX, CollisionLayers::PLAYER_SHOT,
                             {TILE + 2 * HITBOX_MARGIN, h}, {0.0f, h * 0.5f});
+}
+
+void FalseWall::_process(double delta) {
+    if (_broken || !_visual) return;
+    const double hint = hero_effects(*this).secret_hint;
+    const auto* hero = hint > 0.0 ? dynamic_cast<engine::Node2D*>(tree()->first_in_group(Groups::PLAYER)) : nullptr;
+    const Vector2 middle = global_position() + Vector2{0.0f, 0.5f * static_cast<float>(TILE * tiles_tall)};
+    const bool near = hero && hero->global_position().distance_to(middle) <= static_cast<float>(hint);
+    if (!near) {
+        if (_glimmering) _visual->set_modulate(engine::Color{});
+        _glimmering = false;
+        return;
+    }
+    _glimmering = true;
+    _glimmer_clock += static_cast<float>(delta);
+    const float pulse = 0.5f + 0.5f * std::sin(_glimmer_clock * GLIMMER_RATE);
+    _visual->set_modulate(engine::Color{}.lerp(GLIMMER_TINT, pulse));
 }
 
 bool FalseWall::may_sleep() const { return !_broken; }

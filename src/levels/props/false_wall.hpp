@@ -1,6 +1,7 @@
 #pragma once
 // FalseWall: a section of wall at an "F" marker, solid like terrain, that four points of damage
-// of any kind break open to reveal a secret (secret_found); then it frees itself.
+// of any kind break open to reveal a secret (secret_found); then it frees itself. To a hero
+// whose perks give a secret hint it glimmers gold while the hero stands within its radius.
 //
 // The wall is a static body on the terrain layer. Children: "Visual" (the atlas's "wall"
 // tiles), the solid "Shape", the "Hitbox" (2 px wider than the wall on each side).
@@ -24,6 +25,8 @@ public:
     static constexpr float SPARK_FPS = 16.0f;
     static constexpr float BREAK_DB = 2.0f;
     static constexpr float BREAK_PITCH = 0.7f;
+    static constexpr float GLIMMER_RATE = 5.0f;                      // rad/s of the gold pulse
+    static constexpr engine::Color GLIMMER_TINT{1.6f, 1.35f, 0.7f};  // the pulse's brightest
 
     FalseWall();
 
@@ -36,6 +39,8 @@ public:
 
     int hp() const { return _hp; }
     bool is_broken() const { return _broken; }
+    // Glimmering for the hero now (its secret hint reaches the wall's middle).
+    bool is_glimmering() const { return _glimmering; }
     engine::Node2D* visual() const { return _visual; }
     engine::Area2D* hitbox() const { return _hitbox; }
 
@@ -45,11 +50,14 @@ public:
 
 protected:
     void _ready() override;
+    void _process(double delta) override;
 
 private:
     engine::Node2D* _visual = nullptr;
     engine::Area2D* _hitbox = nullptr;
     int _hp = MAX_HP;
     bool _broken = false;
+    bool _glimmering = false;
+    float _glimmer_clock = 0.0f;  // s
     engine::Random _random;
 };

@@ -301,8 +301,8 @@ void TouchGestureQa::build_script() {
     wait(20);
     act([this, p] {
         Player* h = p();
-        check("i2", h && _noted_meter - h->float_meter() > 0.3f && h->float_meter_max() == 2.0f,
-              "float meter drains in real time against the ~2s cap");
+        check("i2", h && _noted_meter - h->float_meter() > 0.3f && h->float_meter_max() >= Player::FLOAT_METER_MAX,
+              "float meter drains in real time against the ~2s cap (longer with an upgrade)");
     });
 
     act([this] {
