@@ -14,6 +14,7 @@
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_world.hpp"
 #include "src/meta/economy.hpp"
+#include "src/meta/effects_sheet.hpp"
 #include "src/meta/khalat.hpp"
 #include "src/meta/perks.hpp"
 
@@ -108,7 +109,8 @@ CampaignFlow::Ids CampaignFlow::rescue_ids(const std::string& node_id, const Ids
 }
 
 std::optional<CampaignFlow::Settlement> CampaignFlow::settle_tally(const JsonValue& stats, const std::string& grade,
-                                                                   const Ids& freed_kinds) {
+                                                                   const Ids& freed_kinds,
+                                                                   const EffectsSheet* effects) {
     SaveService* save = SaveService::instance();
     assert(save && "the settlement needs the save service");
     if (!save) return std::nullopt;
@@ -139,7 +141,8 @@ std::optional<CampaignFlow::Settlement> CampaignFlow::settle_tally(const JsonVal
     payout_stats["grade"] = grade;
     payout_stats["rescue_ids"] = rescues;
     payout_stats["is_boss"] = boss;
-    const Economy::Payout payout = Economy::award_for_mission(payout_stats);
+    const Economy::Payout payout =
+        Economy::award_for_mission(payout_stats, effects ? effects->worn() : EffectsSheet::gather().worn());
 
     const int64_t freed_before = save->freed_count();
     for (const std::string& id : rescues)

@@ -13,6 +13,8 @@
 
 #include "engine/io/json.hpp"
 
+class EffectsSheet;
+
 class CampaignFlow {
 public:
     using JsonValue = engine::JsonValue;
@@ -43,9 +45,10 @@ public:
     // the same tally, grade and kinds for the same node, it answers the held result and
     // changes nothing, until forget_settlement(). Empty, after the warning "CampaignFlow: no
     // campaign node to record a clear against", when there is no node to settle against; an
-    // empty answer is not held, so a later call tries again.
+    // empty answer is not held, so a later call tries again. `effects` is the won mission's
+    // sheet, whose worn perks pay their bonuses; without one, the perks worn now.
     static std::optional<Settlement> settle_tally(const JsonValue& stats, const std::string& grade,
-                                                  const Ids& freed_kinds);
+                                                  const Ids& freed_kinds, const EffectsSheet* effects = nullptr);
     // Drops the held result; called when a new run starts, so the next win settles anew.
     static void forget_settlement();
     // The freed reveal while InterludeContext holds freed civilians, else the robe screen

@@ -95,7 +95,7 @@ JsonValue Economy::Payout::to_json() const {
             {"grade", grade},   {"breakdown", breakdown}, {"new_stones", new_stones}};
 }
 
-Economy::Payout Economy::award_for_mission(const JsonValue& stats) {
+Economy::Payout Economy::award_for_mission(const JsonValue& stats, const MissionEffects& worn) {
     Payout out;
     SaveService* save = save_service();
     if (!save) return out;
@@ -116,6 +116,8 @@ Economy::Payout Economy::award_for_mission(const JsonValue& stats) {
     int64_t seal = RANK_BONUS_C;
     for (const RankRow& row : RANK_THRESHOLDS)
         if (out.grade == row.grade) seal = row.seal;
+    seal = std::llround(static_cast<double>(seal) * worn.rank_seal);
+    const auto per = [](int64_t base, double more) { return base + std::llround(more); };
 
     if (!node_id.empty()) {
         SaveService::NodeClear clear;
@@ -133,12 +135,12 @@ Economy::Payout Economy::award_for_mission(const JsonValue& stats) {
     const int64_t values[BREAKDOWN_KEYS.size()] = {
         static_cast<int64_t>(std::trunc(static_cast<double>(score) / DARIC_DIVISOR)),
         seal,
-        CAPTIVE_BONUS * captives,
+        per(CAPTIVE_BONUS, worn.captive_darics) * captives,
         all_souls ? ALL_SOULS_BONUS : 0,
-        STONE_BONUS * stones,
-        FLAG_BONUS * flags,
+        per(STONE_BONUS, worn.stone_darics) * stones,
+        per(FLAG_BONUS, worn.flag_darics) * flags,
         SECRET_BONUS * secrets,
-        deathless ? DEATHLESS_BONUS : 0,
+        deathless ? per(DEATHLESS_BONUS, worn.deathless_darics) : 0,
         out.first_clear ? FIRST_CLEAR_BONUS : 0,
     };
     int64_t sum = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/io/json.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 class Economy {
 public:
@@ -81,7 +82,10 @@ public:
     // "souls_multiplier", "secret_ids" and "stone_ids" too, and changes nothing in it. Missing
     // id lists are made from the counts ("<node>:rescue:<i>" and the like). An empty node id
     // records nothing and is no first clear. Announces darics_awarded once, also for 0.
-    static Payout award_for_mission(const JsonValue& stats);
+    // `worn` is what the worn perks add: darics more per stone, flag and captive and for a
+    // deathless win, and a factor on the rank's seal (rounded to the daric), each in its row
+    // of the breakdown.
+    static Payout award_for_mission(const JsonValue& stats, const MissionEffects& worn = {});
     // Pays every milestone of "data/freed.json" that the freed count reaches and that is not
     // paid yet, in file order; answers their ids. A missing or damaged file pays nothing.
     static Ids check_freed_milestones();
@@ -106,7 +110,7 @@ public:
     // changing nothing, when can_buy says no.
     static bool buy_upgrade(const std::string& hero_id, const std::string& node_id);
     // verb -> copies of the "effect" records of the nodes the hero owns, in catalogue order,
-    // each with "node_id" added; effects without a verb are left out. Nothing applies them.
+    // each with "node_id" added; effects without a verb are left out. EffectsSheet folds them.
     static JsonValue effect_bonuses(const std::string& hero_id);
 
     // A campaign node's act: its "act" as a whole number, 1 when absent or not a number. The

@@ -17,6 +17,7 @@
 #include "engine/core/build_paths.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/area_2d.hpp"
+#include "engine/text/label.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
@@ -26,12 +27,14 @@
 #include "src/actors/enemies/sealbearer.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/player/player.hpp"
+#include "src/levels/ledger_stone.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/props/chapar_station.hpp"
 #include "src/levels/props/civilian_jail.hpp"
 #include "src/levels/props/false_wall.hpp"
 #include "src/weapons/arrow.hpp"
 #include "src/weapons/naphtha_pool.hpp"
+#include "src/ui/results/results_menu.hpp"
 #include "src/weapons/naphtha_pot.hpp"
 #include "support/mission_play.hpp"
 
@@ -486,6 +489,36 @@ TEST(EffectAbilities, TheSeekersHintMakesCloseSecretsGlimmer) {
     f.steps(2);
     EXPECT_FALSE(close->is_glimmering()) << "the hero walked away";
     EXPECT_EQ(close->visual()->modulate(), engine::Color{});
+}
+
+// The win of a field mission with `perks` worn: the darics of the tally plate's first payout line.
+long long darics_on_the_tally(const std::vector<std::string>& perks) {
+    ResultsMenu::reset_run_clock();  // a new run: nothing settled yet
+    Field f(GORDAFARID, {{}, perks});
+    if (!f.hero()) return -1;
+    f.shelter();
+    f.steps(2);
+    LedgerStone* stone = f.runner()->world().ledger_stone();
+    if (!stone) return -1;
+    stone->take_hit(LedgerStone::MAX_HP);  // no fall in the whole mission
+    auto* results = dynamic_cast<ResultsMenu*>(f.runner()->find_child("ResultsMenu", true));
+    if (!results) return -1;
+    f.steps_until(600, [results] { return !results->payout_lines().empty(); });
+    if (results->payout_lines().empty()) return -1;
+    f.steps(240);  // the count-up has ended
+    const std::string line = results->payout_lines().front()->text();
+    const size_t digits = line.find_first_of("0123456789");
+    const long long shown = digits == std::string::npos ? -1 : std::stoll(line.substr(digits));
+    EXPECT_EQ(shown, ResultsMenu::held_settlement().value_or(CampaignFlow::Settlement{}).darics) << "what was paid";
+    return shown;
+}
+
+TEST(EffectSettlement, AWornPerksBonusIsPaidAndShownOnTheTally) {
+    const long long plain = darics_on_the_tally({});
+    const long long flawless = darics_on_the_tally({"P14"});
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(flawless - plain, 50) << "FLAWLESS: a mission won without a fall pays 50 darics";
+    ResultsMenu::reset_run_clock();
 }
 
 }  // namespace

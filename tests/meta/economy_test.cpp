@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "meta/meta_fixture.hpp"
 #include "meta/packaged_data.hpp"
 #include "src/meta/economy.hpp"
+#include "src/meta/effects_sheet.hpp"
 
 using engine::JsonValue;
 using engine::LogCapture;
@@ -182,6 +184,54 @@ TEST_F(EconomyPayout, TheWorkedExampleBreaksDownByRule) {
     EXPECT_EQ(node["best_rank"], "A");
     EXPECT_EQ(node["best_score"], 16000);
     EXPECT_EQ(node["deathless"], true);
+}
+
+// The settlement's perks, as the shipped catalogue words them, each in its own row of the
+// worked example's breakdown.
+TEST_F(EconomyPayout, WornPerksPayTheirBonusesInTheirRows) {
+    auto shipped = engine::Json::parse_file(std::string(engine::build_paths::source_dir()) + "/data/perks.json");
+    ASSERT_TRUE(shipped);
+    auto effects_of = [&shipped](std::vector<std::string> ids) {
+        JsonValue bonuses = JsonValue::object();
+        for (const JsonValue& perk : (*shipped)["perks"])
+            if (std::find(ids.begin(), ids.end(), perk["id"]) != ids.end())
+                bonuses[perk["effect"]["verb"].get<std::string>()].push_back(perk["effect"]);
+        return EffectsSheet::fold(bonuses);
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::string> perks;
+        JsonValue more;   // beside the worked example
+        const char* key;  // the breakdown's row
+        int64_t without;  // darics in that row without the perks
+        int64_t with;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"stone singer: 5 a stone", {"P10"}, JsonValue::object(), "stones", 30, 40},
+        {"standard bearer: 2 a flag", {"P11"}, JsonValue::object(), "flags", 6, 10},
+        {"champion: the A seal 10 % more", {"P12"}, JsonValue::object(), "rank_seal", 60, 66},
+        {"champion: the S seal 10 % more", {"P12"}, {{"grade", "S"}}, "rank_seal", 100, 110},
+        {"witness: 5 a captive", {"P13"}, JsonValue::object(), "captives", 30, 45},
+        {"flawless: 50 for no fall", {"P14"}, JsonValue::object(), "deathless", 50, 100},
+        {"flawless: nothing after a fall", {"P14"}, {{"deaths", 1}}, "deathless", 0, 0},
+        {"a perk of play pays nothing", {"P5"}, JsonValue::object(), "stones", 30, 30},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        save().wipe();
+        const Economy::Payout plain = Economy::award_for_mission(story_win(r.more));
+        save().wipe();
+        const Economy::Payout worn = Economy::award_for_mission(story_win(r.more), effects_of(r.perks));
+        EXPECT_EQ(plain.breakdown[r.key], r.without);
+        EXPECT_EQ(worn.breakdown[r.key], r.with);
+        EXPECT_EQ(worn.darics - plain.darics, r.with - r.without) << "only that row moved";
+        EXPECT_EQ(save().daric_balance(), worn.darics);
+    }
+    // All five together: the worked example's 416 and 85 more.
+    save().wipe();
+    EXPECT_EQ(Economy::award_for_mission(story_win(), effects_of({"P10", "P11", "P12", "P13", "P14"})).darics, 501);
 }
 
 TEST_F(EconomyPayout, MakesIdsFromCountsOnlyWhenNoneAreGiven) {

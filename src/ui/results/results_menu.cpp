@@ -19,6 +19,7 @@
 #include "services/game_state.hpp"
 #include "src/actors/player/autopilot.hpp"
 #include "src/levels/feat_tracker.hpp"
+#include "src/levels/mission_runner.hpp"
 #include "src/meta/perks.hpp"
 #include "src/ui/hud/hud_box.hpp"
 #include "src/ui/lib/menu_plate.hpp"
@@ -312,7 +313,10 @@ std::optional<CampaignFlow::Settlement> ResultsMenu::settle() {
     // The mission's own feats count in its settlement: the tracker (made after this menu, so
     // it hears the win later) banks them now, once, before the perks are checked.
     if (auto* feats = dynamic_cast<FeatTracker*>(scene_of(this)->find_child("FeatTracker", true))) feats->bank();
-    std::optional<CampaignFlow::Settlement> result = CampaignFlow::settle_tally(r.stats, r.grade, Ids(r.freed_kinds));
+    // The perks the mission was played with pay their bonuses.
+    const auto* mission = dynamic_cast<const MissionRunner*>(scene_of(this));
+    std::optional<CampaignFlow::Settlement> result =
+        CampaignFlow::settle_tally(r.stats, r.grade, Ids(r.freed_kinds), mission ? &mission->effects() : nullptr);
     if (result) r.settlement = result;
     return result;
 }
