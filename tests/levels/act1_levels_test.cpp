@@ -40,16 +40,9 @@ using engine::JsonValue;
 namespace {
 
 struct Act1Level {
-    const char* id;
-    const char* biome;
-    const char* hero;  // the rig the play bot wins with
-};
-
-constexpr Act1Level LEVELS[] = {
-    {"n02", "sistan_desert", "gordafarid"},
-    {"n03", "lut_desert", "arda"},
-    {"n04", "lut_desert", "gordafarid"},
-    {"n05", "makran_coast", "arda"},
+    std::string id;
+    std::string biome;
+    std::string hero;  // the rig the play bot wins with
 };
 
 std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
@@ -62,6 +55,30 @@ std::string read_text(const std::string& rel) {
 JsonValue read_json(const std::string& rel) {
     auto parsed = engine::Json::parse(read_text(rel));
     return parsed ? *parsed : JsonValue::object();
+}
+
+// The backdrop each level is drawn over, as the biome table gives it.
+// clang-format off
+const std::map<std::string, std::string> BIOMES = {
+    {"n02", "sistan_desert"}, {"n03", "lut_desert"},         {"n04", "lut_desert"},         {"n05", "makran_coast"},
+    {"n06", "yazd_plateau"},  {"n07", "achaemenid_stone"},   {"n08", "achaemenid_stone"},   {"n09", "achaemenid_stone"},
+    {"n10", "makran_coast"},  {"n11", "zagros_highland"},    {"n12", "zagros_highland"},
+};
+// clang-format on
+
+// Every level the manifest packages beside the first mission (whose grid is written in code and
+// tested on its own), in the manifest's order; the play bot wins them with the two starting
+// heroes in turn.
+std::vector<Act1Level> packaged_levels() {
+    std::vector<Act1Level> out;
+    const JsonValue manifest = read_json("levels/manifest.json");
+    for (const JsonValue& entry : manifest["levels"]) {
+        const std::string id = entry.value("id", "");
+        if (id.empty() || id == "mission1") continue;
+        const auto biome = BIOMES.find(id);
+        out.push_back({id, biome == BIOMES.end() ? "" : biome->second, out.size() % 2 ? "arda" : "gordafarid"});
+    }
+    return out;
 }
 
 // A mission scene of the real registry, with its HUD, results and pause, over the packaged
@@ -154,7 +171,7 @@ std::vector<Goal> goals_of(const LevelData& level) {
 TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) {
     const JsonValue manifest = read_json("levels/manifest.json");
     const JsonValue campaign = read_json("levels/campaign.json");
-    for (const Act1Level& l : LEVELS) {
+    for (const Act1Level& l : packaged_levels()) {
         SCOPED_TRACE(l.id);
         const std::string id = l.id;
         level_source::Compiled compiled = level_source::compile(read_text("tools/level_tool/levels/" + id + ".lvl"));
@@ -221,7 +238,7 @@ TEST(Act1Levels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
 // Each level loads with its node's backdrop, and the clearance audit finds no tight headroom,
 // no surface against the top edge and no list that disagrees with its markers.
 TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
-    for (const Act1Level& l : LEVELS) {
+    for (const Act1Level& l : packaged_levels()) {
         SCOPED_TRACE(l.id);
         ShippedMission m(l.id, {"--qa-clearance"});
         ASSERT_NE(m.runner(), nullptr);
@@ -271,7 +288,7 @@ class Act1LevelWin : public ::testing::TestWithParam<Act1Level> {};
 // ledger stone; a mission of the act takes it at most ten minutes of game time.
 TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
     const Act1Level& l = GetParam();
-    ShippedMission m(l.id, {"--autoplay", std::string("--qa-hero=") + l.hero});
+    ShippedMission m(l.id, {"--autoplay", "--qa-hero=" + l.hero});
     ASSERT_NE(m.runner(), nullptr);
     bool won = false, boss_down = false, muster_over = false;
     m.events->mission_won.connect(nullptr, [&] { won = true; });
@@ -294,5 +311,5 @@ TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
 
 std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) { return info.param.id; }
 
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(LEVELS), level_name);
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(LEVELS), level_name);
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(packaged_levels()), level_name);
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(packaged_levels()), level_name);
