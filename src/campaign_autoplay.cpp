@@ -1,5 +1,6 @@
 #include "src/campaign_autoplay.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/log.hpp"
@@ -40,6 +41,25 @@ CampaignAutoplay::CampaignAutoplay() : engine::Node("CampaignAutoplay") {
     set_process_mode(engine::ProcessMode::ALWAYS);
     const std::string node = DebugSwitches(engine::Os::user_args(), engine::Os::is_debug_build()).value_of(NODE_ARG);
     if (engine::Paths::is_safe_id(node)) _node = node;
+    _onward = DebugSwitches(engine::Os::user_args(), engine::Os::is_debug_build()).has_flag(ONWARD);
+}
+
+std::string CampaignAutoplay::next_on_road() {
+    std::string at = REPLAY_NODE;
+    for (size_t steps = 0; steps <= CampaignData::node_ids().size(); ++steps) {
+        if (CampaignData::save_state(at) != "cleared") return at;
+        const CampaignData::Ids links = CampaignData::children_of(at);
+        if (links.empty()) return "";
+        std::string next;
+        for (const std::string& id : links)
+            if (CampaignData::save_state(id) == "cleared") next = id;
+        if (next.empty())
+            for (const std::string& id : links)
+                if (next.empty() && CampaignData::is_reachable(id)) next = id;
+        if (next.empty()) return links.front();
+        at = next;
+    }
+    return "";
 }
 
 void CampaignAutoplay::_process(double delta) {
@@ -59,12 +79,20 @@ void CampaignAutoplay::on_scene(const std::string& path) {
     _scenes.push_back(path);
     if (path.starts_with(LEVELS)) ++_missions;
     Log::info(strfmt("[campaign] reached %s", path));
+    if (!_onward || path.starts_with(LEVELS)) return;
+    const std::string next = next_on_road();
+    if (next.empty()) {
+        Log::info(strfmt("[campaign] the campaign is won after %d missions", _missions));
+        return finish(true, "");
+    }
+    if (next != _node) Log::info(strfmt("[campaign] next on the road: %s", next));
+    _node = next;
 }
 
 void CampaignAutoplay::act(double delta) {
     engine::Node* scene = tree()->current_scene();
     if (_path.starts_with(LEVELS)) {
-        if (_missions >= 2) {
+        if (!_onward && _missions >= 2) {
             if (_in_scene >= SECOND_VISIT_HOLD) finish(true, "");
             return;
         }
@@ -76,11 +104,22 @@ void CampaignAutoplay::act(double delta) {
     }
     if (_in_scene > SCREEN_LIMIT) return finish(false, strfmt("no way on after %.0f s", _in_scene));
     if (_since_press < PRESS_EVERY) return;
-    if (auto* map = dynamic_cast<CampaignMap*>(scene); map && map->cursor_node() != _node) {
-        press(int(WALK[size_t(_in_scene / PRESS_EVERY) % std::size(WALK)]));
-        return;
-    }
+    if (auto* map = dynamic_cast<CampaignMap*>(scene); map && map->cursor_node() != _node)
+        return walk_cursor(map->cursor_node());
     press(int(engine::Scancode::RETURN));
+}
+
+// Toward the node first, by its place on the map; when a press leaves the cursor where it was,
+// the four directions in turn.
+void CampaignAutoplay::walk_cursor(const std::string& at) {
+    _stalled = at == _cursor_seen ? _stalled + 1 : 0;
+    _cursor_seen = at;
+    const engine::Vector2 d = CampaignData::node_pos(_node) - CampaignData::node_pos(at);
+    engine::Scancode toward = std::abs(d.x) >= std::abs(d.y)
+        ? (d.x < 0 ? engine::Scancode::LEFT : engine::Scancode::RIGHT)
+        : (d.y < 0 ? engine::Scancode::UP : engine::Scancode::DOWN);
+    if (_stalled > 0) toward = WALK[size_t(_stalled) % std::size(WALK)];
+    press(int(toward));
 }
 
 void CampaignAutoplay::press(int scancode) {

@@ -21,6 +21,7 @@
 #include "src/campaign/campaign_data.hpp"
 #include "src/campaign_autoplay.hpp"
 #include "src/game_scenes.hpp"
+#include "src/meta/economy.hpp"
 #include "src/ui/front_road.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
@@ -134,4 +135,31 @@ TEST(CampaignRun, GoesOnPastTheFirstNodeIntoTheSecond) {
                                                "src/levels/" + CampaignData::level_id("n02")};
     EXPECT_EQ(last, expected);
     EXPECT_NE(CampaignData::level_id("n02"), "mission1");
+}
+
+// The onward run walks the map to its end: from a save whose road is cleared up to the last
+// node's door, it picks the last node, the bot wins its level, and the run ends with the
+// campaign won; the last boss's first clear grants the third perk slot and opens the act-3
+// tier of both upgrade trees.
+TEST(CampaignRun, OnwardRunPlaysTheLastNodeAndWinsTheCampaign) {
+    CampaignWorld world({"--autoplay=campaign", "--autoplay-onward", "--qa-skip-warning"});
+    SaveService& save = world.services->save_service();
+    for (const char* id : {"n01", "n02", "n03", "n05", "n06", "n07", "n08", "n09", "n11"}) {
+        save.record_node_clear(id, SaveService::NodeClear{});
+        CampaignData::on_node_cleared(id);
+    }
+    save.set_current_node("n11");
+    EXPECT_EQ(CampaignAutoplay::next_on_road(), "n12");
+    EXPECT_FALSE(Economy::tier_gate_open("G10"));
+    world.play_from(FrontRoad::WARNING_SCENE);
+    ASSERT_TRUE(world.run->is_done());
+    EXPECT_FALSE(world.run->failed()) << world.log.texts().back();
+    const std::vector<std::string>& scenes = world.run->scenes();
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "src/levels/" + CampaignData::level_id("n12")), 1);
+    EXPECT_EQ(world.log.count_containing("[campaign] the campaign is won"), 1u);
+    EXPECT_EQ(CampaignData::save_state("n12"), "cleared");
+    EXPECT_EQ(CampaignAutoplay::next_on_road(), "");
+    EXPECT_EQ(world.save().perk_slots(), 3);
+    EXPECT_TRUE(Economy::tier_gate_open("G10"));
+    EXPECT_TRUE(Economy::tier_gate_open("A10"));
 }

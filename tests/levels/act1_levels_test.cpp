@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ JsonValue read_json(const std::string& rel) {
     auto parsed = engine::Json::parse(read_text(rel));
     return parsed ? *parsed : JsonValue::object();
 }
+
+// A level is named by its id in the test's name and its failures.
+void PrintTo(const Act1Level& l, std::ostream* os) { *os << l.id; }
 
 // The backdrop each level is drawn over, as the biome table gives it.
 // clang-format off
