@@ -94,6 +94,9 @@ Events::Events() {
     DECLARE(perk_unlocked);
     DECLARE(khalat_dropped);
     DECLARE(freed_recorded);
+
+    DECLARE(save_written);
+    DECLARE(save_failed);
 #undef DECLARE
 }
 

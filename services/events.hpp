@@ -52,7 +52,7 @@ public:
         "assets/i18n/gameplay.fa",
     };
     static constexpr std::string_view LOCALE_ARG = "--locale=";
-    static constexpr int EVENT_COUNT = 80;
+    static constexpr int EVENT_COUNT = 82;
 
     // Declares every event; loads nothing (see start()).
     Events();
@@ -192,6 +192,11 @@ public:
     Event<Text> perk_unlocked;          // perk id
     Event<Text, Text> khalat_dropped;   // drop id, rarity
     Event<Text> freed_recorded;         // civilian id
+
+    // The player's files: whether a write of the save or the options reached the disk. The
+    // one that failed is still pending in memory and is tried again later.
+    Event<Text> save_written;      // file name: "save.json", "settings.cfg"
+    Event<Text, int> save_failed;  // file name, the system's error number
 
 private:
     engine::SignalRegistry _registry;

@@ -1,9 +1,11 @@
 #include "services/save_service.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
@@ -13,6 +15,7 @@
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
+#include "services/events.hpp"
 #include "src/lib/qa_screen.hpp"
 
 using engine::Files;
@@ -255,7 +258,7 @@ struct SaveService::FileTest {
 SaveService::SaveService(StartLoad start)
     : save_path(engine::Paths::user_path(SAVE_FILE)), bak_path(engine::Paths::user_path(BAK_FILE)),
       tmp_path(engine::Paths::user_path(TMP_FILE)), corrupt_path(engine::Paths::user_path(CORRUPT_FILE)),
-      _data(new_envelope()) {
+      _next_tmp_path(engine::Paths::user_path(NEXT_TMP_FILE)), _data(new_envelope()) {
     if (start == StartLoad::NOW) load_game();
 }
 
@@ -270,11 +273,17 @@ void SaveService::attach(engine::SceneTree& tree) {
             what == Notification::CLOSE_REQUEST || what == Notification::GO_BACK_REQUEST;
         if (leaving && _dirty) save_game(WriteWhen::NOW);
     });
+    // A failed write waits for the next change; leaving a screen whose progress is not kept
+    // tries it again at once (so the player hears of it as they go, or sees it land).
+    _scene_connection = tree.scene_changed.connect(&_owner, [this] {
+        if (_dirty && _write_error != 0) save_game(WriteWhen::NOW);
+    });
 }
 
 void SaveService::detach() {
     if (!_tree) return;
     _tree->app_notification.disconnect(_notification_connection);
+    _tree->scene_changed.disconnect(_scene_connection);
     stop_timer();
     _tree = nullptr;
 }
@@ -368,6 +377,8 @@ void SaveService::load_game() {
     _dirty = false;
     _save_unopenable = false;
     const bool any_existed = Files::exists(save_path) || Files::exists(bak_path) || Files::exists(tmp_path);
+    bool not_a_file = false;
+    bool blocked = false;  // no file, and it could not be moved aside
 
     FileTest main = test_file(save_path);
     std::string source = "none";
@@ -378,9 +389,13 @@ void SaveService::load_game() {
     } else {
         // Only a file that was read and failed its checks is damaged. One that could not be
         // opened just now (locked by another program, a permission slip) may hold the newest
-        // progress: it stays where it is and nothing is written over it this run.
-        _save_unopenable = main.reason.rfind("open_error:", 0) == 0;
-        if (!_save_unopenable && Files::exists(save_path)) quarantine();
+        // progress: it stays where it is and nothing is written over it this run. A name that
+        // is no regular file at all (a folder, a named pipe, a device) holds no save: it steps
+        // aside like a damaged file, so that the game saves again.
+        const bool present = Files::exists(save_path);
+        not_a_file = present && !Files::is_file(save_path);
+        _save_unopenable = !not_a_file && main.reason.rfind("open_error:", 0) == 0;
+        if (!_save_unopenable && present) blocked = !quarantine() && not_a_file;
         if (FileTest bak = test_file(bak_path); bak.good()) {
             source = "bak";
             loaded = std::move(bak.envelope);
@@ -415,12 +430,18 @@ void SaveService::load_game() {
     }
     if (_save_unopenable) {
         _notice = LoadNotice::UNREADABLE;
+    } else if (blocked) {
+        _notice = LoadNotice::BLOCKED;
+        Log::error(
+            strfmt("SaveService: '%s' is not a file (%s) and cannot be moved aside; progress is not kept "
+                   "until it is removed.",
+                   save_path, main.reason));
     } else if (source != "save" && main.reason != "missing") {
         const std::string used = source == "none"
             ? std::string("no good copy was found and a new save is started")
             : strfmt("the copy in '%s' is used", source == "bak" ? BAK_FILE : TMP_FILE);
-        Log::warn(strfmt("SaveService: '%s' is damaged (%s); it is kept as '%s' and %s.", SAVE_FILE, main.reason,
-                         CORRUPT_FILE, used));
+        Log::warn(strfmt("SaveService: '%s' is %s (%s); it is kept as '%s' and %s.", SAVE_FILE,
+                         not_a_file ? "not a file" : "damaged", main.reason, CORRUPT_FILE, used));
     }
     _last_load_ok = source == "save";
     _fresh = source == "none";
@@ -467,7 +488,7 @@ bool SaveService::migrate(int64_t from_schema) {
     return true;
 }
 
-void SaveService::quarantine() {
+bool SaveService::quarantine() {
     // An earlier quarantined file steps aside under the first free number rather than being
     // deleted: each may hold progress worth rescuing by hand.
     if (Files::exists(corrupt_path)) {
@@ -479,7 +500,8 @@ void SaveService::quarantine() {
         }
         if (Files::exists(corrupt_path)) (void)Files::remove(corrupt_path);  // every number taken
     }
-    (void)Files::rename(save_path, corrupt_path);  // a failure is ignored: the load goes on
+    // A failure is ignored (the load goes on) save for its answer.
+    return bool(Files::rename(save_path, corrupt_path));
 }
 
 bool SaveService::has_save() const { return Files::exists(save_path); }
@@ -488,7 +510,7 @@ int64_t SaveService::schema_version() const { return whole_or(child(&_data, "sch
 
 void SaveService::wipe() {
     stop_timer();
-    for (const std::string* path : {&save_path, &bak_path, &tmp_path, &corrupt_path})
+    for (const std::string* path : {&save_path, &bak_path, &tmp_path, &corrupt_path, &_next_tmp_path})
         if (Files::exists(*path)) (void)Files::remove(*path);
     _data = new_envelope();
     _last_load_ok = false;
@@ -545,16 +567,28 @@ void SaveService::write_now() {
     _data["checksum"] = checksum_of(_data["data"]);
     const std::string text = pretty_text(_data);
 
+    // A write stage already lying there (kept by a refused rename, or left by a kill just
+    // before one) may be the newest progress on disk: the new stage is written beside it and
+    // takes its place only once it is whole.
+    const bool stage_kept = Files::is_file(tmp_path);
+    const std::string& stage = stage_kept ? _next_tmp_path : tmp_path;
     Files::AtomicOptions options;
-    options.temp_path = tmp_path;
+    options.temp_path = stage;
+    options.keep_temp_on_failed_rename = true;
     // The backup is the previous good save, so it rolls only while "save.json" is known good
     // (never from a damaged file, and not on the first write after a recovery or fresh start).
-    // It is rolled the way the save itself is written (a temporary copy, synced, renamed), so a
-    // kill in the middle leaves the old backup or the new one, never a torn file.
-    options.before_rename = [this] {
+    // It is taken from the save about to be replaced and put in place after the new one has
+    // landed, so a refused write leaves both as they were; it is rolled the way the save is
+    // written, so a kill in the middle leaves the old backup or the new one, never a torn file.
+    std::optional<std::string> replaced;
+    int roll_error = 0;
+    options.before_rename = [&] {
         if (!_last_load_ok || !Files::exists(save_path)) return;
-        if (auto copied = Files::copy_atomic(save_path, bak_path, MAX_FILE_BYTES); !copied)
-            Log::warn(strfmt("SaveService: could not roll .bak (%d)", copied.error_info().os_error()));
+        if (auto bytes = Files::read_all(save_path, MAX_FILE_BYTES)) {
+            replaced = std::move(*bytes);
+        } else {
+            roll_error = bytes.error_info().os_error();
+        }
     };
     Files::AtomicStep failed = Files::AtomicStep::OPEN_TEMP;
     options.failed_step = &failed;
@@ -563,22 +597,47 @@ void SaveService::write_now() {
         int err = written.error_info().os_error();
         switch (failed) {
             case Files::AtomicStep::OPEN_TEMP:
-                Log::warn(strfmt("SaveService: could not open %s for write (%d)", tmp_path, err));
+                Log::warn(strfmt("SaveService: could not open %s for write (%d)", stage, err));
                 break;
-            case Files::AtomicStep::RENAME:
+            case Files::AtomicStep::RENAME: {
                 Log::warn(strfmt("SaveService: atomic rename failed (%d)", err));
+                // The stage is whole and synced: it stays, as the newest progress the next
+                // load can fall back to.
+                if (stage_kept && !Files::rename(stage, tmp_path)) {
+                    Log::warn(
+                        strfmt("SaveService: %s; it is kept, and so is the older '%s'.", written.error(), tmp_path));
+                } else {
+                    Log::warn(strfmt("SaveService: %s; '%s' is kept and holds the newest progress.", written.error(),
+                                     tmp_path));
+                }
                 break;
+            }
             default:
                 // A short write (a full disk) must never take the place of the save.
-                Log::warn(strfmt("SaveService: could not write %s (%d); the save on disk is kept", tmp_path, err));
+                Log::warn(strfmt("SaveService: could not write %s (%d); the save on disk is kept", stage, err));
                 break;
         }
-        return;  // still dirty: the next change or application event tries again
+        announce_failure(err, written.error());
+        return;  // still dirty: the next change, application event or screen tries again
     }
+    if (stage_kept) (void)Files::remove(tmp_path);  // older than what has just landed
+    if (replaced) {
+        auto rolled = Files::write_atomic(bak_path, *replaced, bak_path + ".tmp");
+        if (!rolled) roll_error = rolled.error_info().os_error();
+    }
+    if (roll_error != 0) Log::warn(strfmt("SaveService: could not roll .bak (%d)", roll_error));
     _last_load_ok = true;
     _dirty = false;
     _fresh = false;
+    _write_error = 0;
     save_written.emit();
+    if (Events* bus = Events::instance()) bus->save_written.emit(SAVE_FILE);
+}
+
+void SaveService::announce_failure(int err, const std::string& reason) {
+    _write_error = err != 0 ? err : EIO;
+    save_failed.emit(reason);
+    if (Events* bus = Events::instance()) bus->save_failed.emit(SAVE_FILE, _write_error);
 }
 
 void SaveService::mark(const char* section) {

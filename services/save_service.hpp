@@ -14,12 +14,23 @@
 // later, each change restarting the wait (real time, halted while the tree is paused), so the
 // dozens of changes of a won mission's settlement cost one write. Pausing the application,
 // losing focus, and a close or back request write a pending change at once. A write goes to
-// the write stage, rolls the backup (only while "save.json" is known good) and replaces
-// "save.json", so killing the game at any moment leaves the previous or the new progress.
+// the write stage and replaces "save.json", and then the backup rolls to the save it replaced
+// (only while "save.json" was known good), so killing the game at any moment leaves the
+// previous or the new progress, and a refused write leaves the save and the backup as they were.
+//
+// A write that fails (a full disk, a read-only folder, a folder in the way) keeps the change
+// pending and is announced: save_failed here and on the event bus, which is what tells the
+// player. It is tried again with the next change, the next application event above, or when
+// the scene changes. A write stage that could not take the place of "save.json" is kept: the
+// next load falls back to it. While such a stage lies there, a new one is written beside it
+// and replaces it only when whole, so no failed write leaves less on disk than the one before.
 //
 // Nothing is written while a QA screen is requested (UiQa, debug builds only), after loading a
-// save of a newer schema (read-only), or when "save.json" exists but could not be opened at
-// start (the copy loaded instead is used for this run and "save.json" is left alone).
+// save of a newer schema (read-only), or when "save.json" is a file that could not be opened
+// at start (the copy loaded instead is used for this run and "save.json" is left alone). A
+// "save.json" that is no file at all (a folder, a named pipe, a device) holds no progress: it
+// is moved aside like a damaged file, or, when it cannot be moved, the player is told to
+// remove it.
 //
 // Reads hand out copies; a caller never changes the save through a value it was given. No id
 // is checked against a catalogue or the campaign graph. Game thread only.
@@ -57,6 +68,8 @@ public:
     static constexpr const char* BAK_FILE = "save.json.bak";
     static constexpr const char* TMP_FILE = "save.json.tmp";
     static constexpr const char* CORRUPT_FILE = "save.json.corrupt";
+    // A new write stage while an older one is kept (see above).
+    static constexpr const char* NEXT_TMP_FILE = "save.json.tmp.next";
     // Older quarantined files step aside as "save.json.corrupt.1", ".2", ... up to this many.
     static constexpr int MAX_QUARANTINED = 99;
 
@@ -80,7 +93,8 @@ public:
         NONE,
         RESTORED,     // "save.json" was damaged; the progress comes from its backup or write stage
         STARTED_NEW,  // no copy could be read; a new save was started (the damaged file is kept)
-        UNREADABLE,   // "save.json" cannot be opened at all (a folder, no permission); not written over
+        UNREADABLE,   // "save.json" cannot be opened (no permission, locked); not written over
+        BLOCKED,      // "save.json" is no file and could not be moved aside; the player must remove it
     };
     enum class WriteWhen { AFTER_WAIT, NOW };
 
@@ -116,9 +130,11 @@ public:
     bool is_read_only() const { return _read_only; }
     bool is_dirty() const { return _dirty; }
     LoadNotice load_notice() const { return _notice; }
+    // The error number of the last write when it failed, 0 when it landed (or none was tried).
+    int write_error() const { return _write_error; }
     // The envelope's "schema_version", 1 when absent.
     int64_t schema_version() const;
-    // Deletes the four files and starts a new save in memory; writes nothing until a change.
+    // Deletes the save's files and starts a new save in memory; writes nothing until a change.
     void wipe();
     // The envelope as the file holds it.
     std::string export_json() const;
@@ -136,9 +152,11 @@ public:
     // Tab-indented, sorted keys, no line break after the closing brace.
     static std::string pretty_text(const JsonValue& envelope);
 
-    // Announced on the service itself, not on the event bus.
+    // Announced on the service itself; whether a write landed also goes on the event bus
+    // (Events::save_written and save_failed, with SAVE_FILE).
     engine::Signal<bool> save_loaded;  // fresh
     engine::Signal<> save_written;
+    engine::Signal<std::string> save_failed;                  // reason: the file, the step, the system's text
     engine::Signal<std::string, std::string> save_corrupted;  // source "none", reason of "save.json"
     engine::Signal<std::string> recovered_from_backup;        // "bak" or "tmp"
     engine::Signal<int, int> migrated;                        // from, to
@@ -243,8 +261,9 @@ private:
     FileTest test_file(const std::string& path) const;
     JsonValue new_envelope() const;
     bool migrate(int64_t from_schema);  // true when the tree reached LATEST_SCHEMA
-    void quarantine();
+    bool quarantine();                  // true when "save.json" was moved aside
     void write_now();
+    void announce_failure(int err, const std::string& reason);
     void restart_timer();
     void stop_timer();
     void on_timer();
@@ -255,6 +274,7 @@ private:
     JsonValue& node_for_change(const std::string& node_id);
     void append_once_and_mark(const char* list_key, const char* sub_key, const std::string& id, const char* section);
 
+    const std::string _next_tmp_path;
     JsonValue _data;
     bool _dirty = false;
     bool _fresh = false;
@@ -262,12 +282,14 @@ private:
     bool _last_load_ok = false;
     // "save.json" exists but could not be opened at the load: never written over this run.
     bool _save_unopenable = false;
+    int _write_error = 0;
     LoadNotice _notice = LoadNotice::NONE;
     std::map<int64_t, std::function<void(JsonValue&)>> _migrations;
 
     engine::Object _owner;  // binds timer and notification listeners to the service's life
     engine::SceneTree* _tree = nullptr;
     engine::Connection _notification_connection;
+    engine::Connection _scene_connection;
     engine::Ref<engine::SceneTreeTimer> _timer;  // the running write wait, if any
     bool _timer_armed = false;
 };

@@ -19,9 +19,26 @@ namespace engine {
 namespace {
 
 Files::AtomicFaultHook g_fault_hook;
+Files::AtomicErrorHook g_error_hook;
 Files::ReadFaultHook g_read_fault_hook;
 
 Files::Fault fault_at(Files::AtomicStep step) { return g_fault_hook ? g_fault_hook(step) : Files::Fault::NONE; }
+
+// The error a step's injected FAIL stands for: what that system call most often answers.
+int injected_error_for(Files::AtomicStep step) {
+    switch (step) {
+        case Files::AtomicStep::OPEN_TEMP:
+            return EACCES;
+        case Files::AtomicStep::WRITE:
+            return ENOSPC;
+        case Files::AtomicStep::RENAME:
+            return EXDEV;
+        case Files::AtomicStep::SYNC_FILE:
+        case Files::AtomicStep::SYNC_DIR:
+            break;
+    }
+    return EIO;
+}
 
 std::string errno_text(int err) { return std::strerror(err); }
 
@@ -153,35 +170,46 @@ Result<void> Files::write_atomic(const std::string& path, std::string_view bytes
         ::unlink(tmp.c_str());
         return Error::fmt("cannot %s '%s' (%s)", what, tmp, errno_text(err)).with_os_error(err);
     };
+    // What a test injects at a step: a crash, or the error number its system call fails with.
+    int err = 0;
+    auto inject = [&](AtomicStep step) {
+        Fault f = fault_at(step);
+        err = f == Fault::FAIL ? injected_error_for(step) : 0;
+        if (f == Fault::NONE && g_error_hook) {
+            err = g_error_hook(step, path);
+            if (err != 0) f = Fault::FAIL;
+        }
+        return f;
+    };
 
-    Fault f = fault_at(AtomicStep::OPEN_TEMP);
+    Fault f = inject(AtomicStep::OPEN_TEMP);
     if (f == Fault::CRASH) return crashed(AtomicStep::OPEN_TEMP);
     int fd = f == Fault::FAIL ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        int err = f == Fault::FAIL ? EACCES : errno;
+        if (f != Fault::FAIL) err = errno;
         failed_at(AtomicStep::OPEN_TEMP);
         return Error::fmt("cannot create '%s' (%s)", tmp, errno_text(err)).with_os_error(err);
     }
 
-    f = fault_at(AtomicStep::WRITE);
+    f = inject(AtomicStep::WRITE);
     if (f == Fault::CRASH) {
         write_fully(fd, bytes.substr(0, bytes.size() / 2));
         ::close(fd);
         return crashed(AtomicStep::WRITE);
     }
     if (f == Fault::FAIL || !write_fully(fd, bytes)) {
-        int err = f == Fault::FAIL ? ENOSPC : errno;
+        if (f != Fault::FAIL) err = errno;
         ::close(fd);
         return fail(AtomicStep::WRITE, "write", err);
     }
 
-    f = fault_at(AtomicStep::SYNC_FILE);
+    f = inject(AtomicStep::SYNC_FILE);
     if (f == Fault::CRASH) {
         ::close(fd);
         return crashed(AtomicStep::SYNC_FILE);
     }
     if (f == Fault::FAIL || ::fsync(fd) != 0) {
-        int err = f == Fault::FAIL ? EIO : errno;
+        if (f != Fault::FAIL) err = errno;
         ::close(fd);
         return fail(AtomicStep::SYNC_FILE, "flush", err);
     }
@@ -189,24 +217,28 @@ Result<void> Files::write_atomic(const std::string& path, std::string_view bytes
 
     if (options.before_rename) options.before_rename();
 
-    f = fault_at(AtomicStep::RENAME);
+    f = inject(AtomicStep::RENAME);
     if (f == Fault::CRASH) return crashed(AtomicStep::RENAME);
     if (f == Fault::FAIL || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = f == Fault::FAIL ? EXDEV : errno;
+        if (f != Fault::FAIL) err = errno;
         failed_at(AtomicStep::RENAME);
-        ::unlink(tmp.c_str());
+        if (!options.keep_temp_on_failed_rename) ::unlink(tmp.c_str());
         return Error::fmt("cannot move '%s' over '%s' (%s)", tmp, path, errno_text(err)).with_os_error(err);
     }
 
     // The new content is in place from here on; syncing the folder only makes the rename
     // itself survive a power cut, so its failure is worth a warning but not a failed write.
-    f = fault_at(AtomicStep::SYNC_DIR);
+    f = inject(AtomicStep::SYNC_DIR);
     if (f == Fault::CRASH) return crashed(AtomicStep::SYNC_DIR);
     const std::string dir = parent_dir(path);
     int dfd = f == Fault::FAIL ? -1 : ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0 && f != Fault::FAIL) err = errno;
     bool synced = dfd >= 0 && ::fsync(dfd) == 0;
+    if (dfd >= 0 && !synced) err = errno;
     if (dfd >= 0) ::close(dfd);
-    if (!synced) Log::warn(strfmt("Files: cannot sync the folder '%s' after replacing '%s'.", dir, path));
+    if (!synced)
+        Log::warn(strfmt("Files: cannot sync the folder '%s' after replacing '%s' (%s); the new content is in place.",
+                         dir, path, errno_text(err)));
     return {};
 }
 
@@ -217,13 +249,9 @@ Result<void> Files::copy(const std::string& from, const std::string& to) {
     return {};
 }
 
-Result<void> Files::copy_atomic(const std::string& from, const std::string& to, uint64_t max_bytes) {
-    auto bytes = read_all(from, max_bytes);
-    if (!bytes) return bytes.error_info();
-    return write_atomic(to, *bytes, to + ".tmp");
-}
-
 Result<void> Files::rename(const std::string& from, const std::string& to) {
+    if (int injected = g_error_hook ? g_error_hook(AtomicStep::RENAME, to) : 0)
+        return Error(errno_text(injected)).with_os_error(injected);
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) return Error(ec.message()).with_os_error(ec.value());
@@ -260,6 +288,8 @@ Result<std::vector<DirEntry>> Files::list_dir(const std::string& path) {
 }
 
 void Files::set_atomic_fault_hook_for_tests(AtomicFaultHook hook) { g_fault_hook = std::move(hook); }
+
+void Files::set_atomic_error_hook_for_tests(AtomicErrorHook hook) { g_error_hook = std::move(hook); }
 
 void Files::set_read_fault_hook_for_tests(ReadFaultHook hook) { g_read_fault_hook = std::move(hook); }
 

@@ -39,8 +39,10 @@ public:
 
     // Replaces `path` with `bytes`: writes temp_path (default: path + ".tmp"), flushes and
     // fsyncs it, renames it over `path`, then fsyncs the folder. A failure reported here leaves
-    // `path` as it was and removes the temporary file. The temporary file must be in the same
-    // folder as `path` (rename does not cross file systems).
+    // `path` as it was and removes the temporary file (unless told to keep it after a refused
+    // rename, below). The temporary file must be in the same folder as `path` (rename does not
+    // cross file systems). A folder that cannot be synced after the rename is a warning naming
+    // both and the reason, not a failure: the new content is already in place.
     static Result<void> write_atomic(const std::string& path, std::string_view bytes,
                                      const std::string& temp_path = {});
 
@@ -51,13 +53,13 @@ public:
         // a backup of the old content is taken); its failures are its own business.
         std::function<void()> before_rename;
         AtomicStep* failed_step = nullptr;  // when given, set to the step that failed
+        // A rename that fails leaves the complete, synced temporary file where it is, for a
+        // caller whose loader reads it as a last copy (the save's write stage).
+        bool keep_temp_on_failed_rename = false;
     };
     static Result<void> write_atomic(const std::string& path, std::string_view bytes, const AtomicOptions& options);
 
-    static Result<void> copy(const std::string& from, const std::string& to);  // replaces `to`
-    // Replaces `to` with a copy of the regular file `from` (at most max_bytes) the way
-    // write_atomic does, through to + ".tmp": a crash leaves the old or the new copy under `to`.
-    static Result<void> copy_atomic(const std::string& from, const std::string& to, uint64_t max_bytes);
+    static Result<void> copy(const std::string& from, const std::string& to);    // replaces `to`
     static Result<void> rename(const std::string& from, const std::string& to);  // replaces `to`
     // Removes a file or an empty folder; a path that does not exist is already removed.
     static Result<void> remove(const std::string& path);
@@ -75,6 +77,12 @@ public:
     };
     using AtomicFaultHook = std::function<Fault(AtomicStep)>;
     static void set_atomic_fault_hook_for_tests(AtomicFaultHook hook);
+    // The same with the error number the step's system call fails with (0: it runs as usual),
+    // asked with the file being replaced, so that a test can refuse the write of one file and
+    // not another's; rename() asks it too, as a RENAME onto `to`. A step the hook above
+    // already stopped is not asked about.
+    using AtomicErrorHook = std::function<int(AtomicStep step, const std::string& path)>;
+    static void set_atomic_error_hook_for_tests(AtomicErrorHook hook);
     // Failure injection for read_all: the hook answers an error number to fail the open with
     // (EACCES for a file another program holds locked), or 0 to read the file as usual.
     using ReadFaultHook = std::function<int(const std::string& path)>;

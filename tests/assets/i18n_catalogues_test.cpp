@@ -268,7 +268,8 @@ const std::map<std::string, std::string>& templates() {
         {"UI_TALLY_PAGES_TORN", "d"},
         {"UI_FREED_MILESTONE_DONE", "dd"},  // the count freed, the darics
         {"UI_FREED_MILESTONE_PENDING", "dd"},
-        {"UI_KHALAT_DUPE", "s"},  // the darics paid instead, with their unit
+        {"UI_KHALAT_DUPE", "s"},   // the darics paid instead, with their unit
+        {"UI_SAVE_BLOCKED", "s"},  // the path of what stands in the save's place
     };
     return t;
 }

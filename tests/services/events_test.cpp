@@ -113,6 +113,8 @@ const Declared DECLARED[] = {
     {"perk_unlocked", carries<std::string>},
     {"khalat_dropped", carries<std::string, std::string>},
     {"freed_recorded", carries<std::string>},
+    {"save_written", carries<std::string>},
+    {"save_failed", carries<std::string, int>},
 };
 
 }  // namespace

@@ -2,7 +2,10 @@
 // The smallest world a SaveService test needs: a per-user folder of its own, a fake clock for
 // Unix times, no QA switches, and helpers that lay save files down as a game would have.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ protected:
         engine::Clock::install(nullptr);
         engine::Files::set_read_fault_hook_for_tests(nullptr);
         engine::Files::set_atomic_fault_hook_for_tests(nullptr);
+        engine::Files::set_atomic_error_hook_for_tests(nullptr);
         engine::Os::set_user_args(_old_args);
         engine::Os::set_debug_build_override(std::nullopt);
         UiQa::reset_for_tests();
@@ -65,6 +69,19 @@ protected:
         return parsed ? *parsed : JsonValue();
     }
     bool exists(const char* name) const { return engine::Files::exists(path(name)); }
+
+    // Something that is no file under `name`: a folder holding a file, a named pipe or a
+    // character device. False when this run may not make it (a device takes privileges).
+    enum class NoFile { FOLDER, PIPE, DEVICE };
+    bool put_no_file(const char* name, NoFile kind) const {
+        const std::string at = path(name);
+        std::error_code ec;
+        std::filesystem::remove_all(at, ec);
+        if (kind == NoFile::FOLDER)
+            return engine::Files::make_dirs(at + "/inside") && bool(engine::Files::write(at + "/inside/progress", ""));
+        if (kind == NoFile::PIPE) return ::mkfifo(at.c_str(), 0600) == 0;
+        return ::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    }
 
     test_support::TempDir dir;
     engine::FakeClock clock;

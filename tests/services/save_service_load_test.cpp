@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "services/save_fixture.hpp"
 
@@ -137,36 +138,16 @@ TEST_F(SaveLoad, RecoveredSaveWritesAtOnceThenRollsTheBackupFromTheNextWrite) {
 // A save.json that exists but cannot be opened right now (another program holds it, a
 // permission slip) may hold the newest progress: it is neither quarantined nor overwritten.
 TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
-    enum class Stand { REFUSED, FOLDER, PIPE };  // what is under the name
-    struct Row {
-        const char* name;
-        Stand stand;  // the open is refused (EACCES), a folder (EISDIR), a named pipe (EINVAL)
-        bool good_bak;
-    };
-    const Row rows[] = {
-        {"permission refused, good backup", Stand::REFUSED, true},
-        {"permission refused, nothing else", Stand::REFUSED, false},
-        {"a folder under the name, good backup", Stand::FOLDER, true},
-        // Read as a file it would wait for a writer for ever, before the first frame.
-        {"a named pipe under the name, nothing else", Stand::PIPE, false},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        std::error_code ec;
-        std::filesystem::remove_all(path(SaveService::SAVE_FILE), ec);
-        for (const char* f : {SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
+    for (bool good_bak : {true, false}) {
+        SCOPED_TRACE(good_bak ? "good backup" : "nothing else");
+        for (const char* f :
+             {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
             (void)engine::Files::remove(path(f));
         const std::string newest = SaveService::pretty_text(save_with_darics(500));
-        if (r.stand == Stand::FOLDER)
-            ASSERT_TRUE(engine::Files::make_dirs(path(SaveService::SAVE_FILE)));
-        else if (r.stand == Stand::PIPE)
-            ASSERT_EQ(::mkfifo(path(SaveService::SAVE_FILE).c_str(), 0600), 0);
-        else
-            put(SaveService::SAVE_FILE, newest);
-        if (r.good_bak) put_save(SaveService::BAK_FILE, save_with_darics(200));
+        put(SaveService::SAVE_FILE, newest);
+        if (good_bak) put_save(SaveService::BAK_FILE, save_with_darics(200));
         const std::string main_path = path(SaveService::SAVE_FILE);
-        engine::Files::set_read_fault_hook_for_tests(
-            [&](const std::string& p) { return r.stand == Stand::REFUSED && p == main_path ? EACCES : 0; });
+        engine::Files::set_read_fault_hook_for_tests([&](const std::string& p) { return p == main_path ? EACCES : 0; });
 
         engine::LogCapture log;
         SaveService save(SaveService::StartLoad::LATER);
@@ -174,18 +155,17 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         save.load_game();
         engine::Files::set_read_fault_hook_for_tests(nullptr);
 
-        const int err = r.stand == Stand::FOLDER ? EISDIR : r.stand == Stand::PIPE ? EINVAL : EACCES;
         EXPECT_EQ(save.load_notice(), SaveService::LoadNotice::UNREADABLE) << "the player is told";
-        EXPECT_EQ(save.daric_balance(), r.good_bak ? 200 : 0);
+        EXPECT_EQ(save.daric_balance(), good_bak ? 200 : 0);
         EXPECT_FALSE(exists(SaveService::CORRUPT_FILE));
         ASSERT_EQ(log.texts(engine::LogLevel::ERROR).size(), 1u);
-        const std::string used = r.good_bak ? "the copy in 'save.json.bak' is used" : "a new save is used";
+        const std::string used = good_bak ? "the copy in 'save.json.bak' is used" : "a new save is used";
         EXPECT_EQ(log.texts(engine::LogLevel::ERROR)[0],
                   engine::strfmt("SaveService: could not open '%s' (open_error:%d); %s for this run and 'save.json' is "
                                  "not written over.",
-                                 main_path, err, used));
-        if (!r.good_bak) {
-            EXPECT_EQ(record.events[0], engine::strfmt("corrupted(none,open_error:%d)", err));
+                                 main_path, EACCES, used));
+        if (!good_bak) {
+            EXPECT_EQ(record.events[0], engine::strfmt("corrupted(none,open_error:%d)", EACCES));
         }
 
         // Later changes and application events write nothing over it.
@@ -193,13 +173,94 @@ TEST_F(SaveLoad, UnopenableMainIsLeftInPlaceAndNeverWrittenOver) {
         save.save_game(SaveService::WriteWhen::NOW);
         EXPECT_FALSE(save.is_dirty());
         EXPECT_EQ(std::count(record.events.begin(), record.events.end(), "written"), 0);
-        if (r.stand == Stand::FOLDER) {
-            EXPECT_TRUE(engine::Files::is_dir(path(SaveService::SAVE_FILE)));
-        } else if (r.stand == Stand::PIPE) {
-            EXPECT_FALSE(engine::Files::is_file(path(SaveService::SAVE_FILE)));
-        } else {
-            EXPECT_EQ(read(SaveService::SAVE_FILE), newest);
+        EXPECT_EQ(read(SaveService::SAVE_FILE), newest);
+    }
+}
+
+// A name under "save.json" that is no file at all holds no progress (renaming it loses
+// nothing): it steps aside like a damaged file, the player is told, and the game saves again.
+// One that cannot be moved is named to the player, and the save lands once it is gone.
+TEST_F(SaveLoad, NoFileUnderTheSaveNameStepsAsideAndTheGameSavesAgain) {
+    using Notice = SaveService::LoadNotice;
+    using Stand = NoFile;
+    struct Row {
+        const char* name;
+        Stand stand;
+        bool good_bak;
+        bool movable;
+        Notice notice;
+    };
+    const Row rows[] = {
+        {"a folder, good backup", Stand::FOLDER, true, true, Notice::RESTORED},
+        {"a folder, nothing else", Stand::FOLDER, false, true, Notice::STARTED_NEW},
+        // Read as a file it would wait for a writer for ever, before the first frame.
+        {"a named pipe, nothing else", Stand::PIPE, false, true, Notice::STARTED_NEW},
+        {"a device, nothing else", Stand::DEVICE, false, true, Notice::STARTED_NEW},
+        {"a folder that cannot be moved", Stand::FOLDER, false, false, Notice::BLOCKED},
+    };
+    const std::string main_path = path(SaveService::SAVE_FILE);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::error_code ec;
+        for (const char* f :
+             {SaveService::SAVE_FILE, SaveService::BAK_FILE, SaveService::TMP_FILE, SaveService::CORRUPT_FILE})
+            std::filesystem::remove_all(path(f), ec);
+        if (!put_no_file(SaveService::SAVE_FILE, r.stand)) {
+            ASSERT_EQ(r.stand, Stand::DEVICE) << "a folder and a pipe can always be made";
+            continue;  // making a device takes privileges this run lacks
         }
+        if (r.good_bak) put_save(SaveService::BAK_FILE, save_with_darics(200));
+        const std::string corrupt = path(SaveService::CORRUPT_FILE);
+        engine::Files::set_atomic_error_hook_for_tests(
+            [&](engine::Files::AtomicStep, const std::string& to) { return !r.movable && to == corrupt ? EACCES : 0; });
+
+        engine::LogCapture log;
+        SaveService save(SaveService::StartLoad::LATER);
+        LoadRecord record(save);
+        save.load_game();
+        engine::Files::set_atomic_error_hook_for_tests(nullptr);
+        const int err = r.stand == Stand::FOLDER ? EISDIR : EINVAL;
+        EXPECT_EQ(save.load_notice(), r.notice) << "the player is told";
+        EXPECT_EQ(save.daric_balance(), r.good_bak ? 200 : 0);
+        if (!r.good_bak) {
+            EXPECT_EQ(record.events[0], engine::strfmt("corrupted(none,open_error:%d)", err));
+        }
+        if (r.movable) {
+            // Gone, or the backup's progress written back under the name.
+            EXPECT_TRUE(!engine::Files::exists(main_path) || engine::Files::is_file(main_path));
+            EXPECT_TRUE(exists(SaveService::CORRUPT_FILE)) << "moved aside, not deleted";
+            ASSERT_EQ(log.texts(engine::LogLevel::WARN).size(), 1u);
+            EXPECT_EQ(
+                log.texts(engine::LogLevel::WARN)[0].rfind(engine::strfmt(
+                    "SaveService: 'save.json' is not a file (open_error:%d); it is kept as 'save.json.corrupt'", err)),
+                0u);
+        } else {
+            EXPECT_TRUE(engine::Files::is_dir(main_path));
+            ASSERT_EQ(log.texts(engine::LogLevel::ERROR).size(), 1u);
+            EXPECT_EQ(log.texts(engine::LogLevel::ERROR)[0],
+                      engine::strfmt("SaveService: '%s' is not a file (open_error:21) and cannot be moved aside; "
+                                     "progress is not kept until it is removed.",
+                                     main_path));
+        }
+
+        save.earn_darics(10);
+        save.save_game(SaveService::WriteWhen::NOW);
+        if (!r.movable) {
+            // The folder refuses the rename: the stage keeps the progress, and the player
+            // removing the folder lets the next write land.
+            EXPECT_TRUE(save.is_dirty());
+            EXPECT_EQ(save.write_error(), EISDIR);
+            EXPECT_EQ(read_json(SaveService::TMP_FILE)["data"]["meta"]["currency"]["darics_earned_total"], 10);
+            std::filesystem::remove_all(main_path, ec);
+            save.earn_darics(1);
+            save.save_game(SaveService::WriteWhen::NOW);
+            EXPECT_FALSE(exists(SaveService::TMP_FILE)) << "the older stage goes once a newer save has landed";
+        }
+        EXPECT_FALSE(save.is_dirty());
+        EXPECT_TRUE(engine::Files::is_file(main_path));
+        SaveService next;
+        EXPECT_EQ(next.load_notice(), Notice::NONE);
+        EXPECT_EQ(next.daric_balance(), (r.good_bak ? 200 : 0) + (r.movable ? 10 : 11));
     }
 }
 

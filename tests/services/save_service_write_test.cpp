@@ -120,9 +120,12 @@ TEST_F(SaveWrite, AFailedWriteKeepsTheSaveOnDiskAndTheChangePending) {
          {engine::strfmt("SaveService: could not open %s for write (13)", path(SaveService::TMP_FILE))}},
         {"disk full", Step::WRITE,
          {engine::strfmt("SaveService: could not write %s (28); the save on disk is kept", path(SaveService::TMP_FILE))}},
-        // The backup rolls by a rename of its own, which the same refusal stops first.
+        // The backup rolls only once the save has landed; the write stage stays for the next load.
         {"rename refused", Step::RENAME,
-         {"SaveService: could not roll .bak (18)", "SaveService: atomic rename failed (18)"}},
+         {"SaveService: atomic rename failed (18)",
+          engine::strfmt("SaveService: cannot move '%s' over '%s' (Invalid cross-device link); '%s' is kept and "
+                         "holds the newest progress.",
+                         path(SaveService::TMP_FILE), path(SaveService::SAVE_FILE), path(SaveService::TMP_FILE))}},
     };
     // clang-format on
     for (const Row& r : rows) {

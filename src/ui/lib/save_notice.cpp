@@ -4,6 +4,7 @@
 
 #include "engine/core/tween.hpp"
 #include "engine/text/label.hpp"
+#include "engine/text/text_template.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/ui/lib/ui_ink.hpp"
 #include "src/ui/lib/ui_kit.hpp"
@@ -24,6 +25,8 @@ std::string_view SaveNotice::key_for(SaveService::LoadNotice notice) {
             return "UI_SAVE_STARTED_NEW";
         case SaveService::LoadNotice::UNREADABLE:
             return "UI_SAVE_UNREADABLE";
+        case SaveService::LoadNotice::BLOCKED:
+            return "UI_SAVE_BLOCKED";
         case SaveService::LoadNotice::NONE:
             break;
     }
@@ -37,12 +40,13 @@ SaveNotice* SaveNotice::show_pending(engine::Node* screen) {
     std::string_view key = key_for(save->load_notice());
     if (key.empty()) return nullptr;
     g_shown = true;
-    return screen->make_child<SaveNotice>(key);
+    const bool names_the_file = save->load_notice() == SaveService::LoadNotice::BLOCKED;
+    return screen->make_child<SaveNotice>(key, names_the_file ? save->save_path : std::string());
 }
 
 void SaveNotice::reset_for_tests() { g_shown = false; }
 
-SaveNotice::SaveNotice(std::string_view key) : engine::Control("SaveNotice") {
+SaveNotice::SaveNotice(std::string_view key, const std::string& fill) : engine::Control("SaveNotice") {
     set_mouse_filter(engine::MouseFilter::IGNORE);
     UiLayout::pin(this);
     _plate = make_child<engine::Panel>("NoticePlate");
@@ -51,7 +55,15 @@ SaveNotice::SaveNotice(std::string_view key) : engine::Control("SaveNotice") {
     UiLayout::pin(_plate);
     _label = UiText::label(_plate, UiI18n::SIZE_BODY, UiInk::PARCHMENT, true);
     _label->set_name("NoticeLabel");
-    UiText::key(_label, key);
+    if (fill.empty()) {
+        UiText::key(_label, key);
+    } else {
+        // A path is shown as it is: its digits stay ASCII, and marks keep it one
+        // left-to-right run inside a Persian sentence.
+        const std::string path = "\u200E" + fill + "\u200E";
+        _label->set_text(engine::fill_template(UiKit::tr(key), {path}));
+        _label->set_size({_label->natural_size().x, _label->size().y});
+    }
 }
 
 void SaveNotice::_ready() {

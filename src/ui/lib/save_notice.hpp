@@ -1,9 +1,10 @@
 #pragma once
 // SaveNotice: tells the player, on the first screen after start-up, what the save's load could
 // not fix quietly: a damaged save restored from its backup, a damaged save that could not be
-// restored (a new one started, the damaged file kept), or a save file that cannot be read at
-// all. A plate at the top of the screen for NOTICE_SECONDS, then it fades; it takes no input.
-// Shown once per process, on whichever screen asks first.
+// restored (a new one started, the damaged file kept), a save file that cannot be read at
+// all, or something that is no file standing under the save's name, which the player must
+// remove (its full path is shown). A plate at the top of the screen for NOTICE_SECONDS, then
+// it fades; it takes no input. Shown once per process, on whichever screen asks first.
 #include <string_view>
 
 #include "engine/ui/control.hpp"
@@ -28,7 +29,8 @@ public:
     static std::string_view key_for(SaveService::LoadNotice notice);
     static void reset_for_tests();
 
-    explicit SaveNotice(std::string_view key);
+    // `fill`, when given, takes the place of the key's "%s".
+    explicit SaveNotice(std::string_view key, const std::string& fill = {});
 
 protected:
     void _ready() override;

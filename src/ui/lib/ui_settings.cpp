@@ -1,6 +1,7 @@
 #include "src/ui/lib/ui_settings.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "engine/core/log.hpp"
@@ -8,6 +9,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "services/audio_director.hpp"
+#include "services/events.hpp"
 #include "src/ui/lib/ui_qa.hpp"
 
 namespace {
@@ -130,9 +132,16 @@ void UiSettings::save() {
     cfg.set_value(SECTION, "intro_seen", o.intro_seen);
     // Through the atomic replace: a crash or a full disk mid-write leaves the old file whole
     // rather than a torn one that would reset every option at the next start.
+    // Whether it landed goes on the event bus, which is how the player hears of a refusal.
     const std::string file = path();
-    if (engine::Result<void> written = cfg.save(file); !written)
-        engine::Log::warn(engine::strfmt("UiSettings: could not write %s (%d)", file, written.error_info().os_error()));
+    Events* bus = Events::instance();
+    if (engine::Result<void> written = cfg.save(file); !written) {
+        const int err = written.error_info().os_error();
+        engine::Log::warn(engine::strfmt("UiSettings: could not write %s (%d)", file, err));
+        if (bus) bus->save_failed.emit(FILE_NAME, err != 0 ? err : EIO);
+    } else if (bus) {
+        bus->save_written.emit(FILE_NAME);
+    }
 }
 
 void UiSettings::reset_for_tests() { options() = Options{}; }

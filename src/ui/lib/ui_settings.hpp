@@ -48,7 +48,8 @@ public:
     static bool intro_seen();
 
     // Setters store the value in memory and write the file (the volume setters clamp to
-    // 0..STEPS and apply the volumes first). While a QA screen is requested nothing is written.
+    // 0..STEPS and apply the volumes first), announcing save_written or save_failed with
+    // FILE_NAME on the event bus. While a QA screen is requested nothing is written.
     static void set_music_step(int step);
     static void set_sfx_step(int step);
     static void set_shake_enabled(bool on);

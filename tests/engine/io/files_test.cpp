@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "engine/core/log.hpp"
 #include "support/temp_dir.hpp"
 
 using engine::Files;
@@ -210,24 +212,64 @@ TEST(Files, ReadAllRefusesAnythingButARegularFileAtOnce) {
     }
 }
 
-TEST(Files, CopyAtomicReplacesTheTargetThroughATemporaryCopy) {
+// What a test refuses, where: one file's write fails with the error given and another's
+// goes on; a refused rename may leave its whole temporary file for a loader that reads it;
+// an unsynced folder is a warning with its reason, the new content in place.
+TEST(Files, InjectedErrorsFailTheStepOfOneFileWithThatError) {
+    using Step = Files::AtomicStep;
     test_support::TempDir dir;
-    ASSERT_TRUE(Files::write(dir.file("save.json"), "newest"));
-    ASSERT_TRUE(Files::write(dir.file("save.json.bak"), "older"));
-    ASSERT_TRUE(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 1 << 20));
-    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
-    EXPECT_FALSE(Files::exists(dir.file("save.json.bak.tmp")));
-
-    // Killed before the rename: the old copy stands whole under the name.
-    ASSERT_TRUE(Files::write(dir.file("save.json"), "newer still"));
-    Files::set_atomic_fault_hook_for_tests([](Files::AtomicStep step) {
-        return step == Files::AtomicStep::RENAME ? Files::Fault::CRASH : Files::Fault::NONE;
-    });
-    EXPECT_FALSE(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 1 << 20));
-    Files::set_atomic_fault_hook_for_tests(nullptr);
-    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
-    // Bounded like any read.
-    EXPECT_EQ(Files::copy_atomic(dir.file("save.json"), dir.file("save.json.bak"), 4).error_info().os_error(), EFBIG);
-    EXPECT_FALSE(Files::copy_atomic(dir.file("missing"), dir.file("save.json.bak"), 1 << 20));
-    EXPECT_EQ(read(dir.file("save.json.bak")), "newest");
+    const std::string save = dir.file("save.json");
+    const std::string other = dir.file("settings.cfg");
+    ASSERT_TRUE(Files::write(save, "old"));
+    struct Row {
+        const char* name;
+        Step step;
+        int error;
+        bool keep_temp;
+        const char* save_after;
+        const char* temp_left;  // nullptr: none
+    };
+    const Row rows[] = {
+        {"read-only folder", Step::OPEN_TEMP, EROFS, true, "old", nullptr},
+        {"full disk", Step::WRITE, ENOSPC, true, "old", nullptr},
+        {"sync refused", Step::SYNC_FILE, EIO, true, "old", nullptr},
+        {"a folder in the way of the rename", Step::RENAME, EISDIR, false, "old", nullptr},
+        {"a folder in the way, the stage kept", Step::RENAME, EISDIR, true, "old", "new"},
+        {"folder sync refused", Step::SYNC_DIR, EIO, true, "new", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(Files::write(save, "old"));
+        (void)Files::remove(save + ".tmp");
+        Files::set_atomic_error_hook_for_tests(
+            [&](Step s, const std::string& p) { return s == r.step && p == save ? r.error : 0; });
+        engine::LogCapture log;
+        Files::AtomicOptions options;
+        options.keep_temp_on_failed_rename = r.keep_temp;
+        auto written = Files::write_atomic(save, "new", options);
+        EXPECT_TRUE(Files::write_atomic(other, "other")) << "another file is written as usual";
+        Files::set_atomic_error_hook_for_tests(nullptr);
+        EXPECT_EQ(read(save), r.save_after);
+        EXPECT_EQ(Files::exists(save + ".tmp"), r.temp_left != nullptr);
+        if (r.temp_left) {
+            EXPECT_EQ(read(save + ".tmp"), r.temp_left);
+        }
+        if (r.step == Step::SYNC_DIR) {
+            EXPECT_TRUE(written);
+            EXPECT_EQ(log.texts(engine::LogLevel::WARN),
+                      std::vector<std::string>{engine::strfmt(
+                          "Files: cannot sync the folder '%s' after replacing '%s' (%s); the new content is in place.",
+                          dir.path(), save, std::strerror(EIO))});
+        } else {
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error_info().os_error(), r.error);
+            EXPECT_NE(written.error().find(std::strerror(r.error)), std::string::npos) << written.error();
+        }
+    }
+    // A rename of its own is refused the same way.
+    Files::set_atomic_error_hook_for_tests(
+        [&](Step s, const std::string& to) { return s == Step::RENAME && to == save ? EACCES : 0; });
+    EXPECT_EQ(Files::rename(other, save).error_info().os_error(), EACCES);
+    Files::set_atomic_error_hook_for_tests(nullptr);
+    EXPECT_EQ(read(other), "other");
 }
