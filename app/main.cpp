@@ -17,6 +17,7 @@
 #include "src/game_scenes.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/ui/front_road.hpp"
+#include "src/ui/lib/save_failure_notice.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/meta/meta_qa.hpp"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         UiSettings::ensure_loaded();
         UiI18n::boot();
         GameScenes::register_all();
+        // Above every screen for the whole run: tells the player when progress is not kept.
+        SaveFailureNotice::install(tree);
         if (CampaignAutoplay::requested()) CampaignAutoplay::attach(tree);
         // The first screen: the start-up notice; a debug build's --level= goes straight into
         // that level instead, and its meta QA screen (--qa-tree, --qa-freed ...) to that screen.
