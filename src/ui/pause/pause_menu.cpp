@@ -5,6 +5,7 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_events.hpp"
 #include "engine/ui/control.hpp"
 #include "services/audio_director.hpp"
 #include "services/game_state.hpp"
@@ -99,7 +100,10 @@ void PauseMenu::_input(engine::InputEvent& event) {
         return;
     }
     MenuPlate* shown = is_showing_options() ? _options : _main;
-    if (shown->handle_input(event)) event.set_handled();
+    shown->handle_input(event);
+    // The shade is modal: a click or key the plate passes over must not reach the defeat plate
+    // or anything else under it, or Resume would hand back a state that is no longer there.
+    if (!dynamic_cast<engine::InputEventPadConnection*>(&event)) event.set_handled();
 }
 
 void PauseMenu::_notification(engine::Notification what) {
