@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -359,6 +360,9 @@ const std::vector<Row>& rows() {
     return table;
 }
 // clang-format on
+
+// A row is shown by its name in the test's listing.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 class EffectInPlay : public ::testing::TestWithParam<Row> {};
 
