@@ -84,6 +84,26 @@ std::string long_mission1(int& width) {
     return engine::Json::write_pretty(out);
 }
 
+// The widest level the manifest packages and its width; "" when none can be read.
+std::string widest_packaged_level(int& width) {
+    const std::string dir = std::string(engine::build_paths::source_dir()) + "/levels/";
+    auto manifest = engine::Json::parse_file(dir + "manifest.json");
+    std::string widest;
+    width = 0;
+    if (!manifest || !manifest->contains("levels")) return widest;
+    for (const engine::JsonValue& entry : (*manifest)["levels"]) {
+        const std::string id = entry.value("id", "");
+        if (id.empty()) continue;
+        auto level = engine::Json::parse_file(dir + id + ".json");
+        const int w = level ? int(level->value("width", 0)) : 0;
+        if (w > width) {
+            width = w;
+            widest = id;
+        }
+    }
+    return widest;
+}
+
 }  // namespace
 
 // mission_bench [STEPS [FRAMES]]: fewer steps for a profiler's run, 0 frames to skip the drawing.
@@ -139,6 +159,20 @@ int main(int argc, char** argv) {
         long_us = play_logic(play, steps, long_played, quiet);
         long_column = hero_column(play);
     }
+    // The widest shipped level, as the bot plays it, with every actor its grid places.
+    int widest_width = 0;
+    const std::string widest = widest_packaged_level(widest_width);
+    double widest_us = 0.0;
+    int widest_played = 0, widest_column = -1;
+    bool widest_opened = false;
+    if (!widest.empty()) {
+        test_support::MissionPlay play(widest, {"--autoplay"});
+        widest_opened = play.runner() && play.runner()->level();
+        if (widest_opened) {
+            widest_us = play_logic(play, steps, widest_played, quiet);
+            widest_column = hero_column(play);
+        }
+    }
     engine::Log::set_sink(nullptr, false);
 
     const double step_us = 1e6 / 60.0;
@@ -158,5 +192,12 @@ int main(int argc, char** argv) {
             long_width, long_us, long_us / logic_us, long_column, long_played);
     else
         std::printf("mission_bench: the long level did not open (%d columns made, %d built)\n", long_width, long_built);
+    if (widest_opened)
+        std::printf(
+            "mission_bench: the widest packaged level, %s (%d columns): logic %.1f us a step (%.0fx real time); the "
+            "bot reached column %d in %d steps\n",
+            widest.c_str(), widest_width, widest_us, step_us / widest_us, widest_column, widest_played);
+    else
+        std::printf("mission_bench: the widest packaged level (%s) did not open\n", widest.c_str());
     return 0;
 }
