@@ -238,7 +238,7 @@ bool TouchControls::on_button(Vector2 p) const {
 }
 
 void TouchControls::on_grenades(int count) {
-    if (!_active) return;
+    if (!_active || _retired) return;
     _grenade->set_visible(count > 0);
 }
 
@@ -521,6 +521,7 @@ void TouchControls::retire() {
     _retired = true;
     set_hint(false);
     _pads->hide();
+    for (TouchButton* b : {_jump, _melee, _grenade, _pause}) b->hide();
     let_go_of_everything();
 }
 
