@@ -16,6 +16,7 @@
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/player/player.hpp"
 #include "src/actors/rig_spec.hpp"
+#include "src/levels/boss_name.hpp"
 #include "src/levels/feat_tracker.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
@@ -432,7 +433,7 @@ void MissionRunner::build_shrine_boss() {
             }
         }
         if (boss.contains("cols")) raise_barriers(cols, _shrine_barriers);
-        _labels.show_banner("GAMEPLAY_BANNER_NISTA_DAR");
+        announce_boss("GAMEPLAY_BANNER_NISTA_DAR");
         auto text = [&](const char* key) {
             auto it = boss.find(key);
             return it == boss.end() ? std::string("?") : (it->is_string() ? it->get<std::string>() : it->dump());
@@ -451,7 +452,13 @@ void MissionRunner::build_shrine_boss() {
         }
     }
     raise_barriers(cols, _shrine_barriers);
-    _labels.show_banner("GAMEPLAY_BANNER_WARDEN");
+    announce_boss("GAMEPLAY_BANNER_WARDEN");
+}
+
+void MissionRunner::announce_boss(const char* unnamed_key) {
+    // The boss comes in under its own name; a record without one gets its kind's banner.
+    const std::string name = BossName::key(_level->boss);
+    _labels.show_banner(name.empty() ? std::string(unnamed_key) : name);
 }
 
 void MissionRunner::raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into) {

@@ -109,6 +109,8 @@ private:
     void build_muster();
     void enter_muster();
     void build_shrine_boss();
+    // Shows the boss's entrance banner: its name, or the `unnamed_key` of its kind.
+    void announce_boss(const char* unnamed_key);
     // The columns the shrine's fight holds: the boss record's "cols", else the shrine's.
     engine::Vector2i shrine_span() const;
     void raise_barriers(engine::Vector2i cols, std::vector<engine::Ref<ArenaGate>>& into);

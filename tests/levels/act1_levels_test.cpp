@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,21 @@
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
+#include "engine/text/label.hpp"
+#include "engine/text/translation_server.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "services/service_slot.hpp"
 #include "src/game_scenes.hpp"
+#include "src/levels/boss_name.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/reach_probe.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "src/ui/lib/ui_qa.hpp"
+#include "src/ui/hud/warden_plate.hpp"
 #include "src/ui/results/results_menu.hpp"
 #include "support/temp_dir.hpp"
 #include "tools/level_tool/level_source.hpp"
@@ -258,6 +263,35 @@ TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
         EXPECT_EQ(m.log.count_containing("melee-strikeable: NO"), 0u);
         EXPECT_EQ(m.log.count_containing("LevelLoader:"), 0u);
     }
+}
+
+// Every shrine boss comes in under its own name, the one its level's record gives it: the
+// entrance banner and the boss's plate over its bar carry it, in each language, and no two
+// bosses share one.
+TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
+    std::set<std::string> seen;
+    std::vector<std::string> ids = {"mission1"};
+    for (const Act1Level& l : packaged_levels()) ids.push_back(l.id);
+    for (const char* locale : {"en", "fa"})
+        for (const std::string& id : ids) {
+            SCOPED_TRACE(id + " " + locale);
+            ShippedMission m(id, {"--qa-warden", std::string("--locale=") + locale});
+            ASSERT_NE(m.runner(), nullptr);
+            m.step();  // the fight is armed for the end of the first frame
+            std::shared_ptr<const LevelData> level = LevelLoader::current();
+            ASSERT_TRUE(level);
+            const std::string key = level->boss.value("name", "");
+            ASSERT_FALSE(key.empty()) << "the boss record has no name";
+            EXPECT_NE(engine::TranslationServer::instance().translate(key), key) << "the name is not in the catalogue";
+            const std::string name = BossName::title(level->boss);
+            EXPECT_EQ(m.runner()->labels().banner_text(), name);
+            auto* plate = dynamic_cast<WardenPlate*>(m.tree.root()->find_child("WardenPlate", true));
+            ASSERT_NE(plate, nullptr);
+            EXPECT_TRUE(plate->is_visible());
+            EXPECT_EQ(plate->title()->text(), name);
+            EXPECT_TRUE(seen.insert(name).second) << name << " names two bosses";
+        }
+    UiI18n::set_locale("en");
 }
 
 class Act1LevelReach : public ::testing::TestWithParam<Act1Level> {};

@@ -374,7 +374,7 @@ TEST_F(FixtureLevels, DebugHooksSetUpWhatTheySay) {
         tree.step(STEP);  // the fight is armed for the end of the first frame
         EXPECT_EQ(all<Warden>(runner).size(), 1u);
         EXPECT_EQ(all<ArenaGate>(runner).size(), 1u + 2u + 2u);  // the arena's, the muster's, the shrine's two
-        EXPECT_EQ(runner->labels().banner_text(), MissionLabels::translate_key("GAMEPLAY_BANNER_WARDEN"));
+        EXPECT_EQ(runner->labels().banner_text(), MissionLabels::translate_key("GAMEPLAY_BOSS_MISSION1_NAME"));
         leave();
     }
     {

@@ -32,7 +32,8 @@
 //     jail CRAFT                       the next civilian jail, west to east
 //     secret NAME                      the next false wall's name, west to east
 //     route NAME A B                   a route through the level
-//     boss name TEXT | cols A B | jambs W E | lintel ROW | doorway A B | hp N
+//     boss name KEY | cols A B | jambs W E | lintel ROW | doorway A B | hp N
+//                                      (KEY: the boss's name in the gameplay catalogue)
 // "flags" lists the columns of the "N" markers by itself.
 #include <algorithm>
 #include <cctype>

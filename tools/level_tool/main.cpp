@@ -57,7 +57,7 @@ JsonValue mission1() {
         jails.push_back({{"craft", craft}});
     doc["jails"] = jails;
     doc["elites"] = JsonValue::array({{{"kind", "scribe_major"}, {"cols", pair(228, 234)}, {"beat", "court"}}});
-    doc["boss"] = {{"cols", pair(M::SHRINE_COL_MIN, M::SHRINE_COL_MAX)}, {"name", "The Warden of the Ledger"}};
+    doc["boss"] = {{"cols", pair(M::SHRINE_COL_MIN, M::SHRINE_COL_MAX)}, {"name", "GAMEPLAY_BOSS_MISSION1_NAME"}};
     doc["ledger_stones"] = {{"beat", JsonValue::array({"court", "qanat", "kennel"})}};
     JsonValue flags = JsonValue::array();
     for (const std::string& row : M::rows())

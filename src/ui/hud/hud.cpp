@@ -13,6 +13,8 @@
 #include "engine/ui/texture_rect.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
+#include "src/levels/boss_name.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/lib/touch_env.hpp"
 #include "src/ui/hud/arena_plate.hpp"
 #include "src/ui/hud/banner_plate.hpp"
@@ -123,6 +125,7 @@ void Hud::listen() {
     bus->arena_started.connect(this, arena);
     bus->arena_progress.connect(this, arena);
     bus->arena_cleared.connect(this, [this] { _arena->hide(); });
+    bus->boss_spawned.connect(this, [this](const std::string&, Vector2) { on_boss_spawned(); });
     bus->warden_spawned.connect(this, [this](Vector2 at) { on_warden_spawned(at); });
     bus->warden_damaged.connect(this, [this](int hp, int max_hp) {
         _warden->set_health(hp, max_hp);
@@ -211,7 +214,10 @@ void Hud::locale_changed() {
         rebuild_column();
         _loadout->layout();
         place_promo();
-        _warden->layout();
+        if (_warden->is_visible())
+            title_boss();  // lays the plate out in the new language
+        else
+            _warden->layout();
         place_top_centre();
         relayout();
     });
@@ -352,10 +358,22 @@ void Hud::place_banner() {
     _banner->set_position({UiLayout::centred_x(this, _banner->size().x), std::round(y)});
 }
 
-void Hud::on_warden_spawned(Vector2 at) {
-    _figures.warden_came(tree(), at);
+void Hud::on_boss_spawned() {
+    // Either boss fights under its own name, the level's record giving it; the gate boss's
+    // bar counts its jambs' health.
+    title_boss();
     _arena->hide();
     _warden->enter();
+    place_top_centre();
+}
+
+void Hud::title_boss() {
+    std::shared_ptr<const LevelData> level = LevelLoader::current();
+    _warden->set_title(level ? BossName::title(level->boss) : std::string());
+}
+
+void Hud::on_warden_spawned(Vector2 at) {
+    _figures.warden_came(tree(), at);
     _boss_card->load_art();
     _card_placed = false;
     place_boss_card();

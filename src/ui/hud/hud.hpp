@@ -1,7 +1,7 @@
 #pragma once
 // Hud: the heads-up overlay of a mission. Built in code on the design canvas when its scene
 // opens, it stands its plates and controls in the order they are drawn (the column, the
-// loadout, the score, the arena counter, the banner, the warden's plate and card, the combo
+// loadout, the score, the arena counter, the banner, the boss's plate and the warden's card, the combo
 // meter, the promotion card, the reticle, the hit edges and the score popups), each the owner
 // of what it shows. The Hud lays them out (the loadout and the promotion card under the
 // column, the top band's plates centred, the banner and the boss card wherever the band has
@@ -100,6 +100,9 @@ private:
                                              float limit, bool sideways) const;
 
     // Events that move more than one plate.
+    void on_boss_spawned();
+    // The boss plate's title from the current level's boss record.
+    void title_boss();
     void on_warden_spawned(engine::Vector2 at);
     void on_promoted(const std::string& name_key, const std::string& blurb_key);
     void on_checkpoint(engine::Vector2 pos);

@@ -58,6 +58,14 @@ int WardenPlate::warden_lit(int hp, int max_hp, int total) {
     return std::max(1, int(std::ceil(share * total - 1e-9)));
 }
 
+void WardenPlate::set_title(const std::string& name) {
+    if (name.empty())
+        UiText::key(_warden_title, "UI_WARDEN");
+    else
+        UiText::raw(_warden_title, name);
+    layout();
+}
+
 void WardenPlate::enter() {
     show();
     UiKit::set_alpha(this, 0.0f);

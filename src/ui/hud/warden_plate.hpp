@@ -1,9 +1,11 @@
 #pragma once
-// WardenPlate: the HUD's warden plate (BONE border): the title, the phase numeral (Roman, or
-// Persian digits in Persian) and the pip bar of the warden's health. It fades in when the
-// warden comes, flashes on every hit, punches in a new numeral and fades out gold when the
-// warden dies. It sizes itself; the HUD centres it in the top band.
+// WardenPlate: the HUD's plate of the shrine boss (BONE border): the title (the boss's own
+// name, or "WARDEN" for a boss without one), the phase numeral (Roman, or Persian digits in
+// Persian) and the pip bar of the boss's health. It fades in when the boss comes, flashes on
+// every hit, punches in a new numeral and fades out gold when the boss dies. It sizes itself;
+// the HUD centres it in the top band.
 #include <array>
+#include <string>
 
 #include "engine/ui/panel.hpp"
 
@@ -22,8 +24,11 @@ public:
 
     WardenPlate();
 
-    // The warden came: the plate fades in.
+    // The boss came: the plate fades in.
     void enter();
+    // The title: the boss's shown `name`, or the plain "UI_WARDEN" when it is "".
+    void set_title(const std::string& name);
+    engine::Label* title() const { return _warden_title; }
     // The bar shows `hp` of `max_hp` (in at most WARDEN_PIPS pips); a shown plate flashes.
     void set_health(int hp, int max_hp);
     // Shows the numeral of `phase` with a punch: false, the numeral hidden, for a phase

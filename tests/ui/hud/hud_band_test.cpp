@@ -15,6 +15,8 @@
 #include "engine/text/translation_server.hpp"
 #include "engine/ui/panel.hpp"
 #include "hud_scene.hpp"
+#include "src/levels/level_data.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/ui/hud/banner_plate.hpp"
 #include "src/ui/hud/boss_card.hpp"
 #include "src/ui/hud/column_plate.hpp"
@@ -55,6 +57,11 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
             s.tree.ext<engine::Viewport>().set_window_size(w.pixels);
             UiI18n::set_locale(locale);
             s.frames(2);
+            // A long boss name on the plate.
+            auto level = std::make_shared<LevelData>();
+            level->boss = {{"name", "GAMEPLAY_BOSS_N02_NAME"}};
+            LevelLoader::set_current(level);
+            s.bus().boss_spawned.emit("warden", engine::Vector2{});
             s.bus().warden_spawned.emit(engine::Vector2{});
             s.bus().warden_damaged.emit(20, 26);
             s.bus().warden_phase.emit(2, engine::Vector2{});
@@ -94,6 +101,7 @@ TEST(HudBand, TheWardenFightKeepsEveryPlateApartAndTheMiddleClear) {
                 EXPECT_LE(test_support::canvas_rect(hud.boss_card()).end().y, visible.y * Hud::CARD_BAND);
             }
 
+            LevelLoader::set_current(nullptr);
             UiI18n::set_locale("en");
         }
 }

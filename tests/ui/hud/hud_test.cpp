@@ -10,6 +10,8 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "hud_scene.hpp"
+#include "src/levels/level_data.hpp"
+#include "src/levels/level_loader.hpp"
 #include "src/ui/hud/arena_plate.hpp"
 #include "src/ui/hud/banner_plate.hpp"
 #include "src/ui/hud/boss_card.hpp"
@@ -364,6 +366,7 @@ TEST(Hud, WardenEntranceShowsThePlateAndCard) {
     HudScene s;
     s.bus().arena_started.emit(6);
     EXPECT_TRUE(s.hud->arena()->is_visible());
+    s.bus().boss_spawned.emit("warden", engine::Vector2{});
     s.bus().warden_spawned.emit(engine::Vector2{});
     EXPECT_FALSE(s.hud->arena()->is_visible());
     EXPECT_TRUE(s.hud->warden()->is_visible());
@@ -372,6 +375,39 @@ TEST(Hud, WardenEntranceShowsThePlateAndCard) {
     s.seconds(2.2);
     EXPECT_FALSE(s.hud->boss_card()->is_visible()) << "2.12 s per appearance";
     EXPECT_FLOAT_EQ(s.hud->warden()->modulate().a, 1.0f);
+}
+
+// Every boss fights under the name its level's record gives it, over its bar: a catalogue key
+// is translated, a name no catalogue knows is shown as written, a record without one gives
+// the plain title; the gate boss, which never sends warden_spawned, has its plate too.
+TEST(Hud, TheBossPlateCarriesTheNameOfTheLevelsBoss) {
+    struct Row {
+        const char* boss_id;
+        const char* name;  // the record's; nullptr: a record without one
+        const char* title;
+    };
+    const Row rows[] = {
+        {"warden", "GAMEPLAY_BOSS_N02_NAME", "THE WARDEN OF THE HAMUN FIRE"},
+        {"nista_dar", "GAMEPLAY_BOSS_N05_NAME", "THE LEDGER-GATE OF MAKRAN"},
+        {"warden", "The Warden of the Downloaded Hill", "The Warden of the Downloaded Hill"},
+        {"nista_dar", nullptr, "WARDEN"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.boss_id) + " " + (r.name ? r.name : "(no name)"));
+        auto level = std::make_shared<LevelData>();
+        level->boss = engine::JsonValue::object();
+        if (r.name) level->boss["name"] = r.name;
+        LevelLoader::set_current(level);
+        HudScene s;
+        const float plain = s.hud->warden()->size().x;
+        s.bus().boss_spawned.emit(r.boss_id, engine::Vector2{});
+        EXPECT_TRUE(s.hud->warden()->is_visible());
+        EXPECT_EQ(s.hud->warden()->title()->text(), r.title);
+        if (r.name) {
+            EXPECT_GT(s.hud->warden()->size().x, plain) << "the plate grows to its title";
+        }
+        LevelLoader::set_current(nullptr);
+    }
 }
 
 TEST(Hud, VibratesThroughTheHandheldVibrator) {
