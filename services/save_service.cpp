@@ -396,12 +396,19 @@ void SaveService::load_game() {
         not_a_file = present && !Files::is_file(save_path);
         _save_unopenable = !not_a_file && main.reason.rfind("open_error:", 0) == 0;
         if (!_save_unopenable && present) blocked = !quarantine() && not_a_file;
-        if (FileTest bak = test_file(bak_path); bak.good()) {
-            source = "bak";
-            loaded = std::move(bak.envelope);
-        } else if (FileTest tmp = test_file(tmp_path); tmp.good()) {
+        // A whole write stage is a write that never landed (a refused rename, or a kill just
+        // before one): newer than the backup when it says so, and then the newest progress.
+        FileTest bak = test_file(bak_path);
+        FileTest tmp = test_file(tmp_path);
+        const bool take_stage = tmp.good() &&
+            (!bak.good() ||
+             whole_or(child(&tmp.envelope, "updated_at"), 0) > whole_or(child(&bak.envelope, "updated_at"), 0));
+        if (take_stage) {
             source = "tmp";
             loaded = std::move(tmp.envelope);
+        } else if (bak.good()) {
+            source = "bak";
+            loaded = std::move(bak.envelope);
         }
         if (_save_unopenable) {
             std::string used = source == "bak" ? strfmt("the copy in '%s' is used", BAK_FILE)

@@ -6,7 +6,8 @@
 //
 // The file, "save.json" in the per-user folder, is an envelope around the data tree "data",
 // whose SHA-256 over a canonical hash text (hash_text()) detects damage. Loading falls back to
-// "save.json.bak" (the previous good save) and then to "save.json.tmp" (the write stage); a
+// "save.json.bak" (the previous good save) and then to "save.json.tmp" (the write stage), the
+// stage first when it is whole and newer than the backup (a write that never landed); a
 // damaged "save.json" is moved to "save.json.corrupt" first. A recovered save is written back
 // at once.
 //

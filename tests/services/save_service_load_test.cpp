@@ -45,12 +45,20 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
     const std::string s300 = SaveService::pretty_text(save_with_darics(300));
     const std::string s200 = SaveService::pretty_text(save_with_darics(200));
     const std::string s100 = SaveService::pretty_text(save_with_darics(100));
+    // A write whose rename never came, after the backup had rolled.
+    const std::string s250_later = SaveService::pretty_text([] {
+        JsonValue e = save_with_darics(250);
+        e["updated_at"] = e["updated_at"].get<int64_t>() + 60;
+        return e;
+    }());
     const std::string NO_FILE = "<no file>";
     // clang-format off
     const Row rows[] = {
         {"good main", s300, s200, s100, 300, {"loaded"}, Notice::NONE},
-        {"damaged main, good backup", damaged_text, s200, s100, 200, {"recovered(bak)", "loaded", "written"},
-         Notice::RESTORED},
+        {"damaged main, good backup, a stage no newer", damaged_text, s200, s100, 200,
+         {"recovered(bak)", "loaded", "written"}, Notice::RESTORED},
+        {"damaged main, a newer whole stage beside the backup", damaged_text, s200, s250_later, 250,
+         {"recovered(tmp)", "loaded", "written"}, Notice::RESTORED},
         {"main and backup damaged, good write stage", bad_checksum, damaged_text, s100, 100,
          {"recovered(tmp)", "loaded", "written"}, Notice::RESTORED},
         {"a first write killed before its rename", NO_FILE, NO_FILE, s100, 100, {"recovered(tmp)", "loaded", "written"},
@@ -102,7 +110,7 @@ TEST_F(SaveLoad, RecoversFromTheFirstGoodCopy) {
         if (r.bak != NO_FILE) {
             EXPECT_EQ(read(SaveService::BAK_FILE), r.bak);
         }
-        const bool wrote_back = r.darics == 200 || r.darics == 100;  // the write stage is used up by it
+        const bool wrote_back = r.darics == 200 || r.darics == 100 || r.darics == 250;  // uses the stage up
         if (r.tmp != NO_FILE && !wrote_back) {
             EXPECT_EQ(read(SaveService::TMP_FILE), r.tmp);
         }

@@ -216,10 +216,12 @@ TEST_F(SaveFailureNoticeTest, ARefusedWriteKeepsTheLastGoodFilesAndTellsThePlaye
 }
 
 // A write stage kept by a refused rename is the newest progress on disk: a later write that
-// fails half-way never takes it away, and the next start falls back to it.
+// fails half-way never takes it away, and the next start takes it before the older backup.
 TEST_F(SaveFailureNoticeTest, AKeptWriteStageOutlivesALaterFailedWriteAndLoadsNextTime) {
     ASSERT_TRUE(change_and_write());
+    clock.set_unix_time(clock.unix_time() + 60);
     ASSERT_TRUE(change_and_write());
+    clock.set_unix_time(clock.unix_time() + 60);
     refuse(Step::RENAME, save().save_path, EISDIR);
     EXPECT_FALSE(change_and_write());
     const std::string kept = read(SaveService::TMP_FILE);
@@ -233,11 +235,13 @@ TEST_F(SaveFailureNoticeTest, AKeptWriteStageOutlivesALaterFailedWriteAndLoadsNe
     EXPECT_EQ(darics_in(read_json(SaveService::TMP_FILE)), 5) << "a whole newer stage takes its place";
     allow();
 
-    // The game is closed here; a damaged save.json on the next start falls back to the stage.
-    put(SaveService::SAVE_FILE, "{\"data\": ");
-    put(SaveService::BAK_FILE, "{\"data\": ");
+    // The game is closed here, and a folder took the save's place: the next start moves it
+    // aside and takes the stage, newer than the backup.
+    ASSERT_TRUE(put_no_file(SaveService::SAVE_FILE, NoFile::FOLDER));
+    EXPECT_EQ(darics_in(read_json(SaveService::BAK_FILE)), 1);
     SaveService next_start;
     EXPECT_EQ(next_start.daric_balance(), 5);
+    EXPECT_EQ(next_start.load_notice(), SaveService::LoadNotice::RESTORED);
 }
 
 // The line comes up once when the first write fails, comes back as the player leaves a screen
