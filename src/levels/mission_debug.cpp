@@ -44,7 +44,7 @@ void MissionDebug::run_hooks() {
         });
     if (Autopilot::requested()) Autopilot::attach(runner, dynamic_cast<Player*>(runner->hero()));
     if (const std::string probe = ReachProbe::requested(); !probe.empty())
-        ReachProbe::attach(runner, dynamic_cast<Player*>(runner->hero()), probe);
+        ReachProbe::attach(runner, dynamic_cast<Player*>(runner->hero()), _world.level(), probe);
     if (DebugArgs::has_flag("--qa-clearance")) clearance_audit();
 }
 

@@ -353,22 +353,13 @@ void MissionWorld::place_props() {
         place(owner, std::move(jar), amphorae[i]);
     }
     for (Vector2 at : _spawns.list("columns")) {
-        auto column = std::make_unique<FallingColumn>();
-        column->atlas = atlas_for(at.x);
-        column->ground_y = _ground_y;
+        std::unique_ptr<FallingColumn> column = make_column(at);
         const int col = column_of(at);
-        auto trig = _level->column_triggers.find(col);
-        if (trig != _level->column_triggers.end()) {
-            column->trigger_mode = FallingColumn::trigger_from_text(trig->second.mode);
-            column->ceiling_hung = trig->second.ceiling;
-            column->group_id = trig->second.group;
-        }
-        Vector2 placed =
-            column->trigger_mode == FallingColumn::Trigger::WALK_UNDER ? Vector2{at.x, _ground_y - 128.0f} : at;
-        if (trig != _level->column_triggers.end())
+        if (_level->column_triggers.count(col))
             engine::Log::info(engine::strfmt("[column] col %d placed — mode=%s surface_y=%.1f ground_y=%.1f", col,
-                                             FallingColumn::trigger_name(column->trigger_mode), placed.y, _ground_y));
-        place(owner, std::move(column), placed);
+                                             FallingColumn::trigger_name(column->trigger_mode), column->position().y,
+                                             _ground_y));
+        owner->add_child(std::move(column));
     }
     for (Vector2 at : _spawns.list("banners")) place(owner, std::make_unique<HangingBanner>(), at);
     for (const engine::Rect2& water : _spawns.water) WaterZone::build(owner, water);
@@ -419,11 +410,7 @@ void MissionWorld::place_props() {
         kennel->gift.clear();
         place(owner, std::move(kennel), at);
     }
-    for (Vector2 at : _spawns.list("false_walls")) {
-        auto wall = std::make_unique<FalseWall>();
-        wall->atlas = atlas_for(at.x);
-        place(owner, std::move(wall), at);
-    }
+    for (Vector2 at : _spawns.list("false_walls")) owner->add_child(make_false_wall(at));
     for (Vector2 at : _spawns.list("zhiyan_reliefs")) spawn_scene("src/actors/allies/zhiyan_relief", at);
     const auto& stones = _spawns.list("beat_stones");
     for (size_t i = 0; i < stones.size(); ++i) {
@@ -441,17 +428,46 @@ void MissionWorld::place_props() {
         station->col = column_of(at);
         place(owner, std::move(station), at);
     }
-    for (const MovingPlatformSpec& spec : _level->moving_platforms) {
-        auto platform = std::make_unique<MovingPlatform>();
-        const float x = static_cast<float>(spec.col * TILE + spec.tiles * 8);
-        platform->atlas = atlas_for(static_cast<float>(spec.col * TILE));
-        platform->tiles = spec.tiles;
-        platform->travel = spec.travel;
-        platform->speed = spec.speed;
-        platform->phase = spec.phase;
-        place(owner, std::move(platform), {x, static_cast<float>(spec.row * TILE)});
-    }
+    for (const MovingPlatformSpec& spec : _level->moving_platforms) owner->add_child(make_platform(spec, 0.0));
     for (const PickupSpawn& p : _spawns.pickups) Pickup::drop(owner, p.pos, p.kind, {}, Pickup::Lifetime::FOREVER);
+}
+
+std::unique_ptr<FallingColumn> MissionWorld::make_column(Vector2 at) const {
+    auto column = std::make_unique<FallingColumn>();
+    column->atlas = atlas_for(at.x);
+    column->ground_y = _ground_y;
+    if (auto trig = _level->column_triggers.find(column_of(at)); trig != _level->column_triggers.end()) {
+        column->trigger_mode = FallingColumn::trigger_from_text(trig->second.mode);
+        column->ceiling_hung = trig->second.ceiling;
+        column->group_id = trig->second.group;
+    }
+    column->set_position(column->trigger_mode == FallingColumn::Trigger::WALK_UNDER ? Vector2{at.x, _ground_y - 128.0f}
+                                                                                    : at);
+    return column;
+}
+
+std::unique_ptr<FalseWall> MissionWorld::make_false_wall(Vector2 at) const {
+    auto wall = std::make_unique<FalseWall>();
+    wall->atlas = atlas_for(at.x);
+    wall->set_position(at);
+    return wall;
+}
+
+std::unique_ptr<MovingPlatform> MissionWorld::make_platform(const MovingPlatformSpec& spec, double seconds) const {
+    auto platform = std::make_unique<MovingPlatform>();
+    platform->atlas = atlas_for(static_cast<float>(spec.col * TILE));
+    platform->tiles = spec.tiles;
+    platform->travel = spec.travel;
+    platform->speed = spec.speed;
+    platform->phase = static_cast<float>(spec.phase + legs_after(spec, seconds));
+    platform->set_position(
+        {static_cast<float>(spec.col * TILE + spec.tiles * TILE / 2), static_cast<float>(spec.row * TILE)});
+    return platform;
+}
+
+double MissionWorld::legs_after(const MovingPlatformSpec& spec, double seconds) {
+    const double span = spec.travel.length();
+    return span > 0.0 ? seconds * spec.speed / span : 0.0;
 }
 
 void MissionWorld::move_flags_to_front() {

@@ -14,8 +14,11 @@
 
 class ArenaGate;
 class Caster;
+class FallingColumn;
+class FalseWall;
 class LedgerStone;
 class LiberationFlag;
+class MovingPlatform;
 
 namespace engine {
 class Area2D;
@@ -44,6 +47,14 @@ public:
     LedgerStone* place_ledger_stone();
     void tune_elites();
     void place_props();
+    // The things a hero's way runs through, each made as place_props makes it and placed, not yet
+    // added: the falling column of an "x" marker at `at` (its top anchor), the false wall of an
+    // "F", and a moving platform `seconds` into its motion.
+    std::unique_ptr<FallingColumn> make_column(engine::Vector2 at) const;
+    std::unique_ptr<FalseWall> make_false_wall(engine::Vector2 at) const;
+    std::unique_ptr<MovingPlatform> make_platform(const MovingPlatformSpec& spec, double seconds) const;
+    // How many legs of its back-and-forth path a platform runs in `seconds`.
+    static double legs_after(const MovingPlatformSpec& spec, double seconds);
     // Flags draw over the props: each goes to the end of the owner's children, west to east.
     void move_flags_to_front();
     // The beaten cold tiles of columns `from`..`to` turn gold.

@@ -149,26 +149,21 @@ public:
     engine::SceneTree tree;  // last: the mission goes before the services it hears
 };
 
-// A goal on a level's map: its marker and the cell the hero must stand in to reach it.
+// A goal on a level's map: its marker and its cell.
 struct Goal {
     char marker;
     int col, row;
 };
 
-// Every goal a player walks to: the ledger stone, the beat stones, the captives and the relief,
-// each struck from the cell west of it; the jails and the shepherd's cage, wider, from two cells
-// west; the station, the flags and the shrine's trigger, each walked into.
+// Every goal a player walks to: the ledger stone, the beat stones, the captives, the relief, the
+// jails and the shepherd's cage, each struck; the station, the flags and the shrine's trigger,
+// each walked into.
 std::vector<Goal> goals_of(const LevelData& level) {
     std::vector<Goal> out;
     for (int r = 0; r < static_cast<int>(level.rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(level.rows[r].size()); ++c) {
             const char ch = level.rows[r][c];
-            if (std::string_view("JS").find(ch) != std::string_view::npos)
-                out.push_back({ch, c - 2, r});
-            else if (std::string_view("LlQ8").find(ch) != std::string_view::npos)
-                out.push_back({ch, c - 1, r});
-            else if (std::string_view("CNY").find(ch) != std::string_view::npos)
-                out.push_back({ch, c, r});
+            if (std::string_view("JSLlQ8CNY").find(ch) != std::string_view::npos) out.push_back({ch, c, r});
         }
     return out;
 }
@@ -296,27 +291,27 @@ TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
 
 class Act1LevelReach : public ::testing::TestWithParam<Act1Level> {};
 
-// The reachability probe, started four columns short of each goal, gets there: up to the
-// goal's column for one on the ground line, standing in its cell for a raised one. A goal past
-// the shrine is reached once its barrier has sunk, so its probe starts east of the barrier.
-TEST_P(Act1LevelReach, EveryGoalCanBeReached) {
+// The reachability probe, from the start, gets to every goal on the level's map: standing in its
+// marker's cell, where the hero strikes a cage, a stone or a jail, raises a flag, banks at a
+// station or enters the shrine.
+TEST_P(Act1LevelReach, EveryGoalCanBeReachedFromTheStart) {
     const std::string id = GetParam().id;
     std::shared_ptr<const LevelData> level = LevelLoader::read_file(source_path("levels/" + id + ".json"));
     ASSERT_TRUE(level);
-    for (const Goal& g : goals_of(*level)) {
-        const bool raised = g.row + 1 < level->ground_row;
-        const std::string target = std::to_string(g.col) + (raised ? ":" + std::to_string(g.row) : "");
-        SCOPED_TRACE(id + " '" + g.marker + "' at " + std::to_string(g.col) + ":" + std::to_string(g.row));
-        int start = std::max(0, g.col - 4);
-        if (g.col > level->shrine_col.y) start = std::max(start, level->shrine_col.y + 2);
-        ShippedMission m(id, {"--start-col=" + std::to_string(start), "--qa-probe=" + target},
-                         ShippedMission::Scene::BARE);
-        ASSERT_NE(m.runner(), nullptr);
-        auto* probe = dynamic_cast<ReachProbe*>(m.runner()->find_child("ReachProbe", false));
-        ASSERT_NE(probe, nullptr);
-        // The first success is enough; an unreachable goal runs every pattern out.
-        for (int i = 0; i < 80000 && probe->successes().empty() && !probe->is_finished(); ++i) m.step();
-        EXPECT_FALSE(probe->successes().empty()) << "best x " << probe->best_x() / 16.0f;
+    std::string targets;
+    for (const Goal& g : goals_of(*level))
+        targets += (targets.empty() ? "" : ",") + std::to_string(g.col) + ":" + std::to_string(g.row);
+    ShippedMission m(id, {"--qa-probe=" + targets}, ShippedMission::Scene::BARE);
+    ASSERT_NE(m.runner(), nullptr);
+    auto* probe = dynamic_cast<ReachProbe*>(m.runner()->find_child("ReachProbe", false));
+    ASSERT_NE(probe, nullptr);
+    for (int i = 0; i < 100000 && !probe->is_finished(); ++i) m.step();
+    ASSERT_TRUE(probe->is_finished());
+    const ReachProbeSearch& search = *probe->search();
+    for (size_t i = 0; i < search.targets().size(); ++i) {
+        const ReachProbeSearch::Verdict& v = search.verdicts()[i];
+        EXPECT_TRUE(v.reached) << id << " goal at " << search.targets()[i].text << ": stood nearest at " << v.nearest.x
+                               << ":" << v.nearest.y;
     }
 }
 

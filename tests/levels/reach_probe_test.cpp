@@ -1,167 +1,221 @@
+// The reachability probe: every try starts from a fresh world, chains of moves are tried from
+// every place the hero stood on, and each target gets its verdict: the moves that reached it, or
+// the place stood on nearest to it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "../actors/player/player_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
-#include "src/actors/hit_protocol.hpp"
+#include "services/events.hpp"
+#include "services/game_state.hpp"
+#include "services/service_slot.hpp"
+#include "src/actors/player/player.hpp"
+#include "src/actors/rig_spec.hpp"
+#include "src/levels/level_data.hpp"
+#include "src/levels/mission_runner.hpp"
 #include "src/levels/reach_probe.hpp"
+#include "src/levels/reach_probe_search.hpp"
+#include "src/levels/reach_probe_world.hpp"
+#include "support/mission_play.hpp"
 
 namespace {
 
-using engine::Rect2;
 using engine::Vector2;
 
-constexpr float FLOOR_Y = 96.0f;  // the bottom of row 5
-constexpr float START_X = 88.0f;  // the centre of column 5
+// A level of `rows` (the top row first) whose ground row is the first that starts with "#".
+std::shared_ptr<LevelData> level_of(std::vector<std::string> rows, std::vector<MovingPlatformSpec> lifts = {},
+                                    std::map<int, ColumnTrigger> triggers = {}) {
+    auto level = std::make_shared<LevelData>();
+    level->id = "probe_test";
+    level->width = static_cast<int>(rows.front().size());
+    level->height = static_cast<int>(rows.size());
+    level->seam_col = level->width;
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].front() == '#' && level->ground_row == 0) level->ground_row = static_cast<int>(r);
+    level->rows = std::move(rows);
+    level->moving_platforms = std::move(lifts);
+    level->column_triggers = std::move(triggers);
+    return level;
+}
 
-// A floor along row 6 with the hero standing on it at column 5, and a probe for `spec`.
-struct ProbeWorld : player_test::HeroFixture {
-    engine::LogCapture log;
-    ReachProbe* probe = nullptr;
+// The hero's origin standing on the top of solid row `row` in column `col`.
+Vector2 standing(int col, int row) {
+    return {static_cast<float>(col * 16 + 8), static_cast<float>(row * 16) - RigSpec::feet("hero")};
+}
 
-    ProbeWorld() {
-        solid({-400.0f, FLOOR_Y, 2400.0f, 16.0f});
-        spawn({START_X, FLOOR_Y - 19.0f});
-        settle();
-    }
-    ReachProbe* attach(const std::string& spec) { return probe = ReachProbe::attach(level, hero, spec); }
-    // Steps until the probe has tried every pattern; false when it never finishes.
-    bool run(int limit = 120000) {
-        for (int i = 0; i < limit && !probe->is_finished(); ++i) step();
-        return probe->is_finished();
-    }
-    std::string line() const {
-        for (const std::string& t : log.texts())
-            if (t.starts_with("[probe] ")) return t;
-        return "";
-    }
+struct Probed {
+    std::vector<ReachProbeSearch::Verdict> verdicts;
+    int tries = 0;
+    bool finished = false;
 };
+
+Probed probe(const std::shared_ptr<LevelData>& level, Vector2 start, const std::string& spec) {
+    ReachProbeWorld world(level, 0);
+    ReachProbeSearch search(world, start, ReachProbe::targets_of(spec));
+    Probed out;
+    out.finished = search.advance(2000000);
+    out.verdicts = search.verdicts();
+    out.tries = search.tries();
+    return out;
+}
 
 }  // namespace
 
-TEST(ReachProbe, PatternsRunWalkThenSteerThenAirJump) {
-    const std::vector<ReachProbe::Pattern> p = ReachProbe::patterns();
-    ASSERT_EQ(p.size(), 294u);
-    auto text = [](const ReachProbe::Pattern& q) {
-        return std::to_string(q.walk) + "/" + std::to_string(q.steer) + "/" + std::to_string(q.air);
-    };
-    EXPECT_EQ(text(p[0]), "0/0/-1");
-    EXPECT_EQ(text(p[1]), "0/0/6");
-    EXPECT_EQ(text(p[7]), "0/4/-1");
-    EXPECT_EQ(text(p[42]), "6/0/-1");
-    EXPECT_EQ(text(p[293]), "70/26/32");
-}
-
-TEST(ReachProbe, SpecGivesTheTarget) {
+TEST(ReachProbe, SpecGivesTheTargets) {
     struct Row {
         const char* spec;
-        float x;
-        float feet;  // -1: no row
+        std::vector<float> x;
+        std::vector<float> feet;  // -1: no row
+        std::vector<std::string> text;
     };
     const Row rows[] = {
-        {"40", 648.0f, -1.0f}, {"40:3", 648.0f, 64.0f},
-        {"abc", 8.0f, -1.0f},  {"12x", 8.0f, -1.0f},
-        {"-2", -24.0f, -1.0f}, {"99999999999999999999", 8.0f, -1.0f},  // too large to be a whole number here
-        {"3:", 56.0f, -1.0f},
+        {"40", {648.0f}, {-1.0f}, {"40"}},
+        {"40:3", {648.0f}, {64.0f}, {"40:3"}},
+        {"abc", {8.0f}, {-1.0f}, {"0"}},
+        {"12x", {8.0f}, {-1.0f}, {"0"}},
+        {"-2", {-24.0f}, {-1.0f}, {"-2"}},
+        {"99999999999999999999", {8.0f}, {-1.0f}, {"0"}},  // too large to be a whole number here
+        {"3:", {56.0f}, {-1.0f}, {"3"}},
+        {"7,20:12", {120.0f, 328.0f}, {-1.0f, 208.0f}, {"7", "20:12"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.spec);
-        ReachProbe probe(nullptr, r.spec);
-        EXPECT_FLOAT_EQ(probe.target_x(), r.x);
-        if (r.feet < 0.0f)
-            EXPECT_FALSE(probe.target_feet());
-        else
-            EXPECT_FLOAT_EQ(probe.target_feet().value_or(-1.0f), r.feet);
+        const std::vector<ReachProbeSearch::Target> got = ReachProbe::targets_of(r.spec);
+        ASSERT_EQ(got.size(), r.x.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_FLOAT_EQ(got[i].x, r.x[i]);
+            EXPECT_EQ(got[i].feet.value_or(-1.0f), r.feet[i]);
+            EXPECT_EQ(got[i].text, r.text[i]);
+        }
     }
 }
 
-// Every try replays from the start point; the verdict is one line, then the program quits.
-TEST(ReachProbe, VerdictsOnATinyGrid) {
+// Chains of moves: each level needs one the first move alone cannot make.
+TEST(ReachProbe, ChainsOfMovesReachWhatOneMoveCannot) {
     struct Row {
         const char* name;
+        std::shared_ptr<LevelData> level;
+        Vector2 start;
         const char* spec;
-        std::vector<Rect2> solids;
-        int succeeded;      // -1: some, but not all
-        std::string first;  // "" for any pattern
+        bool reached;
+        const char* move;  // a move the chain must hold
     };
+    // Three ledges, each three rows over the last: a jump, an air jump and a step over each time.
+    auto ledges = level_of({
+        "                              ",
+        "                          L   ",
+        "                        ======",
+        "                              ",
+        "                              ",
+        "                  ====        ",
+        "                              ",
+        "                              ",
+        "            ====              ",
+        "                              ",
+        "                              ",
+        "##############################",
+    });
+    // A cliff of seven rows whose only way up is a lift resting at its foot.
+    auto lift = level_of(
+        {
+            "                              ",
+            "                              ",
+            "                     #########",
+            "                     #########",
+            "                     #########",
+            "                     #########",
+            "                     #########",
+            "                     #########",
+            "                     #########",
+            "##############################",
+        },
+        {{18, 8, 3, {0.0f, -112.0f}, 40.0f, 0.0f}});
+    // A pit two rows deep.
+    auto pit = level_of({
+        "                              ",
+        "                              ",
+        "                              ",
+        "                              ",
+        "#############    #############",
+        "#############    #############",
+        "##############################",
+    });
+    // A well too deep to climb out of.
+    auto well = level_of({
+        "                              ",
+        "                              ",
+        "                              ",
+        "#############   ##############",
+        "#############   ##############",
+        "#############   ##############",
+        "#############   ##############",
+        "#############   ##############",
+        "##############################",
+    });
     const Row rows[] = {
-        {"the start column", "5", {}, 294, "walk=0 steer=0 air=-1"},
-        {"a column east on open floor", "10", {}, 294, "walk=0 steer=0 air=-1"},
-        {"a column behind the start", "2", {}, 294, "walk=0 steer=0 air=-1"},
-        {"the cell the hero stands on", "5:5", {}, 294, "walk=0 steer=0 air=-1"},
-        {"a cell on a step", "9:4", {{144.0f, 80.0f, 32.0f, 16.0f}}, -1, ""},
-        {"a ledge far above", "9:-4", {{144.0f, -64.0f, 32.0f, 16.0f}}, 0, "none"},
+        {"a column east on open floor", ledges, standing(3, 11), "10", true, "walk east"},
+        {"a column behind the start", ledges, standing(8, 11), "2", true, "walk west"},
+        {"the cell it stands in", ledges, standing(5, 11), "5:10", true, "start"},
+        {"three ledges up", ledges, standing(3, 11), "26:1", true, "air jump"},
+        {"across a lift", lift, standing(3, 9), "26:1", true, "ride lift 0"},
+        {"into a pit", pit, standing(3, 4), "15:5", true, "walk east"},
+        {"out of a pit", pit, standing(15, 6), "25:3", true, "jump east"},
+        {"out of a well too deep", well, standing(14, 8), "25:2", false, ""},
+        {"a ledge far above", ledges, standing(3, 11), "5:-6", false, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        ProbeWorld w;
-        for (const Rect2& s : r.solids) w.solid(s);
-        w.attach(r.spec);
-        ASSERT_TRUE(w.run());
-        const int got = static_cast<int>(w.probe->successes().size());
-        if (r.succeeded >= 0)
-            EXPECT_EQ(got, r.succeeded);
-        else {
-            EXPECT_GT(got, 0);
-            EXPECT_LT(got, 294);
+        const Probed got = probe(r.level, r.start, r.spec);
+        EXPECT_TRUE(got.finished);
+        for (const ReachProbeSearch::Verdict& v : got.verdicts) {
+            EXPECT_EQ(v.reached, r.reached) << v.chain;
+            if (r.reached) {
+                EXPECT_NE(v.chain.find(r.move), std::string::npos) << v.chain;
+            }
         }
-        const std::string line = w.line();
-        EXPECT_TRUE(line.starts_with("[probe] target=" + std::string(r.spec) +
-                                     " tried=294 succeeded=" + std::to_string(got) + " best_x_col="))
-            << line;
-        if (!r.first.empty()) {
-            EXPECT_TRUE(line.ends_with(" first=" + r.first)) << line;
-        }
-        EXPECT_TRUE(w.tree.is_quitting());
-        EXPECT_FALSE(w.input.is_action_pressed("move_right"));
-        EXPECT_FALSE(w.input.is_action_pressed("move_left"));
-        EXPECT_FALSE(w.input.is_action_pressed("jump"));
     }
 }
 
-TEST(ReachProbe, BestXFollowsTheDirection) {
-    {
-        SCOPED_TRACE("east, beyond a wall at column 8");
-        ProbeWorld w;
-        w.solid({128.0f, -200.0f, 16.0f, 296.0f});
-        w.attach("12");
-        ASSERT_TRUE(w.run());
-        EXPECT_TRUE(w.probe->successes().empty());
-        EXPECT_TRUE(w.line().starts_with("[probe] target=12 tried=294 succeeded=0 best_x_col=7."));
-        EXPECT_TRUE(w.line().ends_with(" first=none"));
-        EXPECT_GT(w.probe->best_x(), 112.0f);
-        EXPECT_LE(w.probe->best_x(), 120.5f);  // the hero's half width short of the wall
-    }
-    {
-        SCOPED_TRACE("west");
-        ProbeWorld w;
-        w.attach("2");
-        ASSERT_TRUE(w.run());
-        EXPECT_LE(w.probe->best_x(), 40.0f);
-        EXPECT_TRUE(w.line().starts_with("[probe] target=2 tried=294 succeeded=294 best_x_col=2."));
-    }
-    {
-        SCOPED_TRACE("the start column: nobody moves");
-        ProbeWorld w;
-        w.attach("5");
-        ASSERT_TRUE(w.run());
-        EXPECT_EQ(w.line(), "[probe] target=5 tried=294 succeeded=294 best_x_col=5.50 first=walk=0 steer=0 air=-1");
-    }
+// An unreached target names the place stood on nearest to it.
+TEST(ReachProbe, AnUnreachedTargetNamesWhereTheHeroStoodNearest) {
+    auto level = level_of({
+        "                    ",
+        "                    ",
+        "              ######",
+        "              #     ",
+        "              #     ",
+        "              #     ",
+        "              #     ",
+        "####################",
+    });
+    // Behind a wall six rows high: the hero gets to its foot and no farther.
+    const Probed got = probe(level, standing(3, 7), "17:6");
+    ASSERT_EQ(got.verdicts.size(), 1u);
+    EXPECT_FALSE(got.verdicts[0].reached);
+    EXPECT_EQ(got.verdicts[0].nearest, engine::Vector2i(13, 6));
+    EXPECT_NEAR(got.verdicts[0].distance, 64.0f, 8.0f);
 }
 
-// Enemies are cleared and the hero is made unkillable while the probe runs.
-TEST(ReachProbe, ClearsEnemiesAndGuardsTheHero) {
-    ProbeWorld w;
-    auto* enemy = w.level->make_child<engine::Node2D>("Enemy");
-    enemy->add_to_group(Groups::ENEMIES);
-    engine::Ref<engine::Node2D> ref(enemy);
-    w.attach("40");
-    w.step();
-    EXPECT_FALSE(ref.is_valid());
-    EXPECT_GT(w.hero->invulnerability(), 900.0f);
+// Each try starts from a fresh world: a false wall the hero's bow broke in one try stands again in
+// the next, so the ledge reached only from its top is found.
+TEST(ReachProbe, EveryTryStartsFromAFreshWorld) {
+    auto level = level_of({
+        "                              ",
+        "                              ",
+        "                  ============",
+        "                              ",
+        "                              ",
+        "              F               ",
+        "                              ",
+        "                              ",
+        "##############################",
+    });
+    const Probed got = probe(level, standing(3, 8), "25:1");
+    ASSERT_EQ(got.verdicts.size(), 1u);
+    EXPECT_TRUE(got.verdicts[0].reached);
 }
 
 TEST(ReachProbe, RequestedOnlyInADebugBuild) {
@@ -186,4 +240,28 @@ TEST(ReachProbe, RequestedOnlyInADebugBuild) {
         EXPECT_EQ(ReachProbe::requested(), r.value);
     }
     engine::Os::set_user_args(saved);
+}
+
+// In a mission the probe holds the mission still and searches from where the hero was put. On
+// mission1's threshold the shrine's fight would start at the first step east and raise its
+// barriers; no try of the probe starts behind them, and nothing of its tries reaches the run.
+TEST(ReachProbe, InAMissionItHoldsTheMissionStillAndGivesEachTargetItsLine) {
+    test_support::MissionPlay play("mission1", {"--start-col=339", "--qa-probe=345:13,360:-9"});
+    MissionRunner* runner = play.runner();
+    ASSERT_NE(runner, nullptr);
+    auto* probe = dynamic_cast<ReachProbe*>(runner->find_child("ReachProbe", false));
+    ASSERT_NE(probe, nullptr);
+    engine::LogCapture log;
+    play.step();
+    const Vector2 hero_at = runner->hero()->global_position();
+    ASSERT_TRUE(play.steps_until(2000, [&] { return probe->is_finished(); }));
+    EXPECT_TRUE(play.tree().is_quitting());
+    EXPECT_TRUE(play.tree().is_paused());
+    EXPECT_EQ(runner->hero()->global_position(), hero_at);
+    EXPECT_EQ(GameState::instance()->deaths(), 0);
+    const std::vector<std::string> lines = log.texts();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("[probe] target=345:13 reached: start > ")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("[probe] target=360:-9 not reached: it stood nearest at ")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("[probe] 1 of 2 target(s) reached in ")) << lines[2];
 }

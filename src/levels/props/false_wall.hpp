@@ -27,11 +27,12 @@ public:
     static constexpr float BREAK_PITCH = 0.7f;
     static constexpr float GLIMMER_RATE = 5.0f;                      // rad/s of the gold pulse
     static constexpr engine::Color GLIMMER_TINT{1.6f, 1.35f, 0.7f};  // the pulse's brightest
+    static constexpr int TILES_TALL = 3;
 
     FalseWall();
 
     // Set before the wall enters the mission. Its origin is the top centre of its top cell.
-    int tiles_tall = 3;                      // the effects director sizes its crack hint by it
+    int tiles_tall = TILES_TALL;             // the effects director sizes its crack hint by it
     std::shared_ptr<engine::Texture> atlas;  // the terrain atlas of its side; none draws nothing
 
     // HitTaker: any hit, by its damage.
