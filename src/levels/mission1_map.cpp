@@ -191,7 +191,7 @@ void kennel_stretch(Grid& g) {
 void shrine_stretch(Grid& g) {
     g.fill_rect(14, 16, 334, 335, ' ');
     g.write(FLOOR, 338, "N");
-    g.write(FLOOR, 340, "Y");
+    g.write(FLOOR, 342, "Y");
     g.write(FLOOR, 344, "A");
     g.write(11, 346, "K");
     g.write(12, 346, "I");
