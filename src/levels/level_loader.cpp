@@ -432,7 +432,16 @@ std::shared_ptr<LevelData> LevelLoader::read_file(const std::string& path) {
         Log::error(strfmt("LevelLoader: could not open %s (%s)", path, bytes.error()));
         return nullptr;
     }
-    auto doc = engine::Json::parse(*bytes, {MAX_FILE_BYTES, 64});
+    return read_bytes(*bytes, path);
+}
+
+std::shared_ptr<LevelData> LevelLoader::read_bytes(const std::string& bytes, const std::string& path) {
+    if (bytes.empty() || bytes.size() > MAX_FILE_BYTES) {
+        Log::error(strfmt("LevelLoader: %s is %lld bytes, outside the allowed range", path,
+                          static_cast<long long>(bytes.size())));
+        return nullptr;
+    }
+    auto doc = engine::Json::parse(bytes, {MAX_FILE_BYTES, 64});
     if (!doc) {
         const engine::Error& err = doc.error_info();
         int line = err.position() ? err.position()->line : 0;
@@ -451,7 +460,7 @@ std::shared_ptr<LevelData> LevelLoader::read_file(const std::string& path) {
         Log::error(strfmt("LevelLoader: %s has a malformed shape — refusing to parse it", path));
         return nullptr;
     }
-    parse_column_triggers(*doc, *bytes, *data);
+    parse_column_triggers(*doc, bytes, *data);
     if (!grid_hardening(*data)) {
         Log::error(strfmt("LevelLoader: %s failed grid hardening — refusing to build from it", path));
         return nullptr;

@@ -42,6 +42,8 @@ public:
 
     // Reads and tests one file (every check and its error line). Null on refusal.
     static std::shared_ptr<LevelData> read_file(const std::string& path);
+    // The same tests on a file's bytes already read; `path` names it in the error lines.
+    static std::shared_ptr<LevelData> read_bytes(const std::string& bytes, const std::string& path);
     // The biome of a level id ("" for ids outside the table).
     static std::string biome_for(std::string_view id);
     static int packaged_version(const std::string& id);

@@ -312,12 +312,12 @@ void MissionWorld::tune_elites() {
             const float x = n->global_position().x;
             return n->is_in_group("enemies") && x >= lo && x <= hi;
         };
-        if (kind.find("scribe_major") != std::string::npos) {
+        if (kind.find(SCRIBE_MAJOR) != std::string::npos) {
             for (engine::Node* n : _owner.children())
                 if (auto* c = dynamic_cast<Caster*>(n); c && c->scribe && in_range(c)) c->hp = ELITE_HP, ++tuned;
             owed.push_back("scribe_major's volley pattern");
         }
-        if (kind.find("phalanx_master") != std::string::npos) {
+        if (kind.find(PHALANX_MASTER) != std::string::npos) {
             for (engine::Node* n : _owner.children())
                 if (auto* sb = dynamic_cast<Sealbearer*>(n); sb && in_range(sb)) sb->hp = ELITE_HP, ++tuned;
             owed.push_back("phalanx_master's shield wall");

@@ -2,10 +2,12 @@
 // MissionWorld: what a mission stands in, built from its level under the runner's node (the
 // parallax, tile layers, terrain, fissure and edge walls, then the cast: enemies, ledger stone,
 // props, pickups and water), with the rows played and the spawns it was built from.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/object.hpp"
@@ -30,6 +32,11 @@ class MissionWorld {
 public:
     static constexpr int TILE = LevelBuilder::TILE;
     static constexpr int ELITE_HP = 10;
+    // The elite kinds that tune actors: a scribe major's scribes, a phalanx master's
+    // sealbearers, each to ELITE_HP. Any other kind only adds a note to the log.
+    static constexpr std::string_view SCRIBE_MAJOR = "scribe_major";
+    static constexpr std::string_view PHALANX_MASTER = "phalanx_master";
+    static constexpr std::array<std::string_view, 2> TUNED_ELITES = {SCRIBE_MAJOR, PHALANX_MASTER};
     static constexpr float PARALLAX_REPEAT = 480.0f;  // px
     static constexpr const char* GOLD_ATLAS = "assets/tiles/mission1_gold.png";
     static constexpr const char* COLD_ATLAS = "assets/tiles/mission1_cold.png";

@@ -1,7 +1,7 @@
-// The first act's levels as they ship: each committed file is its source compiled, its campaign
-// node enters it and the act's roads run through them to its boss, it loads with its biome, its
-// headroom and data pass the clearance audit, every goal on its map can be reached, and the play
-// bot wins it with one hero, headless.
+// The levels as they ship, every one levels/manifest.json names: each committed file is its
+// source compiled, a campaign node enters it and the act's roads run through them to its boss, it
+// loads with its biome, its headroom and data pass the clearance audit, every goal on its map can
+// be reached from its start, and the play bot wins it with each hero, headless.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,42 +14,53 @@
 
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/os.hpp"
-#include "engine/core/scene_tree.hpp"
 #include "engine/crypto/sha256.hpp"
-#include "engine/input/input.hpp"
-#include "engine/input/platform_input.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
 #include "services/events.hpp"
-#include "services/game_input.hpp"
-#include "services/game_state.hpp"
-#include "services/save_service.hpp"
-#include "services/service_slot.hpp"
-#include "src/game_scenes.hpp"
 #include "src/levels/boss_name.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/reach_probe.hpp"
-#include "src/ui/lib/ui_i18n.hpp"
-#include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/hud/warden_plate.hpp"
-#include "src/ui/results/results_menu.hpp"
-#include "support/temp_dir.hpp"
-#include "tools/level_tool/level_source.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "support/mission_play.hpp"
+#include "tools/level_tool/level_batch.hpp"
+#include "tools/level_tool/level_references.hpp"
+#include "tools/level_tool/mission1_level.hpp"
 
 using engine::JsonValue;
 
 namespace {
 
+std::string source_path(const std::string& rel);
+JsonValue read_json(const std::string& rel);
+
+// A shipped level, as levels/manifest.json names it, and the hero the play bot plays it with.
 struct Act1Level {
     std::string id;
-    std::string biome;
-    std::string hero;  // the rig the play bot wins with
+    std::string hero;
 };
+
+// gtest names a failing case by its level and hero.
+void PrintTo(const Act1Level& l, std::ostream* out) { *out << l.id << (l.hero.empty() ? "" : " with " + l.hero); }
+
+std::vector<Act1Level> shipped_levels() {
+    std::vector<Act1Level> out;
+    for (const JsonValue& entry : read_json("levels/manifest.json").value("levels", JsonValue::array()))
+        out.push_back({entry.value("id", ""), ""});
+    return out;
+}
+
+std::vector<Act1Level> shipped_levels_with_each_hero() {
+    std::vector<Act1Level> out;
+    for (const Act1Level& l : shipped_levels())
+        for (const char* hero : {"gordafarid", "arda"}) out.push_back({l.id, hero});
+    return out;
+}
 
 std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
 
@@ -62,92 +73,6 @@ JsonValue read_json(const std::string& rel) {
     auto parsed = engine::Json::parse(read_text(rel));
     return parsed ? *parsed : JsonValue::object();
 }
-
-// A level is named by its id in the test's name and its failures.
-void PrintTo(const Act1Level& l, std::ostream* os) { *os << l.id; }
-
-// The backdrop each level is drawn over, as the biome table gives it.
-// clang-format off
-const std::map<std::string, std::string> BIOMES = {
-    {"n02", "sistan_desert"}, {"n03", "lut_desert"},         {"n04", "lut_desert"},         {"n05", "makran_coast"},
-    {"n06", "yazd_plateau"},  {"n07", "achaemenid_stone"},   {"n08", "achaemenid_stone"},   {"n09", "achaemenid_stone"},
-    {"n10", "makran_coast"},  {"n11", "zagros_highland"},    {"n12", "zagros_highland"},
-};
-// clang-format on
-
-// Every level the manifest packages beside the first mission (whose grid is written in code and
-// tested on its own), in the manifest's order; the play bot wins them with the two starting
-// heroes in turn.
-std::vector<Act1Level> packaged_levels() {
-    std::vector<Act1Level> out;
-    const JsonValue manifest = read_json("levels/manifest.json");
-    for (const JsonValue& entry : manifest["levels"]) {
-        const std::string id = entry.value("id", "");
-        if (id.empty() || id == "mission1") continue;
-        const auto biome = BIOMES.find(id);
-        out.push_back({id, biome == BIOMES.end() ? "" : biome->second, out.size() % 2 ? "arda" : "gordafarid"});
-    }
-    return out;
-}
-
-// A mission scene of the real registry, with its HUD, results and pause, over the packaged
-// data; the switches are the game's user arguments of a debug build. A bare mission is the
-// runner alone, for a probe that only needs the level, its props and the hero.
-class ShippedMission {
-public:
-    enum class Scene { FULL, BARE };
-    ShippedMission(const std::string& id, std::vector<std::string> args, Scene scene = Scene::FULL)
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
-          _old_args(engine::Os::user_args()) {
-        engine::Paths::set_data_dir(engine::build_paths::source_dir());
-        engine::Paths::set_user_dir(_user.path());
-        engine::Os::set_user_args(std::move(args));
-        engine::PlatformInput::set_touchscreen_probe([] { return false; });
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-        if (scene == Scene::BARE)
-            engine::SceneRegistry::register_prefix("src/levels/",
-                                                   [](const std::string& path) -> std::unique_ptr<engine::Node> {
-                                                       auto runner = std::make_unique<MissionRunner>();
-                                                       runner->set_name(path.substr(path.rfind('/') + 1));
-                                                       return runner;
-                                                   });
-        ResultsMenu::reset_run_clock();
-        _save = std::make_unique<ScopedService<SaveService>>();  // on this mission's own folder
-        GameInput::register_actions(engine::Input::of(tree).map());
-        tree.change_scene("src/levels/" + id);
-        tree.step(0.0);
-    }
-    ~ShippedMission() {
-        tree.set_current_scene(nullptr);
-        _save.reset();
-        ResultsMenu::reset_run_clock();
-        engine::SceneRegistry::clear();
-        UiI18n::reset_for_tests();
-        UiQa::reset_for_tests();
-        engine::PlatformInput::set_touchscreen_probe({});
-        LevelLoader::set_current(nullptr);
-        engine::Os::set_user_args(_old_args);
-        engine::Paths::set_data_dir(_old_data);
-        engine::Paths::set_user_dir(_old_user);
-    }
-    MissionRunner* runner() { return dynamic_cast<MissionRunner*>(tree.current_scene()); }
-    void step() { tree.step(1.0 / 60.0); }
-
-    engine::DebugBuildScope debug{true};
-    engine::LogCapture log;
-    ScopedService<Events> events;
-    ScopedService<GameState> game_state;
-
-private:
-    test_support::TempDir _user;
-    std::string _old_data, _old_user;
-    std::vector<std::string> _old_args;
-    std::unique_ptr<ScopedService<SaveService>> _save;
-
-public:
-    engine::SceneTree tree;  // last: the mission goes before the services it hears
-};
 
 // A goal on a level's map: its marker and its cell.
 struct Goal {
@@ -170,33 +95,39 @@ std::vector<Goal> goals_of(const LevelData& level) {
 
 }  // namespace
 
-// The committed level files are their sources as level_tool compiles them, the manifest names
-// each with its hash, and the campaign's node of the same id enters it.
+// The committed level files are what level_tool makes of their sources (mission1 of its grid in
+// code) with no fault, the manifest names each with its hash, and a campaign node enters it with
+// the captives and stones it promises.
 TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) {
     const JsonValue manifest = read_json("levels/manifest.json");
     const JsonValue campaign = read_json("levels/campaign.json");
-    for (const Act1Level& l : packaged_levels()) {
-        SCOPED_TRACE(l.id);
-        const std::string id = l.id;
-        level_source::Compiled compiled = level_source::compile(read_text("tools/level_tool/levels/" + id + ".lvl"));
-        ASSERT_TRUE(compiled.ok()) << compiled.errors.front();
-        const std::string committed = read_text("levels/" + id + ".json");
-        EXPECT_EQ(engine::Json::write_pretty(compiled.level), committed) << "run level_tool after changing the source";
+    LevelBatch batch(LevelReferences::load(engine::build_paths::source_dir()));
+    batch.add_document(Mission1Level::FILE, Mission1Level::document());
+    for (const Act1Level& l : shipped_levels())
+        if (l.id != "mission1")
+            batch.add_source("tools/level_tool/levels/" + l.id + ".lvl",
+                             read_text("tools/level_tool/levels/" + l.id + ".lvl"));
+    for (const std::string& fault : batch.faults()) ADD_FAILURE() << fault;
+    ASSERT_EQ(batch.levels().size(), shipped_levels().size());
+    for (const LevelBatch::Level& compiled : batch.levels()) {
+        SCOPED_TRACE(compiled.id);
+        const std::string committed = read_text("levels/" + compiled.id + ".json");
+        EXPECT_EQ(compiled.text, committed) << "run level_tool after changing the source";
 
         std::string hash;
         for (const JsonValue& entry : manifest["levels"])
-            if (entry.value("id", "") == id) hash = entry.value("hash", "");
+            if (entry.value("id", "") == compiled.id) hash = entry.value("hash", "");
         EXPECT_EQ(hash, engine::Sha256::hex(committed)) << "run level_tool after changing the level";
 
         const JsonValue* node = nullptr;
         for (const JsonValue& n : campaign["nodes"])
-            if (n.value("id", "") == id) node = &n;
-        ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->value("level_id", ""), id);
+            if (n.value("level_id", "") == compiled.id) node = &n;
+        ASSERT_NE(node, nullptr) << "no campaign node enters it";
         // The node's promise is on the map: its captives and its beat stones.
         const JsonValue reward = node->value("reward", JsonValue::object());
         int cages = 0, stones = 0;
-        for (const JsonValue& row : compiled.level["rows"])
+        const JsonValue level = read_json("levels/" + compiled.id + ".json");
+        for (const JsonValue& row : level["rows"])
             for (char ch : row.get<std::string>()) {
                 cages += ch == 'Q';
                 stones += ch == 'l';
@@ -239,24 +170,30 @@ TEST(Act1Levels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
         }
 }
 
-// Each level loads with its node's backdrop, and the clearance audit finds no tight headroom,
-// no surface against the top edge and no list that disagrees with its markers.
+// Each level loads with a backdrop whose plates exist (mission1 has its own), and the clearance
+// audit finds no tight headroom, no surface against the top edge and no list that disagrees with
+// its markers.
 TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
-    for (const Act1Level& l : packaged_levels()) {
+    for (const Act1Level& l : shipped_levels()) {
         SCOPED_TRACE(l.id);
-        ShippedMission m(l.id, {"--qa-clearance"});
+        engine::LogCapture log;
+        test_support::MissionPlay m(l.id, {"--qa-clearance"});
         ASSERT_NE(m.runner(), nullptr);
         ASSERT_NE(m.runner()->hero(), nullptr) << "the level failed to load";
         std::shared_ptr<const LevelData> level = LevelLoader::current();
         ASSERT_TRUE(level);
-        EXPECT_EQ(level->biome, l.biome);
-        EXPECT_TRUE(m.log.contains(
+        const std::string plates = l.id == "mission1" ? "m1" : level->biome;
+        EXPECT_FALSE(plates.empty()) << "the loader gives it no biome";
+        for (const char* band : {"sky", "far", "mid"})
+            EXPECT_TRUE(engine::Files::is_file(source_path("assets/backgrounds/" + plates + "_" + band + ".png")))
+                << plates << "_" << band;
+        EXPECT_TRUE(log.contains(
             "[clearance] 0 walkable surface(s) too low for the current rig size, 0 against the map's top edge"));
-        EXPECT_EQ(m.log.count_containing("[clearance] col "), 0u) << "a surface or a way between columns too low";
-        EXPECT_EQ(m.log.count_containing("DATA MISMATCH"), 0u);
-        EXPECT_EQ(m.log.count_containing("mismatch"), 0u);
-        EXPECT_EQ(m.log.count_containing("melee-strikeable: NO"), 0u);
-        EXPECT_EQ(m.log.count_containing("LevelLoader:"), 0u);
+        EXPECT_EQ(log.count_containing("[clearance] col "), 0u) << "a surface or a way between columns too low";
+        EXPECT_EQ(log.count_containing("DATA MISMATCH"), 0u);
+        EXPECT_EQ(log.count_containing("mismatch"), 0u);
+        EXPECT_EQ(log.count_containing("melee-strikeable: NO"), 0u);
+        EXPECT_EQ(log.count_containing("LevelLoader:"), 0u);
     }
 }
 
@@ -265,12 +202,10 @@ TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
 // bosses share one.
 TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
     std::set<std::string> seen;
-    std::vector<std::string> ids = {"mission1"};
-    for (const Act1Level& l : packaged_levels()) ids.push_back(l.id);
     for (const char* locale : {"en", "fa"})
-        for (const std::string& id : ids) {
-            SCOPED_TRACE(id + " " + locale);
-            ShippedMission m(id, {"--qa-warden", std::string("--locale=") + locale});
+        for (const Act1Level& l : shipped_levels()) {
+            SCOPED_TRACE(l.id + " " + locale);
+            test_support::MissionPlay m(l.id, {"--qa-warden", std::string("--locale=") + locale});
             ASSERT_NE(m.runner(), nullptr);
             m.step();  // the fight is armed for the end of the first frame
             std::shared_ptr<const LevelData> level = LevelLoader::current();
@@ -280,7 +215,7 @@ TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
             EXPECT_NE(engine::TranslationServer::instance().translate(key), key) << "the name is not in the catalogue";
             const std::string name = BossName::title(level->boss);
             EXPECT_EQ(m.runner()->labels().banner_text(), name);
-            auto* plate = dynamic_cast<WardenPlate*>(m.tree.root()->find_child("WardenPlate", true));
+            auto* plate = dynamic_cast<WardenPlate*>(m.tree().root()->find_child("WardenPlate", true));
             ASSERT_NE(plate, nullptr);
             EXPECT_TRUE(plate->is_visible());
             EXPECT_EQ(plate->title()->text(), name);
@@ -301,12 +236,11 @@ TEST_P(Act1LevelReach, EveryGoalCanBeReachedFromTheStart) {
     std::string targets;
     for (const Goal& g : goals_of(*level))
         targets += (targets.empty() ? "" : ",") + std::to_string(g.col) + ":" + std::to_string(g.row);
-    ShippedMission m(id, {"--qa-probe=" + targets}, ShippedMission::Scene::BARE);
+    test_support::MissionPlay m(id, {"--qa-probe=" + targets});
     ASSERT_NE(m.runner(), nullptr);
     auto* probe = dynamic_cast<ReachProbe*>(m.runner()->find_child("ReachProbe", false));
     ASSERT_NE(probe, nullptr);
-    for (int i = 0; i < 100000 && !probe->is_finished(); ++i) m.step();
-    ASSERT_TRUE(probe->is_finished());
+    ASSERT_TRUE(m.steps_until(100000, [&] { return probe->is_finished(); }));
     const ReachProbeSearch& search = *probe->search();
     for (size_t i = 0; i < search.targets().size(); ++i) {
         const ReachProbeSearch::Verdict& v = search.verdicts()[i];
@@ -321,28 +255,32 @@ class Act1LevelWin : public ::testing::TestWithParam<Act1Level> {};
 // ledger stone; a mission of the act takes it at most ten minutes of game time.
 TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
     const Act1Level& l = GetParam();
-    ShippedMission m(l.id, {"--autoplay", "--qa-hero=" + l.hero});
+    engine::LogCapture log;
+    test_support::MissionPlay m(l.id, {"--autoplay", "--qa-hero=" + l.hero});
     ASSERT_NE(m.runner(), nullptr);
     bool won = false, boss_down = false, muster_over = false;
-    m.events->mission_won.connect(nullptr, [&] { won = true; });
-    m.events->warden_died.connect(nullptr, [&](engine::Vector2) { boss_down = true; });
-    m.events->muster_ended.connect(nullptr, [&] { muster_over = true; });
-    for (int i = 0; i < 60 * 600 && !won; ++i) m.step();
+    Events* events = Events::instance();
+    events->mission_won.connect(nullptr, [&] { won = true; });
+    events->warden_died.connect(nullptr, [&](engine::Vector2) { boss_down = true; });
+    events->muster_ended.connect(nullptr, [&] { muster_over = true; });
+    m.steps_until(60 * 600, [&] { return won; });
     EXPECT_TRUE(muster_over);
     EXPECT_TRUE(boss_down);
     ASSERT_TRUE(won) << [&] {
         std::string story, last;  // what the bot lived through, and where it last stood
-        for (const std::string& t : m.log.texts())
+        for (const std::string& t : log.texts())
             if (t.starts_with("[autoplay] t="))
                 last = t;
             else if (t.starts_with("[autoplay]"))
                 story += t + "\n";
         return story + last;
     }();
-    EXPECT_EQ(m.log.count_containing("[autoplay] MISSION WON"), 1u);
+    EXPECT_EQ(log.count_containing("[autoplay] MISSION WON"), 1u);
 }
 
-std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) { return info.param.id; }
+std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) {
+    return info.param.hero.empty() ? info.param.id : info.param.id + "_" + info.param.hero;
+}
 
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(packaged_levels()), level_name);
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(packaged_levels()), level_name);
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(shipped_levels()), level_name);
+INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(shipped_levels_with_each_hero()), level_name);

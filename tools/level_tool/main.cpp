@@ -3,74 +3,32 @@
 // first mission's grid in code; every other level from its source in tools/level_tool/levels/
 // (the format is described in level_source.hpp). Run from the checkout root:
 //     cmake --build --preset debug --target level_tool && ./build/debug/level_tool
-// A source with faults writes nothing: each fault is printed with its file and line.
+// Every level is checked first (LevelRules, LevelBatch): on any fault nothing is written and each
+// fault is printed with its file and line. With --pictures=DIR it also draws every level into
+// DIR/<id>.png (LevelPicture).
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
-#include "src/levels/mission1_map.hpp"
-#include "tools/level_tool/level_source.hpp"
+#include "engine/io/paths.hpp"
+#include "tools/level_tool/level_batch.hpp"
+#include "tools/level_tool/level_picture.hpp"
+#include "tools/level_tool/level_references.hpp"
+#include "tools/level_tool/level_rules.hpp"
+#include "tools/level_tool/mission1_level.hpp"
 
 using engine::JsonValue;
 
 namespace {
 
 constexpr const char* SOURCES_DIR = "tools/level_tool/levels";
-
-JsonValue pair(int a, int b) { return JsonValue::array({a, b}); }
-JsonValue pair(engine::Vector2i v) { return pair(v.x, v.y); }
-
-JsonValue mission1() {
-    using M = Mission1Map;
-    JsonValue doc = JsonValue::object();
-    doc["id"] = "mission1";
-    doc["name_key"] = "GAMEPLAY_LEVEL_MISSION1_NAME";
-    doc["width"] = M::WIDTH;
-    doc["height"] = M::HEIGHT;
-    doc["seam_col"] = M::SEAM_COL;
-    doc["ground_row"] = M::GROUND_ROW;
-    doc["rows"] = M::rows();
-    doc["arenas"] = JsonValue::array({pair(M::ARENA_COL_MIN, M::ARENA_COL_MAX)});
-    doc["shrine_col"] = pair(M::SHRINE_COL_MIN, M::SHRINE_COL_MAX);
-    doc["muster"] = {{"col", pair(M::MUSTER_COL_MIN, M::MUSTER_COL_MAX)},
-                     {"trigger", pair(M::MUSTER_TRIGGER_MIN, M::MUSTER_TRIGGER_MAX)},
-                     {"center_col", M::MUSTER_CENTER_COL},
-                     {"quota", 100},
-                     {"flatten", false}};
-    doc["beats"] = JsonValue::array({pair(M::BEAT_COURT), pair(M::BEAT_QANAT), pair(M::BEAT_KENNEL)});
-    JsonValue platforms = JsonValue::array();
-    for (const MovingPlatformSpec& p : M::moving_platforms())
-        platforms.push_back({{"col", p.col},
-                             {"row", p.row},
-                             {"tiles", p.tiles},
-                             {"travel", JsonValue::array({p.travel.x, p.travel.y})},
-                             {"speed", p.speed},
-                             {"phase", p.phase}});
-    doc["moving_platforms"] = platforms;
-    // Six jails, left to right: the crafts of the mission's souls.
-    JsonValue jails = JsonValue::array();
-    for (const char* craft : {"dancer", "acrobat", "painter", "singer", "poet", "musician"})
-        jails.push_back({{"craft", craft}});
-    doc["jails"] = jails;
-    doc["elites"] = JsonValue::array({{{"kind", "scribe_major"}, {"cols", pair(228, 234)}, {"beat", "court"}}});
-    doc["boss"] = {{"cols", pair(M::SHRINE_COL_MIN, M::SHRINE_COL_MAX)}, {"name", "GAMEPLAY_BOSS_MISSION1_NAME"}};
-    doc["ledger_stones"] = {{"beat", JsonValue::array({"court", "qanat", "kennel"})}};
-    JsonValue flags = JsonValue::array();
-    for (const std::string& row : M::rows())
-        for (size_t c = 0; c < row.size(); ++c)
-            if (row[c] == 'N') flags.push_back(static_cast<int>(c));
-    doc["flags"] = flags;
-    doc["choirs"] = JsonValue::array({pair(84, 97)});
-    doc["sacred"] = JsonValue::array();
-    doc["secrets"] = JsonValue::array({{{"name", "ruin_cache"}}, {{"name", "qanat_niche"}}});
-    doc["routes"] = JsonValue::array();
-    doc["column_triggers"] = JsonValue::object();
-    return doc;
-}
+constexpr std::string_view PICTURES = "--pictures=";
 
 bool write(const std::string& path, const std::string& text) {
     auto r = engine::Files::write_atomic(path, text);
@@ -78,13 +36,8 @@ bool write(const std::string& path, const std::string& text) {
     return static_cast<bool>(r);
 }
 
-struct Level {
-    std::string id;
-    std::string text;  // the level file's bytes
-};
-
-// Every source in SOURCES_DIR, by file name; false when any has a fault.
-bool compile_sources(std::vector<Level>& out) {
+// Every source in SOURCES_DIR, in the order of their names; false when one cannot be read.
+bool add_sources(LevelBatch& batch) {
     auto entries = engine::Files::list_dir(SOURCES_DIR);
     if (!entries) {
         std::fprintf(stderr, "level_tool: cannot list %s (%s)\n", SOURCES_DIR, entries.error().c_str());
@@ -94,24 +47,16 @@ bool compile_sources(std::vector<Level>& out) {
     for (const auto& e : *entries)
         if (!e.is_dir && e.name.ends_with(".lvl")) names.push_back(e.name);
     std::sort(names.begin(), names.end());
-    bool ok = true;
     for (const std::string& name : names) {
         const std::string path = std::string(SOURCES_DIR) + "/" + name;
         auto text = engine::Files::read_all(path, 8u << 20);
         if (!text) {
             std::fprintf(stderr, "level_tool: cannot read %s (%s)\n", path.c_str(), text.error().c_str());
-            ok = false;
-            continue;
+            return false;
         }
-        level_source::Compiled c = level_source::compile(*text);
-        for (const std::string& e : c.errors) std::fprintf(stderr, "%s: %s\n", path.c_str(), e.c_str());
-        if (!c.ok()) {
-            ok = false;
-            continue;
-        }
-        out.push_back({c.level["id"].get<std::string>(), engine::Json::write_pretty(c.level)});
+        batch.add_source(path, *text);
     }
-    return ok;
+    return true;
 }
 
 // The version the manifest already gives a level (or the campaign), 1 for one it does not name.
@@ -129,20 +74,49 @@ int64_t known_version(const JsonValue& manifest, const std::string& id) {
 
 }  // namespace
 
-int main() {
-    std::vector<Level> levels = {{"mission1", engine::Json::write_pretty(mission1())}};
-    if (!compile_sources(levels)) return 1;
+int main(int argc, char** argv) {
+    std::string pictures;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(PICTURES)) {
+            pictures = std::string(arg.substr(PICTURES.size()));
+        } else {
+            std::fprintf(stderr, "level_tool: unknown argument \"%s\" (the one it knows: --pictures=DIR)\n", argv[i]);
+            return 2;
+        }
+    }
+
+    LevelBatch batch(LevelReferences::load("."));
+    batch.add_document(Mission1Level::FILE, Mission1Level::document());
+    if (!add_sources(batch)) return 1;
+    if (!batch.ok()) {
+        for (const std::string& fault : batch.faults()) std::fprintf(stderr, "%s\n", fault.c_str());
+        std::fprintf(stderr, "level_tool: %zu fault(s); nothing written\n", batch.faults().size());
+        return 1;
+    }
 
     JsonValue old = JsonValue::object();
     if (auto text = engine::Files::read_all("levels/manifest.json", 1u << 20))
         if (auto parsed = engine::Json::parse(*text)) old = *parsed;
 
     JsonValue manifest = {{"manifest_version", 1}, {"levels", JsonValue::array()}};
-    for (const Level& level : levels) {
+    for (const LevelBatch::Level& level : batch.levels()) {
+        // The batch let only plain ids through; a path is never made from anything else.
+        if (!engine::Paths::is_safe_id(level.id) || LevelRules::is_reserved(level.id)) return 1;
         if (!write("levels/" + level.id + ".json", level.text)) return 1;
         manifest["levels"].push_back(
             {{"id", level.id}, {"version", known_version(old, level.id)}, {"hash", engine::Sha256::hex(level.text)}});
         std::printf("level_tool: wrote levels/%s.json (%zu bytes)\n", level.id.c_str(), level.text.size());
+        if (!pictures.empty()) {
+            std::filesystem::create_directories(pictures);
+            const std::string path = pictures + "/" + level.id + ".png";
+            auto doc = engine::Json::parse(level.text);
+            if (!doc || !LevelPicture::draw(*doc).save_png(path)) {
+                std::fprintf(stderr, "level_tool: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("level_tool: drew %s\n", path.c_str());
+        }
     }
     if (auto campaign = engine::Files::read_all("levels/campaign.json", 8u << 20))
         manifest["campaign"] = {{"version", known_version(old, "")}, {"hash", engine::Sha256::hex(*campaign)}};
