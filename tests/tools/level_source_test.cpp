@@ -188,6 +188,8 @@ TEST(LevelTool, EachFaultNamesItsFileAndLine) {
          dir + "t_base.lvl:2: the name key \"GAMEPLAY_LEVEL_N99_NAME\" is missing from assets/i18n/gameplay.en"},
         {"a name key missing from the Persian catalogue", 2, {"name GAMEPLAY_LEVEL_N99_NAME"}, "",
          dir + "t_base.lvl:2: the name key \"GAMEPLAY_LEVEL_N99_NAME\" is missing from assets/i18n/gameplay.fa"},
+        {"a boss's name key missing from the catalogues", -13, {"  boss name The Warden of Nowhere"}, "",
+         dir + "t_base.lvl:14: the boss's name key \"The Warden of Nowhere\" is missing from assets/i18n/gameplay.en"},
         {"a false wall without its secret's name", 7, {"  |    P  ee J   A   a  F"}, "",
          dir + "t_base.lvl:7: 0 secret name(s) for 1 false wall(s) 'F'"},
         {"a shrine's trigger at its span's edge", -13, {"segment shrine at 74", "  |W Y", "  shrine 1 5"}, "",

@@ -307,9 +307,19 @@ private:
             }
         }
         const std::string name = text("name_key");
-        if (name.empty()) return fault(_lines.level, "the level has no \"name\" key");
+        if (name.empty()) fault(_lines.level, "the level has no \"name\" key");
         for (const auto& [path, keys] : _refs.catalogue_keys)
-            if (!keys.count(name)) fault(_lines.name, "the name key " + in_quotes(name) + " is missing from " + path);
+            if (!name.empty() && !keys.count(name))
+                fault(_lines.name, "the name key " + in_quotes(name) + " is missing from " + path);
+        // A shrine boss comes in under its record's name, a key of the same catalogues.
+        if (_level.contains("boss") && _level["boss"].is_object() && _level["boss"].contains("name")) {
+            const std::string boss = _level["boss"].value("name", "");
+            const auto line = _lines.boss.find("name");
+            for (const auto& [path, keys] : _refs.catalogue_keys)
+                if (!keys.count(boss))
+                    fault(line == _lines.boss.end() ? _lines.level : line->second,
+                          "the boss's name key " + in_quotes(boss) + " is missing from " + path);
+        }
     }
 
     // The game's own loader reads the level as it will be written; what it refuses or mends,
