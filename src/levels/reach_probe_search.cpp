@@ -20,7 +20,7 @@ const char* side_name(int dir) { return dir < 0 ? "west" : dir > 0 ? "east" : "u
 }  // namespace
 
 ReachProbeSearch::ReachProbeSearch(ReachProbeWorld& world, Vector2 start, std::vector<Target> targets)
-    : _world(world), _targets(std::move(targets)), _verdicts(_targets.size()), _start(start),
+    : _world(world), _targets(std::move(targets)), _verdicts(_targets.size()),
       _lift_ends(static_cast<size_t>(world.lift_count()), std::vector<bool>(2, false)) {
     for (const Target& t : _targets) _directions.push_back(t.x >= start.x ? 1.0f : -1.0f);
     Try first;

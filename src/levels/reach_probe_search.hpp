@@ -148,7 +148,6 @@ private:
     std::vector<Target> _targets;
     std::vector<Verdict> _verdicts;
     std::vector<float> _directions;  // from the start toward each target: 1 east, -1 west
-    engine::Vector2 _start;
     std::vector<Place> _places;
     std::vector<Stretch> _stretches;
     std::vector<std::vector<bool>> _lift_ends;  // [lift][end]: a place there is known

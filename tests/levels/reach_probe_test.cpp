@@ -195,7 +195,7 @@ TEST(ReachProbe, AnUnreachedTargetNamesWhereTheHeroStoodNearest) {
     const Probed got = probe(level, standing(3, 7), "17:6");
     ASSERT_EQ(got.verdicts.size(), 1u);
     EXPECT_FALSE(got.verdicts[0].reached);
-    EXPECT_EQ(got.verdicts[0].nearest, engine::Vector2i(13, 6));
+    EXPECT_EQ(got.verdicts[0].nearest, (engine::Vector2i{13, 6}));
     EXPECT_NEAR(got.verdicts[0].distance, 64.0f, 8.0f);
 }
 
