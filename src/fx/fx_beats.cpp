@@ -29,6 +29,17 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr int GHOST_Z = 24;
 constexpr float GHOST_ALPHA = 0.55f;
 
+// Slides a wave's light or its sparks along the ground line at height y, eased as every wave is.
+void glide_x(engine::Tween* t, engine::Node2D* node, float y, float to, double time) {
+    t->tween_property<float>(
+         node, [node] { return node->position().x; },
+         [node, y](float x) {
+             node->set_position({x, y});
+         },
+         to, time)
+        .set_trans(engine::Trans::SINE);
+}
+
 // The falling curtain of sparks a beat stone's wave leaves behind it.
 Burst curtain() {
     Burst b;
@@ -234,20 +245,8 @@ void FxBeats::on_beat_restored(int from_col, int to_col, Vector2 pos) {
     engine::Ref<engine::Particles2D> curtain_ref = sparks;
     engine::Tween* t = wave->create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(
-         wave, [wave] { return wave->position().x; },
-         [wave, y](float x) {
-             wave->set_position({x, y});
-         },
-         far, time)
-        .set_trans(engine::Trans::SINE);
-    t->tween_property<float>(
-         sparks, [sparks] { return sparks->position().x; },
-         [sparks, y](float x) {
-             sparks->set_position({x, y});
-         },
-         far, time)
-        .set_trans(engine::Trans::SINE);
+    glide_x(t, wave, y, far, time);
+    glide_x(t, sparks, y, far, time);
     S::tween_glow(t, wave, &GlowLight::strength, 0.0f, time).set_delay(0.6 * time);
     t->chain().tween_callback([wave, curtain_ref] {
         if (engine::Particles2D* c = curtain_ref.get()) c->queue_free();
@@ -275,13 +274,7 @@ void FxBeats::restoration_wave() {
     GlowLight* wave = wave_glow({stone_at.x, y}, 0.46f, 52.0f, 3.4f);
     engine::Tween* t = wave->create_tween();
     t->set_parallel(true);
-    t->tween_property<float>(
-         wave, [wave] { return wave->position().x; },
-         [wave, y](float x) {
-             wave->set_position({x, y});
-         },
-         seam_x, RESTORE_TIME)
-        .set_trans(engine::Trans::SINE);
+    glide_x(t, wave, y, seam_x, RESTORE_TIME);
     S::tween_glow(t, wave, &GlowLight::strength, 0.0f, RESTORE_TIME).set_delay(0.55 * RESTORE_TIME);
     t->chain().tween_callback([wave] { wave->queue_free(); });
     restoration_sparks(stone_at.x, seam_x, RESTORE_TIME, 30.0f);
