@@ -204,11 +204,15 @@ TEST(AudioDirector, RequestsThatCannotSoundWarnAndTouchNoVoice) {
 TEST(AudioDirector, PlayVariedStaysWithinItsSpread) {
     Rig rig;
     AudioDirector& d = *rig.director;
+    // The default spread is 160 cents either way; the bounds carry a hair of slack for the
+    // float rounding of exp2 at the very edge of the draw.
+    const float lowest = std::exp2(-160.0f / 1200.0f) * (1.0f - 1e-5f);
+    const float highest = std::exp2(160.0f / 1200.0f) * (1.0f + 1e-5f);
     for (int i = 0; i < 40; ++i) {
         d.play_varied("bow_fire");
         const float pitch = d.voice(i % 2).pitch();
-        EXPECT_GE(pitch, 0.9117f);
-        EXPECT_LE(pitch, 1.0968f);
+        EXPECT_GE(pitch, lowest);
+        EXPECT_LE(pitch, highest);
     }
     d.play_at("pickup", {12.0f, -4.0f}, -1.0f);
     EXPECT_EQ(d.get_last_event_position(), engine::Vector2(12.0f, -4.0f));
