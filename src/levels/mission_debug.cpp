@@ -42,7 +42,9 @@ void MissionDebug::run_hooks() {
             if (auto* grant = answers<GrantReceiver>(runner->hero()))
                 for (const char* kind : {"rain", "spara", "pots"}) grant->grant(kind);
         });
-    if (Autopilot::requested()) Autopilot::attach(runner, dynamic_cast<Player*>(runner->hero()));
+    if (Autopilot::requested())
+        if (Autopilot* bot = Autopilot::attach(runner, dynamic_cast<Player*>(runner->hero())))
+            bot->know_ground(_world.rows());
     if (const std::string probe = ReachProbe::requested(); !probe.empty())
         ReachProbe::attach(runner, dynamic_cast<Player*>(runner->hero()), _world.level(), probe);
     if (DebugArgs::has_flag("--qa-clearance")) clearance_audit();

@@ -29,6 +29,7 @@
 #include "engine/io/paths.hpp"
 #include "services/game_state.hpp"
 #include "services/services.hpp"
+#include "src/actors/allies/zhiyan.hpp"
 #include "src/game_scenes.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
@@ -59,6 +60,7 @@ public:
         engine::Os::set_debug_build_override(true);
         engine::PlatformInput::set_touchscreen_probe([] { return false; });
         engine::Random::restart_sequence();
+        Zhiyan::clear_cooldown();  // the lion's wait lasts a program's life: this is a fresh program
         // The program's clock moves with the steps, as in a --fixed-fps run (unless the test set one).
         if (!engine::Clock::installed()) {
             _paced.emplace();
@@ -80,6 +82,7 @@ public:
         engine::SceneRegistry::clear();
         engine::PlatformInput::set_touchscreen_probe({});
         LevelLoader::set_current(nullptr);
+        Zhiyan::clear_cooldown();
         engine::Os::set_debug_build_override(std::nullopt);
         engine::Os::set_user_args(_old_args);
         engine::Paths::set_data_dir(_old_data);

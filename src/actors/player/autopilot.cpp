@@ -10,15 +10,13 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/enemies/acolyte.hpp"
 #include "src/actors/enemies/assassin.hpp"
+#include "src/actors/enemies/caster.hpp"
 #include "src/actors/enemies/sealbearer.hpp"
 #include "src/actors/hit_protocol.hpp"
 #include "src/actors/player/player.hpp"
-#include "src/levels/props/captive_cage.hpp"
-#include "src/levels/props/civilian_jail.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/weapons/green_bolt.hpp"
 #include "src/weapons/naphtha_pool.hpp"
@@ -29,15 +27,7 @@ namespace {
 
 constexpr float NONE = std::numeric_limits<float>::infinity();
 
-// Adds a listener bound to `owner` and remembers how to stop it.
-template <typename... Args, typename Fn>
-void listen_to(engine::Signal<Args...>& event, const engine::Object* owner, std::vector<std::function<void()>>& stops,
-               Fn fn) {
-    const engine::Connection c = event.connect(owner, std::function<void(Args...)>(std::move(fn)));
-    stops.push_back([&event, c] { event.disconnect(c); });
-}
-
-int col_of(float x) { return static_cast<int>(x / static_cast<float>(Autopilot::TILE)); }
+int col_of(float x) { return AutopilotCommentary::col_of(x); }
 
 // Counts a timer down by one step, never below 0.
 void count_down(float& timer, float dt) { timer = std::max(0.0f, timer - dt); }
@@ -63,7 +53,14 @@ Autopilot* Autopilot::attach(engine::Node* parent, Player* player) {
 
 Autopilot::Autopilot(Player* player) : _hero(player) { set_name("Autopilot"); }
 
-Autopilot::~Autopilot() { stop_listening(); }
+Autopilot::~Autopilot() = default;
+
+void Autopilot::know_ground(const std::vector<std::string>& rows) {
+    _nav.reset();
+    if (rows.empty() || rows.front().empty()) return;
+    const Player* hero = _hero.get();
+    _nav = std::make_unique<BotNavigator>(rows, hero ? hero->kill_y() : Player::KILL_FLOOR_Y);
+}
 
 void Autopilot::_enter_tree() {
     set_process_priority(PRIORITY);
@@ -72,116 +69,21 @@ void Autopilot::_enter_tree() {
         _last_x = _best_x = hero->global_position().x;
         engine::Log::info(engine::strfmt("[autoplay] start at col %d", col_of(_best_x)));
     }
-    listen();
-    // Cages and jails join no group: they are found once in the tree and then as they enter.
-    _cages.clear();
-    std::vector<engine::Node*> open{tree()->root()};
-    while (!open.empty()) {
-        engine::Node* n = open.back();
-        open.pop_back();
-        note_cage(n);
-        for (engine::Node* c : n->children()) open.push_back(c);
-    }
-    tree()->node_added.connect(this, [this](engine::Node* n) { note_cage(n); });
+    _commentary.start(this,
+                      {[this]() -> const Player* { return _hero.get(); }, [this] { return _elapsed; },
+                       [this](float x) {
+                           _evading = DASH_EVADE;
+                           _dash_x = x;
+                       }});
+    // Props join no group: they are found once in the tree and then as they enter.
+    _sight.look(tree()->root());
+    tree()->node_added.connect(this, [this](engine::Node* n) { _sight.note(n); });
 }
 
 void Autopilot::_exit_tree() {
-    stop_listening();
+    _commentary.stop();
     if (engine::SceneTree* t = tree()) t->node_added.disconnect_owner(this);
     release_all();
-}
-
-void Autopilot::note_cage(engine::Node* node) {
-    const bool cage = _cage_classes.of(
-        *node, [](engine::Node& n) { return dynamic_cast<CaptiveCage*>(&n) || dynamic_cast<CivilianJail*>(&n); });
-    if (cage) _cages.emplace_back(static_cast<engine::Node2D*>(node));
-}
-
-void Autopilot::listen() {
-    stop_listening();
-    Events* bus = Events::instance();
-    if (!bus) return;
-    _bus = bus;
-    auto& s = _listeners;
-    using engine::Log;
-    using engine::strfmt;
-    listen_to(bus->arena_started, this, s,
-              [](int total) { Log::info(strfmt("[autoplay] arena engaged, %d hostiles", total)); });
-    listen_to(bus->arena_cleared, this, s, [] { Log::info("[autoplay] arena cleared"); });
-    listen_to(bus->checkpoint_reached, this, s,
-              [](Vector2 at) { Log::info(strfmt("[autoplay] Chapar Station banked at col %d", col_of(at.x))); });
-    listen_to(bus->warden_spawned, this, s,
-              [](Vector2 at) { Log::info(strfmt("[autoplay] Warden of the Ledger at col %d", col_of(at.x))); });
-    listen_to(bus->warden_phase, this, s, [this](int phase, Vector2 at) {
-        if (phase != WARDEN_DASH_PHASE) return;
-        _evading = DASH_EVADE;
-        _dash_x = at.x;
-    });
-    listen_to(bus->warden_died, this, s,
-              [this](Vector2) { Log::info(strfmt("[autoplay] Warden down at %.1fs", _elapsed)); });
-    listen_to(bus->ledger_unlocked, this, s, [] { Log::info("[autoplay] ledger unsealed"); });
-    listen_to(bus->player_died, this, s, [this] {
-        const Player* hero = _hero.get();
-        const int x = hero ? static_cast<int>(hero->global_position().x) : 0;
-        Log::info(strfmt("[autoplay] Immortal down at x=%d t=%.1fs — %s", x, _elapsed,
-                         hero ? hero->last_killer() : std::string()));
-    });
-    listen_to(bus->chariot_mounted, this, s,
-              [](Vector2 at) { Log::info(strfmt("[autoplay] mounted the chariot at col %d", col_of(at.x))); });
-    listen_to(bus->chariot_wrecked, this, s, [this](Vector2 at, int hits) {
-        Log::info(
-            strfmt("[autoplay] chariot wrecked at col %d after %d hits, %d trampled", col_of(at.x), hits, _trampled));
-    });
-    listen_to(bus->chariot_trample_kill, this, s, [this](Vector2) { ++_trampled; });
-    listen_to(bus->ambush_incoming, this, s, [](Vector2 side, Vector2 den) {
-        Log::info(
-            strfmt("[autoplay] AMBUSH INCOMING from the %s at col %d", side.x < 0.0f ? "west" : "east", col_of(den.x)));
-    });
-    listen_to(bus->flag_raised, this, s, [this](Vector2 at) {
-        ++_flags;
-        Log::info(strfmt("[autoplay] LION AND SUN up at col %d", col_of(at.x)));
-    });
-    listen_to(bus->shepherd_summoned, this, s, [](const std::string& source, Vector2 at) {
-        Log::info(strfmt("[autoplay] Shirdel is loose (%s) at col %d", source, col_of(at.x)));
-    });
-    listen_to(bus->shepherd_kill, this, s, [this](Vector2) { ++_mauled; });
-    listen_to(bus->shepherd_departed, this, s,
-              [this](Vector2) { Log::info(strfmt("[autoplay] Shirdel ran off — %d mauled", _mauled)); });
-    listen_to(bus->muster_started, this, s, [](Vector2 centre) {
-        Log::info(strfmt("[autoplay] MUSTER — the reckoning call at col %d", col_of(centre.x)));
-    });
-    listen_to(bus->muster_ended, this, s,
-              [this] { Log::info(strfmt("[autoplay] muster survived at %.1fs", _elapsed)); });
-    listen_to(bus->captive_freed, this, s, [this](Vector2 at) {
-        ++_captives;
-        Log::info(strfmt("[autoplay] captive freed at col %d", col_of(at.x)));
-    });
-    listen_to(bus->pickup_collected, this, s, [this](const std::string&, Vector2) { ++_pickups; });
-    listen_to(bus->column_changed, this, s, [this](int remaining) {
-        const GameState* gs = GameState::instance();
-        _largest_column = std::max(_largest_column, remaining + (gs ? gs->deaths() : 0));
-    });
-    listen_to(bus->score_changed, this, s, [this](int total) { _score = total; });
-    listen_to(bus->combo_changed, this, s, [this](int count, int) { _best_chain = std::max(_best_chain, count); });
-    listen_to(bus->mission_won, this, s, [this] { print_summary(); });
-}
-
-void Autopilot::stop_listening() {
-    // The bus may have gone before a bot that outlived its tree (tests tear down in any order).
-    if (_bus && _bus == Events::instance())
-        for (auto& stop : _listeners) stop();
-    _listeners.clear();
-    _bus = nullptr;
-}
-
-void Autopilot::print_summary() const {
-    const GameState* gs = GameState::instance();
-    const int deaths = gs ? gs->deaths() : 0;
-    engine::Log::info(engine::strfmt("[autoplay] MISSION WON at %.1fs — %d of %d Immortals spent, ", _elapsed, deaths,
-                                     std::max(_largest_column, deaths)) +
-                      engine::strfmt("%d powerups, %d captives, %d trampled, %d mauled, %d flags, ", _pickups,
-                                     _captives, _trampled, _mauled, _flags) +
-                      engine::strfmt("%d points, best chain %d", _score, _best_chain));
 }
 
 void Autopilot::hold(std::string_view action) {
@@ -195,6 +97,10 @@ void Autopilot::release(std::string_view action) {
     if (it == _held.end()) return;
     _held.erase(it);
     if (_input) _input->action_release(action);
+}
+
+bool Autopilot::holds(std::string_view action) const {
+    return std::find(_held.begin(), _held.end(), action) != _held.end();
 }
 
 void Autopilot::release_all() {
@@ -213,6 +119,20 @@ void Autopilot::push_on() {
     hold("move_right");
 }
 
+void Autopilot::go(int dir) {
+    if (dir > 0)
+        push_on();
+    else if (dir < 0)
+        face_left();
+    else
+        stand();
+}
+
+void Autopilot::stand() {
+    release("move_left");
+    release("move_right");
+}
+
 void Autopilot::jump() {
     if (_jump_hold > 0.0f) return;
     _jump_hold = JUMP_HOLD;
@@ -226,6 +146,9 @@ void Autopilot::pulse(Pulse& p) {
 }
 
 void Autopilot::tick_pulses(float dt) {
+    // On a route a blow is struck standing: a swing on the run is Arda's dash, which carries the
+    // hero half a screen off the way (and off ledges).
+    if (routed() && _melee.pending) stand();
     for (Pulse* p : {&_melee, &_grenade}) {
         count_down(p->cooldown, dt);
         if (p->pending) {
@@ -250,7 +173,7 @@ void Autopilot::sense_enemies(const Player& hero) {
 float Autopilot::nearest_enemy(const Player&, int side) const {
     float best = NONE;
     for (const auto& [n, d] : _enemies) {
-        const float along = d.x * static_cast<float>(side);
+        const float along = d.x * static_cast<float>(side * _dir);
         if (along > 0.0f && along < 2.0f * HOLD_RANGE && std::abs(d.y) < HOLD_HEIGHT) best = std::min(best, along);
     }
     return best;
@@ -259,18 +182,18 @@ float Autopilot::nearest_enemy(const Player&, int side) const {
 float Autopilot::cage_ahead(const Player& hero) const {
     const Vector2 at = hero.global_position();
     float best = NONE;
-    for (const auto& ref : _cages) {
-        engine::Node2D* cage = ref.get();
-        if (!cage || !cage->is_inside_tree()) continue;
+    for (engine::Node2D* cage : _sight.cages()) {
         const Vector2 d = cage->global_position() - at;
-        if (d.x > -CAGE_BEHIND && d.x < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT) best = std::min(best, d.x);
+        const float along = d.x * static_cast<float>(_dir);
+        if (along > -CAGE_BEHIND && along < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT) best = std::min(best, along);
     }
     return best;
 }
 
 bool Autopilot::sealed_ahead(const Player&) const {
     for (const auto& [n, d] : _enemies) {
-        if (!(d.x > 0.0f && d.x < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT)) continue;
+        const float along = d.x * static_cast<float>(_dir);
+        if (!(along > 0.0f && along < HOLD_RANGE && std::abs(d.y) < CAGE_HEIGHT)) continue;
         if (auto* s = dynamic_cast<Sealbearer*>(n); s && s->is_sealed()) return true;
     }
     return false;
@@ -290,17 +213,19 @@ bool Autopilot::ray_blocked(Vector2 from, Vector2 offset) const {
 }
 
 bool Autopilot::should_jump(const Player& hero) const {
-    if (!hero.is_on_floor() || std::find(_held.begin(), _held.end(), "jump") != _held.end()) return false;
+    if (!hero.is_on_floor() || holds("jump")) return false;
     const Vector2 at = hero.global_position();
-    return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE, 0.0f}) ||
-        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f}) ||
-        !ray_blocked(at + Vector2{GAP_PROBE_AHEAD, 0.0f}, {0.0f, GAP_PROBE_DEPTH});
+    const float dir = static_cast<float>(_dir);
+    return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE * dir, 0.0f}) ||
+        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE * dir, 0.0f}) ||
+        !ray_blocked(at + Vector2{GAP_PROBE_AHEAD * dir, 0.0f}, {0.0f, GAP_PROBE_DEPTH});
 }
 
 bool Autopilot::wall_ahead(const Player& hero) const {
     const Vector2 at = hero.global_position();
-    return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE, 0.0f}) &&
-        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE, 0.0f});
+    const float dir = static_cast<float>(_dir);
+    return ray_blocked(at + Vector2{0.0f, 2.0f}, {WALL_PROBE * dir, 0.0f}) &&
+        ray_blocked(at + Vector2{0.0f, -12.0f}, {WALL_PROBE * dir, 0.0f});
 }
 
 bool Autopilot::lunge_incoming(const Player& hero) const {
@@ -330,7 +255,7 @@ bool Autopilot::pool_ahead(const Player& hero) const {
         auto* pool = dynamic_cast<engine::Node2D*>(n);
         if (!pool) continue;
         const Vector2 d = pool->global_position() - at;
-        const float edge = d.x - POOL_HALF_WIDTH;
+        const float edge = d.x * static_cast<float>(_dir) - POOL_HALF_WIDTH;
         if (std::abs(d.y) <= POOL_HEIGHT && edge > 0.0f && edge < POOL_JUMP_AT) return true;
     }
     return false;
@@ -366,10 +291,10 @@ void Autopilot::_physics_process(double delta) {
             release(p->action);
         }
         _backup -= dt;
-        face_left();
+        go(-_dir);
         if (_backup <= 0.0f) {
             _backup = 0.0f;
-            release("move_left");
+            stand();
         }
         return;  // pulses, the clock and the report stand still while backing up
     }
@@ -378,9 +303,14 @@ void Autopilot::_physics_process(double delta) {
         hold("aim_up");
     else
         release("aim_up");
+    if (routed()) _nav->sense(*hero, _sight, _elapsed);
     drive(*hero, dt);
-    if (should_jump(*hero) || bolt_incoming(*hero) || pool_ahead(*hero) || lunge_incoming(*hero)) jump();
-    maybe_throw_pot(*hero, dt);
+    if (!routed() || !_nav->is_leaping()) {
+        // On a route the leaps are the route's: the rays only dodge.
+        const bool rays = !routed() && should_jump(*hero);
+        if (rays || bolt_incoming(*hero) || pool_ahead(*hero) || lunge_incoming(*hero)) jump();
+        maybe_throw_pot(*hero, dt);
+    }
     tick_pulses(dt);
     track_run(*hero, dt);
 }
@@ -393,14 +323,20 @@ void Autopilot::drive(Player& hero, float dt) {
     };
     if (_forcing > 0.0f) {
         count_down(_forcing, dt);
+        _dir = 1;
         push_on();
         if (swing_would_land(hero)) pulse(_melee);
         if (hero.is_on_floor()) jump();
         return;
     }
     if (hero.is_riding()) {
+        _dir = 1;
         push_on();
         track_progress(hero, dt);
+        return;
+    }
+    if (routed() && _nav->is_leaping()) {
+        steer(hero, _nav->fly(hero), dt);
         return;
     }
     if (_evading > 0.0f) {
@@ -409,6 +345,12 @@ void Autopilot::drive(Player& hero, float dt) {
             face_left();
         else
             push_on();
+        settle();
+        return;
+    }
+    if (int away = 0; routed() && beam_drawn(hero, away)) {
+        // A scribe's beam drawn at the hero: out from under its line before it fires.
+        go(may_step(hero, away) ? away : may_step(hero, -away) ? -away : 0);
         settle();
         return;
     }
@@ -423,11 +365,12 @@ void Autopilot::drive(Player& hero, float dt) {
         settle();
         return;
     }
-    if (_turn_cooldown <= 0.0f && wall_ahead(hero) && nearest_enemy(hero, -1) < TURN_RANGE) {
+    if (!routed() && _turn_cooldown <= 0.0f && wall_ahead(hero) && nearest_enemy(hero, -1) < TURN_RANGE) {
         _turning = TURN_TIME;
         return;
     }
     const float gap = nearest_enemy(hero, 1);
+    const float behind = routed() ? nearest_enemy(hero, -1) : NONE;
     if (gap < MELEE_RANGE) pulse(_melee);
     if (cage_ahead(hero) < SEAL_CLOSE) pulse(_melee);
     if (sealed_ahead(hero)) {
@@ -436,24 +379,38 @@ void Autopilot::drive(Player& hero, float dt) {
             pulse(_melee);
             _seal_backoff = SEAL_BACKOFF;
         }
-        if (_seal_backoff > 0.0f)
-            face_left();
+        if (_seal_backoff > 0.0f && may_step(hero, -_dir))
+            go(-_dir);
+        else if (_seal_backoff > 0.0f)
+            stand();
         else
-            push_on();
+            go_on(hero, dt);
         settle();
     } else if (gap < BACK_OFF_RANGE && _holding < HOLD_MAX) {
         _holding += dt;
-        face_left();
+        if (may_step(hero, -_dir))
+            go(-_dir);
+        else
+            stand();
         settle();
     } else if (gap < HOLD_RANGE && _holding < HOLD_MAX) {
         _holding += dt;
-        release("move_left");
-        release("move_right");
+        stand();
+        settle();
+    } else if (behind < BACK_OFF_RANGE && _holding < HOLD_MAX) {
+        // An enemy at its back: it turns to face it (its bow shoots the way it faces) and stands.
+        _holding += dt;
+        const int toward = -_dir;
+        if (hero.facing != toward) {
+            go(toward);
+        } else {
+            stand();
+            if (behind < MELEE_RANGE) pulse(_melee);
+        }
         settle();
     } else {
-        if (gap >= HOLD_RANGE) count_down(_holding, dt / 2.0f);
-        push_on();
-        track_progress(hero, dt);
+        if (gap >= HOLD_RANGE && behind >= BACK_OFF_RANGE) count_down(_holding, dt / 2.0f);
+        go_on(hero, dt);
     }
 }
 
@@ -494,7 +451,9 @@ void Autopilot::track_run(Player& hero, float dt) {
     const Vector2 at = hero.global_position();
     _elapsed += dt;
     _best_x = std::max(_best_x, at.x);
-    if (at.x < _best_x - DESPERATE_SLIP) {
+    if (routed()) {
+        // On a route, being pinned is judged by the route itself (go_on).
+    } else if (at.x < _best_x - DESPERATE_SLIP) {
         _no_progress += dt;
         if (_no_progress > DESPERATE_AFTER) {
             _no_progress = 0.0f;
@@ -513,4 +472,59 @@ void Autopilot::track_run(Player& hero, float dt) {
                                          static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(_best_x),
                                          gs ? gs->deaths() : 0));
     }
+}
+
+void Autopilot::go_on(Player& hero, float dt) {
+    if (!routed()) {
+        push_on();
+        track_progress(hero, dt);
+        return;
+    }
+    if (!hero.is_on_floor()) {
+        const int steps = static_cast<int>(std::ceil(_jump_hold / HeroModel::STEP));
+        go(_nav->air_way(hero, _dir, holds("jump"), steps));
+        return;
+    }
+    const bool near = nearest_enemy(hero, 1) < HOLD_RANGE || nearest_enemy(hero, -1) < HOLD_RANGE;
+    const bool jump_free = !holds("jump") && _jump_hold <= 0.0f;
+    steer(hero, _nav->go_on(hero, _enemies, near, jump_free, dt), dt);
+}
+
+void Autopilot::steer(Player& hero, const BotNavigator::Steer& s, float dt) {
+    if (s.dir != 0) _dir = s.dir;
+    go(s.axis);
+    if (s.jump == BotNavigator::Steer::Jump::HOLD)
+        hold("jump");
+    else if (s.jump == BotNavigator::Steer::Jump::LET_GO)
+        release("jump");
+    if (s.strike) pulse(_melee);
+    const float x = hero.global_position().x;
+    if (s.walking) {
+        track_progress(hero, dt);
+    } else {
+        _stuck = 0.0f;
+        _last_x = x;
+    }
+    if (s.pinned) engine::Log::info(engine::strfmt("[autoplay] way lost at col %d — trying another", col_of(x)));
+    if (s.idle) {
+        // Nothing it knows of to do and nowhere to go: the push east, in case the way on is one
+        // its routes do not know.
+        _forcing = DESPERATE_TIME;
+        engine::Log::info(engine::strfmt("[autoplay] pinned at col %d — forcing forward", col_of(x)));
+    }
+}
+
+bool Autopilot::may_step(const Player& hero, int dir) const { return !routed() || _nav->may_step(hero, dir); }
+
+bool Autopilot::beam_drawn(const Player& hero, int& away) const {
+    const Vector2 at = hero.global_position();
+    for (const auto& [n, d] : _enemies) {
+        const auto* caster = dynamic_cast<const Caster*>(n);
+        if (!caster || !caster->scribe || !caster->is_telegraphing()) continue;
+        if ((caster->beam_target() - at).length() > BEAM_DODGE) continue;
+        // Away from the scribe: its line runs down from it to the point it marked.
+        away = d.x > 0.0f ? -1 : 1;
+        return true;
+    }
+    return false;
 }

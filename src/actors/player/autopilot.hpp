@@ -2,14 +2,20 @@
 // Autopilot: the tester's play bot of a debug build ("--autoplay"). It plays a mission by
 // itself so a level can be run through unattended: each physics step, before the hero's own,
 // it senses the world around the hero (terrain rays, enemies, enemy bolts, burning pools, cages
-// and jails) and presses and releases the game's input actions as a player's keys would. It
-// also listens to the bus and prints a running commentary and a mission summary in lines that
-// begin with "[autoplay]".
+// and jails) and presses and releases the game's input actions as a player's keys would. Its
+// commentary and mission summary are AutopilotCommentary's "[autoplay]" lines.
+//
+// Told the level's rows (know_ground), it plays the level as a player would: BotNavigator picks
+// what to make for and the way there (ledges, lifts, drops, back the way it came), and "ahead"
+// is the way it goes. The bot's own rules still hold where the route does not decide: enemies
+// ahead are held off and struck, shots and pools are jumped, pots are thrown. On a route it also
+// turns on an enemy at its back, strikes standing, steps out from under a scribe's beam and
+// steers a dodge so it comes down on ground. Without rows it only walks east, as it always did.
 //
 // It lives under the mission's root and ends with the mission scene; leaving the tree stops
 // its listeners and releases every action it holds, so no press outlives it. The hero keeps
 // firing its bow by itself: the bot only moves, jumps, strikes, throws pots and aims up.
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +23,14 @@
 #include "engine/core/math.hpp"
 #include "engine/core/node.hpp"
 #include "engine/core/object.hpp"
-#include "src/lib/class_memo.hpp"
+#include "src/actors/player/autopilot_commentary.hpp"
+#include "src/actors/player/bot_navigator.hpp"
+#include "src/actors/player/bot_sight.hpp"
 
 namespace engine {
 class Input;
 class Node2D;
 }  // namespace engine
-class Events;
 class Player;
 
 class Autopilot : public engine::Node {
@@ -73,12 +80,14 @@ public:
     static constexpr float CAGE_BEHIND = 6.0f;        // px a cage may lie behind and still count as ahead
     static constexpr float CAGE_HEIGHT = 40.0f;       // px, also for a sealed sealbearer
     static constexpr float DASH_EVADE = 1.3f;         // s fleeing the warden's dash
-    static constexpr int WARDEN_DASH_PHASE = 3;
-    static constexpr float DESPERATE_AFTER = 6.0f;   // s pinned back before forcing forward
-    static constexpr float DESPERATE_TIME = 3.0f;    // s forcing forward
-    static constexpr float DESPERATE_SLIP = 120.0f;  // px behind the best x that counts as pinned
-    static constexpr float REPORT_EVERY = 2.0f;      // s between progress lines
-    static constexpr int TILE = 16;                  // px per column in the log
+    static constexpr int WARDEN_DASH_PHASE = AutopilotCommentary::WARDEN_DASH_PHASE;
+    static constexpr float DESPERATE_AFTER = 6.0f;          // s pinned back before forcing forward
+    static constexpr float DESPERATE_TIME = 3.0f;           // s forcing forward
+    static constexpr float DESPERATE_SLIP = 120.0f;         // px behind the best x that counts as pinned
+    static constexpr float REPORT_EVERY = 2.0f;             // s between progress lines
+    static constexpr int TILE = AutopilotCommentary::TILE;  // px per column in the log
+
+    static constexpr float BEAM_DODGE = 28.0f;  // px from the hero a scribe's marked point makes it step aside
 
     // In a debug build, when a user argument is exactly "--autoplay" or "autoplay" (a pilot run,
     // which the results screen does not settle), or "--autoplay=campaign" (the whole-game run,
@@ -90,6 +99,10 @@ public:
 
     explicit Autopilot(Player* player);
     ~Autopilot() override;
+
+    // The level's rows (top row first), so the bot plans routes over them; call before the bot
+    // enters the tree or at any time after.
+    void know_ground(const std::vector<std::string>& rows);
 
     // The actions the bot holds pressed now, in the order it pressed them.
     const std::vector<std::string>& held() const { return _held; }
@@ -109,14 +122,14 @@ private:
         bool pending = false;
     };
 
-    void listen();
-    void stop_listening();
-
     void hold(std::string_view action);
     void release(std::string_view action);
+    bool holds(std::string_view action) const;
     void release_all();
     void face_left();
     void push_on();
+    void go(int dir);
+    void stand();
     void jump();
     void pulse(Pulse& p);
     void tick_pulses(float dt);
@@ -128,6 +141,7 @@ private:
 
     // Sensing; d is the other object's position minus the hero's. The enemies are looked up
     // once a step, before the first question about them (nothing moves while the bot thinks).
+    // "Ahead" is the bot's way (_dir): always east without a route.
     void sense_enemies(const Player& hero);
     float nearest_enemy(const Player& hero, int side) const;  // px along the side, infinity for none
     float cage_ahead(const Player& hero) const;               // px, may be slightly negative
@@ -140,9 +154,16 @@ private:
     bool bolt_incoming(const Player& hero) const;
     bool pool_ahead(const Player& hero) const;
     bool hoverer_overhead(const Player& hero) const;
+    // A scribe's beam drawn at the hero; `away` the way out from under it.
+    bool beam_drawn(const Player& hero, int& away) const;
 
-    void note_cage(engine::Node* node);
-    void print_summary() const;
+    // Playing by a route.
+    bool routed() const { return _nav != nullptr; }
+    // Going on: east without a route, else the navigator's way.
+    void go_on(Player& hero, float dt);
+    void steer(Player& hero, const BotNavigator::Steer& s, float dt);
+    // Whether a step `dir` keeps the hero on its floor (always, without a route).
+    bool may_step(const Player& hero, int dir) const;
 
     engine::Ref<Player> _hero;
     engine::Input* _input = nullptr;
@@ -163,26 +184,13 @@ private:
     float _best_x = 0.0f;
     float _elapsed = 0.0f;
     float _report = 0.0f;
-
-    int _score = 0;
-    int _best_chain = 0;
-    int _largest_column = 0;
-    int _trampled = 0;
-    int _mauled = 0;
-    int _flags = 0;
-    int _pickups = 0;
-    int _captives = 0;
+    int _dir = 1;  // the way the bot goes: 1 east, -1 west
 
     Pulse _melee{"melee", MELEE_PULSE};
     Pulse _grenade{"grenade", POT_PULSE};
     std::vector<std::string> _held;
-    std::vector<engine::Ref<engine::Node2D>> _cages;  // captive cages and civilian jails seen in the tree
-    ClassMemo<bool> _cage_classes;
-    struct Sensed {
-        engine::Node* node;
-        engine::Vector2 d;
-    };
-    std::vector<Sensed> _enemies;                   // this step's members of "enemies", in the group's order
-    Events* _bus = nullptr;                         // the bus its listeners are on
-    std::vector<std::function<void()>> _listeners;  // each stops one listener
+    std::vector<BotNavigator::Foe> _enemies;  // this step's members of "enemies", in the group's order
+    BotSight _sight;
+    AutopilotCommentary _commentary;
+    std::unique_ptr<BotNavigator> _nav;
 };

@@ -310,9 +310,9 @@ TEST(Autopilot, CommentaryLines) {
          "[autoplay] MUSTER — the reckoning call at col 50"},
         {"ledger", [](Events& e) { e.ledger_unlocked.emit(); }, "[autoplay] ledger unsealed"},
         {"hero down", [](Events& e) { e.player_died.emit(); }, "[autoplay] Immortal down at x=40 t=0.0s — daftar"},
-        {"a quiet win",
+        {"a quiet win: the column it started with",
          [](Events& e) { e.mission_won.emit(); },
-         "[autoplay] MISSION WON at 0.0s — 0 of 0 Immortals spent, 0 powerups, 0 captives, 0 trampled, 0 mauled, "
+         "[autoplay] MISSION WON at 0.0s — 0 of 8 Immortals spent, 0 powerups, 0 captives, 0 trampled, 0 mauled, "
          "0 flags, 0 points, best chain 0"},
         {"a won mission's tally",
          [](Events& e) {

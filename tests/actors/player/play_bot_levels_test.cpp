@@ -1,0 +1,98 @@
+// The play bot on small levels that each need one of its skills, played through the real
+// mission scene headless: a goal up three ledges, a lift to wait for, a pit to drop into and
+// climb out of, an enemy behind the hero, a jamb to fell, a relief to strike and a barrier to
+// get out from under. The bot that only walked east and jumped at walls and gaps lost each; and
+// a secret off the road stays unfound, as it would for a player who does not look.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/build_paths.hpp"
+#include "engine/io/files.hpp"
+#include "engine/io/paths.hpp"
+#include "services/events.hpp"
+#include "src/levels/mission_runner.hpp"
+#include "support/mission_play.hpp"
+
+namespace {
+
+std::string fixture(const std::string& id) {
+    const std::string path =
+        engine::Paths::join(engine::build_paths::source_dir(), "tests/fixtures/levels/" + id + ".json");
+    auto bytes = engine::Files::read_all(path, 1u << 20);
+    return bytes ? *bytes : std::string();
+}
+
+// One run of a fixture level by the bot with one hero, and what it lived through.
+struct BotRun {
+    test_support::MissionPlay play;
+    bool won = false;
+    int freed = 0, struck = 0, secrets = 0, deaths = 0;
+    float won_at = -1.0f;
+    // Steps the hero spent alive outside the shrine's span while its fight was on.
+    int shut_out = 0;
+
+    BotRun(const std::string& id, const std::string& hero)
+        : play(id, {"--autoplay", "--qa-hero=" + hero}, {{"levels/" + id + ".json", fixture(id)}}) {
+        Events* bus = Events::instance();
+        engine::Node* owner = play.tree().root();
+        bus->mission_won.connect(owner, [this] { won = true; });
+        bus->captive_freed.connect(owner, [this](engine::Vector2) { ++freed; });
+        bus->zhiyan_freed.connect(owner, [this](engine::Vector2) { ++struck; });
+        bus->secret_found.connect(owner, [this](engine::Vector2) { ++secrets; });
+        bus->player_died.connect(owner, [this] { ++deaths; });
+    }
+    // Plays until the win or `seconds` of play.
+    void run(double seconds) {
+        MissionRunner* r = play.runner();
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(r->is_built()) << r->load_failure();
+        const int steps = static_cast<int>(seconds * 60.0);
+        for (int i = 0; i < steps && !won; ++i) {
+            play.step();
+            if (MissionRunner* now = play.runner()) watch_shrine(*now);  // a spent column reloads it
+        }
+    }
+
+private:
+    void watch_shrine(MissionRunner& r) {
+        engine::Node2D* hero = r.hero();
+        const auto [west, east] = r.respawn_window();
+        if (!hero || !r.has_shrine() || east - west > 100.0f * 16.0f) return;  // the fight is not on
+        const float x = hero->global_position().x;
+        if (x < west - 16.0f || x > east + 16.0f) ++shut_out;
+    }
+};
+
+}  // namespace
+
+TEST(PlayBotLevels, WinsEachLevelThatNeedsOneSkill) {
+    struct Row {
+        const char* level;
+        double seconds;  // of play allowed
+        std::function<void(const BotRun&)> check;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"bot_ledges", 30.0, {}},
+        {"bot_lift", 40.0, {}},
+        {"bot_pit", 30.0, [](const BotRun& r) { EXPECT_EQ(r.freed, 1) << "the captive in the pit"; }},
+        {"bot_behind", 60.0, {}},
+        {"bot_jamb", 90.0, {}},
+        {"bot_relief", 30.0, [](const BotRun& r) { EXPECT_GE(r.struck, 1) << "the lion's relief"; }},
+        {"bot_barrier", 90.0, [](const BotRun& r) { EXPECT_LT(r.shut_out, 90) << "steps shut out of the fight"; }},
+        // Not a skill but its bound: a pocket behind a false wall off the road is not its to know.
+        {"bot_secret", 20.0, [](const BotRun& r) { EXPECT_EQ(r.secrets, 0) << "found without looking"; }},
+    };
+    // clang-format on
+    for (const Row& row : rows)
+        for (const char* hero : {"gordafarid", "arda"}) {
+            SCOPED_TRACE(std::string(row.level) + " with " + hero);
+            BotRun run(row.level, hero);
+            run.run(row.seconds);
+            EXPECT_TRUE(run.won);
+            if (row.check) row.check(run);
+        }
+}
