@@ -17,6 +17,10 @@ constexpr float NONE = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
+HeroModel::Gait BotNavigator::gait_of(const Player& hero) {
+    return {hero.speed_bonus() * static_cast<float>(hero.effects().run_speed), hero.float_meter_max()};
+}
+
 BotNavigator::BotNavigator(const std::vector<std::string>& rows, float kill_y)
     : _ground(std::make_unique<GroundMap>(rows)), _planner(std::make_unique<RoutePlanner>(*_ground, kill_y)) {}
 
@@ -35,7 +39,7 @@ void BotNavigator::sense(const Player& hero, const BotSight& sight, float elapse
         }
     }
     _planner->set_lifts(sight.lifts(&_lift_nodes));
-    _planner->set_run_factor(hero.speed_bonus());
+    _planner->set_gait(gait_of(hero));
     for (auto it = _bans.begin(); it != _bans.end();) {
         if (it->until > _elapsed) {
             ++it;
@@ -337,7 +341,7 @@ BotNavigator::Steer BotNavigator::leap_from(const Player& hero, Place from, cons
         if (hero.global_position().x > lo && hero.global_position().x < hi)
             limit += LIFT_WAIT_LEGS * l.travel.length() / std::max(1.0f, std::abs(l.speed));
     }
-    if (!meter_ready) limit += (move.meter + METER_SPARE) * Player::FLOAT_RECHARGE_TIME / Player::FLOAT_METER_MAX;
+    if (!meter_ready) limit += (move.meter + METER_SPARE) * Player::FLOAT_RECHARGE_TIME / hero.float_meter_max();
     if (_waiting > limit) {
         _waiting = 0.0f;
         ban(from, move.to);

@@ -65,6 +65,9 @@ public:
         bool idle = false;     // nothing to do and nowhere to go for a while
     };
 
+    // What the hero's passive and upgrades make of its run and float.
+    static HeroModel::Gait gait_of(const Player& hero);
+
     // The level's rows (top row first) and its kill line (px).
     BotNavigator(const std::vector<std::string>& rows, float kill_y);
     ~BotNavigator();

@@ -45,8 +45,8 @@ HeroModel::Press HeroModel::Leap::at(int step) const {
     return p;
 }
 
-HeroModel::HeroModel(const GroundMap& ground, float run_factor, float kill_y, std::vector<Lift> lifts)
-    : _ground(ground), _run_factor(run_factor), _kill_y(kill_y), _lifts(std::move(lifts)) {}
+HeroModel::HeroModel(const GroundMap& ground, Gait gait, float kill_y, std::vector<Lift> lifts)
+    : _ground(ground), _gait(gait), _kill_y(kill_y), _lifts(std::move(lifts)) {}
 
 HeroModel::Body HeroModel::standing(Vector2 feet) const {
     Body b;
@@ -54,7 +54,7 @@ HeroModel::Body HeroModel::standing(Vector2 feet) const {
     b.wading = wading_at(b.pos);
     b.coyote = Player::COYOTE_TIME;
     b.air_jumps = Player::AIR_JUMPS;
-    b.meter = Player::FLOAT_METER_MAX;
+    b.meter = _gait.meter_max;
     return b;
 }
 
@@ -72,14 +72,13 @@ bool HeroModel::wading_at(Vector2 pos) const {
 void HeroModel::step(Body& b, Press press, int ahead) const {
     const bool pressed = press.jump && !b.jump_held, released = !press.jump && b.jump_held;
     b.jump_held = press.jump;
-    b.vel.x = static_cast<float>(press.axis) * Player::RUN_SPEED * _run_factor *
+    b.vel.x = static_cast<float>(press.axis) * Player::RUN_SPEED * _gait.run_factor *
         (b.wading ? Player::WATER_SPEED_FACTOR : 1.0f);
     const bool on_floor = b.on_floor;
     if (on_floor) {
         b.coyote = Player::COYOTE_TIME;
         b.air_jumps = Player::AIR_JUMPS;
-        b.meter =
-            std::min(Player::FLOAT_METER_MAX, b.meter + DT * Player::FLOAT_METER_MAX / Player::FLOAT_RECHARGE_TIME);
+        b.meter = std::min(_gait.meter_max, b.meter + DT * _gait.meter_max / Player::FLOAT_RECHARGE_TIME);
     } else {
         b.coyote = std::max(0.0f, b.coyote - DT);
         const bool floating = press.jump && b.vel.y >= 0.0f && b.meter > 0.0f;

@@ -82,9 +82,16 @@ public:
         float meter_low = 2.0f;
     };
 
-    // `ground` outlives the model. `run_factor` is the hero's speed bonus; `kill_y` the level's
-    // kill line (px).
-    HeroModel(const GroundMap& ground, float run_factor, float kill_y, std::vector<Lift> lifts = {});
+    // The hero's own figures beside Player's: what its passive and upgrades make of its run and
+    // its float meter.
+    struct Gait {
+        float run_factor = 1.0f;
+        float meter_max = 2.0f;  // s
+        bool operator==(const Gait&) const = default;
+    };
+
+    // `ground` outlives the model; `kill_y` is the level's kill line (px).
+    HeroModel(const GroundMap& ground, Gait gait, float kill_y, std::vector<Lift> lifts = {});
 
     // A body at rest with its feet at `feet` (px), on the floor, the meter full, wading when
     // that is in water.
@@ -103,6 +110,7 @@ public:
     Flight fly(const Body& from, const Leap& leap, const Limits& limits, int ahead = 0) const;
 
     const std::vector<Lift>& lifts() const { return _lifts; }
+    const Gait& gait() const { return _gait; }
 
 private:
     struct Box {
@@ -115,7 +123,7 @@ private:
     bool wading_at(engine::Vector2 pos) const;
 
     const GroundMap& _ground;
-    float _run_factor;
+    Gait _gait;
     float _kill_y;
     std::vector<Lift> _lifts;
     mutable std::vector<Box> _boxes;  // scratch for one sweep

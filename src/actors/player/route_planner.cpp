@@ -49,8 +49,8 @@ RoutePlanner::RoutePlanner(const GroundMap& ground, float kill_y)
 RoutePlanner::~RoutePlanner() = default;
 
 void RoutePlanner::rebuild_models() {
-    _terrain = std::make_unique<HeroModel>(_ground, _run_factor, _kill_y);
-    _live = std::make_unique<HeroModel>(_ground, _run_factor, _kill_y, _lifts);
+    _terrain = std::make_unique<HeroModel>(_ground, _gait, _kill_y);
+    _live = std::make_unique<HeroModel>(_ground, _gait, _kill_y, _lifts);
     _frozen.clear();
     for (const HeroModel::Lift& lift : _lifts) {
         std::vector<std::unique_ptr<HeroModel>> ends;
@@ -58,8 +58,7 @@ void RoutePlanner::rebuild_models() {
             HeroModel::Lift still = lift;
             still.speed = 0.0f;
             still.clock = end;
-            ends.push_back(
-                std::make_unique<HeroModel>(_ground, _run_factor, _kill_y, std::vector<HeroModel::Lift>{still}));
+            ends.push_back(std::make_unique<HeroModel>(_ground, _gait, _kill_y, std::vector<HeroModel::Lift>{still}));
         }
         _frozen.push_back(std::move(ends));
     }
@@ -72,7 +71,7 @@ void RoutePlanner::set_lifts(const std::vector<HeroModel::Lift>& lifts) {
             lifts[i].speed == _lifts[i].speed && lifts[i].tiles == _lifts[i].tiles;
     _lifts = lifts;
     if (same) {
-        _live = std::make_unique<HeroModel>(_ground, _run_factor, _kill_y, _lifts);
+        _live = std::make_unique<HeroModel>(_ground, _gait, _kill_y, _lifts);
         return;
     }
     rebuild_models();
@@ -82,9 +81,9 @@ void RoutePlanner::set_lifts(const std::vector<HeroModel::Lift>& lifts) {
     _from = NONE;
 }
 
-void RoutePlanner::set_run_factor(float factor) {
-    if (factor == _run_factor) return;
-    _run_factor = factor;
+void RoutePlanner::set_gait(HeroModel::Gait gait) {
+    if (gait == _gait) return;
+    _gait = gait;
     rebuild_models();
     std::fill(_known.begin(), _known.end(), 0);
     _from = NONE;
@@ -202,7 +201,7 @@ void RoutePlanner::try_leaps(Node n, const HeroModel& model, Vector2 feet, int o
         const HeroModel::Flight f = model.fly(start, all[i], limits);
         const Node to = target_of(f);
         if (to == NONE || to == n) continue;
-        found.push_back({to, f.steps, i, Player::FLOAT_METER_MAX - f.meter_low});
+        found.push_back({to, f.steps, i, _gait.meter_max - f.meter_low});
     }
     std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return a.to != b.to ? a.to < b.to : a.steps < b.steps;
@@ -248,7 +247,7 @@ const std::vector<RoutePlanner::Move>& RoutePlanner::moves(Node n) {
             const bool wet = _ground.water(c, r) || _ground.water(c + dc, r);
             Move m;
             m.to = to;
-            m.cost = T / (Player::RUN_SPEED * _run_factor * (wet ? Player::WATER_SPEED_FACTOR : 1.0f));
+            m.cost = T / (Player::RUN_SPEED * _gait.run_factor * (wet ? Player::WATER_SPEED_FACTOR : 1.0f));
             out.push_back(m);
         }
         const Vector2 feet = start_of(n);

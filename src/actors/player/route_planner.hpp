@@ -8,7 +8,7 @@
 // hero stands to every place it can reach, within the columns seen and a reach behind.
 //
 // Moves are tried when a route first needs them and kept until the ground they cross changes
-// (forget), the lifts change (set_lifts) or the hero's run does (set_run_factor).
+// (forget), the lifts change (set_lifts) or the hero's gait does (set_gait).
 #include <limits>
 #include <memory>
 #include <vector>
@@ -47,8 +47,8 @@ public:
 
     // The lifts as they move now. Their number or paths changing forgets every lift move.
     void set_lifts(const std::vector<HeroModel::Lift>& lifts);
-    // The hero's run factor; a change forgets every move.
-    void set_run_factor(float factor);
+    // The hero's run and float meter; a change forgets every move.
+    void set_gait(HeroModel::Gait gait);
     // The ground of columns first..last changed: the moves that cross it are tried again.
     void forget(int first, int last);
     // Leaves the move from `from` to `to` out of routes until `from`'s moves are tried again.
@@ -96,7 +96,7 @@ private:
 
     const GroundMap& _ground;
     float _kill_y;
-    float _run_factor = 1.0f;
+    HeroModel::Gait _gait;
     int _stand_nodes = 0;  // stand nodes come first: (row + 1) x width + col
     std::vector<HeroModel::Lift> _lifts;
     std::unique_ptr<HeroModel> _terrain;                           // no lifts

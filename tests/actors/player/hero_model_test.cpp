@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "player_fixture.hpp"
+#include "src/actors/player/bot_navigator.hpp"
 #include "src/actors/player/ground_map.hpp"
 #include "src/actors/player/hero_model.hpp"
 #include "src/levels/props/moving_platform.hpp"
@@ -89,7 +90,7 @@ TEST(HeroModel, FliesEveryLeapAsTheHeroDoes) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ModelWorld w(r.col);
-        const HeroModel model(w.ground, w.hero->speed_bonus(), w.hero->kill_y());
+        const HeroModel model(w.ground, BotNavigator::gait_of(*w.hero), w.hero->kill_y());
         HeroModel::Body body = model.standing(w.hero->global_position() + Vector2{0.0f, HeroModel::HALF_H});
         ASSERT_NEAR(body.pos.y, w.hero->global_position().y, 0.01f);
         for (int k = 0; k < r.steps; ++k) {
@@ -115,7 +116,7 @@ TEST(HeroModel, RidesALiftAsTheHeroDoes) {
     MovingPlatform* lift = w.level->add_child(std::move(made));
     w.step();
     HeroModel::Lift seen{lift->origin(), lift->travel, lift->speed, lift->tiles, lift->clock()};
-    const HeroModel model(w.ground, w.hero->speed_bonus(), w.hero->kill_y(), {seen});
+    const HeroModel model(w.ground, BotNavigator::gait_of(*w.hero), w.hero->kill_y(), {seen});
     HeroModel::Body body = model.standing(w.hero->global_position() + Vector2{0.0f, HeroModel::HALF_H});
     const Leap onto{1, true, 0, 14, -1, false};
     bool rode = false;
