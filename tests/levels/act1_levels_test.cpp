@@ -252,15 +252,20 @@ TEST_P(Act1LevelReach, EveryGoalCanBeReachedFromTheStart) {
 class Act1LevelWin : public ::testing::TestWithParam<Act1Level> {};
 
 // The play bot takes one hero from the start through the muster and the shrine's boss to the
-// ledger stone; a mission of the act takes it at most ten minutes of game time.
+// ledger stone, freeing every captive on the way; a mission of the act takes it at most ten
+// minutes of game time, and never its whole column.
 TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
     const Act1Level& l = GetParam();
     engine::LogCapture log;
     test_support::MissionPlay m(l.id, {"--autoplay", "--qa-hero=" + l.hero});
     ASSERT_NE(m.runner(), nullptr);
+    const MissionRunner* first = m.runner();
+    const int captives = first->world().count_in_rows('Q');
     bool won = false, boss_down = false, muster_over = false;
+    int freed = 0;
     Events* events = Events::instance();
     events->mission_won.connect(nullptr, [&] { won = true; });
+    events->captive_freed.connect(nullptr, [&](engine::Vector2) { ++freed; });
     events->warden_died.connect(nullptr, [&](engine::Vector2) { boss_down = true; });
     events->muster_ended.connect(nullptr, [&] { muster_over = true; });
     m.steps_until(60 * 600, [&] { return won; });
@@ -276,6 +281,8 @@ TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
         return story + last;
     }();
     EXPECT_EQ(log.count_containing("[autoplay] MISSION WON"), 1u);
+    EXPECT_EQ(m.runner(), first) << "the column was spent and the mission began again";
+    EXPECT_EQ(freed, captives);
 }
 
 std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) {
