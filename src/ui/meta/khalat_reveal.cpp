@@ -70,6 +70,8 @@ float KhalatReveal::card_scale() const { return _pop ? _pop->scale().x : 1.0f; }
 float KhalatReveal::card_opacity() const { return _card ? _card->modulate().a : 1.0f; }
 bool KhalatReveal::marked(int i) const { return _marks[static_cast<size_t>(i)]->is_visible(); }
 bool KhalatReveal::empty_shown() const { return _empty && _empty->is_visible(); }
+std::string KhalatReveal::focus_name_key() const { return _focus_name ? _focus_name->key() : std::string(); }
+std::string KhalatReveal::focus_rarity_text() const { return _focus_rarity ? _focus_rarity->text() : std::string(); }
 
 void KhalatReveal::_ready() {
     UiSettings::ensure_loaded();
@@ -129,7 +131,9 @@ void KhalatReveal::build_browse() {
         auto* cell = add_child(std::make_unique<engine::Panel>("Robe"));
         cell->set_style(InterludeInk::section(false));
         cell->pressed.connect(this, [this, i](const engine::PointerPress& p) {
-            if (p.button == 1 || p.touch) toggle(i);
+            if (p.button != 1 && !p.touch) return;
+            focus(i);
+            toggle(i);
         });
         UiKit::picture(cell, "Kind", MetaIcons::cosmetic_kind_icon(InterludeKit::text_of(item, "kind")))
             ->set_position(CELL_KIND_AT);
@@ -138,7 +142,17 @@ void KhalatReveal::build_browse() {
         mark->set_position(CELL_MARK_AT);
         _cells.push_back(cell);
         _marks.push_back(mark);
+        _owned_names.push_back(InterludeKit::text_of(item, "name_key"));
+        _owned_rarities.push_back(rarity);
     }
+    // The focus frame and the focused robe's name and rarity: the grid read from the keys.
+    _frame = UiKit::picture(this, "Focus");
+    engine::Image frame = UiInk::new_image(static_cast<int>(CELL), static_cast<int>(CELL));
+    UiInk::frame(frame, 0, 0, frame.width(), frame.height(), UiInk::GOLD_LIGHT);
+    _frame->set_texture(UiInk::texture(std::move(frame)));
+    _focus_name = UiText::label(this, UiI18n::SIZE_HEAD, UiInk::GOLD_LIGHT, true);
+    _focus_rarity = UiText::label(this, UiI18n::SIZE_BODY, UiInk::SAFFRON, true);
+    _focus = _owned.empty() ? -1 : 0;
     _empty = UiText::label(this, UiI18n::SIZE_BODY, UiInk::ASH_LIGHT);
     UiText::key(_empty, "UI_KHALAT_EMPTY");
     _empty->set_visible(_owned.empty());
@@ -177,6 +191,21 @@ void KhalatReveal::lay_out() {
         _cells[static_cast<size_t>(i)]->set_rect({{grid_x + CELL * static_cast<float>(i % BROWSE_COLS),
                                                    GRID_TOP + CELL * static_cast<float>(i / BROWSE_COLS)},
                                                   {CELL, CELL}});
+    _frame->set_visible(_focus >= 0);
+    _focus_name->set_visible(_focus >= 0);
+    _focus_rarity->set_visible(_focus >= 0);
+    if (_focus >= 0) {
+        _frame->set_rect(_cells[static_cast<size_t>(_focus)]->rect());
+        const int rows = (n + BROWSE_COLS - 1) / BROWSE_COLS;
+        float y = GRID_TOP + CELL * static_cast<float>(rows) + DETAIL_GAP;
+        for (engine::Label* line : {_focus_name, _focus_rarity}) {
+            UiText::fit_width(line, screen.x - 2.0f * MARGIN);
+            const float h = UiText::text_height(line);
+            line->set_position({std::round((screen.x - line->size().x) / 2.0f), y});
+            line->set_size({line->size().x, h});
+            y += h;
+        }
+    }
     const float empty_h = UiText::text_height(_empty);
     _empty->set_position({std::round((screen.x - _empty->size().x) / 2.0f),
                           std::round((screen.y - empty_h) / 2.0f - EMPTY_ABOVE_MIDDLE)});
@@ -261,6 +290,23 @@ void KhalatReveal::next_card() {
 
 void KhalatReveal::paint_marks() {
     for (size_t i = 0; i < _owned.size(); ++i) _marks[i]->set_visible(worn(_owned[i]));
+    paint_focus();
+}
+
+void KhalatReveal::paint_focus() {
+    if (_focus < 0) return;
+    const size_t i = static_cast<size_t>(_focus);
+    UiText::key(_focus_name, _owned_names[i]);
+    std::string rarity = UiKit::tr(rarity_key(_owned_rarities[i]));
+    if (worn(_owned[i])) rarity = engine::fill_template("%s \u00B7 %s", {rarity, UiKit::tr("UI_EQUIPPED")});
+    UiText::raw(_focus_rarity, rarity);
+}
+
+void KhalatReveal::focus(int i) {
+    if (_owned.empty()) return;
+    _focus = std::clamp(i, 0, static_cast<int>(_owned.size()) - 1);
+    paint_focus();
+    lay_out();
 }
 
 void KhalatReveal::toggle(int i) {
@@ -305,14 +351,31 @@ void KhalatReveal::_process(double delta) {
     if (_hold <= 0.0) next_card();
 }
 
+bool KhalatReveal::press(std::string_view action) {
+    // The grid is never mirrored, so neither are the directions.
+    if (action == "ui_right")
+        focus(_focus + 1);
+    else if (action == "ui_left")
+        focus(_focus - 1);
+    else if (action == "ui_down")
+        focus(_focus + BROWSE_COLS);
+    else if (action == "ui_up")
+        focus(_focus - BROWSE_COLS);
+    else if (action == "ui_accept")
+        toggle(_focus);
+    else if (action == "ui_cancel")
+        go_back();
+    else
+        return false;
+    return true;
+}
+
 void KhalatReveal::_input(engine::InputEvent& event) {
     if (_mode == Mode::BROWSE) {
         engine::Control::_input(event);
         if (event.is_handled()) return;
-        if (InterludeKit::ui_action(*this, event) == "ui_cancel") {
-            event.set_handled();
-            go_back();
-        }
+        const std::string_view action = InterludeKit::ui_action(*this, event);
+        if (!action.empty() && press(action)) event.set_handled();
         return;
     }
     bool press = false;

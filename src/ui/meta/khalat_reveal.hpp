@@ -3,7 +3,9 @@
 // after a won mission, it shows the robe roll's drop records (InterludeContext::pending_khalat)
 // one card at a time, each held by its rarity or until any press, and then opens the campaign
 // map. In browse mode, opened from the muster screen, it shows the robes the player owns and
-// equips or takes one off at each press on it; Back returns to the muster screen.
+// equips or takes one off at each press on it; Back returns to the muster screen. The arrow
+// keys (or the pad) move a focus frame over the cells, the focused robe's name and rarity show
+// under the grid, and accept wears or takes off the focused robe.
 //
 // Reveal mode writes nothing (the roll granted the robes and paid the conversions at the
 // settlement); it empties the pending records as it leaves. Each toggle of browse mode stores
@@ -57,6 +59,7 @@ public:
     static constexpr int MARK_SIDE = 6;
     static constexpr float MARK_R = 2.5f;
     static constexpr float EMPTY_ABOVE_MIDDLE = 6.0f;
+    static constexpr float DETAIL_GAP = 8.0f;  // the focused robe's name below the grid
     static constexpr engine::Vector2 BACK{60.0f, 16.0f};
     static constexpr float MARGIN = 8.0f;
     static constexpr float BACK_FOOT = 6.0f;
@@ -85,12 +88,20 @@ public:
     engine::Control* robe_cell(int i) const { return _cells[static_cast<size_t>(i)]; }
     bool marked(int i) const;
     bool empty_shown() const;
+    // The focused cell (-1 with no robe) and what the lines under the grid say of it.
+    int focused() const { return _focus; }
+    std::string focus_name_key() const;
+    std::string focus_rarity_text() const;
+    engine::TextureRect* focus_frame() const { return _frame; }
     engine::Panel* back_button() const { return _back; }
 
     void next_card();
     // Equips the robe of browse cell i, or takes it off when it is worn.
     void toggle(int i);
     void go_back();
+    // The focus on cell i, held to the owned robes.
+    void focus(int i);
+    bool press(std::string_view action);
 
 protected:
     void _ready() override;
@@ -103,6 +114,7 @@ private:
     void lay_out();
     void lay_out_card();
     void paint_marks();
+    void paint_focus();
     void leave();
 
     Mode _mode = Mode::BROWSE;
@@ -114,6 +126,9 @@ private:
     bool _left = false;
     float _laid_at_scale = 0.0f;  // the window scale of the last layout
     std::vector<std::string> _owned;
+    std::vector<std::string> _owned_names;  // their name keys
+    std::vector<std::string> _owned_rarities;
+    int _focus = -1;
 
     engine::Label* _title = nullptr;
     engine::Node2D* _pop = nullptr;
@@ -127,6 +142,9 @@ private:
     engine::Label* _hint = nullptr;
     std::vector<engine::Control*> _cells;
     std::vector<engine::TextureRect*> _marks;
+    engine::TextureRect* _frame = nullptr;
+    engine::Label* _focus_name = nullptr;
+    engine::Label* _focus_rarity = nullptr;
     engine::Label* _empty = nullptr;
     engine::Panel* _back = nullptr;
     engine::Label* _back_label = nullptr;

@@ -57,12 +57,19 @@ public:
     }
     const std::string& scene_path() const { return tree.current_scene_path(); }
     void frame(double delta = FRAME) { tree.step(delta); }
-    // A key pressed, one frame, released, one frame.
+    // A key pressed, one frame, released, one frame; a gamepad button the same way.
     void tap(engine::Scancode key) {
         engine::InputInjector inject(tree);
         inject.key(key, true);
         frame();
         inject.key(key, false);
+        frame();
+    }
+    void tap_pad(engine::PadButton button) {
+        engine::InputInjector inject(tree);
+        inject.pad_button(button, true);
+        frame();
+        inject.pad_button(button, false);
         frame();
     }
     // A left-button click at the centre of a control.

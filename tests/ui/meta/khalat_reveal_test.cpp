@@ -5,6 +5,7 @@
 #include "engine/input/keys.hpp"
 #include "engine/text/catalogue.hpp"
 #include "engine/ui/panel.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "src/campaign/interlude_context.hpp"
 #include "src/meta/khalat.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
@@ -159,6 +160,56 @@ TEST_F(KhalatRevealTest, WithNothingPendingTheWardrobeEquipsAndTakesOffAndTheSav
         EXPECT_EQ(reread.equipped_cosmetics(), std::vector<std::string>{"f2"});
     }
     tap(Scancode::ESCAPE);
+    EXPECT_EQ(scene_path(), KhalatReveal::MUSTER_SCENE);
+}
+
+TEST_F(KhalatRevealTest, TheWardrobeIsWornFromTheKeysAndThePad) {
+    for (const char* id : {"t1", "t2", "f1", "r1", "s1", "c1", "f2"}) save().grant_cosmetic(id, "camp");
+    KhalatReveal* screen_ = open_with({});
+    ASSERT_EQ(screen_->focused(), 0) << "the first robe holds the focus as the wardrobe opens";
+    EXPECT_TRUE(screen_->focus_frame()->is_visible());
+    EXPECT_EQ(screen_->focus_name_key(), "NAME_t1");
+    EXPECT_EQ(screen_->focus_rarity_text(), "UI_KHALAT_RARITY_CAMP");
+
+    // Moves over the unmirrored grid, held to the robes there are.
+    struct Move {
+        const char* name;
+        Scancode key;
+        int to;
+    };
+    const Move moves[] = {
+        {"right", Scancode::RIGHT, 1},
+        {"right again", Scancode::RIGHT, 2},
+        {"down to the second row is held at the last robe", Scancode::DOWN, 6},
+        {"up a row", Scancode::UP, 0},
+        {"left from the first is held", Scancode::LEFT, 0},
+        {"right to the royal frame", Scancode::RIGHT, 1},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        tap(m.key);
+        EXPECT_EQ(screen_->focused(), m.to);
+        EXPECT_EQ(screen_->focus_frame()->position(), screen_->robe_cell(m.to)->position());
+    }
+    tap(Scancode::RIGHT);
+    tap(Scancode::RIGHT);
+    EXPECT_EQ(screen_->focus_name_key(), "NAME_r1");
+    EXPECT_EQ(screen_->focus_rarity_text(), "UI_KHALAT_RARITY_ROYAL");
+
+    tap(Scancode::RETURN);
+    EXPECT_EQ(save().equipped_cosmetics(), std::vector<std::string>{"r1"}) << "Enter wears the focused robe";
+    EXPECT_TRUE(screen_->marked(3));
+    EXPECT_EQ(screen_->focus_rarity_text(), "UI_KHALAT_RARITY_ROYAL \u00B7 UI_EQUIPPED");
+    tap_pad(engine::PadButton::DPAD_RIGHT);
+    tap_pad(engine::PadButton::A);
+    EXPECT_EQ(save().equipped_cosmetics(), (std::vector<std::string>{"r1", "s1"})) << "so does the pad's A";
+    tap_pad(engine::PadButton::A);
+    EXPECT_EQ(save().equipped_cosmetics(), std::vector<std::string>{"r1"}) << "and again takes it off";
+
+    click(screen_->robe_cell(6));
+    EXPECT_EQ(screen_->focused(), 6) << "a press moves the focus where it wore";
+    EXPECT_EQ(screen_->focus_name_key(), "NAME_f2");
+    tap_pad(engine::PadButton::B);
     EXPECT_EQ(scene_path(), KhalatReveal::MUSTER_SCENE);
 }
 
