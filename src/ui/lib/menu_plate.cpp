@@ -198,8 +198,13 @@ void MenuPlate::paint(int index) {
 
     if (r.kind == Kind::SLIDER) {
         auto* bar = static_cast<engine::TextureRect*>(r.value_item);
-        auto texture = UiIcons::texture(
-            UiIcons::pip_bar(r.value, r.max_value, lit ? UiInk::GOLD : UiInk::SAFFRON, UiInk::ASH_DEEP));
+        const engine::Color on = lit ? UiInk::GOLD : UiInk::SAFFRON;
+        // In Persian the bar fills from the right, so its empty end is the left one, the side
+        // that Left (which always lowers) and the box's left third point to: the bar is the
+        // same one with its first cells empty.
+        auto texture = UiIcons::texture(UiI18n::is_rtl()
+                                            ? UiIcons::pip_bar(r.max_value - r.value, r.max_value, UiInk::ASH_DEEP, on)
+                                            : UiIcons::pip_bar(r.value, r.max_value, on, UiInk::ASH_DEEP));
         bar->set_size(texture->size());
         bar->set_texture(std::move(texture));
         return;
@@ -226,14 +231,21 @@ void MenuPlate::paint(int index) {
 
 void MenuPlate::fit() {
     if (!is_built()) return;
+    UiText::raw(_caret, UiI18n::is_rtl() ? "<" : ">");
     int width = _settings.plate_width;
     if (_heading_label) width = std::max(width, static_cast<int>(UiText::width(_heading_label) + 4 * PAD));
+    float widest_label = 0.0f, widest_value = 0.0f;
     for (const Row& r : _rows) {
         float value_width = 0.0f;
         if (r.value_item->is_visible()) value_width = std::max(natural_width(r.value_item), r.value_item->size().x);
         width =
             std::max(width, static_cast<int>(LABEL_X + UiText::width(r.label) + GUTTER + value_width + VALUE_INSET));
+        widest_label = std::max(widest_label, UiText::width(r.label));
+        widest_value = std::max(widest_value, value_width);
     }
+    if (_settings.columns)
+        width = std::max(
+            width, static_cast<int>(std::ceil(label_x() + 4 + widest_label + GUTTER + widest_value + VALUE_INSET)));
     if (_arranger) {
         const engine::Vector2 size = _arranger(*this, UiLayout::size(this));
         _width = std::max(width, static_cast<int>(std::ceil(size.x)));
@@ -273,6 +285,12 @@ float MenuPlate::value_width(int index) const {
     return r.value_item && r.value_item->is_visible() ? natural_width(r.value_item) : 0.0f;
 }
 
+float MenuPlate::label_x() const {
+    // A selectable row's label starts clear of the caret that stands beside it when selected.
+    const float caret_end = (UiI18n::is_rtl() ? 7.0f : static_cast<float>(CARET_X - ROW_INSET)) + UiText::width(_caret);
+    return std::max(10.0f, std::ceil(caret_end) + 3.0f);
+}
+
 void MenuPlate::lay_out() {
     if (!is_built()) return;
     const bool rtl = UiI18n::is_rtl();
@@ -284,15 +302,13 @@ void MenuPlate::lay_out() {
         _heading_label->set_position({std::round((width - w) / 2.0f), static_cast<float>(HEADING_TOP)});
         _heading_label->set_size({w, static_cast<float>(UiInk::band(UiI18n::SIZE_DISPLAY))});
     }
-    // A selectable row's label starts clear of the caret that stands beside it when selected.
     UiText::raw(_caret, rtl ? "<" : ">");
-    const float caret_end = (rtl ? 7.0f : static_cast<float>(CARET_X - ROW_INSET)) + UiText::width(_caret);
     for (const Row& r : _rows) {
         // Inside the row's own box, which an arranger may have made narrower than the plate.
         const float inner = r.box->size().x;
         const float h = r.box->size().y;
         const float lw = UiText::width(r.label);
-        const float lx = r.kind == Kind::LINE ? 10.0f : std::max(10.0f, std::ceil(caret_end) + 3.0f);
+        const float lx = r.kind == Kind::LINE && !_settings.columns ? 10.0f : label_x();
         r.label->set_position({rtl ? inner - lx - lw : lx, 0.0f});
         r.label->set_size({lw, h});
         if (!r.value_item->is_visible()) continue;

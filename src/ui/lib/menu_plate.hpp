@@ -59,6 +59,9 @@ public:
         bool shaded = true;          // a full-screen VOID shade behind the plate
         int bottom_pad = 0;          // px of empty room at the bottom
         int row_lead = UiInk::LEAD;  // px above and below each row's text
+        // Labels and values in two columns: every line's label where the selectable rows'
+        // labels start, and the plate wide enough that every value stands clear of every label.
+        bool columns = false;
     };
 
     static constexpr int PAD = 2 * UiInk::INSET;      // 10 px, outer margin
@@ -155,6 +158,8 @@ private:
     void fit();
     void lay_out();
     void refit();
+    // Where a selectable row's label starts in its box, clear of the caret.
+    float label_x() const;
 
     Settings _settings;
     Arranger _arranger;

@@ -12,6 +12,7 @@ OptionsPlate::OptionsPlate() {
     set_heading("UI_SETTINGS");
     settings().plate_width = WIDTH;
     settings().label_zoom = LABEL_ZOOM;
+    settings().columns = true;
     add_slider("music", "UI_MUSIC", UiSettings::music_step(), UiSettings::STEPS);
     add_slider("sfx", "UI_SOUND", UiSettings::sfx_step(), UiSettings::STEPS);
     add_toggle("shake", "UI_SCREEN_SHAKE", UiSettings::shake_enabled());

@@ -8,7 +8,11 @@
 #include "engine/text/label.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/texture_rect.hpp"
 #include "src/ui/lib/menu_plate.hpp"
+#include "src/ui/lib/ui_icons.hpp"
+#include "src/ui/lib/ui_settings.hpp"
 #include "src/ui/lib/ui_text.hpp"
 #include "src/ui/results/results_menu.hpp"
 #include "ui/lib/ui_kit_fixture.hpp"
@@ -239,6 +243,94 @@ TEST_F(PauseMenuTest, OnADesktopVibrationIsALine) {
     options()->select(options()->find_row("shake"));
     options()->press("ui_down");
     EXPECT_EQ(options()->selected_id(), "locale");
+}
+
+TEST_F(PauseMenuTest, AVolumeBarEmptiesTowardTheKeyThatLowersIt) {
+    // Cell i of a pip bar starts at x = i * (cell + 1); its colour tells filled from empty.
+    const auto filled_cells = [](const MenuPlate::Row& row) {
+        const engine::Image& bar = static_cast<engine::TextureRect*>(row.value_item)->texture()->image();
+        engine::Image empty(1, 1);
+        empty.set_pixel(0, 0, UiInk::ASH_DEEP);
+        std::string cells;
+        for (int i = 0; i < row.max_value; ++i)
+            cells += bar.get_rgba8(i * (UiIcons::PIP_CELL.x + 1), 0) == empty.get_rgba8(0, 0) ? '.' : '#';
+        return cells;
+    };
+    struct Row {
+        const char* name;
+        const char* locale;
+        std::string after_three_lefts;
+    };
+    const Row rows[] = {
+        {"English fills from the left", "en", "#####..."},
+        {"Persian fills from the right: Left still lowers, toward the empty end", "fa", "...#####"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        UiI18n::set_locale(r.locale);
+        frame();
+        tap(Scancode::ESCAPE);
+        tap(Scancode::DOWN);  // settings
+        tap(Scancode::RETURN);
+        ASSERT_TRUE(menu()->is_showing_options());
+        ASSERT_EQ(options()->selected_id(), "music");
+        const MenuPlate::Row& music = options()->row(options()->find_row("music"));
+        ASSERT_EQ(music.value, 8);
+        EXPECT_EQ(filled_cells(music), "########");
+        for (int i = 0; i < 3; ++i) tap(Scancode::LEFT);
+        EXPECT_EQ(UiSettings::music_step(), 5);
+        EXPECT_EQ(filled_cells(music), r.after_three_lefts);
+        tap(Scancode::RIGHT);
+        EXPECT_EQ(UiSettings::music_step(), 6);
+        UiSettings::set_music_step(8);
+        menu()->resume();
+        tree().set_current_scene(nullptr);
+        tree().change_scene(MISSION);  // a new menu, built with the music back at 8
+        frame();
+    }
+    UiI18n::set_locale("en");
+}
+
+TEST_F(PauseMenuTest, TheSettingsRowsStandInTwoColumns) {
+    // The greyed vibration line among them: its label where the others start, its value clear
+    // of every label, in both languages.
+    for (const char* locale : {"en", "fa"}) {
+        SCOPED_TRACE(locale);
+        UiI18n::set_locale(locale);
+        frame();
+        tap(Scancode::ESCAPE);
+        tap(Scancode::DOWN);  // settings
+        tap(Scancode::RETURN);
+        ASSERT_TRUE(menu()->is_showing_options());
+        const bool rtl = std::string(locale) == "fa";
+        float label_edge = -1.0f;  // where every label starts (its right end in Persian)
+        float labels_from = 1e9f, labels_to = -1e9f, values_from = 1e9f, values_to = -1e9f;
+        for (int i = 0; i < options()->row_count(); ++i) {
+            const MenuPlate::Row& row = options()->row(i);
+            SCOPED_TRACE(row.text);
+            const float left = row.box->position().x + row.label->position().x;
+            const float right = left + UiText::width(row.label);
+            if (label_edge < 0.0f) label_edge = rtl ? right : left;
+            EXPECT_FLOAT_EQ(rtl ? right : left, label_edge);
+            labels_from = std::min(labels_from, left);
+            labels_to = std::max(labels_to, right);
+            if (!row.value_item->is_visible()) continue;
+            const float value_left = row.box->position().x + row.value_item->position().x;
+            const float value_w = row.kind == MenuPlate::Kind::SLIDER
+                ? row.value_item->size().x
+                : UiText::width(static_cast<engine::Label*>(row.value_item));
+            values_from = std::min(values_from, value_left);
+            values_to = std::max(values_to, value_left + value_w);
+            EXPECT_GE(value_left, row.box->position().x);
+            EXPECT_LE(value_left + value_w, row.box->position().x + row.box->size().x);
+        }
+        if (rtl)
+            EXPECT_LE(values_to, labels_from) << "every value left of every label";
+        else
+            EXPECT_GE(values_from, labels_to) << "every value right of every label";
+        menu()->resume();
+    }
+    UiI18n::set_locale("en");
 }
 
 TEST_F(PauseMenuTest, TheLanguageRowSwitchesAndMirrors) {
