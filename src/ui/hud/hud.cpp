@@ -230,7 +230,7 @@ void Hud::relayout() {
     place_top_centre();
     if (_banner->is_shown()) place_banner();
     _card_placed = false;
-    place_boss_card();
+    if (_boss_card->is_visible()) place_boss_card();
     _edges->layout(UiLayout::size(this));
 }
 
@@ -277,61 +277,86 @@ std::vector<engine::Rect2> Hud::top_band_taken(bool with_banner) const {
                              line->size() + Vector2{2 * LEAD, 2 * LEAD}});
     }
     if (with_banner) add(_banner, _banner->position());
+    // While the boss card has claimed its place the banner keeps clear of it.
+    else if (_card_claims_band)
+        add(_boss_card, _boss_card->position());
     return taken;
 }
 
 float Hud::free_top(Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit) const {
-    const std::optional<Vector2> spot = free_spot(size, taken, from, limit, false);
+    const std::optional<Vector2> spot = free_spot(size, taken, from, limit, Reach::CENTRE);
     return spot ? spot->y : -1.0f;
 }
 
 std::optional<Vector2> Hud::free_spot(Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit,
-                                      bool sideways) const {
+                                      Reach reach) const {
     const float centred = UiLayout::centred_x(this, size.x);
     const float right_most = UiLayout::size(this).x - size.x;
-    for (float y = from; y + size.y <= limit; y += 1.0f) {
-        // The centre first, then ever further to either side.
-        for (float shift = 0.0f; shift <= (sideways ? right_most : 0.0f); shift += 2.0f * LEAD) {
-            for (float x : {centred + shift, centred - shift}) {
-                if (x < 0.0f || x > right_most) continue;
-                const engine::Rect2 box{{x, y}, size};
-                bool clear = true;
-                for (const engine::Rect2& t : taken)
-                    if (box.intersects(t)) {
-                        clear = false;
-                        break;
-                    }
-                if (clear) return Vector2{x, y};
-                if (shift == 0.0f) break;
-            }
+    // Sideways, a box can only be nearer the centre than its best clear spot by touching a
+    // taken edge: the candidates are the centre and the whole pixels beside each rectangle.
+    std::vector<float> xs{centred};
+    if (reach != Reach::CENTRE)
+        for (const engine::Rect2& t : taken) {
+            xs.push_back(std::ceil(t.end().x));
+            xs.push_back(std::floor(t.position.x - size.x));
         }
-    }
+    std::sort(xs.begin(), xs.end(), [centred, reach](float a, float b) {
+        const float da = std::abs(a - centred), db = std::abs(b - centred);
+        if (reach == Reach::SIDES_IN) return da != db ? da > db : a < b;
+        return da != db ? da < db : a > b;
+    });
+    for (float y = from; y + size.y <= limit; y += 1.0f)
+        for (float x : xs) {
+            if (x < 0.0f || x > right_most) continue;
+            const engine::Rect2 box{{x, y}, size};
+            if (std::none_of(taken.begin(), taken.end(), [&](const engine::Rect2& t) { return box.intersects(t); }))
+                return Vector2{x, y};
+        }
     return std::nullopt;
 }
 
 void Hud::place_boss_card() {
     const Vector2 card = _boss_card->size();
-    const float h = UiLayout::size(this).y;
-    // The card may stand beside the warden plate when the middle of the band is taken.
-    std::vector<engine::Rect2> taken = top_band_taken(true);
+    const float limit = std::round(UiLayout::size(this).y * CARD_BAND);
     std::vector<engine::Rect2> actors;
     _figures.add_boxes(tree(), actors);
-    // Placed again when the plates change, or when the hero or the warden came under it.
+    auto with_actors = [&](std::vector<engine::Rect2> taken) {
+        taken.insert(taken.end(), actors.begin(), actors.end());
+        return taken;
+    };
+    // The card may stand beside the warden plate when the middle of the band is taken.
+    const std::vector<engine::Rect2> taken = with_actors(top_band_taken(true));
+    // Once placed it keeps its spot while nothing comes over it (a plate, the banner, the hero
+    // or the warden), so that it never chases the banner round the band.
     const engine::Rect2 now{_boss_card->position(), card};
-    const bool covers =
-        std::any_of(actors.begin(), actors.end(), [&](const engine::Rect2& a) { return a.intersects(now); });
-    if (taken == _card_taken && _card_placed && !covers) return;
-    _card_taken = taken;
+    const bool clear = now.end().y <= limit &&
+        std::none_of(taken.begin(), taken.end(), [&](const engine::Rect2& t) { return t.intersects(now); });
+    if (_card_placed && clear) return;
     _card_placed = true;
-    taken.insert(taken.end(), actors.begin(), actors.end());
-    if (const std::optional<Vector2> spot =
-            free_spot(card, taken, WardenPlate::WARDEN_Y, std::round(h * CARD_BAND), true)) {
-        _boss_card->set_position(*spot);
+    const bool claimed = _card_claims_band;
+    _card_claims_band = false;
+    // A card the banner already makes room for keeps that claim while it shows.
+    std::optional<Vector2> spot;
+    if (!claimed) spot = free_spot(card, taken, WardenPlate::WARDEN_Y, limit, Reach::CENTRE_OUT);
+    if (!spot) {
+        // The entrance banner leaves no room beside it (at 16:9 the plates, the banner and the
+        // warden's figure fill the band): the card takes its place clear of the plates and the
+        // figures for its short showing, as far to a side as it finds room so that the centred
+        // banner keeps the most, and the banner makes room around it while it can stay in its
+        // own band.
+        spot = free_spot(card, with_actors(top_band_taken(false)), WardenPlate::WARDEN_Y, limit, Reach::SIDES_IN);
+        _card_claims_band = spot.has_value();
+    }
+    if (!spot) {
+        // Not even the plates and the figures leave room: the card bows out rather than cover
+        // the warden.
+        _boss_card->bow_out();
+        if (claimed && _banner->is_shown()) place_banner();
         return;
     }
-    // No room left in the band (a long banner came at the warden's entrance): the card bows
-    // out rather than cover the warden.
-    _boss_card->bow_out();
+    _boss_card->set_position(*spot);
+    // The banner makes room (or, finding none in its band, sends the card off).
+    if ((claimed || _card_claims_band) && _banner->is_shown()) place_banner();
 }
 
 void Hud::place_banner() {
@@ -350,6 +375,14 @@ void Hud::place_banner() {
             _banner->set_position({UiLayout::centred_x(this, _banner->size().x), y});
             return;
         }
+    }
+    // No room beside a card that claimed its place: the card bows out and the banner has the
+    // band (a death banner over a busy entrance).
+    if (_card_claims_band) {
+        _card_claims_band = false;
+        _boss_card->bow_out();
+        place_banner();
+        return;
     }
     // No room: the full text under every plate of the band.
     _banner->fit(widest);
@@ -413,7 +446,11 @@ void Hud::_process(double delta) {
         _banner->fade_in();
     }
     // The band changes as plates come and go; the banner finds its place again.
+    if (_boss_card->is_visible()) {
+        place_boss_card();
+    } else if (_card_claims_band) {
+        _card_claims_band = false;  // the card has gone: the banner may have the band back
+    }
     if (_banner->is_shown() && top_band_taken(false) != _banner_taken) place_banner();
-    if (_boss_card->is_visible()) place_boss_card();
     _reticle->update(delta, _figures.hero(tree()));
 }

@@ -90,14 +90,18 @@ private:
     void place_banner();
     void place_boss_card();
     // The plates already standing in the top band, each grown by the lead: what a banner or
-    // the boss card must keep clear of.
+    // the boss card must keep clear of (the card's view `with_banner`; the banner's counts the
+    // card while the card has claimed its place).
     std::vector<engine::Rect2> top_band_taken(bool with_banner) const;
     // The highest top from `from` at which a centred box of `size` clears every rectangle and
     // ends above `limit`; -1 when there is none.
     float free_top(engine::Vector2 size, const std::vector<engine::Rect2>& taken, float from, float limit) const;
-    // The same, also trying places to either side of the centre when `sideways`.
+    // Where free_spot looks along each row: the centre only, from the centre out, or from the
+    // screen's sides in.
+    enum class Reach { CENTRE, CENTRE_OUT, SIDES_IN };
+    // The highest free place for a box of `size` (as free_top), its x chosen as `reach` says.
     std::optional<engine::Vector2> free_spot(engine::Vector2 size, const std::vector<engine::Rect2>& taken, float from,
-                                             float limit, bool sideways) const;
+                                             float limit, Reach reach) const;
 
     // Events that move more than one plate.
     void on_boss_spawned();
@@ -123,6 +127,6 @@ private:
     FigureWatch _figures;
 
     std::vector<engine::Rect2> _banner_taken;  // what stood in the band when the banner was placed
-    std::vector<engine::Rect2> _card_taken;    // and when the boss card was
     bool _card_placed = false;
+    bool _card_claims_band = false;  // the card took its spot without the banner, which keeps clear of it
 };
