@@ -87,6 +87,15 @@ Result<uint64_t> Files::size(const std::string& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
+Result<FileStamp> Files::stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Error(errno_text(errno));
+    if (!S_ISREG(st.st_mode)) return Error("not a regular file");
+    return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                     static_cast<uint64_t>(st.st_size),
+                     static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+}
+
 Result<std::string> Files::read_all(const std::string& path, uint64_t max_bytes) {
     if (int injected = g_read_fault_hook ? g_read_fault_hook(path) : 0)
         return Error(errno_text(injected)).with_os_error(injected);

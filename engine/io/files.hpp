@@ -21,6 +21,16 @@ struct DirEntry {
     bool operator==(const DirEntry&) const = default;
 };
 
+// What tells one regular file from another under the same name: a file rewritten or replaced
+// since a stamp was taken has another stamp (another inode, length or change time).
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t changed_ns = 0;  // the status change time, which no program can set back
+    bool operator==(const FileStamp&) const = default;
+};
+
 class Files {
 public:
     static bool exists(const std::string& path);
@@ -28,6 +38,8 @@ public:
     static bool is_dir(const std::string& path);
     // Length in bytes of a regular file.
     static Result<uint64_t> size(const std::string& path);
+    // The regular file's stamp; an error for anything else or a missing file.
+    static Result<FileStamp> stamp(const std::string& path);
 
     // The whole file, refused (without reading it) when it is longer than max_bytes (EFBIG).
     // Only a regular file is read: a folder under the name fails with EISDIR, a named pipe, a

@@ -12,8 +12,10 @@
 #include <thread>
 #include <type_traits>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
+#include "engine/crypto/sha256.hpp"
 
 namespace engine {
 
@@ -117,6 +119,8 @@ struct Transfer {
     HttpResponse response;
     bool too_large = false;
     bool file_failed = false;
+    std::shared_ptr<std::atomic<uint64_t>> received;
+    std::optional<Sha256> hash;  // with hash_body
     char errbuf[CURL_ERROR_SIZE] = {};
 
     static size_t on_body(char* data, size_t size, size_t count, void* user) {
@@ -135,7 +139,9 @@ struct Transfer {
         } else {
             t->response.body.append(data, n);
         }
+        if (t->hash) t->hash->update(std::string_view(data, n));
         t->response.body_bytes += n;
+        if (t->received) t->received->store(t->response.body_bytes, std::memory_order_relaxed);
         return n;
     }
 
@@ -158,6 +164,7 @@ struct HttpClient::Worker {
         HttpRequestId id;
         HttpRequest request;
         std::string ca_file;
+        std::shared_ptr<std::atomic<uint64_t>> received;
     };
 
     std::mutex mutex;
@@ -266,6 +273,8 @@ struct HttpClient::Worker {
         t->id = job.id;
         t->request = std::move(job.request);
         t->response.id = job.id;
+        t->received = std::move(job.received);
+        if (t->request.hash_body) t->hash.emplace();
         if (!t->request.to_file.empty()) {
             t->file = std::fopen(t->request.to_file.c_str(), "wb");
             if (!t->file) {
@@ -341,6 +350,7 @@ struct HttpClient::Worker {
         r.status = classify(t, result, tls_done_us > 0);
         if (r.status == HttpStatus::OK) {
             r.detail.clear();
+            if (t.hash) r.sha256 = Sha256::to_hex(t.hash->finish());
         } else if (r.status == HttpStatus::HTTP_ERROR) {
             r.detail = strfmt("HTTP %ld", r.code);
         } else if (r.status == HttpStatus::TOO_LARGE) {
@@ -398,6 +408,8 @@ HttpRequestId HttpClient::get(HttpRequest request, const Object* owner, Callback
     p.owner = owner ? owner->object_id() : 0;
     p.has_owner = owner != nullptr;
     p.on_done = std::move(on_done);
+    p.received = std::make_shared<std::atomic<uint64_t>>(0);
+    if (request.pace.any()) p.pace.emplace(request.pace, Clock::get().ticks_msec());
     if (request.url.rfind("https://", 0) != 0) {
         HttpResponse r;
         r.id = id;
@@ -406,7 +418,7 @@ HttpRequestId HttpClient::get(HttpRequest request, const Object* owner, Callback
         _refused.push_back(std::move(r));
         return id;
     }
-    worker().submit(Worker::Job{id, std::move(request), _ca_file});
+    worker().submit(Worker::Job{id, std::move(request), _ca_file, p.received});
     return id;
 }
 
@@ -418,7 +430,20 @@ bool HttpClient::cancel(HttpRequestId id) {
     return true;
 }
 
+void HttpClient::keep_pace() {
+    const uint64_t now = Clock::get().ticks_msec();
+    for (auto& [id, p] : _pending) {
+        if (!p.pace || p.cancelled) continue;
+        std::string why = p.pace->check(now, p.received->load(std::memory_order_relaxed));
+        if (why.empty()) continue;
+        p.pace_failure = std::move(why);
+        p.cancelled = true;
+        if (_worker) _worker->cancel(id);
+    }
+}
+
 size_t HttpClient::poll() {
+    keep_pace();
     std::vector<HttpResponse> finished = std::exchange(_refused, {});
     if (_worker)
         for (HttpResponse& r : _worker->take_done()) finished.push_back(std::move(r));
@@ -428,9 +453,12 @@ size_t HttpClient::poll() {
         if (it == _pending.end()) continue;
         Pending p = std::move(it->second);
         _pending.erase(it);  // before the listeners run: they may start new requests
-        if (p.cancelled && r.status != HttpStatus::CANCELLED) {
+        if (!p.pace_failure.empty()) {
+            // Stopped for falling behind its pace, whether or not it finished meanwhile.
+            r = HttpResponse{r.id, HttpStatus::TIMEOUT, 0, {}, {}, p.received->load(), p.pace_failure, {}};
+        } else if (p.cancelled && r.status != HttpStatus::CANCELLED) {
             // It finished before the worker saw the cancel; the caller asked for a cancel.
-            r = HttpResponse{r.id, HttpStatus::CANCELLED, 0, {}, {}, 0, {}};
+            r = HttpResponse{r.id, HttpStatus::CANCELLED, 0, {}, {}, 0, {}, {}};
         }
         ++delivered;
         if (p.on_done && (!p.has_owner || Object::is_alive(p.owner))) p.on_done(r);

@@ -10,9 +10,11 @@
 // (up to 5); the peer's certificate must verify against the CA bundle (the system's, or the
 // file set with set_ca_file); the body is cut off at max_body_bytes as it arrives, whether or
 // not the server announced a length. Failures come back as a status word, never an exception.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +23,7 @@
 
 #include "engine/core/object.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/net/transfer_pace.hpp"
 
 namespace engine {
 
@@ -56,6 +59,12 @@ struct HttpRequest {
     // starts) instead of memory. After a failure it may hold part of a body: the caller
     // removes it. It is closed before the response is delivered.
     std::string to_file;
+    // Held by poll() on the game's clock (engine::Clock): a request that falls short of these
+    // fails as TIMEOUT, its reason in the detail.
+    TransferPace::Bounds pace;
+    // When set, the worker feeds every body byte it keeps (in memory or in the file) to a
+    // SHA-256 as it arrives, so the game thread never reads the body again to hash it.
+    bool hash_body = false;
 };
 
 struct HttpResponse {
@@ -66,6 +75,7 @@ struct HttpResponse {
     std::string body;                                          // empty when streamed into a file
     uint64_t body_bytes = 0;                                   // bytes received (kept in memory or written to the file)
     std::string detail;                                        // a short human-readable reason for logs
+    std::string sha256;  // with hash_body, of a complete body ("ok"): lower-case hex; else ""
 
     bool ok() const { return status == HttpStatus::OK; }
     // The first header of that name (any case), or "".
@@ -110,7 +120,11 @@ private:
         bool has_owner = false;
         Callback on_done;
         bool cancelled = false;
+        std::shared_ptr<std::atomic<uint64_t>> received;  // body bytes so far, counted by the worker
+        std::optional<TransferPace> pace;
+        std::string pace_failure;  // why poll() stopped it, delivered as TIMEOUT
     };
+    void keep_pace();
 
     std::unique_ptr<Worker> _worker;
     std::unordered_map<HttpRequestId, Pending> _pending;

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/core/build_paths.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
@@ -221,6 +222,67 @@ TEST_F(HttpClientTest, StreamedDownloadEqualsTheSource) {
     req.to_file = dir.file("no/such/folder/download.tmp");
     got = fetch(req);
     EXPECT_EQ(got.status, HttpStatus::FILE_ERROR) << got.detail;
+}
+
+// The worker hashes the body as it keeps it, in memory or in a file; a body cut short has no digest.
+TEST_F(HttpClientTest, TheWorkerHashesTheBodyItKeeps) {
+    std::string source(2 * 1024 * 1024 + 77, '\0');
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>((i * 40503u) >> 7);
+    ASSERT_TRUE(engine::Files::write(dir.file("package.bin"), source));
+    HttpRequest req = request("/files/package.bin");
+    EXPECT_EQ(fetch(req).sha256, "") << "not asked for";
+    req.hash_body = true;
+    EXPECT_EQ(fetch(req).sha256, engine::Sha256::hex(source));
+    req.to_file = dir.file("download.tmp");
+    HttpResponse streamed = fetch(req);
+    EXPECT_EQ(streamed.sha256, engine::Sha256::hex(source));
+    EXPECT_TRUE(streamed.body.empty());
+    req.max_body_bytes = 1024 * 1024;
+    HttpResponse cut = fetch(req);
+    EXPECT_EQ(cut.status, HttpStatus::TOO_LARGE);
+    EXPECT_EQ(cut.sha256, "");
+}
+
+// A paced request is judged on the game's clock: a body that stops coming is cut one window
+// after it stopped, however long the network itself would wait.
+TEST_F(HttpClientTest, APacedRequestFallingBehindOnTheGameClockTimesOut) {
+    engine::FakeClock clock;
+    engine::ClockScope scope(&clock);
+    HttpRequest stalled = request("/stall");  // 10 bytes of 100, then nothing
+    stalled.timeout_s = 0.0;
+    stalled.pace = {5.0, 4.0, 0.0};  // 5 bytes a second over every 4 s
+    client.get(stalled);
+    uint64_t cut_at = 0;
+    for (int i = 0; i < 2000 && delivered.empty(); ++i) {
+        client.poll();
+        if (delivered.empty()) {
+            clock.advance_msec(250);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        cut_at = clock.ticks_msec();
+    }
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].status, HttpStatus::TIMEOUT);
+    EXPECT_NE(delivered[0].detail.find("under its least rate of 5 bytes a second"), std::string::npos)
+        << delivered[0].detail;
+    EXPECT_GE(cut_at, 4000u) << "not before a whole window";
+
+    // The whole-time limit cuts even a request that keeps moving.
+    delivered.clear();
+    HttpRequest limited = request("/stall");
+    limited.timeout_s = 0.0;
+    limited.pace = {0.0, 0.0, 3.0};
+    client.get(limited);
+    for (int i = 0; i < 2000 && delivered.empty(); ++i) {
+        client.poll();
+        if (delivered.empty()) {
+            clock.advance_msec(250);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].status, HttpStatus::TIMEOUT);
+    EXPECT_EQ(delivered[0].detail, "still under way after 3 s, its limit");
 }
 
 TEST_F(HttpClientTest, CancelDeliversCancelledOnce) {
