@@ -470,10 +470,22 @@ std::shared_ptr<LevelData> LevelLoader::read_bytes(const std::string& bytes, con
     return data;
 }
 
+bool LevelLoader::is_reserved_id(std::string_view id) {
+    return id.starts_with("_") || std::find(RESERVED_IDS.begin(), RESERVED_IDS.end(), id) != RESERVED_IDS.end();
+}
+
 std::shared_ptr<const LevelData> LevelLoader::load_level(const std::string& id) {
     if (!engine::Paths::is_safe_id(id)) {
         Log::error(
             strfmt("LevelLoader: '%s' is not a level id (1 to 64 of a-z, 0-9, _ and -) — refusing to load it", id));
+        g_current = nullptr;
+        return nullptr;
+    }
+    if (is_reserved_id(id)) {
+        Log::error(
+            strfmt("LevelLoader: '%s' names a file of the levels folder that is not a level — refusing to "
+                   "load it",
+                   id));
         g_current = nullptr;
         return nullptr;
     }

@@ -26,13 +26,20 @@ public:
     static constexpr size_t MAX_COLUMN_TRIGGERS = 128;
     static constexpr int MAX_PLATFORM_TILES = 64;
     static constexpr std::array<std::string_view, 3> VALID_TRIGGER_MODES = {"walk_under", "stood_on", "scripted"};
+    // Names of files in the levels folders that are not levels: the campaign graph and the
+    // manifest; names beginning with "_" are the updater's own files there (its ledger).
+    static constexpr std::array<std::string_view, 2> RESERVED_IDS = {"campaign", "manifest"};
 
     // "levels" under the per-user folder and under the packaged data folder.
     static std::string levels_dir_user();
     static std::string levels_dir_res();
 
+    // An id no level may have, though it is a safe id: RESERVED_IDS and every id beginning with "_".
+    static bool is_reserved_id(std::string_view id);
+
     // Chooses the copy, reads and tests it; `current` becomes the result (null on failure).
-    // An id that is not a safe id (1 to 64 of a-z, 0-9, "_", "-") is refused before any path is made.
+    // An id that is not a safe id (1 to 64 of a-z, 0-9, "_", "-"), or a reserved one, is refused
+    // before any path is made.
     static std::shared_ptr<const LevelData> load_level(const std::string& id);
     // True when the packaged version and the installed version are both above 0 and the
     // packaged one is the greater.

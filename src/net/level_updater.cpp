@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
@@ -92,7 +93,7 @@ std::optional<JsonValue> ledger_from_kept_manifest(const engine::PublicKey& key)
         for (const JsonValue& e : *levels) {
             auto id = Json::get_string(e, "id");
             auto version = Json::get_whole(e, "version");
-            if (id && Paths::is_safe_id(*id) && version && *version > 0 &&
+            if (id && Paths::is_safe_id(*id) && !LevelLoader::is_reserved_id(*id) && version && *version > 0 &&
                 Files::is_file(Paths::join(dir, *id + ".json")))
                 ledger["levels"][*id] = *version;
         }
@@ -206,10 +207,27 @@ void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
                     doc.error()));
         return finish();
     }
-    if (!doc->is_object() || doc->empty()) return finish();
+    // A signed manifest that offers nothing readable is no "up to date": it may be an old or a
+    // broken one standing in for the real one.
+    if (!doc->is_object() || doc->empty()) {
+        fail("LevelUpdater: manifest is not a JSON object with entries — discarding manifest.");
+        return finish();
+    }
     if (Json::get_whole(*doc, "manifest_version").value_or(0) != MANIFEST_VERSION) {
         fail("LevelUpdater: unsupported manifest version; discarding manifest.");
         return finish();
+    }
+    switch (SignedManifest::expiry(*doc, engine::Clock::get().unix_time())) {
+        case SignedManifest::Expiry::NONE:
+        case SignedManifest::Expiry::VALID:
+            break;
+        case SignedManifest::Expiry::UNREADABLE:
+            fail("LevelUpdater: manifest \"expires\" is not a UTC time (YYYY-MM-DDTHH:MM:SSZ) — discarding manifest.");
+            return finish();
+        case SignedManifest::Expiry::EXPIRED:
+            fail(strfmt("LevelUpdater: manifest expired at %s — a stale or replayed manifest; discarding it.",
+                        SignedManifest::expires_text(*doc)));
+            return finish();
     }
     _run->ledger = read_ledger();
     // A lost or damaged ledger must not open the door to an older release: the installed
@@ -217,18 +235,77 @@ void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
     if (!ledger_is_readable())
         if (auto kept = ledger_from_kept_manifest(*_key)) _run->ledger = std::move(*kept);
 
+    size_t offered = 0;  // entries, the campaign's included
+    size_t refused = 0;  // of them, malformed or under a reserved id
     if (auto it = doc->find("levels"); it != doc->end()) {
-        if (!it->is_array()) return finish();
+        if (!it->is_array()) {
+            fail("LevelUpdater: manifest \"levels\" is not a list — discarding manifest.");
+            return finish();
+        }
         for (const JsonValue& e : *it) {
+            ++offered;
             auto id = Json::get_string(e, "id");
             auto hash = Json::get_string(e, "hash");
             auto version = Json::get_whole(e, "version");
-            if (!id || !Paths::is_safe_id(*id) || !hash || !Sha256::is_hex_digest(*hash) || !version || *version <= 0)
+            if (!id || !Paths::is_safe_id(*id) || !hash || !Sha256::is_hex_digest(*hash) || !version || *version <= 0) {
+                ++refused;
                 continue;
+            }
+            // Files of the levels folder that are not levels (the graph, the ledger) are never
+            // written through a level's path.
+            if (LevelLoader::is_reserved_id(*id)) {
+                Log::error(
+                    strfmt("LevelUpdater: refusing level '%s' — the id names a file of the levels folder that "
+                           "is not a level.",
+                           *id));
+                _run->rejected.push_back(*id);
+                ++refused;
+                continue;
+            }
             _run->levels.push_back({*id, ascii_lower(*hash), *version});
         }
     }
-    if (const JsonValue* campaign = Json::get_object(*doc, "campaign")) _run->campaign = *campaign;
+    if (auto it = doc->find("campaign"); it != doc->end()) {
+        ++offered;
+        const auto version = Json::get_whole(*it, "version");
+        const auto hash = Json::get_string(*it, "hash");
+        if (it->is_object() && version && *version > 0 && hash && Sha256::is_hex_digest(*hash))
+            _run->campaign = *it;
+        else
+            ++refused;
+    }
+    if (offered > 0 && refused == offered) {
+        fail(strfmt("LevelUpdater: every entry of the manifest (%zu) is malformed or refused — discarding manifest.",
+                    offered));
+        return finish();
+    }
+    if (refused > 0)
+        Log::warn(strfmt("LevelUpdater: %zu of the manifest's %zu entries are malformed or refused and skipped.",
+                         refused, offered));
+
+    // An entry older than what is installed means the whole manifest is older than the one that
+    // installed it: a stale or replayed manifest, of which nothing is taken.
+    for (const LevelEntry& entry : _run->levels) {
+        const int64_t have = ledger_version(_run->ledger["levels"], entry.id);
+        if (entry.version < have) {
+            fail(
+                strfmt("LevelUpdater: the manifest offers level '%s' version %lld, older than the installed %lld — "
+                       "a stale or replayed manifest; nothing is installed from it.",
+                       entry.id, static_cast<long long>(entry.version), static_cast<long long>(have)));
+            return finish();
+        }
+    }
+    if (_run->campaign) {
+        const int64_t version = Json::get_whole(*_run->campaign, "version").value_or(0);
+        const int64_t have = ledger_version(_run->ledger, "campaign");
+        if (version < have) {
+            fail(
+                strfmt("LevelUpdater: the manifest offers campaign graph version %lld, older than the installed "
+                       "%lld — a stale or replayed manifest; nothing is installed from it.",
+                       static_cast<long long>(version), static_cast<long long>(have)));
+            return finish();
+        }
+    }
     next_level();
 }
 
@@ -247,6 +324,7 @@ void LevelUpdater::next_level() {
         }
         engine::HttpRequest request =
             SignedManifest::make_request(_base_url + entry.id + ".json", MAX_LEVEL_BYTES, _request_timeout);
+        request.hash_body = true;
         _http->get(std::move(request), this, [this](const engine::HttpResponse& r) { on_level(r); });
         return;
     }
@@ -260,7 +338,7 @@ void LevelUpdater::on_level(const engine::HttpResponse& response) {
         Log::error(strfmt("LevelUpdater: could not download level '%s' (%s) — keeping the installed copy.", entry.id,
                           SignedManifest::empty_cause(response)));
         run.rejected.push_back(entry.id);
-    } else if (Sha256::hex(response.body) != entry.hash) {
+    } else if (response.sha256 != entry.hash) {
         Log::error(strfmt("LevelUpdater: hash mismatch for level '%s' — discarding download.", entry.id));
         run.rejected.push_back(entry.id);
     } else if (!mount(entry.id + ".json", response.body)) {
@@ -295,6 +373,7 @@ void LevelUpdater::check_campaign() {
 
     engine::HttpRequest request =
         SignedManifest::make_request(_base_url + CAMPAIGN_FILE, MAX_LEVEL_BYTES, _request_timeout);
+    request.hash_body = true;
     _http->get(std::move(request), this, [this](const engine::HttpResponse& r) { on_campaign(r); });
 }
 
@@ -306,7 +385,7 @@ void LevelUpdater::on_campaign(const engine::HttpResponse& response) {
         run.rejected.push_back(CAMPAIGN_ID);
         return finish();
     }
-    if (Sha256::hex(response.body) != run.campaign_hash) {
+    if (response.sha256 != run.campaign_hash) {
         Log::error("LevelUpdater: hash mismatch for the campaign graph — discarding download.");
         run.rejected.push_back(CAMPAIGN_ID);
         return finish();

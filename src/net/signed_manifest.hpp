@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/crypto/public_key.hpp"
+#include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
 
 // ASCII lower case: hex digests and ids in a manifest compare without regard to case.
@@ -61,4 +64,15 @@ public:
     static engine::HttpRequest make_request(std::string url, uint64_t max_body_bytes, double timeout_s);
 
     static bool is_https(const std::string& url) { return url.rfind("https://", 0) == 0; }
+
+    // A signed manifest may say until when it holds: "expires", a UTC time written
+    // "YYYY-MM-DDTHH:MM:SSZ", so that a server cannot keep players on old metadata for ever.
+    // A manifest without the key (every one signed before it existed) never expires.
+    enum class Expiry { NONE, VALID, EXPIRED, UNREADABLE };
+    static constexpr const char* EXPIRES_KEY = "expires";
+    static Expiry expiry(const engine::JsonValue& manifest, int64_t now_unix);
+    // The UTC time as seconds since 1970, or nothing when it is not written in that one form.
+    static std::optional<int64_t> read_utc_time(std::string_view text);
+    // The manifest's "expires" text ("" when absent or not text), for log lines.
+    static std::string expires_text(const engine::JsonValue& manifest);
 };

@@ -342,6 +342,17 @@ TEST(LevelLoader, NothingToLoadClearsCurrentAndUnsafeIdsAreRefused) {
         EXPECT_FALSE(LevelLoader::load_level(bad));
         EXPECT_EQ(l.count_containing("is not a level id"), 1u);
     }
+    // Safe ids that name the levels folder's other files: never read as a level, even when a
+    // file of that name stands in either folder in a level's shape.
+    for (const char* reserved : {"campaign", "manifest", "_installed", "_x"}) {
+        SCOPED_TRACE(reserved);
+        f.put(f.user(std::string(reserved) + ".json"), text_of(tiny(reserved)));
+        f.put(f.packaged(std::string(reserved) + ".json"), text_of(tiny(reserved)));
+        LogCapture l;
+        EXPECT_FALSE(LevelLoader::load_level(reserved));
+        EXPECT_EQ(l.count_containing("names a file of the levels folder that is not a level"), 1u);
+        EXPECT_EQ(LevelLoader::current(), nullptr);
+    }
 }
 
 TEST(LevelLoader, OutsideValuesAreKeptInsideTheLevel) {

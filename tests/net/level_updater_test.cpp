@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/crypto/sha256.hpp"
@@ -98,6 +99,15 @@ protected:
         ASSERT_TRUE(signer.sign(served.file("manifest.json"), served.file("manifest.json.sig")));
     }
     void check() { check_at(server->url("/files/")); }
+    // A check that installs ridge v5 and a v5 graph naming it.
+    void install_ridge_v5() {
+        JsonValue manifest = empty_manifest();
+        offer_level(manifest, "ridge", 5, level_bytes("ridge", 5));
+        offer_campaign(manifest, 5, campaign_bytes("oldroad", "ridge"));
+        publish(manifest);
+        check();
+        ASSERT_EQ(mounted, (Ids{"ridge", "campaign"}));
+    }
     void check_at(const std::string& base) {
         events.clear();
         mounted = {"unset"};
@@ -189,7 +199,6 @@ TEST_F(LevelUpdaterTest, VersionsDecideWhatIsFetchedAgain) {
     ASSERT_TRUE(Files::write(ledger_path(), flat));
 
     JsonValue manifest = empty_manifest();
-    offer_level(manifest, "newer", 4, level_bytes("newer", 4));      // older than installed: never
     offer_level(manifest, "intact", 2, level_bytes("intact", 2));    // same version, intact: skipped
     offer_level(manifest, "altered", 2, level_bytes("altered", 2));  // same version, damaged: again
     offer_level(manifest, "deleted", 2, level_bytes("deleted", 2));  // same version, gone: again
@@ -233,7 +242,8 @@ TEST_F(LevelUpdaterTest, RefusedDownloadsNeverReplaceTheInstalledCopy) {
     // One line for each refused file, naming why.
     EXPECT_EQ(
         log.texts(),
-        (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
+        (Ids{"LevelUpdater: 5 of the manifest's 8 entries are malformed or refused and skipped.",
+             "LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
              "LevelUpdater: could not download level 'absent' (http_error: HTTP 404) — keeping the installed copy.",
              "LevelUpdater: could not download level 'huge' (too_large: body larger than 8388608 bytes) — keeping "
              "the installed copy."}));
@@ -278,7 +288,12 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
          {"LevelUpdater: manifest JSON did not parse despite a valid signature (line 1, column 13 (byte 12): "
           "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal) — treating "
           "as corrupt."}},
-        {"signed empty object", [&] { publish_bytes("{}"); }, {}},
+        {"signed empty object",
+         [&] { publish_bytes("{}"); },
+         {"LevelUpdater: manifest is not a JSON object with entries — discarding manifest."}},
+        {"signed array",
+         [&] { publish_bytes("[1]"); },
+         {"LevelUpdater: manifest is not a JSON object with entries — discarding manifest."}},
         {"manifest version 2",
          [&] {
              JsonValue v2 = good;
@@ -293,7 +308,7 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
              offer_campaign(odd, 1, campaign_bytes("oldroad"));
              publish(odd);
          },
-         {}},
+         {"LevelUpdater: manifest \"levels\" is not a list — discarding manifest."}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -303,8 +318,9 @@ TEST_F(LevelUpdaterTest, AnUntrustedOrUnreadableManifestEndsTheCheck) {
         EXPECT_EQ(mounted, Ids{});
         EXPECT_EQ(rejected, Ids{});
         EXPECT_EQ(log.texts(), r.log);
-        // What the title is told: the logged cause, or nothing for a manifest with nothing in it.
-        EXPECT_EQ(updater.last_failure(), r.log.empty() ? std::string() : r.log.front());
+        // What the title is told: the logged cause.
+        EXPECT_EQ(updater.last_failure(), r.log.front());
+        EXPECT_EQ(told(), TitleScreen::UpdateState::FAILED);
         EXPECT_FALSE(Files::exists(user.file("levels")));
     }
 
@@ -362,12 +378,12 @@ TEST_F(LevelUpdaterTest, CampaignGraphMustMatchValidateAndNameExistingLevels) {
     EXPECT_EQ(mounted, Ids{"campaign"});
     EXPECT_EQ(read(ledger_path()), R"({"campaign":2,"levels":{},"schema":2})");
 
-    // An older graph than the installed one is passed over without a report.
+    // An older graph than the installed one is never installed; the manifest that offers it is
+    // stale (see StaleOrReplayedManifestsAreAFailure).
     offer_campaign(manifest, 1, campaign_bytes("oldroad", "oldroad"));
     publish(manifest);
     check();
     EXPECT_EQ(mounted, Ids{});
-    EXPECT_EQ(rejected, Ids{});
     EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad"));
 }
 
@@ -561,12 +577,7 @@ TEST_F(LevelUpdaterTest, HostileAnswersInstallNothingAndShowAsAFailure) {
 // An older release replayed by a server in the middle never replaces a newer installed one, with
 // its ledger or without: the signed manifest of the installing check is kept beside the ledger.
 TEST_F(LevelUpdaterTest, AnOlderSignedManifestNeverRollsTheInstalledFilesBack) {
-    JsonValue v5 = empty_manifest();
-    offer_level(v5, "ridge", 5, level_bytes("ridge", 5));
-    offer_campaign(v5, 5, campaign_bytes("oldroad", "ridge"));
-    publish(v5);
-    check();
-    ASSERT_EQ(mounted, (Ids{"ridge", "campaign"}));
+    ASSERT_NO_FATAL_FAILURE(install_ridge_v5());
     const std::string old_manifest_bytes = [&] {
         JsonValue v3 = empty_manifest();
         offer_level(v3, "ridge", 3, level_bytes("ridge", 3));
@@ -593,7 +604,10 @@ TEST_F(LevelUpdaterTest, AnOlderSignedManifestNeverRollsTheInstalledFilesBack) {
         EXPECT_EQ(rejected, Ids{});
         EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 5));
         EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad", "ridge"));
-        EXPECT_EQ(told(), TitleScreen::UpdateState::CURRENT);
+        EXPECT_EQ(told(), TitleScreen::UpdateState::FAILED) << "a replay is no \"up to date\"";
+        EXPECT_EQ(log.texts(engine::LogLevel::ERROR),
+                  Ids{"LevelUpdater: the manifest offers level 'ridge' version 3, older than the installed 5 — a stale "
+                      "or replayed manifest; nothing is installed from it."});
         EXPECT_EQ(LevelLoader::installed_version("ridge"), 5) << "the loader knows the installed version too";
     }
 
@@ -632,4 +646,121 @@ TEST_F(LevelUpdaterTest, ADownloadedGraphOlderThanThePackagedOneIsNotUsed) {
     CampaignData::invalidate_cache();
     EXPECT_EQ(CampaignData::node_ids(), Ids{"shipped"}) << "the kept manifest still knows the download's version";
     CampaignData::invalidate_cache();
+}
+
+// A signed manifest that is stale, replayed, expired or has nothing acceptable in it ends the
+// check as a failure: one error line, nothing installed, the title says the update failed.
+TEST_F(LevelUpdaterTest, StaleOrReplayedManifestsAreAFailure) {
+    engine::FakeClock clock;
+    clock.set_unix_time(1'767'225'600);  // 2026-01-01T00:00:00Z
+    engine::ClockScope clock_scope(&clock);
+    ASSERT_NO_FATAL_FAILURE(install_ridge_v5());
+    const std::string ledger = read(ledger_path());
+    const Ids files = user_level_files();
+
+    const std::string fresh = level_bytes("fresh", 1);
+    const auto with_fresh = [&](JsonValue& m) { offer_level(m, "fresh", 1, fresh); };
+    struct Row {
+        const char* name;
+        std::function<void(JsonValue&)> offer;
+        Ids log;  // the start of each error line, in order
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"a level older than the installed one",
+         [&](JsonValue& m) { with_fresh(m); offer_level(m, "ridge", 3, level_bytes("ridge", 3)); },
+         {"LevelUpdater: the manifest offers level 'ridge' version 3, older than the installed 5"}},
+        {"a graph older than the installed one",
+         [&](JsonValue& m) { with_fresh(m); offer_campaign(m, 4, campaign_bytes("oldroad")); },
+         {"LevelUpdater: the manifest offers campaign graph version 4, older than the installed 5"}},
+        {"expired",
+         [&](JsonValue& m) { with_fresh(m); m["expires"] = "2025-12-31T23:59:59Z"; },
+         {"LevelUpdater: manifest expired at 2025-12-31T23:59:59Z — a stale or replayed manifest"}},
+        {"expiring this very second",
+         [&](JsonValue& m) { with_fresh(m); m["expires"] = "2026-01-01T00:00:00Z"; },
+         {"LevelUpdater: manifest expired at 2026-01-01T00:00:00Z"}},
+        {"an expiry that is no time", [&](JsonValue& m) { with_fresh(m); m["expires"] = "2026-02-30T00:00:00Z"; },
+         {"LevelUpdater: manifest \"expires\" is not a UTC time"}},
+        {"an expiry that is a number", [&](JsonValue& m) { with_fresh(m); m["expires"] = 1'900'000'000; },
+         {"LevelUpdater: manifest \"expires\" is not a UTC time"}},
+        {"every entry malformed",
+         [&](JsonValue& m) {
+             for (const char* id : {"../evil", "..", "a/b", "/abs", "UP", "x.y", "%2e%2e", "", "a\\b"})
+                 m["levels"].push_back({{"id", id}, {"hash", Sha256::hex(fresh)}, {"version", 1}});
+             m["campaign"] = {{"version", 6}, {"hash", "short"}};
+         },
+         {"LevelUpdater: every entry of the manifest (10) is malformed or refused — discarding manifest."}},
+        {"levels not a list", [&](JsonValue& m) { m["levels"] = "fresh"; },
+         {"LevelUpdater: manifest \"levels\" is not a list — discarding manifest."}},
+        {"only reserved ids",
+         [&](JsonValue& m) {
+             for (const char* id : {"campaign", "manifest", "_installed", "_installed-manifest"})
+                 offer_level(m, id, 9, campaign_bytes("nowhere"));
+         },
+         {"LevelUpdater: refusing level 'campaign' — the id names a file of the levels folder that is not a level.",
+          "LevelUpdater: refusing level 'manifest'", "LevelUpdater: refusing level '_installed'",
+          "LevelUpdater: refusing level '_installed-manifest'",
+          "LevelUpdater: every entry of the manifest (4) is malformed or refused"}},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        JsonValue manifest = empty_manifest();
+        r.offer(manifest);
+        publish(manifest);
+        engine::LogCapture log;
+        check();
+        EXPECT_EQ(mounted, Ids{});
+        const Ids errors = log.texts(engine::LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), r.log.size()) << testing::PrintToString(errors);
+        for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(r.log[i], 0), 0u) << errors[i];
+        EXPECT_EQ(updater.last_failure(), errors.back());
+        EXPECT_EQ(told(), TitleScreen::UpdateState::FAILED);
+        EXPECT_EQ(user_level_files(), files) << "nothing was installed";
+        EXPECT_EQ(read(ledger_path()), ledger);
+        EXPECT_EQ(installed("ridge.json"), level_bytes("ridge", 5));
+        EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad", "ridge"));
+    }
+
+    // A manifest signed to hold until later is taken; the same bytes are refused once that time
+    // is past. (The release tool writes the time into the manifest as it signs it.)
+    JsonValue holding = empty_manifest();
+    with_fresh(holding);
+    serve("manifest.json", engine::Json::write_pretty(holding));
+    ASSERT_TRUE(signer.sign(served.file("manifest.json"), served.file("manifest.json.sig"), "2026-01-02T00:00:00Z"));
+    ASSERT_NE(read(served.file("manifest.json")).find(R"("expires": "2026-01-02T00:00:00Z")"), std::string::npos);
+    check();
+    EXPECT_EQ(mounted, Ids{"fresh"});
+    EXPECT_EQ(told(), TitleScreen::UpdateState::CONTENT);
+    ASSERT_TRUE(Files::remove(user.file("levels/fresh.json")));  // so the same manifest would install it again
+    clock.set_unix_time(1'767'312'000);                          // 2026-01-02T00:00:00Z
+    check();
+    EXPECT_EQ(mounted, Ids{});
+    EXPECT_EQ(told(), TitleScreen::UpdateState::FAILED);
+    EXPECT_FALSE(Files::exists(user.file("levels/fresh.json")));
+}
+
+// A reserved id beside good entries is refused with its line and never becomes a file; the
+// graph is only ever replaced through its own entry and checks.
+TEST_F(LevelUpdaterTest, AReservedIdNeverReplacesTheGraphOrTheLedger) {
+    JsonValue manifest = empty_manifest();
+    offer_campaign(manifest, 2, campaign_bytes("oldroad"));
+    publish(manifest);
+    check();
+    ASSERT_EQ(mounted, Ids{"campaign"});
+
+    manifest = empty_manifest();
+    offer_level(manifest, "fresh", 1, level_bytes("fresh", 1));
+    offer_level(manifest, "campaign", 7, campaign_bytes("nowhere"));
+    offer_level(manifest, "_installed", 7, R"({"schema":2,"levels":{"ridge":99},"campaign":99})");
+    publish(manifest);
+    engine::LogCapture log;
+    check();
+    EXPECT_EQ(mounted, Ids{"fresh"});
+    EXPECT_EQ(rejected, (Ids{"campaign", "_installed"}));
+    EXPECT_EQ(log.count_containing("LevelUpdater: refusing level 'campaign'"), 1u);
+    EXPECT_EQ(log.count_containing("LevelUpdater: refusing level '_installed'"), 1u);
+    EXPECT_EQ(installed("campaign.json"), campaign_bytes("oldroad"));
+    EXPECT_EQ(read(ledger_path()), R"({"campaign":2,"levels":{"fresh":1},"schema":2})");
+    EXPECT_EQ(told(), TitleScreen::UpdateState::CONTENT);
 }

@@ -14,9 +14,11 @@ public:
     ReleaseSigner() { _ok = run("keygen " + _keys.file("release.pem") + " " + public_key_path()); }
     bool ok() const { return _ok; }
     std::string public_key_path() const { return _keys.file("release_pub.pem"); }
-    // Signs `file` into `signature` (an Ed25519 signature over the SHA-256 of its bytes).
-    bool sign(const std::string& file, const std::string& signature) const {
-        return run("sign " + _keys.file("release.pem") + " " + file + " " + signature);
+    // Signs `file` into `signature` (an Ed25519 signature over the SHA-256 of its bytes); with
+    // `expires` (a UTC time), the tool first sets the manifest's "expires" to it.
+    bool sign(const std::string& file, const std::string& signature, const std::string& expires = "") const {
+        const std::string option = expires.empty() ? "" : "--expires " + expires + " ";
+        return run("sign " + option + _keys.file("release.pem") + " " + file + " " + signature);
     }
 
 private:

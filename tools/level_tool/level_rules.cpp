@@ -90,7 +90,7 @@ private:
         if (_id.empty()) return fault(line, "the level has no \"level\" id");
         if (!engine::Paths::is_safe_id(_id))
             return fault(line, in_quotes(_id) + " is not an id the game loads: 1 to 64 of a-z, 0-9, \"_\" and \"-\"");
-        if (LevelRules::is_reserved(_id))
+        if (LevelLoader::is_reserved_id(_id))
             fault(line,
                   in_quotes(_id) + " names a file of the levels folder that is not a level (\"campaign\", " +
                       "\"manifest\", and every name beginning with \"_\", the updater's)");
@@ -343,10 +343,6 @@ private:
 };
 
 }  // namespace
-
-bool LevelRules::is_reserved(std::string_view id) {
-    return id.starts_with("_") || std::find(RESERVED_IDS.begin(), RESERVED_IDS.end(), id) != RESERVED_IDS.end();
-}
 
 std::vector<LevelFault> LevelRules::check(const json& level, const SourceLines& lines, const LevelReferences& refs) {
     return Checker(level, lines, refs).run();

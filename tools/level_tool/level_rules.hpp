@@ -8,8 +8,6 @@
 // no actor is tuned by, a name key missing from a catalogue). Each fault names the line of the
 // source that wrote what it is about; a level made in code has no lines (0). Last, the game's
 // own loader reads the file, and any error line it writes is a fault too.
-#include <array>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,12 +18,8 @@ class LevelReferences;
 
 class LevelRules {
 public:
-    // Names of files in the levels folder that are not levels: the campaign graph and the
-    // manifest; ids beginning with "_" are the updater's own files there.
-    static constexpr std::array<std::string_view, 2> RESERVED_IDS = {"campaign", "manifest"};
     static constexpr int SHRINE_MARGIN = 2;  // columns the "Y" stands inside its span at least
 
-    static bool is_reserved(std::string_view id);
     static std::vector<LevelFault> check(const nlohmann::json& level, const SourceLines& lines,
                                          const LevelReferences& refs);
 };

@@ -17,6 +17,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/io/paths.hpp"
+#include "src/levels/level_loader.hpp"
 #include "tools/level_tool/level_batch.hpp"
 #include "tools/level_tool/level_picture.hpp"
 #include "tools/level_tool/level_references.hpp"
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     JsonValue manifest = {{"manifest_version", 1}, {"levels", JsonValue::array()}};
     for (const LevelBatch::Level& level : batch.levels()) {
         // The batch let only plain ids through; a path is never made from anything else.
-        if (!engine::Paths::is_safe_id(level.id) || LevelRules::is_reserved(level.id)) return 1;
+        if (!engine::Paths::is_safe_id(level.id) || LevelLoader::is_reserved_id(level.id)) return 1;
         if (!write("levels/" + level.id + ".json", level.text)) return 1;
         manifest["levels"].push_back(
             {{"id", level.id}, {"version", known_version(old, level.id)}, {"hash", engine::Sha256::hex(level.text)}});
