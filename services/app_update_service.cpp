@@ -14,6 +14,10 @@ void AppUpdateService::download_available() {
     if (AppUpdateClient* c = client()) c->download_available();
 }
 
+void AppUpdateService::cancel_download() {
+    if (AppUpdateClient* c = client()) c->cancel_download();
+}
+
 UpdateResult AppUpdateService::request_android_install() {
     if (AppUpdateClient* c = client()) return c->request_android_install();
     return UpdateResult::failure(UpdateStatus::SERVICE_UNAVAILABLE);

@@ -23,6 +23,8 @@ public:
     // arrive with the client's events); nothing happens without a client.
     void check_now(const std::string& manifest_url = "");
     void download_available();
+    // Stops the client's package download under way, if any.
+    void cancel_download();
     // The client's hand-off result, or "service_unavailable" without a client.
     UpdateResult request_android_install();
 

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
@@ -144,20 +146,40 @@ std::string AppUpdateClient::sha256_file(const std::string& path) {
 
 UpdateResult AppUpdateClient::parse_manifest(std::string_view bytes, const std::string& platform_name,
                                              const std::string& current_version) {
+    using engine::strfmt;
     auto doc = Json::parse(bytes, {MAX_MANIFEST_BYTES, 64});
-    if (!doc || !doc->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    if (!doc) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST, "the manifest is not JSON: " + doc.error());
+    if (!doc->is_object())
+        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST, "the manifest is not a JSON object");
     if (Json::get_whole(*doc, "schema").value_or(0) != MANIFEST_SCHEMA)
-        return UpdateResult::failure(UpdateStatus::UNSUPPORTED_MANIFEST);
+        return UpdateResult::failure(UpdateStatus::UNSUPPORTED_MANIFEST, "the manifest's schema is not 1");
+    switch (SignedManifest::expiry(*doc, engine::Clock::get().unix_time())) {
+        case SignedManifest::Expiry::NONE:
+        case SignedManifest::Expiry::VALID:
+            break;
+        case SignedManifest::Expiry::UNREADABLE:
+            return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST,
+                                         "the manifest's \"expires\" is not a UTC time (YYYY-MM-DDTHH:MM:SSZ)");
+        case SignedManifest::Expiry::EXPIRED:
+            return UpdateResult::failure(UpdateStatus::MANIFEST_EXPIRED,
+                                         strfmt("the manifest expired at %s — a stale or replayed manifest",
+                                                SignedManifest::expires_text(*doc)));
+    }
     const std::string key = platform_key(platform_name);
-    if (key.empty()) return UpdateResult::failure(UpdateStatus::UNSUPPORTED_PLATFORM);
+    if (key.empty())
+        return UpdateResult::failure(UpdateStatus::UNSUPPORTED_PLATFORM,
+                                     strfmt("no releases are made for the platform '%s'", platform_name));
 
     const JsonValue empty = JsonValue::object();
     const JsonValue* releases = &empty;
     if (auto it = doc->find("releases"); it != doc->end()) releases = &*it;
-    if (!releases->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    if (!releases->is_object())
+        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST, "the manifest's \"releases\" is not an object");
     const JsonValue* entry = &empty;
     if (auto it = releases->find(key); it != releases->end()) entry = &*it;
-    if (!entry->is_object()) return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    if (!entry->is_object())
+        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST,
+                                     strfmt("the manifest's release for '%s' is not an object", key));
 
     ReleaseRecord release;
     release.version = text_or_empty(*entry, "version");
@@ -167,19 +189,52 @@ UpdateResult AppUpdateClient::parse_manifest(std::string_view bytes, const std::
     release.notes = text_or_empty(*entry, "notes");
     const bool android = key == "android";
     if (android) release.certificate_sha256 = normalise_fingerprint(text_or_empty(*entry, "certificate_sha256"));
-    if (!read_version(release.version) || release.url.empty() || !engine::Sha256::is_hex_digest(release.sha256) ||
-        (android && !engine::Sha256::is_hex_digest(*release.certificate_sha256)) || release.size < 1 ||
-        release.size > MAX_APK_BYTES)
-        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST);
+    const char* broken = !read_version(release.version)                          ? "version"
+        : release.url.empty()                                                    ? "url"
+        : !engine::Sha256::is_hex_digest(release.sha256)                         ? "sha256"
+        : android && !engine::Sha256::is_hex_digest(*release.certificate_sha256) ? "certificate_sha256"
+        : release.size < 1 || release.size > MAX_APK_BYTES                       ? "size"
+                                                                                 : nullptr;
+    if (broken)
+        return UpdateResult::failure(UpdateStatus::INVALID_MANIFEST,
+                                     strfmt("the release for '%s' has a malformed \"%s\"", key, broken));
 
     if (compare_versions(release.version, current_version) <= 0) {
         UpdateResult current = UpdateResult::success(UpdateStatus::CURRENT);
         current.release = ReleaseRecord{};
+        current.version = release.version;  // the version named, for the client's memory of releases seen
         return current;
     }
     UpdateResult available = UpdateResult::success(UpdateStatus::AVAILABLE);
     available.release = std::move(release);
     return available;
+}
+
+std::string AppUpdateClient::seen_release_path() { return engine::Paths::join(update_dir(), SEEN_RELEASE_PATH); }
+
+std::string AppUpdateClient::seen_release() {
+    auto text = Files::read_all(seen_release_path(), 64);
+    if (!text) return "";
+    std::string version = trim(*text);
+    return read_version(version) ? version : "";
+}
+
+UpdateResult AppUpdateClient::judge_against_seen(UpdateResult result, const std::string& release_version) {
+    const std::string seen = seen_release();
+    // A release not newer than the running one, while a newer one was seen: the server (or a
+    // cache on the way) serves an old signed manifest, and "up to date" would be a lie.
+    if (result.status == std::string(UpdateStatus::CURRENT) && !seen.empty() &&
+        compare_versions(release_version, seen) < 0)
+        return UpdateResult::failure(
+            UpdateStatus::STALE_MANIFEST,
+            engine::strfmt("the manifest names %s, older than %s seen before — a stale or replayed manifest",
+                           release_version, seen));
+    if (seen.empty() || compare_versions(release_version, seen) > 0) {
+        // Best effort: without the note the next check only loses this protection.
+        if (Files::make_dirs(update_dir()))
+            (void)Files::write_atomic(seen_release_path(), release_version + "\n", seen_release_path() + ".tmp");
+    }
+    return result;
 }
 
 void AppUpdateClient::check_now(const std::string& url) {
@@ -189,91 +244,139 @@ void AppUpdateClient::check_now(const std::string& url) {
     _verified.reset();
     if (!url.empty()) _manifest_url = url;
 
-    if (!SignedManifest::is_https(_manifest_url)) return finish_check(UpdateResult::failure(UpdateStatus::INVALID_URL));
+    if (!SignedManifest::is_https(_manifest_url))
+        return finish_check(UpdateResult::failure(
+            UpdateStatus::INVALID_URL,
+            engine::strfmt("refusing the manifest address '%s' — only https:// is used", _manifest_url)));
     auto key = SignedManifest::load_key(_public_key_path);
-    if (!key) return finish_check(UpdateResult::failure(UpdateStatus::MISSING_PUBLIC_KEY));
+    if (!key)
+        return finish_check(UpdateResult::failure(UpdateStatus::MISSING_PUBLIC_KEY,
+                                                  "no embedded public key — refusing to trust any release"));
 
     SignedManifest::Request request{_manifest_url, _manifest_url + MANIFEST_SIG_SUFFIX, MAX_MANIFEST_BYTES,
                                     _request_timeout};
-    SignedManifest::fetch(*_http, this, std::move(request), std::move(key),
-                          [this](SignedManifest::Outcome outcome, const SignedManifest::Fetched& fetched) {
-                              switch (outcome) {
-                                  case SignedManifest::Outcome::TRUSTED:
-                                      return on_trusted_manifest(fetched.manifest);
-                                  case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
-                                      return finish_check(UpdateResult::failure(UpdateStatus::MANIFEST_UNAVAILABLE));
-                                  case SignedManifest::Outcome::SIGNATURE_MISSING:
-                                  case SignedManifest::Outcome::SIGNATURE_INVALID:
-                                      return finish_check(UpdateResult::failure(UpdateStatus::MANIFEST_UNTRUSTED));
-                              }
-                          });
+    SignedManifest::fetch(
+        *_http, this, std::move(request), std::move(key),
+        [this](SignedManifest::Outcome outcome, const SignedManifest::Fetched& fetched) {
+            switch (outcome) {
+                case SignedManifest::Outcome::TRUSTED:
+                    return on_trusted_manifest(fetched.manifest);
+                case SignedManifest::Outcome::MANIFEST_UNAVAILABLE:
+                    return finish_check(UpdateResult::failure(
+                        UpdateStatus::MANIFEST_UNAVAILABLE,
+                        engine::strfmt("could not fetch the release manifest (%s)", fetched.cause)));
+                case SignedManifest::Outcome::SIGNATURE_MISSING:
+                    return finish_check(UpdateResult::failure(
+                        UpdateStatus::MANIFEST_UNTRUSTED,
+                        engine::strfmt("release manifest signature missing or empty (%s) — discarding manifest",
+                                       fetched.cause)));
+                case SignedManifest::Outcome::SIGNATURE_INVALID:
+                    return finish_check(
+                        UpdateResult::failure(UpdateStatus::MANIFEST_UNTRUSTED,
+                                              "release manifest signature verification FAILED — discarding manifest"));
+            }
+        });
 }
 
 void AppUpdateClient::on_trusted_manifest(const std::string& bytes) {
     UpdateResult result = parse_manifest(bytes, _platform_name, _current_version);
-    if (result.status == std::string(UpdateStatus::AVAILABLE)) {
+    if (result.status == std::string(UpdateStatus::CURRENT)) {
+        const std::string version = result.version;
+        result = judge_against_seen(std::move(result), version);
+    } else if (result.status == std::string(UpdateStatus::AVAILABLE)) {
         if (!SignedManifest::is_https(result.release->url))
-            return finish_check(UpdateResult::failure(UpdateStatus::INVALID_ARTIFACT_URL));
+            return finish_check(UpdateResult::failure(
+                UpdateStatus::INVALID_ARTIFACT_URL,
+                engine::strfmt("the release's address '%s' is not https://", result.release->url)));
+        const std::string version = result.release->version;
+        result = judge_against_seen(std::move(result), version);
         _verified = result.release;
     }
-    finish_check(result);
+    finish_check(std::move(result));
 }
 
-void AppUpdateClient::finish_check(const UpdateResult& result) {
+void AppUpdateClient::finish_check(UpdateResult result) {
+    if (!result.ok)
+        engine::Log::error(
+            engine::strfmt("AppUpdateClient: release check failed (%s): %s", result.status, result.reason));
     _busy = false;
     check_finished.emit(result);
+}
+
+engine::TransferPace::Bounds AppUpdateClient::package_pace(int64_t size) {
+    return {MIN_RATE, RATE_WINDOW, PACKAGE_GRACE + static_cast<double>(size) / PACKAGE_RATE};
 }
 
 void AppUpdateClient::download_available() {
     if (_busy) return;
     _busy = true;
     download_started.emit();
-    if (!_verified) return finish_download(UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE));
-    if (!installer_plugin()) return finish_download(open_verified_download());
+    if (!_verified)
+        return finish_download(
+            UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE, "no release was verified by a check"));
+    if (!installer_plugin()) return finish_download(browser_path());
 
     if (!Files::make_dirs(update_dir()))
-        return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
+        return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE,
+                                                     engine::strfmt("could not make the folder '%s'", update_dir())));
     (void)Files::remove(apk_tmp_path());
 
-    // Never more than the signed size reaches the disk, and a large package may take its time:
-    // only a transfer that stops moving for STALL_TIMEOUT fails, not a slow one.
+    // Never more than the signed size reaches the disk. A large package may take its time, but
+    // not for ever: it keeps a least rate over every window and a whole time scaled from its
+    // signed size (on the game's clock), and a transfer that stops moving for STALL_TIMEOUT fails.
+    // The worker that writes the file hashes it as it goes.
     engine::HttpRequest request =
         SignedManifest::make_request(_verified->url, static_cast<uint64_t>(_verified->size), _request_timeout);
-    request.timeout_s = 0.0;
+    request.pace = package_pace(_verified->size);
+    request.timeout_s = request.pace.limit_s + RATE_WINDOW;  // the network's own backstop
     request.stall_timeout_s = _stall_timeout;
     request.to_file = apk_tmp_path();
+    request.hash_body = true;
     _downloading = true;
-    _http->get(std::move(request), this,
-               [this, release = *_verified](const engine::HttpResponse& response) { on_package(response, release); });
+    _package_request = _http->get(
+        std::move(request), this,
+        [this, release = *_verified](const engine::HttpResponse& response) { on_package(response, release); });
+}
+
+void AppUpdateClient::cancel_download() {
+    if (!_downloading) return;
+    _http->cancel(_package_request);
 }
 
 void AppUpdateClient::on_package(const engine::HttpResponse& response, const ReleaseRecord& release) {
+    using engine::strfmt;
     _downloading = false;
+    _package_request = 0;
     const std::string tmp = apk_tmp_path();
-    if (response.status == engine::HttpStatus::TOO_LARGE) {  // more than the signed size
+    auto fail = [&](const char* status, std::string reason) {
         (void)Files::remove(tmp);
-        return finish_download(UpdateResult::failure(UpdateStatus::SIZE_MISMATCH));
-    }
-    if (!response.ok() || response.code < 200 || response.code > 299) {
-        (void)Files::remove(tmp);
-        return finish_download(UpdateResult::failure(UpdateStatus::DOWNLOAD_UNAVAILABLE));
-    }
+        finish_download(UpdateResult::failure(status, std::move(reason)));
+    };
+    if (response.status == engine::HttpStatus::CANCELLED)
+        return fail(UpdateStatus::DOWNLOAD_CANCELLED, "the package download was cancelled");
+    if (response.status == engine::HttpStatus::TOO_LARGE)  // more than the signed size
+        return fail(UpdateStatus::SIZE_MISMATCH,
+                    strfmt("the package is larger than its signed %lld bytes", static_cast<long long>(release.size)));
+    if (!response.ok() || response.code < 200 || response.code > 299)
+        return fail(UpdateStatus::DOWNLOAD_UNAVAILABLE,
+                    strfmt("could not download the package (%s)", SignedManifest::empty_cause(response)));
     auto size = Files::size(tmp);
-    if (!size || static_cast<int64_t>(*size) != release.size) {
-        (void)Files::remove(tmp);
-        return finish_download(UpdateResult::failure(UpdateStatus::SIZE_MISMATCH));
-    }
-    if (sha256_file(tmp) != release.sha256) {
-        (void)Files::remove(tmp);
-        return finish_download(UpdateResult::failure(UpdateStatus::HASH_MISMATCH));
-    }
+    if (!size || static_cast<int64_t>(*size) != release.size)
+        return fail(UpdateStatus::SIZE_MISMATCH,
+                    strfmt("the package is %lld bytes, not its signed %lld",
+                           static_cast<long long>(size ? static_cast<int64_t>(*size) : -1),
+                           static_cast<long long>(release.size)));
+    // The digest of the bytes as they were written, computed by the worker that wrote them.
+    if (response.sha256 != release.sha256)
+        return fail(UpdateStatus::HASH_MISMATCH, "the package's SHA-256 is not the signed one");
     // The rename replaces an older package in one step: a failure leaves that one whole.
     const std::string apk = apk_path();
-    if (!Files::rename(tmp, apk)) {
-        (void)Files::remove(tmp);
-        return finish_download(UpdateResult::failure(UpdateStatus::STORAGE_UNAVAILABLE));
-    }
+    if (!Files::rename(tmp, apk))
+        return fail(UpdateStatus::STORAGE_UNAVAILABLE, strfmt("could not move the package into '%s'", apk));
+    auto stamp = Files::stamp(apk);
+    if (!stamp) return fail(UpdateStatus::STORAGE_UNAVAILABLE, strfmt("the package '%s' cannot be looked at", apk));
     _downloaded = release;
+    _downloaded_stamp = *stamp;
     UpdateResult done = UpdateResult::success(UpdateStatus::DOWNLOADED);
     done.path = apk;
     done.version = release.version;
@@ -281,37 +384,57 @@ void AppUpdateClient::on_package(const engine::HttpResponse& response, const Rel
 }
 
 void AppUpdateClient::finish_download(const UpdateResult& result) {
+    if (!result.ok)
+        engine::Log::error(
+            engine::strfmt("AppUpdateClient: package download failed (%s): %s", result.status, result.reason));
     _busy = false;
     download_finished.emit(result);
 }
 
 UpdateResult AppUpdateClient::open_verified_download() {
-    if (!_verified) return UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE);
-    if (!SignedManifest::is_https(_verified->url)) return UpdateResult::failure(UpdateStatus::INVALID_ARTIFACT_URL);
-    return engine::Os::open_url(_verified->url) ? UpdateResult::success(UpdateStatus::DOWNLOAD_OPENED)
-                                                : UpdateResult::failure(UpdateStatus::DOWNLOAD_OPEN_FAILED);
+    UpdateResult result = browser_path();
+    if (!result.ok)
+        engine::Log::error(
+            engine::strfmt("AppUpdateClient: opening the release failed (%s): %s", result.status, result.reason));
+    return result;
+}
+
+UpdateResult AppUpdateClient::browser_path() const {
+    if (!_verified)
+        return UpdateResult::failure(UpdateStatus::NO_VERIFIED_UPDATE, "no release was verified by a check");
+    if (!SignedManifest::is_https(_verified->url))
+        return UpdateResult::failure(UpdateStatus::INVALID_ARTIFACT_URL,
+                                     engine::strfmt("the release's address '%s' is not https://", _verified->url));
+    return engine::Os::open_url(_verified->url)
+        ? UpdateResult::success(UpdateStatus::DOWNLOAD_OPENED)
+        : UpdateResult::failure(UpdateStatus::DOWNLOAD_OPEN_FAILED,
+                                engine::strfmt("the system did not open '%s'", _verified->url));
 }
 
 bool AppUpdateClient::package_is_verified() const {
-    // Downloaded for the release now verified, and hashed again the moment it is handed on.
+    // Downloaded for the release now verified, and still the very file whose bytes were hashed
+    // as they were written: a file rewritten or replaced since has another stamp. (The
+    // installer checks the digest once more on its side.)
     if (!_verified || !_downloaded || !(*_downloaded == *_verified)) return false;
-    auto size = Files::size(apk_path());
-    return size && static_cast<int64_t>(*size) == _verified->size && sha256_file(apk_path()) == _verified->sha256;
+    auto stamp = Files::stamp(apk_path());
+    return stamp && *stamp == _downloaded_stamp && static_cast<int64_t>(stamp->size) == _verified->size;
 }
 
 UpdateResult AppUpdateClient::request_android_install() {
     UpdateResult result;
     if (!is_android()) {
-        result = UpdateResult::failure(UpdateStatus::ANDROID_ONLY);
+        result = UpdateResult::failure(UpdateStatus::ANDROID_ONLY, "packages are installed on Android only");
     } else if (!_verified || !package_is_verified()) {
         // A package is only handed on together with the release this run verified it against:
         // one left from an earlier run, or from an earlier release, has no digest or fingerprint
         // for the installer to check.
-        result = UpdateResult::failure(UpdateStatus::NO_VERIFIED_APK);
+        result = UpdateResult::failure(UpdateStatus::NO_VERIFIED_APK,
+                                       "no package verified against the checked release is in place");
     } else if (AndroidInstaller* plugin = installer_plugin(); !plugin) {
         const bool opened = SignedManifest::is_https(_verified->url) && engine::Os::open_url(_verified->url);
         result = opened ? UpdateResult::success(UpdateStatus::BROWSER_OPENED)
-                        : UpdateResult::failure(UpdateStatus::INSTALLER_PLUGIN_UNAVAILABLE);
+                        : UpdateResult::failure(UpdateStatus::INSTALLER_PLUGIN_UNAVAILABLE,
+                                                "no installer plugin, and the system did not open the address");
     } else {
         std::error_code ec;
         std::string absolute = std::filesystem::absolute(apk_path(), ec).string();
@@ -319,8 +442,11 @@ UpdateResult AppUpdateClient::request_android_install() {
         const bool opened =
             plugin->request_install(absolute, _verified->sha256, _verified->certificate_sha256.value_or(""));
         result = opened ? UpdateResult::success(UpdateStatus::INSTALLER_OPENED)
-                        : UpdateResult::failure(UpdateStatus::INSTALLER_REJECTED);
+                        : UpdateResult::failure(UpdateStatus::INSTALLER_REJECTED, "the installer refused the package");
     }
+    if (!result.ok)
+        engine::Log::error(
+            engine::strfmt("AppUpdateClient: installer hand-off failed (%s): %s", result.status, result.reason));
     installer_handoff_finished.emit(result);
     return result;
 }

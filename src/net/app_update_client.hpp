@@ -16,6 +16,7 @@
 
 #include "engine/core/node.hpp"
 #include "engine/core/signal.hpp"
+#include "engine/io/files.hpp"
 #include "engine/io/json.hpp"
 #include "engine/net/http_client.hpp"
 
@@ -48,6 +49,9 @@ struct UpdateStatus {
     static constexpr const char* INSTALLER_OPENED = "installer_opened";
     static constexpr const char* INSTALLER_REJECTED = "installer_rejected";
     static constexpr const char* SERVICE_UNAVAILABLE = "service_unavailable";
+    static constexpr const char* MANIFEST_EXPIRED = "manifest_expired";      // check: past its signed "expires"
+    static constexpr const char* STALE_MANIFEST = "stale_manifest";          // check: older than a release seen before
+    static constexpr const char* DOWNLOAD_CANCELLED = "download_cancelled";  // download: cancel_download()
 };
 
 // One platform's release as the signed manifest gives it, cleaned: "sha256" lower case,
@@ -72,9 +76,13 @@ struct UpdateResult {
     // "downloaded": the package's path in the updates folder and the release's version.
     std::string path;
     std::string version;
+    // Why a failure came about, for the client's log line (not part of the result's JSON).
+    std::string reason;
 
-    static UpdateResult failure(const char* status) { return {false, status, {}, {}, {}}; }
-    static UpdateResult success(const char* status) { return {true, status, {}, {}, {}}; }
+    static UpdateResult failure(const char* status, std::string reason = "") {
+        return {false, status, {}, {}, {}, std::move(reason)};
+    }
+    static UpdateResult success(const char* status) { return {true, status, {}, {}, {}, {}}; }
     // {"ok", "status"} plus "release" ({} for "current"), or "path" and "version", where set.
     engine::JsonValue to_json() const;
 };
@@ -92,6 +100,15 @@ public:
     static constexpr int64_t MAX_APK_BYTES = 536'870'912;                   // package body and declared "size"
     static constexpr double REQUEST_TIMEOUT = 20.0;                         // s, the whole manifest request
     static constexpr double STALL_TIMEOUT = 20.0;  // s without progress that fails the package download
+    // The package download's pace: at least MIN_RATE bytes a second over every RATE_WINDOW, and
+    // in all no longer than PACKAGE_GRACE plus the signed size at PACKAGE_RATE.
+    static constexpr double MIN_RATE = 4096.0;       // bytes a second
+    static constexpr double RATE_WINDOW = 30.0;      // s
+    static constexpr double PACKAGE_GRACE = 120.0;   // s
+    static constexpr double PACKAGE_RATE = 16384.0;  // bytes a second
+    // The newest release version a trusted manifest named for this platform, kept in UPDATE_DIR:
+    // a later manifest older than it is a replay, not "current".
+    static constexpr const char* SEEN_RELEASE_PATH = "release_seen";
 
     AppUpdateClient();
     ~AppUpdateClient() override;
@@ -109,6 +126,11 @@ public:
     // The package download (or, off Android or without the plugin, the browser path); its
     // result arrives with download_finished.
     void download_available();
+    // Stops a package download under way (the player left the title): its partial file goes and
+    // download_finished reports "download_cancelled". Nothing happens when none runs.
+    void cancel_download();
+    // The pace of the package download of a release of `size` bytes.
+    static engine::TransferPace::Bounds package_pace(int64_t size);
     // Opens the verified release's address in the browser. Emits nothing.
     UpdateResult open_verified_download();
     // Hands the verified package to the Android installer plugin; also emits
@@ -116,7 +138,8 @@ public:
     UpdateResult request_android_install();
 
     // The manifest rules over trusted bytes, for the platform `platform_name` (an
-    // engine::Os::platform_name() answer) and the running version.
+    // engine::Os::platform_name() answer) and the running version; "expires" is judged by
+    // engine::Clock's time.
     static UpdateResult parse_manifest(std::string_view bytes, const std::string& platform_name,
                                        const std::string& current_version);
     // "android", "linux", "windows", "macos", or "" for a platform without releases.
@@ -133,6 +156,9 @@ public:
     static std::string update_dir();
     static std::string apk_tmp_path();
     static std::string apk_path();
+    static std::string seen_release_path();
+    // The newest release version seen in a trusted manifest for this platform ("" for none).
+    static std::string seen_release();
 
     // The client's requests go through this (tests point its CA file at their own server).
     engine::HttpClient& http() { return *_http; }
@@ -152,19 +178,23 @@ protected:
     void _enter_tree() override;
 
 private:
-    void finish_check(const UpdateResult& result);
+    void finish_check(UpdateResult result);
     void finish_download(const UpdateResult& result);
+    // The check's answer to a trusted manifest's "current": a replay when a newer release was seen.
+    UpdateResult judge_against_seen(UpdateResult result, const std::string& release_version);
     void on_trusted_manifest(const std::string& bytes);
     void on_package(const engine::HttpResponse& response, const ReleaseRecord& release);
     bool is_android() const { return _platform_name == "Android"; }
     AndroidInstaller* installer_plugin() const;
     bool package_is_verified() const;
+    UpdateResult browser_path() const;  // open_verified_download() without its log line
 
     std::unique_ptr<engine::HttpClient> _http;
     bool _http_attached = false;
     std::string _manifest_url = DEFAULT_MANIFEST_URL;
     bool _busy = false;
     bool _downloading = false;  // the package request is under way
+    engine::HttpRequestId _package_request = 0;
     std::optional<ReleaseRecord> _verified;
     std::string _platform_name;
     std::string _current_version;
@@ -172,4 +202,5 @@ private:
     double _request_timeout = REQUEST_TIMEOUT;
     double _stall_timeout = STALL_TIMEOUT;
     std::optional<ReleaseRecord> _downloaded;  // the release whose package this run put in place
+    engine::FileStamp _downloaded_stamp;       // the package file as this run put it in place
 };

@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/crypto/sha256.hpp"
 #include "engine/io/files.hpp"
@@ -14,6 +18,7 @@
 #include "engine/io/paths.hpp"
 #include "services/app_update_service.hpp"
 #include "src/net/android_installer.hpp"
+#include "src/ui/title/title_screen.hpp"
 #include "support/https_server.hpp"
 #include "support/release_signer.hpp"
 #include "support/temp_dir.hpp"
@@ -41,6 +46,24 @@ std::string manifest_with(const std::string& platform, const JsonValue& fields =
             release[k] = v;
     }
     return engine::Json::write_compact({{"schema", schema}, {"releases", {{platform, release}}}});
+}
+
+// manifest_with("linux") saying until when it holds.
+std::string with_expiry(const std::string& expires) {
+    JsonValue doc = JsonValue::parse(manifest_with("linux"));
+    doc["expires"] = expires;
+    return engine::Json::write_compact(doc);
+}
+
+// What the title's update plate shows after a release check with `result` (the content check
+// found nothing), or after a download with `download`.
+TitleScreen::UpdateState told(const UpdateResult& result, const UpdateResult* download = nullptr) {
+    TitleScreen title;  // no services: the checks it starts go nowhere
+    title.activate_update_plate();
+    title.on_release_checked(result);
+    title.on_content_checked({}, {});
+    if (download) title.on_download_finished(*download);
+    return title.update_state();
 }
 
 struct Recorder {
@@ -120,6 +143,12 @@ TEST(AppUpdateClient, ManifestRulesGiveTheirStatusWords) {
          "invalid_manifest"},
         {"android with a short fingerprint", manifest_with("android", {{"certificate_sha256", "ab:cd"}}), "Android",
          "1.0.0", "invalid_manifest"},
+        {"expired", with_expiry("2001-01-01T00:00:00Z"), "Linux", "1.0.0", "manifest_expired"},
+        {"expired even when it says current", with_expiry("2001-01-01T00:00:00Z"), "Linux", "1.2.0",
+         "manifest_expired"},
+        {"holds until later", with_expiry("2999-12-31T23:59:59Z"), "Linux", "1.0.0", "available"},
+        {"an expiry without its Z", with_expiry("2999-12-31T23:59:59"), "Linux", "1.0.0", "invalid_manifest"},
+        {"an expiry in another form", with_expiry("31/12/2999"), "Linux", "1.0.0", "invalid_manifest"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -244,8 +273,9 @@ TEST_F(AppUpdateNetTest, CheckTrustsOnlyASignedManifest) {
     };
     // clang-format off
     const Row rows[] = {
-        {"signed and newer", [&] { serve_manifest(good); }, "", "available"},
+        // (Not newer first: after a newer release was seen, an older one is a replay.)
         {"signed and not newer", [&] { serve_manifest(manifest_with("linux", {{"version", "1.0.0"}})); }, "", "current"},
+        {"signed and newer", [&] { serve_manifest(good); }, "", "available"},
         {"signed by another key",
          [&] {
              serve_manifest(good);
@@ -280,10 +310,21 @@ TEST_F(AppUpdateNetTest, CheckTrustsOnlyASignedManifest) {
         SCOPED_TRACE(r.name);
         r.arrange();
         events.clear();
+        engine::LogCapture log;
         client.check_now(r.url.empty() ? manifest_url() : r.url);
         ASSERT_TRUE(test_support::poll_until(client.http(), [this] { return !client.is_busy(); }));
         EXPECT_EQ(events, (std::vector<std::string>{"check_started", std::string("check_finished ") + r.status}));
         EXPECT_EQ(client.verified_release().has_value(), std::string(r.status) == "available");
+        // Every failure is one line naming its status and why.
+        const std::vector<std::string> errors = log.texts(engine::LogLevel::ERROR);
+        if (last.ok) {
+            EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+        } else {
+            ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+            EXPECT_EQ(errors[0].rfind(std::string("AppUpdateClient: release check failed (") + r.status + "): ", 0), 0u)
+                << errors[0];
+            EXPECT_GT(errors[0].size(), std::string("AppUpdateClient: release check failed (): ").size() + 12);
+        }
     }
 
     // Without a loadable key nothing is trusted; the key is asked before anything is sent.
@@ -325,7 +366,8 @@ TEST_F(AppUpdateNetTest, DesktopDownloadOpensTheBrowserAndNeverTheInstaller) {
 
     EXPECT_EQ(client.request_android_install().status, "android_only");
     EXPECT_TRUE(installer.calls.empty());
-    EXPECT_FALSE(Files::exists(AppUpdateClient::update_dir()));
+    EXPECT_FALSE(Files::exists(AppUpdateClient::apk_path()));
+    EXPECT_FALSE(Files::exists(AppUpdateClient::apk_tmp_path()));
 }
 
 TEST_F(AppUpdateNetTest, AndroidPackageIsCheckedBeforeItTakesThePlaceOfTheOldOne) {
@@ -404,8 +446,8 @@ TEST_F(AppUpdateNetTest, InstallerHandOffOnAndroid) {
                                         "installer_plugin_unavailable", "installer_opened", "installer_rejected"}));
 }
 
-// Only the package of the release verified now is handed on, and only as it was verified: it is
-// hashed again at the hand-off.
+// Only the package of the release verified now is handed on, and only the very file whose bytes
+// were hashed as they arrived: a package rewritten or swapped since is not handed on.
 TEST_F(AppUpdateNetTest, OnlyThePackageOfTheVerifiedReleaseIsHandedOn) {
     ASSERT_TRUE(on_android_with_plugin());
     const std::string first(2000, 'a');
@@ -423,16 +465,23 @@ TEST_F(AppUpdateNetTest, OnlyThePackageOfTheVerifiedReleaseIsHandedOn) {
     EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
     EXPECT_TRUE(installer.calls.empty());
 
-    // The same release again, downloaded, then changed on disk before the hand-off.
+    // The same release again, downloaded, then swapped on disk before the hand-off (even for
+    // the very same bytes: only a new download makes a package verified again).
     serve_package(second, {{"version", "9.9.10"}});
     ASSERT_EQ(check().status, "available");
+    auto swap_in = [](const std::string& bytes) {
+        ASSERT_TRUE(Files::write_atomic(AppUpdateClient::apk_path(), bytes, AppUpdateClient::apk_path() + ".swap"));
+    };
+    for (const std::string& other : {std::string(2000, 'c'), second}) {
+        ASSERT_EQ(download().status, "downloaded");
+        swap_in(other);
+        EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    }
     ASSERT_EQ(download().status, "downloaded");
-    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), std::string(2000, 'c')));
-    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
     ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), second.substr(0, 1000)));  // cut short
     EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
     EXPECT_TRUE(installer.calls.empty());
-    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), second));
+    ASSERT_EQ(download().status, "downloaded");
     EXPECT_EQ(client.request_android_install().status, "installer_opened");
     ASSERT_EQ(installer.calls.size(), 1u);
     EXPECT_EQ(installer.calls[0][1], engine::Sha256::hex(second));
@@ -486,6 +535,120 @@ TEST_F(AppUpdateNetTest, HostilePackageAnswersLeaveTheOldPackageAndNothingElse) 
     ASSERT_EQ(check().status, "available");
     EXPECT_EQ(download().status, "downloaded");
     EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), package);
+}
+
+// A signed manifest that is expired, or older than a release this player's game has seen, is
+// a failure with its line, never "up to date"; the memory of the newest release outlives the run.
+TEST_F(AppUpdateNetTest, AReplayedOrExpiredReleaseManifestIsNoUpToDate) {
+    using State = TitleScreen::UpdateState;
+    client.set_current_version("1.1.0");
+    // Before anything newer was seen, an older release is taken as a server that is behind.
+    serve_manifest(manifest_with("linux", {{"version", "1.0.0"}}));
+    EXPECT_EQ(check().status, "current");
+    serve_manifest(manifest_with("linux", {{"version", "1.2.0"}}));
+    ASSERT_EQ(check().status, "available");
+    EXPECT_EQ(AppUpdateClient::seen_release(), "1.2.0");
+
+    struct Row {
+        const char* name;
+        std::string manifest;
+        const char* status;
+        const char* log;  // the start of the one error line
+    };
+    const Row rows[] = {
+        {"an older release replayed", manifest_with("linux", {{"version", "1.0.0"}}), "stale_manifest",
+         "AppUpdateClient: release check failed (stale_manifest): the manifest names 1.0.0, older than 1.2.0 seen "
+         "before"},
+        {"the running release replayed", manifest_with("linux", {{"version", "1.1.0"}}), "stale_manifest",
+         "AppUpdateClient: release check failed (stale_manifest): the manifest names 1.1.0"},
+        {"the newer release, expired", with_expiry("2001-01-01T00:00:00Z"), "manifest_expired",
+         "AppUpdateClient: release check failed (manifest_expired): the manifest expired at 2001-01-01T00:00:00Z"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        serve_manifest(r.manifest);
+        engine::LogCapture log;
+        UpdateResult result = check();
+        EXPECT_EQ(result.status, r.status);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(client.verified_release());
+        const std::vector<std::string> errors = log.texts(engine::LogLevel::ERROR);
+        ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+        EXPECT_EQ(errors[0].rfind(r.log, 0), 0u) << errors[0];
+        EXPECT_EQ(told(result), State::FAILED);
+        EXPECT_EQ(AppUpdateClient::seen_release(), "1.2.0");
+        EXPECT_FALSE(Files::exists(AppUpdateClient::apk_path()));
+    }
+
+    // A newer release moves the memory on; a later run of the game (a new client) still knows it.
+    serve_manifest(manifest_with("linux", {{"version", "1.3.0"}}));
+    ASSERT_EQ(check().status, "available");
+    AppUpdateClient later;
+    later.http().set_ca_file(server->cert());
+    later.set_public_key_path(signer.public_key_path());
+    later.set_platform_name("Linux");
+    later.set_current_version("1.1.0");
+    later.set_request_timeout(2.0);
+    UpdateResult replayed;
+    later.check_finished.connect([&](const UpdateResult& r) { replayed = r; });
+    serve_manifest(manifest_with("linux", {{"version", "1.1.0"}}));
+    later.check_now(manifest_url());
+    ASSERT_TRUE(test_support::poll_until(later.http(), [&] { return !later.is_busy(); }));
+    EXPECT_EQ(replayed.status, "stale_manifest");
+}
+
+// The package keeps a least rate on the game's clock: a server that sends part of it and then
+// trickles nothing is cut one window later (here a simulated half minute in a blink), the old
+// package stays, and the title says the update failed. Leaving the title cancels a download.
+TEST_F(AppUpdateNetTest, ATrickledPackageIsCutWithinItsBoundAndLeavingCancelsIt) {
+    using State = TitleScreen::UpdateState;
+    ASSERT_TRUE(on_android_with_plugin());
+    engine::FakeClock clock;
+    engine::ClockScope clock_scope(&clock);
+    const std::string package(300'000, 'p');
+    ASSERT_TRUE(Files::make_dirs(AppUpdateClient::update_dir()));
+    ASSERT_TRUE(Files::write(AppUpdateClient::apk_path(), "old package"));
+    serve_package(package, {{"url", server->url("/hostile/stall/game.apk/game.apk")}});
+    ASSERT_EQ(check().status, "available");
+
+    engine::LogCapture log;
+    const uint64_t start = clock.ticks_msec();
+    client.download_available();
+    for (int i = 0; i < 5000 && client.is_busy(); ++i) {
+        client.http().poll();
+        clock.advance_msec(500);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(client.is_busy());
+    EXPECT_EQ(last.status, "download_unavailable");
+    const double took_s = static_cast<double>(clock.ticks_msec() - start) / 1000.0;
+    EXPECT_GE(took_s, AppUpdateClient::RATE_WINDOW);
+    EXPECT_LE(took_s, AppUpdateClient::package_pace(static_cast<int64_t>(package.size())).limit_s);
+    const std::vector<std::string> errors = log.texts(engine::LogLevel::ERROR);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("AppUpdateClient: package download failed (download_unavailable): could not download "
+                              "the package (timeout: ",
+                              0),
+              0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find("least rate"), std::string::npos) << errors[0];
+    UpdateResult available = UpdateResult::success("available");
+    EXPECT_EQ(told(available, &last), State::FAILED);
+    EXPECT_FALSE(Files::exists(AppUpdateClient::apk_tmp_path()));
+    EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), "old package");
+
+    // A stalled download the player walks away from.
+    ASSERT_EQ(check().status, "available");
+    client.download_available();
+    client.http().poll();
+    EXPECT_TRUE(client.is_busy());
+    client.cancel_download();
+    ASSERT_TRUE(test_support::poll_until(client.http(), [this] { return !client.is_busy(); }));
+    EXPECT_EQ(last.status, "download_cancelled");
+    EXPECT_FALSE(Files::exists(AppUpdateClient::apk_tmp_path()));
+    EXPECT_EQ(Files::read_all(AppUpdateClient::apk_path(), 1 << 20).value_or(""), "old package");
+    EXPECT_EQ(client.request_android_install().status, "no_verified_apk");
+    EXPECT_TRUE(installer.calls.empty());
 }
 
 TEST(AppUpdateService, OwnsItsClientAndAnswersWithoutOne) {

@@ -132,6 +132,10 @@ void TitleUpdateLink::download_available() {
     if (AppUpdateService* service = AppUpdateService::instance()) service->download_available();
 }
 
+void TitleUpdateLink::cancel_download() {
+    if (AppUpdateService* service = AppUpdateService::instance()) service->cancel_download();
+}
+
 UpdateResult TitleUpdateLink::open_verified_download() {
     AppUpdateService* service = AppUpdateService::instance();
     AppUpdateClient* client = service ? service->client() : nullptr;
@@ -520,10 +524,24 @@ void TitleScreen::on_content_checked(const std::vector<std::string>& mounted, co
     // A check that installed nothing because something was refused, or that could not even be
     // made (no answer, an untrusted manifest), is a failure, never "up to date".
     _content_failed = mounted.empty() && (!rejected.empty() || !failure.empty());
-    if (!mounted.empty() && _update_state != UpdateState::DOWNLOAD)
+    // A new release outranks new levels: the levels are in place either way, while the release
+    // waits for the player to act on it.
+    if (!mounted.empty() && !release_on_plate())
         set_update_state(UpdateState::CONTENT);
     else if (_update_state == UpdateState::CHECKING)
         set_update_state(_content_failed ? UpdateState::FAILED : UpdateState::CURRENT);
+}
+
+bool TitleScreen::release_on_plate() const {
+    switch (_update_state) {
+        case UpdateState::DOWNLOAD:
+        case UpdateState::OPEN:
+        case UpdateState::DOWNLOADING:
+        case UpdateState::INSTALL:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TitleScreen::on_download_finished(const UpdateResult& result) {
@@ -570,7 +588,9 @@ void TitleScreen::after_flash() {
         go_on();
         return;
     }
-    // Levels and a campaign graph being installed are in place before play begins.
+    // Levels and a campaign graph being installed are in place before play begins, when the
+    // check ends soon; a slow one goes on in the background while play starts from what is
+    // installed.
     engine::Ref<TitleScreen> self(this);
     link().when_content_checked([self] {
         if (TitleScreen* screen = self.get()) {
@@ -578,8 +598,20 @@ void TitleScreen::after_flash() {
             screen->go_on();
         }
     });
+    if (engine::SceneTree* t = tree())
+        t->create_timer(START_WAIT, {}, this)->timeout.connect(this, [this] { go_on(); });
 }
 
 void TitleScreen::go_on() {
-    if (engine::SceneTree* t = tree()) t->change_scene(start_destination());
+    if (_gone) return;
+    engine::SceneTree* t = tree();
+    if (!t) return;
+    _gone = true;
+    t->change_scene(start_destination());
+}
+
+void TitleScreen::_exit_tree() {
+    // A package download lives with the title that began it: no download outlasts the screen
+    // that shows it.
+    link().cancel_download();
 }

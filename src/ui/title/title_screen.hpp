@@ -37,6 +37,8 @@ public:
     // there is no content service.
     virtual void when_content_checked(std::function<void()> done);
     virtual void download_available();
+    // Stops a package download under way (the title is being left).
+    virtual void cancel_download();
     virtual UpdateResult open_verified_download();
     virtual UpdateResult request_android_install();
     virtual bool installer_plugin_present() const;
@@ -59,6 +61,9 @@ public:
     static constexpr double FLASH_DOWN = 0.4;         // s
     static constexpr float ZONE = 0.33f;              // the share of the width of each hero's tap zone
     static constexpr float UPDATE_PLATE_SLOP = 8.0f;  // px around the update plate that still hits it
+    // s at most that Start waits for a content check under way; then play starts from what is
+    // installed and the check ends in the background.
+    static constexpr double START_WAIT = 3.0;
     static constexpr const char* LANGUAGE_TOGGLE_TEXT = "EN  |  \u0641\u0627";
     static constexpr const char* PUB_MARK = "assets/ui/pub_mark.png";
     static constexpr const char* PUB_MARK_FA = "assets/ui/pub_mark_fa.png";
@@ -104,6 +109,7 @@ protected:
     void _ready() override;
     void _process(double delta) override;
     void _input(engine::InputEvent& event) override;
+    void _exit_tree() override;
 
 private:
     void build();
@@ -115,10 +121,14 @@ private:
     void switch_locale();
     void after_flash();
     void go_on();
+    // A release the player can act on (download, open, downloading, install): no content
+    // result takes its place on the plate.
+    bool release_on_plate() const;
     std::shared_ptr<engine::Texture> card_texture(int hero, bool chosen, int frame);
 
     int _choice = 0;
     bool _started = false;
+    bool _gone = false;  // the scene change after Start was asked for
     UpdateState _update_state = UpdateState::CHECK;
     bool _content_check_done = true;
     bool _content_failed = false;       // the last content check installed nothing and failed or refused

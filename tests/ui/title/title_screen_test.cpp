@@ -36,6 +36,7 @@ struct LinkLog {
     int release_checks = 0;
     int content_checks = 0;
     int downloads = 0;
+    int cancels = 0;
     std::vector<std::function<void()>> waiting;
     bool plugin = false;
     std::string platform = "Linux";
@@ -50,6 +51,7 @@ public:
     void start_content_check() override { ++_log.content_checks; }
     void when_content_checked(std::function<void()> done) override { _log.waiting.push_back(std::move(done)); }
     void download_available() override { ++_log.downloads; }
+    void cancel_download() override { ++_log.cancels; }
     UpdateResult open_verified_download() override { return _log.open_result; }
     UpdateResult request_android_install() override { return _log.install_result; }
     bool installer_plugin_present() const override { return _log.plugin; }
@@ -310,14 +312,21 @@ TEST_F(TitleScreenTest, UpdatePlateFollowsActivationsAndResults) {
         {"mounted content does not replace download",
          {with_plugin, activate, release("available"), content(true)},
          UpdateState::DOWNLOAD},
-        {"mounted content replaces open", {activate, release("available"), content(true)}, UpdateState::CONTENT},
+        // A release outranks new levels, whichever answer comes first.
+        {"mounted content leaves open", {activate, release("available"), content(true)}, UpdateState::OPEN},
+        {"an available release after mounted content",
+         {activate, content(true), release("available")},
+         UpdateState::OPEN},
         {"a failed release check", {activate, release("manifest_unavailable")}, UpdateState::FAILED},
         {"download activation",
          {with_plugin, activate, release("available"), content(false), activate},
          UpdateState::DOWNLOADING},
-        {"mounted content replaces downloading",
+        {"mounted content leaves downloading",
          {with_plugin, activate, release("available"), activate, content(true)},
-         UpdateState::CONTENT},
+         UpdateState::DOWNLOADING},
+        {"mounted content leaves install",
+         {with_plugin, activate, release("available"), activate, downloaded, content(true)},
+         UpdateState::INSTALL},
         {"a later download result moves it on",
          {with_plugin, activate, release("available"), activate, content(true), downloaded},
          UpdateState::INSTALL},
@@ -429,6 +438,39 @@ TEST_F(TitleScreenTest, StartWaitsOnlyForAContentCheckThePlateBegan) {
     links.waiting.front()();
     frame();
     EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+}
+
+// Start waits a short while for a check the plate began, then plays what is installed while the
+// check ends in the background; its late answer changes nothing.
+TEST_F(TitleScreenTest, StartWaitsForAContentCheckOnlyAShortWhile) {
+    open();
+    title()->activate_update_plate();
+    title()->start();
+    settle();
+    ASSERT_EQ(links.waiting.size(), 1u);
+    frames(static_cast<int>(TitleScreen::START_WAIT / FRAME) - 60);
+    EXPECT_EQ(scene(), FrontRoad::TITLE_SCENE) << "still within the wait";
+    frames(60);
+    EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+    links.waiting.front()();
+    frames(2);
+    EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+}
+
+// No package download outlasts the title: leaving it, however, cancels the download.
+TEST_F(TitleScreenTest, LeavingTheTitleCancelsAPackageDownload) {
+    links.plugin = true;
+    open();
+    title()->activate_update_plate();
+    title()->on_release_checked(UpdateResult::success("available"));
+    title()->on_content_checked({}, {});
+    title()->activate_update_plate();
+    ASSERT_EQ(title()->update_state(), UpdateState::DOWNLOADING);
+    EXPECT_EQ(links.cancels, 0);
+    title()->start();
+    settle();
+    EXPECT_EQ(scene(), FrontRoad::FIRST_MISSION_SCENE);
+    EXPECT_EQ(links.cancels, 1);
 }
 
 TEST_F(TitleScreenTest, ALateContentAnswerAfterTheTitleWasLeftIsHarmless) {
