@@ -36,6 +36,20 @@ public:
     static std::optional<std::pair<int, int>> take_window_size_request();
 };
 
+// The user part of the command line for one scope; at its end the one before it comes back.
+class ScopedUserArgs {
+public:
+    explicit ScopedUserArgs(std::vector<std::string> args) : _previous(Os::user_args()) {
+        Os::set_user_args(std::move(args));
+    }
+    ~ScopedUserArgs() { Os::set_user_args(std::move(_previous)); }
+    ScopedUserArgs(const ScopedUserArgs&) = delete;
+    ScopedUserArgs& operator=(const ScopedUserArgs&) = delete;
+
+private:
+    std::vector<std::string> _previous;
+};
+
 // Sets the debug-build answer for one scope.
 class DebugBuildScope {
 public:

@@ -64,6 +64,14 @@ void SceneRegistry::clear() {
     registry().prefixes.clear();
 }
 
+struct ScopedSceneRegistry::Saved {
+    RegistryData data;
+};
+
+ScopedSceneRegistry::ScopedSceneRegistry() : _saved(std::make_unique<Saved>()) { std::swap(_saved->data, registry()); }
+
+ScopedSceneRegistry::~ScopedSceneRegistry() { std::swap(_saved->data, registry()); }
+
 SceneTree* SceneTree::current() { return g_current; }
 void SceneTree::set_current(SceneTree* tree) { g_current = tree; }
 

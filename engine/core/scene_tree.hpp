@@ -62,6 +62,21 @@ public:
     static void clear();
 };
 
+// A registry of its own while it lives: it starts empty, and at its end the scenes registered
+// before it come back and those registered inside it are gone. Scopes end in reverse order.
+//     ScopedSceneRegistry scenes;   // a test's stand-ins go with it
+class ScopedSceneRegistry {
+public:
+    ScopedSceneRegistry();
+    ~ScopedSceneRegistry();
+    ScopedSceneRegistry(const ScopedSceneRegistry&) = delete;
+    ScopedSceneRegistry& operator=(const ScopedSceneRegistry&) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> _saved;
+};
+
 class SceneTree {
 public:
     static constexpr int PHYSICS_TICKS_PER_SECOND = 60;

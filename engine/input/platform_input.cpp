@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "engine/core/os.hpp"
 
 namespace engine {
@@ -47,6 +49,14 @@ void PlatformInput::vibrate_handheld(int milliseconds) {
 
 void PlatformInput::set_handheld_vibrator(std::shared_ptr<HandheldVibrator> vibrator) {
     state().vibrator = std::move(vibrator);
+}
+
+ScopedTouchProbe::ScopedTouchProbe(std::function<bool()> probe)
+    : _probe(std::exchange(state().probe, std::move(probe))), _fake_touch(std::exchange(state().fake_touch, false)) {}
+
+ScopedTouchProbe::~ScopedTouchProbe() {
+    state().probe = std::move(_probe);
+    state().fake_touch = _fake_touch;
 }
 
 }  // namespace engine

@@ -32,4 +32,19 @@ public:
     static void set_handheld_vibrator(std::shared_ptr<HandheldVibrator> vibrator);
 };
 
+// What has_touchscreen() answers for one scope: the probe's, with touch not faked (a fake set
+// inside the scope lasts until its end). At its end the probe and the fake switch before it come
+// back. Scopes end in reverse order.
+class ScopedTouchProbe {
+public:
+    explicit ScopedTouchProbe(std::function<bool()> probe);
+    ~ScopedTouchProbe();
+    ScopedTouchProbe(const ScopedTouchProbe&) = delete;
+    ScopedTouchProbe& operator=(const ScopedTouchProbe&) = delete;
+
+private:
+    std::function<bool()> _probe;
+    bool _fake_touch;
+};
+
 }  // namespace engine

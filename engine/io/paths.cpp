@@ -76,6 +76,16 @@ const std::string& Paths::user_dir() {
 void Paths::set_data_dir(std::string dir) { g_data_dir = without_trailing_slash(std::move(dir)); }
 void Paths::set_user_dir(std::string dir) { g_user_dir = without_trailing_slash(std::move(dir)); }
 
+ScopedPaths::ScopedPaths(std::string data_dir, std::string user_dir) : _data_dir(g_data_dir), _user_dir(g_user_dir) {
+    Paths::set_data_dir(std::move(data_dir));
+    Paths::set_user_dir(std::move(user_dir));
+}
+
+ScopedPaths::~ScopedPaths() {
+    g_data_dir = std::move(_data_dir);
+    g_user_dir = std::move(_user_dir);
+}
+
 std::string Paths::join(std::string_view dir, std::string_view relative) {
     std::string out(dir);
     if (relative.empty()) return out;

@@ -4,7 +4,8 @@
 //
 // The app calls setup() once with the command line's --data-dir / --user-dir values; tests
 // point the folders somewhere else with set_data_dir() / set_user_dir() (the user folder at a
-// temporary folder, so no test touches the player's own files).
+// temporary folder, so no test touches the player's own files), or for a scope with ScopedPaths.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,19 @@ public:
 
     // 1 to 64 characters from a-z, 0-9, "_" and "-": the form of level, node and file ids.
     static bool is_safe_id(std::string_view name);
+};
+
+// Both folders set for as long as it lives; at its end the folders before it come back (one
+// not resolved yet stays unresolved). Scopes end in reverse order.
+class ScopedPaths {
+public:
+    ScopedPaths(std::string data_dir, std::string user_dir);
+    ~ScopedPaths();
+    ScopedPaths(const ScopedPaths&) = delete;
+    ScopedPaths& operator=(const ScopedPaths&) = delete;
+
+private:
+    std::optional<std::string> _data_dir, _user_dir;
 };
 
 }  // namespace engine

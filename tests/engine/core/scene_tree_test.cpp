@@ -280,6 +280,31 @@ TEST(SceneTree, SceneChangeHappensAtEndOfFrameAndReloadRebuilds) {
     SceneRegistry::clear();
 }
 
+// A scope starts with nothing registered and at its end gives back exactly the paths and
+// prefixes registered before it, nested scopes too; what was registered inside is gone.
+TEST(SceneRegistry, AScopeStartsEmptyAndGivesBackWhatWasBefore) {
+    auto named = [](const char* name) { return [name](const std::string&) { return std::make_unique<Node>(name); }; };
+    ScopedSceneRegistry outer;
+    SceneRegistry::register_scene("src/ui/title/title", named("Title"));
+    SceneRegistry::register_prefix("src/levels/", named("Mission"));
+    {
+        ScopedSceneRegistry scope;
+        EXPECT_FALSE(SceneRegistry::has("src/ui/title/title"));
+        EXPECT_FALSE(SceneRegistry::has("src/levels/mission1"));
+        SceneRegistry::register_scene("src/ui/title/title", named("StandIn"));
+        {
+            ScopedSceneRegistry nested;
+            EXPECT_FALSE(SceneRegistry::has("src/ui/title/title"));
+        }
+        ASSERT_TRUE(SceneRegistry::has("src/ui/title/title"));
+        EXPECT_EQ(SceneRegistry::instantiate("src/ui/title/title")->name(), "StandIn");
+    }
+    ASSERT_TRUE(SceneRegistry::has("src/ui/title/title"));
+    EXPECT_EQ(SceneRegistry::instantiate("src/ui/title/title")->name(), "Title") << "the stand-in went with its scope";
+    ASSERT_TRUE(SceneRegistry::has("src/levels/mission1"));
+    EXPECT_EQ(SceneRegistry::instantiate("src/levels/mission1")->name(), "Mission");
+}
+
 TEST(SceneTree, CloseAndBackRequestsQuitOnlyWhenAsked) {
     struct Row {
         const char* name;

@@ -57,3 +57,25 @@ TEST(PlatformInput, HandheldVibrationGoesToTheInstalledVibrator) {
     PlatformInput::vibrate_handheld(90);
     EXPECT_EQ(v->calls, (std::vector<int>{30, 90}));
 }
+
+// A scope answers its probe with touch not faked, and at its end the probe and the fake switch
+// before it come back.
+TEST(PlatformInput, AScopedProbeAnswersAndGivesBackTheOneBefore) {
+    PlatformReset reset;
+    PlatformInput::set_touchscreen_probe([] { return false; });
+    PlatformInput::set_fake_touch(true);
+    {
+        ScopedTouchProbe scope([] { return false; });
+        EXPECT_FALSE(PlatformInput::is_fake_touch());
+        EXPECT_FALSE(PlatformInput::has_touchscreen());
+        {
+            ScopedTouchProbe nested([] { return true; });
+            EXPECT_TRUE(PlatformInput::has_touchscreen());
+        }
+        PlatformInput::set_fake_touch(true);
+        EXPECT_TRUE(PlatformInput::has_touchscreen());
+    }
+    EXPECT_TRUE(PlatformInput::is_fake_touch());
+    PlatformInput::set_fake_touch(false);
+    EXPECT_FALSE(PlatformInput::has_touchscreen()) << "the probe before the scope answers again";
+}

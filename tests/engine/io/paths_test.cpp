@@ -84,3 +84,21 @@ TEST(Paths, UserFolderIsSettable) {
     EXPECT_EQ(Paths::user_path("settings.cfg"), dir.path() + "/settings.cfg");
     Paths::set_user_dir(before);
 }
+
+// A scope sets both folders and at its end gives back the ones before it, nested scopes too.
+TEST(Paths, AScopeSetsBothFoldersAndGivesBackTheOnesBefore) {
+    test_support::TempDir data, user, other_user;
+    const std::string data_before = Paths::data_dir(), user_before = Paths::user_dir();
+    {
+        engine::ScopedPaths scope(data.path() + "/", user.path());
+        EXPECT_EQ(Paths::data_dir(), data.path());
+        EXPECT_EQ(Paths::user_dir(), user.path());
+        {
+            engine::ScopedPaths nested(data.path(), other_user.path());
+            EXPECT_EQ(Paths::user_path("save.json"), other_user.file("save.json"));
+        }
+        EXPECT_EQ(Paths::user_dir(), user.path());
+    }
+    EXPECT_EQ(Paths::data_dir(), data_before);
+    EXPECT_EQ(Paths::user_dir(), user_before);
+}
