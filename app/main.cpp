@@ -13,14 +13,7 @@
 #include "engine/render/render_module.hpp"
 #include "services/save_service.hpp"
 #include "services/services.hpp"
-#include "src/campaign_autoplay.hpp"
-#include "src/game_scenes.hpp"
-#include "src/lib/debug_args.hpp"
-#include "src/ui/front_road.hpp"
-#include "src/ui/lib/save_failure_notice.hpp"
-#include "src/ui/lib/ui_i18n.hpp"
-#include "src/ui/lib/ui_settings.hpp"
-#include "src/ui/meta/meta_qa.hpp"
+#include "src/game_boot.hpp"
 
 int main(int argc, char** argv) {
     engine::CommandLine cl = engine::CommandLine::parse(argc, argv);
@@ -41,20 +34,10 @@ int main(int argc, char** argv) {
         app.add_module(std::make_unique<engine::RenderModule>(engine::RenderModule::options_for(cl)));
         app.add_module(std::make_unique<engine::SdlInput>());
         app.add_module(std::make_unique<engine::AudioModule>());
-        // The player's options, the languages, the fonts and the locale, before the first screen.
-        UiSettings::ensure_loaded();
-        UiI18n::boot();
-        GameScenes::register_all();
-        // Above every screen for the whole run: tells the player when progress is not kept.
-        SaveFailureNotice::install(tree);
-        if (CampaignAutoplay::requested()) CampaignAutoplay::attach(tree);
-        // The first screen: the start-up notice; a debug build's --level= goes straight into
-        // that level instead, and its meta QA screen (--qa-tree, --qa-freed ...) to that screen.
-        const std::string level = DebugArgs::level_override();
-        const std::string qa_scene = MetaQa::first_scene();
-        tree.change_scene(!level.empty()          ? "src/levels/" + level
-                              : !qa_scene.empty() ? qa_scene
-                                                  : std::string(FrontRoad::WARNING_SCENE));
+        // The player's options, the languages, the fonts and the locale, every scene, then the
+        // first screen.
+        GameBoot::start(tree);
+        tree.change_scene(GameBoot::first_scene());
         exit_code = app.run(tree);
         // However the loop ended (a quit button, --quit-after), a change still waiting for its
         // write is written now rather than lost with the process.

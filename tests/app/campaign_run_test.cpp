@@ -10,63 +10,33 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/input/platform_input.hpp"
-#include "engine/io/paths.hpp"
 #include "services/save_service.hpp"
-#include "services/services.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/campaign_autoplay.hpp"
-#include "src/game_scenes.hpp"
 #include "src/meta/economy.hpp"
 #include "src/ui/front_road.hpp"
-#include "src/ui/lib/ui_i18n.hpp"
-#include "src/ui/lib/ui_settings.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mission_play.hpp"
 
 namespace {
 
-// The game as app/main.cpp starts it, on a new user folder, with the whole-game run attached.
-class CampaignWorld {
-public:
-    explicit CampaignWorld(std::vector<std::string> args) {
-        engine::Paths::setup(engine::build_paths::source_dir(), user.path());
-        engine::Os::set_user_args(std::move(args));
-        engine::PlatformInput::set_touchscreen_probe([] { return false; });
-        engine::SceneTree::set_current(&tree);
-        services.emplace(&tree);
-        UiSettings::ensure_loaded();
-        UiI18n::boot();
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-        run = CampaignAutoplay::attach(tree);
-    }
-    ~CampaignWorld() {
-        tree.set_current_scene(nullptr);
-        services.reset();
-        engine::SceneRegistry::clear();
-        engine::PlatformInput::set_touchscreen_probe({});
-        engine::SceneTree::set_current(nullptr);
-        engine::Os::set_user_args({});
-    }
+// The game on the tests' rig, from a new user folder, with the whole-game run attached.
+struct CampaignWorld {
+    explicit CampaignWorld(std::vector<std::string> args)
+        : game(test_support::MissionPlay::Options().opening_later().with_args(std::move(args))) {}
 
     // From `scene` until the run quits, twenty minutes of game time at most (the run itself
     // fails a step long before).
     void play_from(const std::string& scene) {
-        tree.change_scene(scene);
-        for (int frame = 0; frame < 60 * 60 * 20 && !tree.is_quitting(); ++frame) tree.step(1.0 / 60.0);
+        game.tree().change_scene(scene);
+        for (int frame = 0; frame < 60 * 60 * 20 && !game.tree().is_quitting(); ++frame) game.step();
     }
-    const SaveService& save() const { return services->save_service(); }
+    const SaveService& save() { return game.services().save_service(); }
+    CampaignAutoplay* run() const { return game.campaign_run(); }
 
-    test_support::TempDir user;
-    engine::DebugBuildScope debug{true};
     engine::LogCapture log;
-    engine::SceneTree tree;
-    std::optional<Services> services;
-    CampaignAutoplay* run = nullptr;
+    test_support::MissionPlay game;
 };
 
 }  // namespace
@@ -74,7 +44,7 @@ public:
 TEST(CampaignRun, FromANewUserFolderToTheSecondVisitOfTheMap) {
     CampaignWorld world({"--autoplay=campaign"});
     world.play_from(FrontRoad::WARNING_SCENE);
-    const CampaignAutoplay* run = world.run;
+    const CampaignAutoplay* run = world.run();
     ASSERT_TRUE(run->is_done()) << "the run neither finished nor failed";
     EXPECT_FALSE(run->failed()) << world.log.texts().back();
     const std::vector<std::string> scenes = run->scenes();
@@ -115,20 +85,20 @@ TEST(CampaignRun, AStepThatDoesNotComeFailsTheRunWithWhereItStuck) {
     engine::SceneRegistry::register_scene(
         FrontRoad::TITLE_SCENE, [](const std::string&) { return std::make_unique<engine::Node>("DeafTitle"); });
     world.play_from(FrontRoad::TITLE_SCENE);
-    EXPECT_TRUE(world.run->is_done());
-    EXPECT_TRUE(world.run->failed());
-    EXPECT_EQ(world.tree.exit_code(), 1);
+    EXPECT_TRUE(world.run()->is_done());
+    EXPECT_TRUE(world.run()->failed());
+    EXPECT_EQ(world.game.tree().exit_code(), 1);
     EXPECT_EQ(world.log.count_containing("[campaign] stuck in src/ui/title/title: no way on after 45 s"), 1u);
 }
 
 // Past the first node: the map's second node is picked, and its own level opens from the muster.
 TEST(CampaignRun, GoesOnPastTheFirstNodeIntoTheSecond) {
     CampaignWorld world({"--autoplay=campaign", "--autoplay-node=n02", "--qa-skip-warning"});
-    EXPECT_EQ(world.run->node(), "n02");
+    EXPECT_EQ(world.run()->node(), "n02");
     world.play_from(FrontRoad::WARNING_SCENE);
-    ASSERT_TRUE(world.run->is_done());
-    EXPECT_FALSE(world.run->failed()) << world.log.texts().back();
-    const std::vector<std::string>& scenes = world.run->scenes();
+    ASSERT_TRUE(world.run()->is_done());
+    EXPECT_FALSE(world.run()->failed()) << world.log.texts().back();
+    const std::vector<std::string>& scenes = world.run()->scenes();
     ASSERT_GE(scenes.size(), 3u);
     const std::vector<std::string> last(scenes.end() - 3, scenes.end());
     const std::vector<std::string> expected = {"src/ui/map/campaign_map", "src/ui/interlude/muster",
@@ -143,7 +113,7 @@ TEST(CampaignRun, GoesOnPastTheFirstNodeIntoTheSecond) {
 // tier of both upgrade trees.
 TEST(CampaignRun, OnwardRunPlaysTheLastNodeAndWinsTheCampaign) {
     CampaignWorld world({"--autoplay=campaign", "--autoplay-onward", "--qa-skip-warning"});
-    SaveService& save = world.services->save_service();
+    SaveService& save = world.game.services().save_service();
     for (const char* id : {"n01", "n02", "n03", "n05", "n06", "n07", "n08", "n09", "n11"}) {
         save.record_node_clear(id, SaveService::NodeClear{});
         CampaignData::on_node_cleared(id);
@@ -152,9 +122,9 @@ TEST(CampaignRun, OnwardRunPlaysTheLastNodeAndWinsTheCampaign) {
     EXPECT_EQ(CampaignAutoplay::next_on_road(), "n12");
     EXPECT_FALSE(Economy::tier_gate_open("G10"));
     world.play_from(FrontRoad::WARNING_SCENE);
-    ASSERT_TRUE(world.run->is_done());
-    EXPECT_FALSE(world.run->failed()) << world.log.texts().back();
-    const std::vector<std::string>& scenes = world.run->scenes();
+    ASSERT_TRUE(world.run()->is_done());
+    EXPECT_FALSE(world.run()->failed()) << world.log.texts().back();
+    const std::vector<std::string>& scenes = world.run()->scenes();
     EXPECT_EQ(std::count(scenes.begin(), scenes.end(), "src/levels/" + CampaignData::level_id("n12")), 1);
     EXPECT_EQ(world.log.count_containing("[campaign] the campaign is won"), 1u);
     EXPECT_EQ(CampaignData::save_state("n12"), "cleared");

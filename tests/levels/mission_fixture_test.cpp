@@ -11,19 +11,13 @@
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/input/platform_input.hpp"
 #include "engine/io/json.hpp"
 #include "engine/physics/area_2d.hpp"
-#include "engine/io/paths.hpp"
 #include "services/events.hpp"
-#include "services/game_state.hpp"
-#include "services/save_service.hpp"
-#include "services/service_slot.hpp"
 #include "src/actors/enemies/caster_choir.hpp"
 #include "src/actors/enemies/nista_dar.hpp"
 #include "src/actors/enemies/nista_dar_jamb.hpp"
 #include "src/actors/enemies/warden.hpp"
-#include "src/game_scenes.hpp"
 #include "src/levels/ledger_stone.hpp"
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
@@ -34,7 +28,7 @@
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
 #include "src/weapons/loadout.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mission_play.hpp"
 
 // Patches keep the file's key order, which the loader reads for "column_triggers".
 using Doc = nlohmann::ordered_json;
@@ -43,27 +37,10 @@ namespace {
 
 constexpr double STEP = 1.0 / 60.0;
 
-// A fixture level from tests/fixtures/levels, as the per-user (downloaded) copy of its id.
+// A fixture level from tests/fixtures/levels, as the per-user (downloaded) copy of its id, played
+// on the tests' rig.
 class FixtureLevels : public ::testing::Test {
 protected:
-    FixtureLevels() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
-        engine::Paths::set_data_dir(engine::build_paths::source_dir());
-        engine::Paths::set_user_dir(_user.path());
-        engine::PlatformInput::set_touchscreen_probe([] { return false; });
-        save = std::make_unique<ScopedService<SaveService>>();
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-    }
-    ~FixtureLevels() override {
-        tree.set_current_scene(nullptr);
-        save.reset();
-        engine::SceneRegistry::clear();
-        engine::PlatformInput::set_touchscreen_probe({});
-        engine::Paths::set_data_dir(_old_data);
-        engine::Paths::set_user_dir(_old_user);
-        LevelLoader::set_current(nullptr);
-    }
-
     static std::string fixture_text(const std::string& id) {
         std::ifstream in(std::string(engine::build_paths::source_dir()) + "/tests/fixtures/levels/" + id + ".json");
         std::stringstream text;
@@ -79,17 +56,14 @@ protected:
             text = doc.dump();
         }
         install(id, text);
-        tree.change_scene("src/levels/" + id);
-        tree.step(0.0);
-        return dynamic_cast<MissionRunner*>(tree.current_scene());
+        game.open("src/levels/" + id);
+        return game.runner();
     }
     void install(const std::string& id, const std::string& text) {
-        std::filesystem::create_directories(_user.file("levels"));
-        std::ofstream(_user.file("levels/" + id + ".json"), std::ios::binary) << text;
+        std::filesystem::create_directories(game.user_dir().file("levels"));
+        std::ofstream(game.user_dir().file("levels/" + id + ".json"), std::ios::binary) << text;
     }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / STEP + 0.5); i < n; ++i) tree.step(STEP);
-    }
+    void run(double seconds) { game.run(seconds); }
     template <typename T>
     std::vector<T*> all(const MissionRunner* runner) const {
         std::vector<T*> out;
@@ -98,12 +72,9 @@ protected:
         return out;
     }
 
-    test_support::TempDir _user;
-    std::string _old_data, _old_user;
-    ScopedService<Events> events;
-    ScopedService<GameState> game_state;
-    std::unique_ptr<ScopedService<SaveService>> save;
-    engine::SceneTree tree;
+    test_support::MissionPlay game{test_support::MissionPlay::Options().opening_later().with_args({})};
+    engine::SceneTree& tree = game.tree();
+    Events* events = &game.services().events();
 };
 
 }  // namespace
@@ -330,18 +301,8 @@ TEST_F(FixtureLevels, ColumnTriggersAreTakenInFileOrder) {
 
 namespace {
 
-// The tester's switches of a debug build, for one scope.
-class DebugSwitches {
-public:
-    explicit DebugSwitches(std::vector<std::string> args) : _old(engine::Os::user_args()), _debug(true) {
-        engine::Os::set_user_args(std::move(args));
-    }
-    ~DebugSwitches() { engine::Os::set_user_args(_old); }
-
-private:
-    std::vector<std::string> _old;
-    engine::DebugBuildScope _debug;
-};
+// The tester's switches (the rig's game is a debug build), for one scope.
+using DebugSwitches = engine::ScopedUserArgs;
 
 }  // namespace
 

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/files.hpp"
-#include "engine/io/paths.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "engine/render/tile_layer.hpp"
 #include "engine/text/label.hpp"
@@ -13,8 +11,6 @@
 #include "engine/text/translation_server.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
-#include "services/save_service.hpp"
-#include "services/service_slot.hpp"
 #include "src/actors/capabilities.hpp"
 #include "src/actors/rig_spec.hpp"
 #include "src/fx/fx_conductor.hpp"
@@ -24,8 +20,7 @@
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
-#include "src/mission_scene.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mission_play.hpp"
 
 namespace {
 
@@ -41,38 +36,19 @@ public:
     int revivals = 0;
 };
 
-// A mission scene on the packaged data of this checkout, with a stand-in hero scene.
+// A mission scene alone on the tests' rig, with a stand-in hero scene.
 class RunnerTest : public ::testing::Test {
 protected:
-    RunnerTest() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
-        engine::Paths::set_data_dir(engine::build_paths::source_dir());
-        engine::Paths::set_user_dir(_user.path());
-        save = std::make_unique<ScopedService<SaveService>>();  // on this test's own folder
-        engine::SceneRegistry::clear();
-        MissionScene::register_scenes();
-        engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
-                                              [](const std::string&) { return std::make_unique<FakeHero>(); });
-    }
-    ~RunnerTest() override {
-        tree.set_current_scene(nullptr);
-        save.reset();
-        engine::SceneRegistry::clear();
-        engine::Paths::set_data_dir(_old_data);
-        engine::Paths::set_user_dir(_old_user);
-        LevelLoader::set_current(nullptr);
-    }
     MissionRunner* enter(const std::string& path) {
-        tree.change_scene(path);
-        tree.step(0.0);
-        return dynamic_cast<MissionRunner*>(tree.current_scene());
+        game.open(path);
+        return game.runner();
     }
 
-    test_support::TempDir _user;
-    std::string _old_data, _old_user;
-    ScopedService<Events> events;
-    ScopedService<GameState> game_state;
-    std::unique_ptr<ScopedService<SaveService>> save;  // the results screen settles a won mission on it
-    engine::SceneTree tree;
+    test_support::MissionPlay game{test_support::MissionPlay::Options().opening_later().with_args({}).with_scenes(
+        test_support::MissionPlay::mission_with_stand_in_hero<FakeHero>())};
+    engine::SceneTree& tree = game.tree();
+    Events* events = &game.services().events();
+    GameState* game_state = &game.services().game_state();
 };
 
 }  // namespace

@@ -1,82 +1,35 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/audio/tree_audio.hpp"
-#include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
-#include "engine/input/platform_input.hpp"
-#include "engine/io/paths.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
-#include "services/game_input.hpp"
-#include "services/game_state.hpp"
-#include "services/save_service.hpp"
-#include "services/service_slot.hpp"
-#include "services/sound_conductor.hpp"
 #include "src/actors/capabilities.hpp"
-#include "src/game_scenes.hpp"
-#include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/muster_event.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mission_play.hpp"
 
 namespace {
 
-// The first mission as the game plays it: every scene registered, the packaged data of this
-// checkout, the real hero, and a sound director over a silent device that still plays its
-// sounds to their end. The director traces every cue it lets through.
+// The first mission as the game plays it, on the tests' rig: the sound director plays over a
+// silent device that still plays its sounds to their end, and traces every cue it lets through.
 class SoundInMission : public ::testing::Test {
 protected:
     static constexpr double FRAME = 1.0 / 60.0;
-
-    SoundInMission()
-        : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()),
-          _old_args(engine::Os::user_args()) {
-        engine::Paths::set_data_dir(engine::build_paths::source_dir());
-        engine::Paths::set_user_dir(_user.path());
-        engine::Os::set_user_args({"--cue-trace"});
-        engine::PlatformInput::set_touchscreen_probe([] { return false; });
-        save = std::make_unique<ScopedService<SaveService>>();
-        engine::SceneRegistry::clear();
-        GameScenes::register_all();
-        GameInput::register_actions(engine::Input::of(tree).map());
-        engine::Mixer& mixer = tree.ext<engine::TreeAudio>().mixer();
-        mixer.open_device(engine::AudioDeviceKind::DUMMY);
-        director = tree.root()->add_child(std::make_unique<AudioDirector>(mixer));
-        ServiceSlot<AudioDirector>::install(director);
-    }
-    ~SoundInMission() override {
-        tree.set_current_scene(nullptr);
-        ServiceSlot<AudioDirector>::install(nullptr);
-        tree.root()->remove_child(director).reset();
-        save.reset();
-        engine::SceneRegistry::clear();
-        engine::PlatformInput::set_touchscreen_probe({});
-        engine::Os::set_user_args(_old_args);
-        engine::Paths::set_data_dir(_old_data);
-        engine::Paths::set_user_dir(_old_user);
-        LevelLoader::set_current(nullptr);
-    }
 
     MissionRunner* enter(const std::string& path = "src/levels/mission1") {
         tree.change_scene(path);
         frame();
         return dynamic_cast<MissionRunner*>(tree.current_scene());
     }
-    void frame() {
-        tree.step(FRAME);
-        tree.ext<engine::TreeAudio>().mixer().poll(FRAME);
-    }
-    void run(double seconds) {
-        for (int i = 0, n = int(seconds / FRAME + 0.5); i < n; ++i) frame();
-    }
+    void frame() { play.step(FRAME); }
+    void run(double seconds) { play.run(seconds); }
     void tap(const char* action) {
         engine::Input::of(tree).action_press(action);
         frame();
@@ -101,16 +54,12 @@ protected:
         return std::find(cues.begin(), cues.end(), id) != cues.end();
     }
 
-    test_support::TempDir _user;
-    std::string _old_data, _old_user;
-    std::vector<std::string> _old_args;
     engine::LogCapture _log;
     size_t _seen = 0;
-    ScopedService<Events> events;
-    ScopedService<GameState> game_state;
-    std::unique_ptr<ScopedService<SaveService>> save;
-    engine::SceneTree tree;
-    AudioDirector* director = nullptr;
+    test_support::MissionPlay play{test_support::MissionPlay::Options().opening_later().with_args({"--cue-trace"})};
+    engine::SceneTree& tree = play.tree();
+    Events* events = &play.services().events();
+    AudioDirector* director = play.services().audio_director();
 };
 
 }  // namespace

@@ -5,21 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/build_paths.hpp"
 #include "engine/core/scene_tree.hpp"
-#include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "services/game_input.hpp"
 #include "services/game_state.hpp"
 #include "services/save_service.hpp"
 #include "services/service_slot.hpp"
 #include "src/actors/capabilities.hpp"
-#include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
-#include "src/mission_scene.hpp"
 #include "src/ui/lib/menu_plate.hpp"
-#include "src/ui/lib/ui_i18n.hpp"
-#include "src/ui/lib/ui_qa.hpp"
 #include "src/ui/pause/level_failure_notice.hpp"
 #include "src/ui/pause/pause_menu.hpp"
 #include "src/ui/results/results_menu.hpp"
@@ -29,7 +23,7 @@
 #include "engine/input/input_injector.hpp"
 #include "src/campaign/campaign_flow.hpp"
 #include "src/lib/touch_env.hpp"
-#include "support/temp_dir.hpp"
+#include "support/mission_play.hpp"
 
 namespace {
 
@@ -41,37 +35,18 @@ public:
     void revive_as_next() override {}
 };
 
+// A mission scene alone on the tests' rig, with a stand-in hero scene.
 class ResultsInMissionTest : public ::testing::Test {
 protected:
-    ResultsInMissionTest() : _old_data(engine::Paths::data_dir()), _old_user(engine::Paths::user_dir()) {
-        engine::Paths::set_data_dir(engine::build_paths::source_dir());
-        engine::Paths::set_user_dir(_user.path());
-        engine::SceneRegistry::clear();
-        MissionScene::register_scenes();
-        engine::SceneRegistry::register_scene(MissionRunner::PLAYER_SCENE,
-                                              [](const std::string&) { return std::make_unique<StandInHero>(); });
-        ResultsMenu::reset_run_clock();
-    }
-    ~ResultsInMissionTest() override {
-        tree.reset();
-        ResultsMenu::reset_run_clock();
-        engine::SceneRegistry::clear();
-        UiI18n::reset_for_tests();
-        UiQa::reset_for_tests();
-        engine::Paths::set_data_dir(_old_data);
-        engine::Paths::set_user_dir(_old_user);
-        LevelLoader::set_current(nullptr);
-    }
     ResultsMenu* results() const {
         engine::Node* scene = tree->current_scene();
         return scene ? dynamic_cast<ResultsMenu*>(scene->find_child("ResultsMenu", true)) : nullptr;
     }
 
-    test_support::TempDir _user;
-    std::string _old_data, _old_user;
-    ScopedService<Events> events;
-    ScopedService<GameState> game_state;
-    std::unique_ptr<engine::SceneTree> tree = std::make_unique<engine::SceneTree>();
+    test_support::MissionPlay game{test_support::MissionPlay::Options().opening_later().with_args({}).with_scenes(
+        test_support::MissionPlay::mission_with_stand_in_hero<StandInHero>())};
+    engine::SceneTree* tree = &game.tree();
+    Events* events = &game.services().events();
 };
 
 }  // namespace
@@ -123,10 +98,8 @@ TEST_F(ResultsInMissionTest, TheLastDeathReloadsOntoTheDefeatPlateOverThePausedM
 // On a touchscreen, after the win: the touch layer lets the finger through to the tally, whose
 // "Fall out" leads on (the layer is the runner's last child, so it hears every touch first).
 TEST_F(ResultsInMissionTest, AfterTheWinAFingerTapsFallOutOnTheTally) {
-    const std::vector<std::string> old_args = engine::Os::user_args();
-    engine::Os::set_user_args({"--fake-touch"});
+    engine::ScopedUserArgs args({"--fake-touch"});
     TouchEnv::reset_for_tests();
-    TouchControls::reset_for_tests();
     TouchControls::register_scene();
     ScopedService<SaveService> save;  // the settlement of the win goes into it
     // The road after the tally: the freed reveal, the robe reveal or the map.
@@ -160,10 +133,6 @@ TEST_F(ResultsInMissionTest, AfterTheWinAFingerTapsFallOutOnTheTally) {
     for (int i = 0; i < 3; ++i) tree->step(1.0 / 60.0);
     EXPECT_NE(std::find(std::begin(next), std::end(next), tree->current_scene_path()), std::end(next))
         << "Fall out was not tapped: the scene is " << tree->current_scene_path();
-
-    TouchControls::reset_for_tests();
-    engine::Os::set_user_args(old_args);
-    TouchEnv::reset_for_tests();
 }
 
 // The civilians of an attempt that ended with a spent column are not settled with the win of the
