@@ -5,7 +5,6 @@
 #include <functional>
 #include <tuple>
 
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/input/input.hpp"
@@ -643,20 +642,10 @@ void CampaignMap::_on_embark_pressed() {
         if (!CampaignData::fork_leg(node).empty() && !parents.empty()) save->set_route_choice(parents.front(), node);
     }
     InterludeContext::embark_node_id = node;
-    // Until the muster screen exists the map goes straight to the mission.
-    if (engine::SceneRegistry::has(MUSTER_SCENE))
-        tree()->change_scene(MUSTER_SCENE);
-    else
-        tree()->change_scene(LEVEL_SCENE_PREFIX + level);
+    tree()->change_scene(MUSTER_SCENE);
 }
 
-void CampaignMap::go_to_title() {
-    if (!engine::SceneRegistry::has(TITLE_SCENE)) {
-        engine::Log::warn(engine::strfmt("CampaignMap: no title scene '%s' yet; the map stays.", TITLE_SCENE));
-        return;
-    }
-    tree()->change_scene(TITLE_SCENE);
-}
+void CampaignMap::go_to_title() { tree()->change_scene(TITLE_SCENE); }
 
 bool CampaignMap::over_button(Vector2 point) const {
     for (const engine::Panel* b : {_language, _gear, _zoom_in, _zoom_out})

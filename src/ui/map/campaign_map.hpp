@@ -3,8 +3,8 @@
 // joined by routes: each node's state, the ground the enemy still holds, the purse, and a
 // ribbon naming the node under the cursor. From it the player moves a cursor among the
 // selectable nodes (keys, mouse, touch), pans and zooms, opens a node's route card, embarks
-// (the muster screen, else the node's mission) or goes back to the title. Every element is
-// built in code when the screen opens; nothing of it outlives the scene.
+// (to the muster screen) or goes back to the title. Every element is built in code when the
+// screen opens; nothing of it outlives the scene.
 //
 // The screen owns what it shows (the marks, the labels, the chrome, the card) and three parts:
 // where things lie on the world plane (MapGeometry), how the plane is looked at (MapCamera) and
@@ -38,7 +38,6 @@ public:
     static constexpr const char* SCENE = "src/ui/map/campaign_map";
     static constexpr const char* MUSTER_SCENE = "src/ui/interlude/muster";
     static constexpr const char* TITLE_SCENE = "src/ui/title/title";
-    static constexpr const char* LEVEL_SCENE_PREFIX = "src/levels/";
     static constexpr int OPTIONS_LAYER = 60;  // above the chrome and the route card
     static constexpr const char* OPTIONS_TITLE = "title";
     static constexpr double PULSE_PERIOD = 0.9;        // s

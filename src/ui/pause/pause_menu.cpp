@@ -1,7 +1,6 @@
 #include "src/ui/pause/pause_menu.hpp"
 
 #include "engine/core/input_event.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 #include "engine/input/input.hpp"
@@ -174,9 +173,5 @@ void PauseMenu::leave(Leave how) {
         return;
     }
     if (state) state->start_new_run();
-    if (!engine::SceneRegistry::has(TITLE_SCENE)) {
-        engine::Log::warn(engine::strfmt("PauseMenu: no title scene '%s' yet; the mission plays on.", TITLE_SCENE));
-        return;
-    }
     t->change_scene(TITLE_SCENE);
 }

@@ -755,19 +755,5 @@ void ResultsMenu::quit_to_title() {
 
 void ResultsMenu::go_to(const std::string& scene) {
     engine::SceneTree* t = tree();
-    if (!t) return;
-    if (engine::SceneRegistry::has(scene)) {
-        _leaving = t->change_scene(scene);
-        return;
-    }
-    // A screen of the road after a win that a build lacks is stepped over to the campaign map,
-    // where the road ends anyway; the title only when there is no map either.
-    for (const char* fallback : {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE_SCENE}) {
-        if (scene == TITLE_SCENE || scene == fallback || !engine::SceneRegistry::has(fallback)) continue;
-        engine::Log::warn(
-            engine::strfmt("ResultsMenu: no scene '%s' yet; going to '%s' instead.", scene, std::string(fallback)));
-        _leaving = t->change_scene(fallback);
-        return;
-    }
-    engine::Log::warn(engine::strfmt("ResultsMenu: no scene '%s' yet; the mission plays on.", scene));
+    if (t) _leaving = t->change_scene(scene);
 }

@@ -8,7 +8,6 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/input_event.hpp"
-#include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
@@ -196,12 +195,7 @@ bool TitleScreen::has_campaign_progress() {
 }
 
 std::string TitleScreen::start_destination() {
-    if (has_campaign_progress()) {
-        if (engine::SceneRegistry::has(FrontRoad::MAP_SCENE)) return FrontRoad::MAP_SCENE;
-        engine::Log::warn(engine::strfmt("TitleScreen: no campaign map scene '%s' yet; the first mission is played.",
-                                         FrontRoad::MAP_SCENE));
-    }
-    return FrontRoad::FIRST_MISSION_SCENE;
+    return has_campaign_progress() ? FrontRoad::MAP_SCENE : FrontRoad::FIRST_MISSION_SCENE;
 }
 
 const char* TitleScreen::state_key(UpdateState state) { return STATE_KEYS[size_t(state)].key; }

@@ -80,8 +80,7 @@ public:
 
     // The save has a current node, or a node of the campaign graph it holds as cleared.
     static bool has_campaign_progress();
-    // The scene Start goes to: the campaign map with progress (while that scene exists), else
-    // the first mission.
+    // The scene Start goes to: the campaign map with progress, else the first mission.
     static std::string start_destination();
 
     static const char* state_key(UpdateState state);

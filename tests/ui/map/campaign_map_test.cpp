@@ -67,9 +67,8 @@ protected:
         engine::TranslationServer::install(&translations);
         GameInput::register_actions(engine::Input::of(tree).map());
         CampaignMap::register_scenes();
-        for (const char* level : {"src/levels/lvl_a", "src/levels/lvl_b", "src/levels/lvl_d"})
-            engine::SceneRegistry::register_scene(
-                level, [](const std::string&) { return std::make_unique<engine::Node>("Mission"); });
+        engine::SceneRegistry::register_scene(
+            CampaignMap::MUSTER_SCENE, [](const std::string&) { return std::make_unique<engine::Node>("Muster"); });
         put_packaged_graph(test_graph());
     }
     void TearDown() override {
@@ -244,7 +243,7 @@ TEST_F(CampaignMapTest, EmbarkSavesTheNodeTheForkChoiceAndHandsItOn) {
     EXPECT_EQ(save().current_node(), "b");
     EXPECT_EQ(save().node_state("a")["route_choice"], "b");  // the fork leg's first parent
     EXPECT_EQ(InterludeContext::embark_node_id, "b");
-    EXPECT_EQ(tree.current_scene_path(), "src/levels/lvl_b");  // no muster screen yet
+    EXPECT_EQ(tree.current_scene_path(), CampaignMap::MUSTER_SCENE);
 }
 
 TEST_F(CampaignMapTest, EmbarkOffTheForkRecordsOnlyTheCurrentNode) {
@@ -256,7 +255,7 @@ TEST_F(CampaignMapTest, EmbarkOffTheForkRecordsOnlyTheCurrentNode) {
     tap(Scancode::RETURN);
     EXPECT_EQ(save().current_node(), "a");
     EXPECT_EQ(save().node_state("a")["route_choice"], "");
-    EXPECT_EQ(tree.current_scene_path(), "src/levels/lvl_a");
+    EXPECT_EQ(tree.current_scene_path(), CampaignMap::MUSTER_SCENE);
 }
 
 TEST_F(CampaignMapTest, ANodeWithoutALevelIsComingSoonAndCannotBeEmbarked) {
@@ -413,18 +412,6 @@ TEST_F(CampaignMapTest, APinchZoomsAboutItsMidpointAndOneFromAPointNever) {
     EXPECT_FLOAT_EQ(map()->camera().zoom(), MapCamera::ZOOM_MAX);
 }
 
-// Last: once the muster screen is registered it stays registered for this process.
-TEST_F(CampaignMapTest, EmbarkOpensTheMusterScreenWhenThereIsOne) {
-    engine::SceneRegistry::register_scene(CampaignMap::MUSTER_SCENE,
-                                          [](const std::string&) { return std::make_unique<engine::Node>("Muster"); });
-    seed_progress();
-    ASSERT_NE(open_map(), nullptr);
-    tap(Scancode::RETURN);
-    tap(Scancode::RETURN);
-    EXPECT_EQ(InterludeContext::embark_node_id, "b");
-    EXPECT_EQ(tree.current_scene_path(), CampaignMap::MUSTER_SCENE);
-}
-
 TEST_F(CampaignMapTest, TheGearOpensTheOptionsWhichLeadBackOrToTheTitle) {
     engine::SceneRegistry::register_scene(CampaignMap::TITLE_SCENE,
                                           [](const std::string&) { return std::make_unique<engine::Node>("Title"); });
@@ -449,6 +436,4 @@ TEST_F(CampaignMapTest, TheGearOpensTheOptionsWhichLeadBackOrToTheTitle) {
     tap(Scancode::RETURN);
     frame();
     EXPECT_EQ(tree.current_scene_path(), CampaignMap::TITLE_SCENE);
-    tree.set_current_scene(nullptr);
-    engine::SceneRegistry::unregister(CampaignMap::TITLE_SCENE);  // other suites expect no title
 }

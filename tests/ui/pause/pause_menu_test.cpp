@@ -167,25 +167,13 @@ TEST_F(PauseMenuTest, RestartResetsTheRunAndReloadsTheMission) {
 TEST_F(PauseMenuTest, QuitStartsANewRunAndGoesToTheTitle) {
     game_state->add_death();
     game_state->set_checkpoint_col(40);
-    {
-        // No title screen yet: harmless, the mission plays on unpaused.
-        engine::LogCapture log;
-        menu()->open();
-        menu()->main_plate()->select(3);
-        menu()->main_plate()->press("ui_accept");
-        frame();
-        EXPECT_EQ(tree().current_scene_path(), MISSION);
-        EXPECT_FALSE(tree().is_paused());
-        EXPECT_FALSE(menu()->is_open());
-        EXPECT_EQ(game_state->checkpoint_col(), GameState::NO_CHECKPOINT);
-        EXPECT_EQ(game_state->deaths(), 0);
-        EXPECT_EQ(log.count_containing("PauseMenu: no title scene 'src/ui/title/title'"), 1u);
-    }
     engine::SceneRegistry::register_scene(PauseMenu::TITLE_SCENE,
                                           [](const std::string&) { return std::make_unique<engine::Node>("Title"); });
     menu()->open();
     menu()->main_plate()->select(3);
     menu()->main_plate()->press("ui_accept");
+    EXPECT_EQ(game_state->checkpoint_col(), GameState::NO_CHECKPOINT);
+    EXPECT_EQ(game_state->deaths(), 0);
     frame();
     EXPECT_EQ(tree().current_scene_path(), PauseMenu::TITLE_SCENE);
     EXPECT_FALSE(tree().is_paused());

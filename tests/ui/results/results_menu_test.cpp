@@ -336,45 +336,6 @@ TEST_F(ResultsMenuTest, TallyRowsFallBackToTheRunClock) {
     EXPECT_EQ(value_of(plate, "UI_THE_FALLEN"), "2");
 }
 
-TEST_F(ResultsMenuTest, FallOutFindsItsWayWhenTheNextScreenIsMissing) {
-    struct Row {
-        const char* name;
-        std::vector<const char*> registered;
-        std::string expected;
-        bool robes = false;  // a robe dropped, so the robe screen is next
-    };
-    const Row rows[] = {
-        {"the map when it is there", {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE}, CampaignFlow::CAMPAIGN_MAP_SCENE},
-        {"else the title", {TITLE}, TITLE},
-        {"else the mission plays on", {}, MISSION},
-        {"a missing robe screen is stepped over to the map, not the title",
-         {CampaignFlow::CAMPAIGN_MAP_SCENE, TITLE},
-         CampaignFlow::CAMPAIGN_MAP_SCENE,
-         true},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        engine::SceneRegistry::clear();
-        engine::SceneRegistry::register_scene(MISSION, mission_scene);
-        for (const char* path : r.registered) engine::SceneRegistry::register_scene(path, empty_scene);
-        open_mission();
-        win({{"score", 100}});
-        ASSERT_TRUE(menu()->is_live());
-        InterludeContext::pending_khalat.clear();  // no robe to reveal: the map is next
-        if (r.robes)
-            InterludeContext::pending_khalat.push_back({"tally_rank_a", "camp", "t1", "trail", true, 0, false});
-        engine::LogCapture log;
-        menu()->choose(ResultsMenu::FALL_OUT);
-        frame();
-        EXPECT_EQ(tree->current_scene_path(), r.expected);
-        if (r.registered.empty()) {
-            EXPECT_TRUE(log.contains("ResultsMenu: no scene 'src/ui/map/campaign_map' yet; the mission plays on."));
-            EXPECT_FALSE(menu()->is_live());
-            EXPECT_FALSE(menu()->screen()->is_visible());
-        }
-    }
-}
-
 TEST_F(ResultsMenuTest, WithoutAGraphTheTallyShowsNoPayoutAndFallOutTriesAgain) {
     (void)engine::Files::remove(data->path("levels/campaign.json"));
     test_support::forget_campaign();

@@ -63,17 +63,17 @@ private:
 
 std::unique_ptr<engine::Node> stub_scene(const std::string&) { return std::make_unique<engine::Node>(); }
 
-void register_road(bool with_map) {
+void register_road() {
     engine::SceneRegistry::clear();
     FrontScenes::register_scenes();
     engine::SceneRegistry::register_scene(FrontRoad::FIRST_MISSION_SCENE, stub_scene);
-    if (with_map) engine::SceneRegistry::register_scene(FrontRoad::MAP_SCENE, stub_scene);
+    engine::SceneRegistry::register_scene(FrontRoad::MAP_SCENE, stub_scene);
 }
 
 class TitleScreenTest : public testing::Test {
 public:
     void SetUp() override {
-        register_road(true);
+        register_road();
         CampaignData::invalidate_cache();
         TitleScreen::set_update_link(std::make_unique<RecordingLink>(links));
         GameInput::register_actions(engine::Input::of(tree()).map());
@@ -227,26 +227,22 @@ TEST_F(TitleScreenTest, StartGoesToTheMapOnlyWithCampaignProgress) {
     struct Row {
         const char* name;
         std::function<void(SaveService&)> progress;
-        bool map_scene_exists;
         const char* destination;
     };
     const Row rows[] = {
-        {"an empty save goes to the first mission", [](SaveService&) {}, true, FrontRoad::FIRST_MISSION_SCENE},
+        {"an empty save goes to the first mission", [](SaveService&) {}, FrontRoad::FIRST_MISSION_SCENE},
         {"a current node without a cleared one goes to the map", [&](SaveService& s) { s.set_current_node(first); },
-         true, FrontRoad::MAP_SCENE},
+         FrontRoad::MAP_SCENE},
         {"a cleared node goes to the map", [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_CLEARED); },
-         true, FrontRoad::MAP_SCENE},
+         FrontRoad::MAP_SCENE},
         {"an available node is no progress",
-         [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_AVAILABLE); }, true,
-         FrontRoad::FIRST_MISSION_SCENE},
-        {"progress without a map scene plays the first mission", [&](SaveService& s) { s.set_current_node(first); },
-         false, FrontRoad::FIRST_MISSION_SCENE},
+         [&](SaveService& s) { s.set_node_state(first, CampaignData::VS_AVAILABLE); }, FrontRoad::FIRST_MISSION_SCENE},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         ScopedService<SaveService> fresh;
         r.progress(*fresh);
-        register_road(r.map_scene_exists);
+        register_road();
         open();
         title()->start();
         settle();
