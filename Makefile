@@ -1,5 +1,5 @@
 # The two commands a new player or developer needs: `make run` and `make test`.
-.PHONY: deps run test fuzz build-release build-debug build-asan clean
+.PHONY: deps run test test-shuffled fuzz build-release build-debug build-asan clean
 
 JOBS ?= $(shell nproc)
 
@@ -25,6 +25,11 @@ run: build-release
 test: build-debug build-asan
 	ctest --preset debug -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Every test of the debug build in one process, shuffled, three times over (make test runs the same
+# check without the slow whole-game tests, as ShuffledSuite).
+test-shuffled: build-debug
+	./build/debug/immortals_tests --gtest_shuffle --gtest_repeat=3
 
 # Every fuzz target under libFuzzer (clang, ASan + UBSan) for SECONDS seconds each, starting from
 # its committed corpus; new inputs gather in build/fuzz/work/, crashes in build/fuzz/artifacts/.
