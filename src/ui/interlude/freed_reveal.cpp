@@ -120,7 +120,7 @@ void FreedReveal::next_card() {
 void FreedReveal::leave() {
     if (_left || !tree()) return;
     _left = true;
-    if (!InterludeContext::pending_khalat.empty() && engine::SceneRegistry::has(KHALAT_SCENE))
+    if (!InterludeContext::pending_khalat.empty())
         tree()->change_scene(KHALAT_SCENE);
     else
         InterludeScenes::leave_to_map(*tree());

@@ -33,13 +33,4 @@ std::vector<std::string> InterludeScenes::scene_paths() {
             PerkScreen::SCENE, FreedScreen::SCENE, KhalatReveal::SCENE};
 }
 
-std::string InterludeScenes::map_scene() {
-    if (engine::SceneRegistry::has(MAP_SCENE)) return MAP_SCENE;
-    if (engine::SceneRegistry::has(TITLE_SCENE)) return TITLE_SCENE;
-    return {};
-}
-
-void InterludeScenes::leave_to_map(engine::SceneTree& tree) {
-    const std::string scene = map_scene();
-    if (!scene.empty()) tree.change_scene(scene);
-}
+void InterludeScenes::leave_to_map(engine::SceneTree& tree) { tree.change_scene(MAP_SCENE); }

@@ -12,13 +12,10 @@ class SceneTree;
 class InterludeScenes {
 public:
     static constexpr const char* MAP_SCENE = "src/ui/map/campaign_map";
-    static constexpr const char* TITLE_SCENE = "src/ui/title/title";
 
     static void register_scenes();
     // The paths register_scenes fills.
     static std::vector<std::string> scene_paths();
-    // The campaign map while a build has it, else the title while it has that, else "" (stay).
-    static std::string map_scene();
-    // Changes to map_scene(); nothing when there is none.
+    // Changes to the campaign map.
     static void leave_to_map(engine::SceneTree& tree);
 };

@@ -63,20 +63,17 @@ TEST_F(FreedRevealTest, WhereItLeadsAfterTheLastCard) {
         const char* name;
         std::vector<std::string> freed;
         bool robes;
-        bool khalat_screen;
         const char* to;
     };
     const Row rows[] = {
-        {"robes pending: the robe screen", {"n1:dancer:0"}, true, true, FreedReveal::KHALAT_SCENE},
-        {"none pending: the map", {"n1:dancer:0"}, false, true, MAP},
-        {"no cards: at once", {}, false, true, MAP},
-        {"robes pending but no robe screen: the map", {"n1:dancer:0"}, true, false, MAP},
+        {"robes pending: the robe screen", {"n1:dancer:0"}, true, FreedReveal::KHALAT_SCENE},
+        {"none pending: the map", {"n1:dancer:0"}, false, MAP},
+        {"no cards: at once", {}, false, MAP},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         InterludeContext::pending_khalat.clear();
         if (r.robes) InterludeContext::pending_khalat.push_back({"first_clear", "camp", "k1", "flag", true, 0});
-        if (!r.khalat_screen) engine::SceneRegistry::unregister(FreedReveal::KHALAT_SCENE);
         open_with(r.freed);
         if (!r.freed.empty())
             click(reveal());

@@ -23,7 +23,6 @@ using test_support::graph_of;
 namespace {
 
 constexpr const char* MAP = "src/ui/map/campaign_map";
-constexpr const char* TITLE = "src/ui/title/title";
 constexpr const char* MISSION = "src/levels/muster_lvl";
 
 //   susa (level "muster_lvl", two beats) -> camp (no level)
@@ -195,7 +194,7 @@ TEST_F(MusterScreenTest, FocusWrapsOverTheButtonsAndTheRows) {
     EXPECT_EQ(game_state->hero_index(), 0);
 }
 
-TEST_F(MusterScreenTest, BackLeadsToTheMapElseTheTitle) {
+TEST_F(MusterScreenTest, BackLeadsToTheMap) {
     struct Row {
         const char* name;
         std::function<void(MusterScreenTest&)> leave;
@@ -215,14 +214,6 @@ TEST_F(MusterScreenTest, BackLeadsToTheMapElseTheTitle) {
         r.leave(*this);
         EXPECT_EQ(scene_path(), MAP);
     }
-    // A build without the map goes to the title, and without either stays.
-    engine::SceneRegistry::unregister(MAP);
-    open_muster();
-    tap(Scancode::ESCAPE);
-    EXPECT_EQ(scene_path(), Muster::SCENE);
-    stand_in(TITLE);
-    tap(Scancode::ESCAPE);
-    EXPECT_EQ(scene_path(), TITLE);
 }
 
 TEST_F(MusterScreenTest, PickingACardChoosesThatHero) {
