@@ -84,6 +84,9 @@ void FxZones::resolve_zones() {
         return;
     }
     _zones = {{0, level->biome.empty() ? std::string("m1") : level->biome}};
+    // One zone: the root already shows its plates, some of them perhaps the level's own in
+    // place of the biome's, which a cross-fade to the biome's would paint over.
+    _zone_plates = _zones.front().second;
 }
 
 std::shared_ptr<engine::Texture> FxZones::zone_plate(const std::string& prefix, size_t band) {

@@ -7,6 +7,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
+#include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/static_body_2d.hpp"
@@ -104,7 +105,8 @@ void MissionWorld::build_ground(std::shared_ptr<const LevelData> level, std::str
 }
 
 void MissionWorld::build_parallax() {
-    std::string prefix = _level_id == "mission1" || _level->biome.empty() ? std::string("m1") : _level->biome;
+    const bool biome_plates = _level_id != "mission1" && !_level->biome.empty();
+    const std::string prefix = biome_plates ? _level->biome : std::string("m1");
     auto* bg = _owner.make_child<engine::ParallaxBackground>();
     bg->set_name("Parallax");
     const std::pair<const char*, float> bands[] = {{"sky", 0.05f}, {"far", 0.3f}, {"mid", 0.6f}};
@@ -114,7 +116,12 @@ void MissionWorld::build_parallax() {
         layer->set_mirroring({PARALLAX_REPEAT, 0.0f});
         auto* plate = layer->make_child<engine::Sprite2D>("Plate");
         plate->set_centered(false);
-        plate->set_texture(engine::Texture::load(engine::strfmt("assets/backgrounds/%s_%s.png", prefix, band)));
+        // Levels that share a biome tell themselves apart by a band or two of their own
+        // ("n08_far.png": another hour, a landmark, another near ground); the rest is the biome's.
+        std::string path = engine::strfmt("assets/backgrounds/%s_%s.png", prefix, band);
+        const std::string own = engine::strfmt("assets/backgrounds/%s_%s.png", _level->id, band);
+        if (biome_plates && engine::Files::is_file(engine::Paths::data_path(own))) path = own;
+        plate->set_texture(engine::Texture::load(path));
     }
 }
 

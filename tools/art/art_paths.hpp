@@ -168,6 +168,18 @@ inline constexpr auto ART_STRIPS = std::to_array<ArtStrip>({
     ART_PLATES("yazd_plateau"),
     ART_PLATES("achaemenid_stone"),
     ART_PLATES("zagros_highland"),
+    // Levels that share a biome: the bands each paints of its own (its hour, its landmark).
+    {"assets/backgrounds/n04_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n07_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n07_far.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n08_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n08_far.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n10_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n10_far.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n11_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n11_far.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n12_sky.png", 1, PLATE_W, PLATE_H},
+    {"assets/backgrounds/n12_far.png", 1, PLATE_W, PLATE_H},
 
     // The intro: its plates (centred on the canvas; the drifting ones wider, the panned one
     // taller) and the strips it scatters over them, placed by the centre of their frames.

@@ -412,8 +412,12 @@ void sky(Image& img, const PlateTheme& t) {
     if (t.stars)
         for (int k = 0; k < 80; ++k) {
             int x = g.irange(0, PLATE_W - 1), y = g.irange(0, t.horizon / 2);
-            img.set_pixel(x, y, g.unit() < 0.3f ? UiInk::BONE : UiInk::ASH_LIGHT);
+            const Color star = g.unit() < 0.3f ? UiInk::BONE : UiInk::ASH_LIGHT;
+            if (std::hypot(float(x) - t.sun_x, float(y) - t.sun_y) > t.sun_r + 3.0f) img.set_pixel(x, y, star);
         }
+    for (Scenery s : t.sky_scenery)
+        paint_scenery(
+            img, s, [&](int) { return float(t.horizon); }, t.seed + 3 + uint32_t(s));
 }
 
 // Buildings on a band: each draws itself at a base x, all placed at whole periods.
@@ -508,17 +512,18 @@ void paint_plate(Image& img, const PlateTheme& t, int band) {
         return;
     }
     if (band == 1) {
-        fill_below(
-            img, [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); }, t.far,
-            t.snow_line);
+        const auto top = [&](int x) { return ridge(x, float(t.far_base), t.far_amp, t.seed + 11, t.far_periods); };
+        fill_below(img, top, t.far, t.snow_line);
         if (t.far_buildings > 0) skyline(img, t, t.far_base + 6, t.far, t.far_buildings, t.seed + 12, t.kind);
+        for (Scenery s : t.far_scenery) paint_scenery(img, s, top, t.seed + 13 + uint32_t(s));
         return;
     }
-    fill_below(
-        img, [&](int x) { return ridge(x, float(t.mid_base), t.mid_amp, t.seed + 21, t.mid_periods); }, t.mid);
+    const auto top = [&](int x) { return ridge(x, float(t.mid_base), t.mid_amp, t.seed + 21, t.mid_periods); };
+    fill_below(img, top, t.mid);
     if (t.mid_buildings > 0) skyline(img, t, t.mid_base + 4, t.mid, t.mid_buildings, t.seed + 22, t.kind + 1);
     if (t.palms > 0) palms(img, t.mid_base + 6, t.leaf, ramps::LEATHER, t.palms, t.seed + 23);
     if (t.dead_trees > 0) dead_trees(img, t.mid_base + 6, t.mid, t.dead_trees, t.seed + 24);
+    for (Scenery s : t.mid_scenery) paint_scenery(img, s, top, t.seed + 25 + uint32_t(s));
     if (t.green_glints)
         for (int k = 0; k < 40; ++k) {
             int x = int(hash01(k, 1, t.seed) * PLATE_W), y = t.mid_base + 10 + int(hash01(k, 2, t.seed) * 60);
@@ -565,8 +570,9 @@ void register_world(Registry& r) {
     const char* bands[3] = {"sky", "far", "mid"};
     for (const PlateTheme& t : plate_themes())
         for (int b = 0; b < 3; ++b)
-            r.add(std::string("assets/backgrounds/") + t.prefix + "_" + bands[b] + ".png",
-                  [t, b](Image& f, int) { paint_plate(f, t, b); });
+            if (t.bands & (1 << b))
+                r.add(std::string("assets/backgrounds/") + t.prefix + "_" + bands[b] + ".png",
+                      [t, b](Image& f, int) { paint_plate(f, t, b); });
 }
 
 }  // namespace art
