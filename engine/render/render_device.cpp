@@ -282,7 +282,10 @@ struct RenderDevice::Impl {
     Target frame, screen_copy;
     Target world;            // the world at design size, before it is scaled up
     bool to_window = false;  // the last frame went straight into the window
-    Vector2i out_size;       // and was this big
+    // The offscreen driver's surface keeps the size the window was made with, whatever size
+    // the window is given later: its frames are always drawn into a frame target of their own.
+    bool offscreen = false;
+    Vector2i out_size;  // and was this big
     GLuint upscale_vao = 0, upscale_vbo = 0;
     GLint upscale_source_size = -1, upscale_scale = -1;
 
@@ -420,6 +423,8 @@ bool RenderDevice::Impl::init(std::string* error) {
         return false;
     }
     serial = g_next_device_serial++;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen = driver && std::strcmp(driver, "offscreen") == 0;
 
     gl.GenVertexArrays(1, &vao);
     gl.BindVertexArray(vao);
@@ -636,8 +641,8 @@ void RenderDevice::draw(const DrawList& list, Vector2i target_size, float canvas
     target_size = {std::max(target_size.x, 1), std::max(target_size.y, 1)};
     canvas_scale = canvas_scale > 0.0f ? canvas_scale : 1.0f;
     // Straight into the window when the frame is the window's size; else (a test or tool
-    // drawing at another size) into a frame target of its own.
-    d.to_window = target_size == drawable_size();
+    // drawing at another size, or a headless run) into a frame target of its own.
+    d.to_window = !d.offscreen && target_size == drawable_size();
     if (d.to_window)
         d.destroy_target(d.frame);
     else

@@ -7,6 +7,7 @@
 #include "engine/core/build_paths.hpp"
 #include "engine/core/command_line.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera_2d.hpp"
@@ -149,6 +150,30 @@ TEST(RenderModule, HeadlessAppWritesTheScreenshotThroughItsModule) {
     ASSERT_TRUE(shot) << "no screenshot at " << path;
     EXPECT_EQ(shot->width(), 960);
     EXPECT_EQ(shot->get_rgba8(41, 21), 0x00FF00FFu);
+    std::filesystem::remove(path);
+}
+
+TEST(RenderModule, AHeadlessWindowMadeWiderIsDrawnToItsNewEdge) {
+    // As --qa-wide asks: the game turns the window to 1200 x 540 while it runs.
+    struct Field : Node2D {
+        void _draw(Canvas& c) override { c.draw_rect({0, 0, 600, 270}, Color(0, 1, 0)); }
+    };
+    std::string path = std::string(build_paths::binary_dir()) + "/render_module_wide_shot.png";
+    std::filesystem::remove(path);
+    CommandLine cl =
+        CommandLine::parse(std::vector<std::string>{"--headless", "--quit-after=5", "--screenshot=" + path,
+                                                    "--screenshot-frame=4", "--resolution=960x540", "--fixed-fps=60"});
+    App app(cl);
+    ASSERT_TRUE(app.init());
+    app.add_module(std::make_unique<RenderModule>(RenderModule::options_for(cl)));
+    SceneTree tree;
+    tree.root()->make_child<Field>();
+    Os::request_window_size(1200, 540);
+    EXPECT_EQ(app.run(tree), 0);
+    auto shot = Image::load(path);
+    ASSERT_TRUE(shot) << "no screenshot at " << path;
+    EXPECT_EQ(shot->width(), 1200);
+    for (int x : {0, 959, 960, 1199}) EXPECT_EQ(shot->get_rgba8(x, 270), 0x00FF00FFu) << "column " << x;
     std::filesystem::remove(path);
 }
 
