@@ -55,10 +55,27 @@ Image MetaIcons::quiver_silhouette(Vector2i size) {
     const int top = static_cast<int>(static_cast<float>(size.y) * 0.24f);
     const int bottom = size.y - 4;  // the tube ends 4 px above the foot
     const int tube_h = bottom - top;
+    // Faint behind the slots, an outline alone reads as a stray layout box: the tube is filled,
+    // banded at its mouth and foot, and the fletched ends of three arrows stand out of it.
+    UiInk::rect(image, left + 3, top + 3, tube_w - 6, tube_h - 6, UiInk::OXBLOOD);
     UiInk::frame(image, left, top, tube_w, tube_h, UiInk::LEATHER);
     UiInk::frame(image, left + 2, top + 2, tube_w - 4, tube_h - 4, UiInk::MUDBRICK);
+    UiInk::rect(image, left, top, tube_w, 4, UiInk::LEATHER);
+    UiInk::rect(image, left, bottom - 6, tube_w, 6, UiInk::LEATHER);
     UiInk::line(image, Vector2(static_cast<float>(left), static_cast<float>(top + 8)),
-                Vector2(static_cast<float>(left + tube_w - 1), static_cast<float>(size.y - 16)), UiInk::LEATHER);
+                Vector2(static_cast<float>(left + tube_w - 1), static_cast<float>(size.y - 16)), UiInk::LEATHER, 2);
+    const int rise = top / 2;  // how far the arrows stand above the mouth
+    for (int i = 0; i < 3; ++i) {
+        const int x = left + tube_w * (i + 1) / 4;
+        const int nock = top - rise + (i == 1 ? -6 : 0);
+        UiInk::rect(image, x, nock, 1, top - nock, UiInk::LEATHER);
+        // The fletching: two vanes widening down the shaft's last few pixels.
+        for (int dy = 0; dy < 10; ++dy) {
+            const int w = std::min(3, 1 + dy / 2);
+            UiInk::rect(image, x - w, nock + 2 + dy, w, 1, UiInk::MUDBRICK);
+            UiInk::rect(image, x + 1, nock + 2 + dy, w, 1, UiInk::MUDBRICK);
+        }
+    }
     return image;
 }
 

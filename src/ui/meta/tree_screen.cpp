@@ -36,16 +36,17 @@ using engine::Vector2;
 
 namespace {
 
-constexpr float MARGIN = 8.0f;       // px, the screen's edge
-constexpr float TITLE_H = 18.0f;     // px, the first header line
-constexpr float SECOND_Y = 22.0f;    // px, the second header line's top
-constexpr float BODY_Y = 42.0f;      // px, below the tabs
-constexpr float BODY_FOOT = 28.0f;   // px above the bottom
-constexpr float FRAME_GROW = 4.0f;   // px, the graph plate beyond the graph on each side
-constexpr float NUMBER_DROP = 9.0f;  // px, a slot number's top below the slot centre
-constexpr float RING_GAP = 3.0f;     // px, the selection ring outside the badge
-constexpr float DASH = 3.0f;         // px
-constexpr float ARROW_SHORT = 9.0f;  // px, the arrow's tip before the slot centre
+constexpr float MARGIN = 8.0f;            // px, the screen's edge
+constexpr float TITLE_H = 18.0f;          // px, the first header line
+constexpr float SECOND_Y = 22.0f;         // px, the second header line's top
+constexpr float BODY_Y = 42.0f;           // px, below the tabs
+constexpr float BODY_FOOT = 28.0f;        // px above the bottom
+constexpr float FRAME_GROW = 4.0f;        // px, the graph plate beyond the graph on each side
+constexpr float NUMBER_DROP = 9.0f;       // px, a slot number's top below the slot centre
+constexpr float NUMBER_CLEARANCE = 1.0f;  // px, the lines stop this far from a number's box
+constexpr float RING_GAP = 3.0f;          // px, the selection ring outside the badge
+constexpr float DASH = 3.0f;              // px
+constexpr float ARROW_SHORT = 9.0f;       // px, the arrow's tip before the slot centre
 constexpr float ARROW_BACK = 4.0f;
 constexpr float ARROW_SIDE = 2.5f;
 
@@ -105,6 +106,15 @@ void prerequisite_line(Image& image, Vector2 from, Vector2 to, bool solid, engin
     const Vector2 side(-dir.y * ARROW_SIDE, dir.x * ARROW_SIDE);
     UiInk::line(image, tip, back + side, colour);
     UiInk::line(image, tip, back - side, colour);
+}
+
+// Makes the pixels of `box` (rounded outward) transparent.
+void clear_box(Image& image, engine::Rect2 box) {
+    const int x0 = static_cast<int>(std::floor(box.position.x)), y0 = static_cast<int>(std::floor(box.position.y));
+    const int x1 = static_cast<int>(std::ceil(box.position.x + box.size.x));
+    const int y1 = static_cast<int>(std::ceil(box.position.y + box.size.y));
+    for (int y = std::max(y0, 0); y < std::min(y1, image.height()); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width()); ++x) image.set_rgba8(x, y, 0);
 }
 
 Image selection_ring(float radius) {
@@ -267,13 +277,15 @@ void TreeScreen::lay_out() {
     }
 
     const float body_h = std::max(screen.y - BODY_FOOT - BODY_Y, static_cast<float>(GRAPH_SIZE.y) + 2.0f * FRAME_GROW);
-    const float half = screen.x / 2.0f;
+    // The graph column is the design canvas's half; a wider window widens the detail plate
+    // beside it rather than the gap between the two.
+    const float half = UiLayout::BASE.x / 2.0f;
     const Vector2 graph(static_cast<float>(GRAPH_SIZE.x), static_cast<float>(GRAPH_SIZE.y));
     const Vector2 frame = graph + Vector2(2.0f * FRAME_GROW, 2.0f * FRAME_GROW);
     _graph_frame->set_rect({{at(std::round((half - frame.x) / 2.0f), frame.x), BODY_Y}, frame});
     _graph->set_rect({{FRAME_GROW, FRAME_GROW}, graph});  // the tree itself is never mirrored
 
-    const float detail_w = half - 2.0f * MARGIN;
+    const float detail_w = screen.x - half - 2.0f * MARGIN;
     float y = InterludeInk::PAD;
     const float inner = detail_w - 2.0f * InterludeInk::PAD;
     const auto line_at = [&](engine::Label* label, float w, float h) {
@@ -318,16 +330,6 @@ void TreeScreen::show_hero(const std::string& hero) {
 }
 
 void TreeScreen::repaint_slots() {
-    Image lines = UiInk::new_image(GRAPH_SIZE.x, GRAPH_SIZE.y);
-    for (int n = 1; n <= SLOTS; ++n)
-        for (const std::string& pre : prereqs_of(Economy::upgrade_node(node_in(n)))) {
-            const int from = slot_of(pre);
-            if (from < 1) continue;
-            const bool owned = owns(_hero, pre);
-            prerequisite_line(lines, slot_centre(from), slot_centre(n), owned, owned ? UiInk::GOLD : UiInk::ASH);
-        }
-    _lines->set_texture(UiInk::texture(std::move(lines)));
-    _lines->set_rect({{}, {static_cast<float>(GRAPH_SIZE.x), static_cast<float>(GRAPH_SIZE.y)}});
     for (int n = 1; n <= SLOTS; ++n) {
         const size_t i = static_cast<size_t>(n - 1);
         const Vector2 centre = slot_centre(n);
@@ -338,6 +340,22 @@ void TreeScreen::repaint_slots() {
         _numbers[i]->set_position({std::round(centre.x - _numbers[i]->size().x / 2.0f), centre.y + NUMBER_DROP});
         _numbers[i]->set_size({_numbers[i]->size().x, UiText::line_height()});
     }
+    Image lines = UiInk::new_image(GRAPH_SIZE.x, GRAPH_SIZE.y);
+    for (int n = 1; n <= SLOTS; ++n)
+        for (const std::string& pre : prereqs_of(Economy::upgrade_node(node_in(n)))) {
+            const int from = slot_of(pre);
+            if (from < 1) continue;
+            const bool owned = owns(_hero, pre);
+            prerequisite_line(lines, slot_centre(from), slot_centre(n), owned, owned ? UiInk::GOLD : UiInk::ASH);
+        }
+    // A line leaving a slot downward runs where the slot's number stands: it stops short of
+    // every number (and goes on past it), so no number is struck through.
+    for (const engine::Label* number : _numbers)
+        clear_box(lines,
+                  {number->position() - Vector2(NUMBER_CLEARANCE, NUMBER_CLEARANCE),
+                   number->size() + Vector2(2.0f * NUMBER_CLEARANCE, 2.0f * NUMBER_CLEARANCE)});
+    _lines->set_texture(UiInk::texture(std::move(lines)));
+    _lines->set_rect({{}, {static_cast<float>(GRAPH_SIZE.x), static_cast<float>(GRAPH_SIZE.y)}});
     const float badge_r = static_cast<float>(_selected == SLOTS ? MetaIcons::CAPSTONE_R : MetaIcons::NODE_R);
     centre_picture(_ring, selection_ring(badge_r + RING_GAP), slot_centre(_selected));
 }

@@ -65,6 +65,13 @@ public:
     engine::Panel* back_button() const { return _back; }
     engine::Panel* tab(int i) const { return _tabs[static_cast<size_t>(i)]; }
     engine::Control* slot_zone(int slot) const { return _zones[static_cast<size_t>(slot - 1)]; }
+    // The screen's parts as laid out.
+    engine::Label* title() const { return _title; }
+    engine::Label* purse() const { return _purse; }
+    engine::Control* graph_frame() const { return _graph_frame; }
+    engine::Panel* detail() const { return _detail; }
+    engine::Label* slot_number(int slot) const { return _numbers[static_cast<size_t>(slot - 1)]; }
+    engine::TextureRect* lines() const { return _lines; }
     std::string purse_text() const;
 
     // A slot's centre inside the graph area.
