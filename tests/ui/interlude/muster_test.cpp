@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/core/build_paths.hpp"
 #include "engine/input/keys.hpp"
 #include "engine/ui/panel.hpp"
 #include "src/campaign/campaign_flow.hpp"
@@ -256,6 +257,25 @@ TEST_F(MusterScreenTest, ShowsThePurseTheWornPerksAndTheOrders) {
     EXPECT_EQ(muster()->orders_text(),
               "Elam\nUI_ROUTE_BEAT_AMBUSH / UI_ROUTE_BEAT_RESCUE\nUI_ROUTE_CAPTIVES 3\nUI_ROUTE_STONES 1\n~40-90 "
               "UI_DARIC_UNIT");
+}
+
+TEST_F(MusterScreenTest, AFreeSlotOnThePerkLineSaysItIsAPerkSlot) {
+    // In the game's own words: a newcomer reading the line under the column learns what is empty.
+    struct Row {
+        const char* locale;
+        const char* perk;  // the word for a perk, as the perk screen's title has it
+    };
+    const Row rows[] = {{"en", "PERK"}, {"fa", "\u0628\u0631\u062A\u0631\u06CC"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.locale);
+        ASSERT_TRUE(translations.add_catalogue_file(std::string(engine::build_paths::source_dir()) +
+                                                    "/assets/i18n/ui." + r.locale + ".translation"));
+        UiI18n::set_locale(r.locale);
+        open_muster();
+        EXPECT_NE(muster()->perk_line().find(r.perk), std::string::npos) << muster()->perk_line();
+        tree.set_current_scene(nullptr);
+    }
+    UiI18n::set_locale("en");
 }
 
 TEST_F(MusterScreenTest, RewardFiguresOfADownloadedGraphReadAsWholeNumbers) {
