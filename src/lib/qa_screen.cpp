@@ -29,9 +29,10 @@ const std::string& QaScreen::name() {
     if (!g_name) {
         std::string name = requested(engine::Os::user_args());
         if (!name.empty() && !engine::Os::is_debug_build()) {
-            engine::Log::warn(engine::strfmt(
-                "UiQa: QA screen '%s' ignored in a release build; the save and settings files are written as usual.",
-                name));
+            engine::Log::warn(
+                engine::strfmt("QaScreen: QA screen '%s' ignored in a release build; the save and settings files are "
+                               "written as usual.",
+                               name));
             name.clear();
         }
         g_name = std::move(name);

@@ -183,7 +183,7 @@ TEST_F(SaveWrite, QaScreenHoldsWritesInDebugBuildsOnly) {
         {"debug, --qa-tree", {"--qa-tree"}, true, true, {}},
         {"debug, empty name", {"--qa-screen="}, true, false, {}},
         {"release, --qa-screen=results", {"--qa-screen=results"}, false, false,
-         {"UiQa: QA screen 'results' ignored in a release build; the save and settings files are written as usual."}},
+         {"QaScreen: QA screen 'results' ignored in a release build; the save and settings files are written as usual."}},
         {"release, no switch", {}, false, false, {}},
     };
     // clang-format on

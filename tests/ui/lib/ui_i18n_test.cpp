@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/os.hpp"
 #include "engine/text/font.hpp"
 #include "engine/text/label.hpp"
 #include "engine/text/translation_server.hpp"
@@ -42,6 +43,17 @@ TEST(UiI18n, BootRunsOncePerProcess) {
     UiI18n::boot();  // a second screen opening
     EXPECT_EQ(UiI18n::locale(), "en");
     EXPECT_EQ(kit.translations.catalogue_count(), catalogues);
+}
+
+TEST(UiI18n, BootHonoursTheLocaleArgumentInEveryBuild) {
+    for (const bool debug : {true, false}) {
+        SCOPED_TRACE(debug ? "debug build" : "release build");
+        engine::DebugBuildScope build(debug);
+        Kit kit({"--locale=fa"});
+        kit.write_settings("[options]\nlocale=\"en\"\n");
+        UiI18n::boot();
+        EXPECT_EQ(UiI18n::locale(), "fa") << "over the saved choice";
+    }
 }
 
 TEST(UiI18n, BootReadsTheSavedLocaleWithoutALocaleArgument) {

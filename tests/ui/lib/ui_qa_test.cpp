@@ -66,9 +66,10 @@ TEST(UiQa, ScreenIsReadOnceAndOnlyInDebugBuilds) {
         engine::LogCapture log;
         EXPECT_EQ(UiQa::screen(), "");
         EXPECT_FALSE(UiQa::wants(UiQa::MAP));
-        EXPECT_EQ(log.texts(engine::LogLevel::WARN),
-                  std::vector<std::string>{"UiQa: QA screen 'map' ignored in a release build; the save and settings "
-                                           "files are written as usual."});
+        EXPECT_EQ(
+            log.texts(engine::LogLevel::WARN),
+            std::vector<std::string>{"QaScreen: QA screen 'map' ignored in a release build; the save and settings "
+                                     "files are written as usual."});
     }
     engine::Os::set_user_args(old_args);
     UiQa::reset_for_tests();
