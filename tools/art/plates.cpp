@@ -108,10 +108,11 @@ const std::vector<PlateTheme>& plate_themes() {
          {I::OXBLOOD, I::LEATHER, I::MUDBRICK, I::ENV_DAWN}, 206, 14, 5, 0, 0, 0,
          {I::INK, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, false, 0, 105, 140,
          {S::SEVEN_WALLS}, {}, 0b011},
-        // Harmozia at sunset: the red island across the strait, dhows and divers' skiffs.
-        {"n10", {I::ENV_PREDAWN, I::VIOLET, I::CRIMSON, I::SAFFRON, I::GOLD_LIGHT}, 178, 150, 170, 14,
+        // Harmozia at sunset: the red island across the strait, dhows and divers' skiffs; the sea
+        // stands high, as the harbour's quay does.
+        {"n10", {I::ENV_PREDAWN, I::VIOLET, I::CRIMSON, I::SAFFRON, I::GOLD_LIGHT}, 150, 150, 142, 14,
          I::GOLD_LIGHT, I::SAFFRON, I::SAFFRON, I::CRIMSON, 6, false,
-         {I::LAPIS_DEEP, I::LAPIS_DEEP, I::LAPIS, I::TURQUOISE}, 174, 3, 4, 0,
+         {I::LAPIS_DEEP, I::LAPIS_DEEP, I::LAPIS, I::TURQUOISE}, 146, 3, 4, 0,
          {I::INK, I::LEATHER, I::MUDBRICK, I::ENV_DAWN}, 204, 20, 2, 2, 5, 0,
          {I::ENV_PREDAWN, I::ENV_PREDAWN, I::TURQUOISE, I::GREEN}, false, 1, 73, -1,
          {S::RED_ISLAND, S::DHOWS}, {}, 0b011},
