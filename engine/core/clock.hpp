@@ -50,11 +50,16 @@ private:
     int64_t _unix = 1767225600;  // 2026-01-01
 };
 
-// Installs a clock for one scope.
+// Installs a clock for one scope, and gives back the one installed before it.
 class ClockScope {
 public:
-    explicit ClockScope(Clock* clock) { Clock::install(clock); }
-    ~ClockScope() { Clock::install(nullptr); }
+    explicit ClockScope(Clock* clock) : _previous(Clock::installed()) { Clock::install(clock); }
+    ~ClockScope() { Clock::install(_previous); }
+    ClockScope(const ClockScope&) = delete;
+    ClockScope& operator=(const ClockScope&) = delete;
+
+private:
+    Clock* _previous;
 };
 
 }  // namespace engine

@@ -38,6 +38,8 @@ bool Os::is_debug_build() {
 
 void Os::set_debug_build_override(std::optional<bool> value) { g_debug_override = value; }
 
+std::optional<bool> Os::debug_build_override() { return g_debug_override; }
+
 std::string Os::locale() {
     if (g_locale_override) return *g_locale_override;
     std::string out;

@@ -17,6 +17,7 @@ public:
     // True in the Debug configuration unless a test overrides it.
     static bool is_debug_build();
     static void set_debug_build_override(std::optional<bool> value);
+    static std::optional<bool> debug_build_override();
     // The device's language as a lower-case code ("en", "fa", "en_US" trimmed to "en" by locale_language()).
     static std::string locale();
     static std::string locale_language();
@@ -50,11 +51,19 @@ private:
     std::vector<std::string> _previous;
 };
 
-// Sets the debug-build answer for one scope.
+// Sets the debug-build answer for one scope, and gives back the one before it (a test's scope
+// inside the rig's leaves the rig's answer standing).
 class DebugBuildScope {
 public:
-    explicit DebugBuildScope(bool debug) { Os::set_debug_build_override(debug); }
-    ~DebugBuildScope() { Os::set_debug_build_override(std::nullopt); }
+    explicit DebugBuildScope(bool debug) : _previous(Os::debug_build_override()) {
+        Os::set_debug_build_override(debug);
+    }
+    ~DebugBuildScope() { Os::set_debug_build_override(_previous); }
+    DebugBuildScope(const DebugBuildScope&) = delete;
+    DebugBuildScope& operator=(const DebugBuildScope&) = delete;
+
+private:
+    std::optional<bool> _previous;
 };
 
 }  // namespace engine
