@@ -186,22 +186,30 @@ void TouchControls::build_pieces() {
     _run_knob->hide();
 
     // A ghost of radius r: its ring's centre lies (r + 2, r + 12) from the image's top-left;
-    // its word stands centred about r px from the left, its top 4 px above the image.
-    auto ghost = [this](const char* name, int radius, const char* word) {
+    // its word stands centred about r px from the left, its top 4 px above the image, or,
+    // for a button with another button over it, left of the ring and level with its centre.
+    enum class Word { ABOVE, LEFT };
+    auto ghost = [this](const char* name, int radius, const char* word, Word where) {
         auto* g = _pads->make_child<engine::Sprite2D>(name);
         g->set_texture(UiIcons::texture(UiIcons::button_ghost(radius)));
         g->set_centered(false);
         engine::Label* label = UiText::label(g, UiI18n::SIZE_BODY, UiInk::PARCHMENT, true);
         label->set_name("Word");
         UiText::key(label, word);
-        label->set_position({std::round(float(radius) - UiText::width(label) * 0.5f), -4.0f});
+        const float width = UiText::width(label);
+        if (where == Word::ABOVE)
+            label->set_position({std::round(float(radius) - width * 0.5f), -4.0f});
+        else
+            label->set_position({std::round(-1.0f - width - float(UiInk::LEAD)),
+                                 std::round(float(radius + 12) - UiText::text_height(label) * 0.5f)});
         UiKit::set_alpha(g, 0.0f);
         return g;
     };
-    _jump_ghost = ghost("JumpGhost", JUMP_RADIUS, "UI_JUMP");
-    _melee_ghost = ghost("MeleeGhost", MELEE_RADIUS, "UI_HIT");
-    _sling_ghost = ghost("SlingGhost", 14, "UI_TAP_THROW");
-    _aim_ghost = ghost("AimGhost", int(AIM_RADIUS), "UI_AIM");
+    _jump_ghost = ghost("JumpGhost", JUMP_RADIUS, "UI_JUMP", Word::ABOVE);
+    // The pot button stands right over the melee button: its word goes beside the ring.
+    _melee_ghost = ghost("MeleeGhost", MELEE_RADIUS, "UI_HIT", Word::LEFT);
+    _sling_ghost = ghost("SlingGhost", 14, "UI_TAP_THROW", Word::ABOVE);
+    _aim_ghost = ghost("AimGhost", int(AIM_RADIUS), "UI_AIM", Word::ABOVE);
 
     // The hint breathes for the layer's whole life.
     engine::Tween* breathe = create_tween();
