@@ -34,10 +34,12 @@ namespace {
 constexpr Vector2i MUD_TOP_CELL{2, 0};
 constexpr Vector2i MUD_FILL_CELL{3, 0};
 constexpr Vector2i ALTAR_FLAME_CELLS[] = {{2, 2}, {3, 2}};
-constexpr int TUNNEL_MAX_LID_ROW = 11;
+// A lid's lowest row stands this many rows above the level's ground row (on the first
+// mission row 11 over the ground at row 14); the tunnel's dark ends at the ground line.
+constexpr int TUNNEL_LID_ABOVE_GROUND = 3;
 constexpr int TUNNEL_MIN_COLS = 12;
-constexpr int TUNNEL_FLOOR_ROW = 14;
-constexpr float TORCH_SPACING = 150.0f;  // px
+constexpr float CHANNEL_ABOVE_FLOOR = 6.0f;  // px, the qanat's water line over the tunnel's floor
+constexpr float TORCH_SPACING = 150.0f;      // px
 constexpr const char* FX_SKINNED = "fx_skinned";
 
 struct StripArt {
@@ -245,10 +247,10 @@ void FxDressing::dress_objective() {
     }
 }
 
-std::vector<FxDressing::Lid> FxDressing::find_lids(const engine::TileLayer& layer) {
+std::vector<FxDressing::Lid> FxDressing::find_lids(const engine::TileLayer& layer, int ground_row) {
     std::map<int, std::vector<int>> rows;
     for (Vector2i cell : layer.used_cells())
-        if (cell.y >= 0 && cell.y <= TUNNEL_MAX_LID_ROW && is_mud(layer.cell_atlas_coords(cell)))
+        if (cell.y >= 0 && cell.y <= ground_row - TUNNEL_LID_ABOVE_GROUND && is_mud(layer.cell_atlas_coords(cell)))
             rows[cell.y].push_back(cell.x);
     std::vector<Lid> lids;
     for (auto& [row, cols] : rows) {
@@ -265,17 +267,19 @@ std::vector<FxDressing::Lid> FxDressing::find_lids(const engine::TileLayer& laye
 }
 
 void FxDressing::dress_tunnels(engine::TileLayer* layer) {
-    const std::vector<Lid> lids = find_lids(*layer);
+    const int ground_row = int(std::lround(_ground_y / float(LevelData::TILE)));
+    const std::vector<Lid> lids = find_lids(*layer, ground_row);
     if (lids.empty()) return;
     auto channel = cut(QANAT_CHANNEL);
     auto roots = cut(QANAT_ROOTS);
     for (const Lid& lid : lids) {
         const float left = 16.0f * float(lid.col), right = 16.0f * float(lid.col + lid.width);
-        const float ceiling = 16.0f * float(lid.row + 1), floor = 16.0f * float(TUNNEL_FLOOR_ROW);
+        const float ceiling = 16.0f * float(lid.row + 1), floor = 16.0f * float(ground_row);
         _zones.add_tunnel({{left, ceiling}, {right - left, floor - ceiling}});
         if (channel)
             for (int i = 0; i < lid.width; ++i)
-                lay_strip(_stage.bursts(), channel, QANAT_CHANNEL, {left + 16.0f * float(i), 218.0f}, i % 2, 6);
+                lay_strip(_stage.bursts(), channel, QANAT_CHANNEL,
+                          {left + 16.0f * float(i), floor - CHANNEL_ABOVE_FLOOR}, i % 2, 6);
         if (roots) {
             engine::Node2D* holder = dressing_holder();
             for (int i = 0; i < lid.width; i += 3)

@@ -41,9 +41,10 @@ public:
         int col, row, width;
         bool operator==(const Lid&) const = default;
     };
-    // The lids of one tile layer: per row from 0 to 11 by itself, every run of at least 12
-    // consecutive mud cells (mud top or mud fill).
-    static std::vector<Lid> find_lids(const engine::TileLayer& layer);
+    // The lids of one tile layer over a level whose ground is row `ground_row`: per row from 0
+    // to three rows above the ground, each by itself, every run of at least 12 consecutive mud
+    // cells (mud top or mud fill). A tunnel runs from under its lid down to the ground line.
+    static std::vector<Lid> find_lids(const engine::TileLayer& layer, int ground_row);
 
 private:
     void place_altar_glows(engine::TileLayer* layer);

@@ -75,22 +75,26 @@ std::vector<GlowLight*> glows_with_radius(FxScene& s, float radius) {
 TEST(FxDressing, FindsTunnelLidsRowByRow) {
     struct Row {
         const char* name;
+        int ground_row;
         std::vector<std::array<int, 3>> runs;  // row, first column, count
         std::vector<FxDressing::Lid> lids;
     };
     const Row rows[] = {
-        {"12 columns in row 11", {{11, 5, 12}}, {{5, 11, 12}}},
-        {"11 columns", {{11, 5, 11}}, {}},
-        {"a run in row 12", {{12, 5, 12}}, {}},
-        {"a band two rows thick", {{10, 0, 12}, {11, 0, 12}}, {{0, 10, 12}, {0, 11, 12}}},
-        {"a gap splits a run", {{3, 0, 12}, {3, 13, 12}}, {{0, 3, 12}, {13, 3, 12}}},
+        {"12 columns in row 11", 14, {{11, 5, 12}}, {{5, 11, 12}}},
+        {"11 columns", 14, {{11, 5, 11}}, {}},
+        {"a run in row 12", 14, {{12, 5, 12}}, {}},
+        {"a band two rows thick", 14, {{10, 0, 12}, {11, 0, 12}}, {{0, 10, 12}, {0, 11, 12}}},
+        {"a gap splits a run", 14, {{3, 0, 12}, {3, 13, 12}}, {{0, 3, 12}, {13, 3, 12}}},
+        {"row 16 over a ground at row 19", 19, {{16, 5, 12}}, {{5, 16, 12}}},
+        {"row 17 over a ground at row 19", 19, {{17, 5, 12}}, {}},
+        {"row 11 over a ground at row 12", 12, {{11, 5, 12}}, {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         TileLayer layer;
         for (const auto& run : r.runs)
             for (int c = run[1]; c < run[1] + run[2]; ++c) layer.set_cell({c, run[0]}, MUD);
-        EXPECT_EQ(FxDressing::find_lids(layer), r.lids);
+        EXPECT_EQ(FxDressing::find_lids(layer, r.ground_row), r.lids);
     }
 }
 
