@@ -89,7 +89,11 @@ bool structural_parse(const JsonValue& doc, LevelData& d) {
     }
     if (auto* v = member(doc, "shrine_col")) d.shrine_col = column_pair(*v);
     if (auto* m = member(doc, "muster"); m && m->is_object()) {
-        d.has_muster = true;
+        // The pen and its trigger place the muster: without either it would stand at column 0.
+        d.has_muster = member(*m, "col") && member(*m, "trigger");
+        if (!d.has_muster)
+            Log::error(strfmt("LevelLoader: '%s' muster has no '%s' — building no muster", d.id,
+                              member(*m, "col") ? "trigger" : "col"));
         if (auto* v = member(*m, "col")) d.muster_col = column_pair(*v);
         if (auto* v = member(*m, "trigger")) d.muster_trigger = column_pair(*v);
         if (auto* v = member(*m, "center_col")) d.muster_center_col = whole(*v);
@@ -295,12 +299,15 @@ void clamp_to_level(LevelData& d) {
         Log::error(strfmt("LevelLoader: '%s' has %d beat stones but no 'beats' spans — the stones restore nothing",
                           d.id, beat_stones));
 
-    auto& mc = d.muster_col;
-    if (mc.x > mc.y) {
-        Log::error(strfmt("LevelLoader: '%s' muster 'col' (%d, %d) is inverted — using (%d, %d)", d.id, mc.x, mc.y,
-                          mc.y, mc.x));
-        std::swap(mc.x, mc.y);
-    }
+    // A span written east first is put the right way round, as its barriers and leash need.
+    auto order = [&](const char* what, Vector2i& span) {
+        if (span.x <= span.y) return;
+        Log::error(strfmt("LevelLoader: '%s' %s (%d, %d) is inverted — using (%d, %d)", d.id, what, span.x, span.y,
+                          span.y, span.x));
+        std::swap(span.x, span.y);
+    };
+    order("muster 'col'", d.muster_col);
+    order("'shrine_col'", d.shrine_col);
     // The ground line and the seam become pixels for zones, gates, dens and the fissure: keep
     // them on the grid.
     auto keep_in = [&](const char* key, int& v, int lo, int hi) {
@@ -355,6 +362,13 @@ void clamp_to_level(LevelData& d) {
     clamp_key("hp_per_jamb", 0, 1000);
     clamp_pair("cols", 0, last_col);
     clamp_pair("doorway_cols", 0, last_col);
+    if (auto it = boss.find("cols");
+        it != boss.end() && it->is_array() && it->size() >= 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+        Vector2i cols{whole((*it)[0]), whole((*it)[1])};
+        order("boss 'cols'", cols);
+        (*it)[0] = cols.x;
+        (*it)[1] = cols.y;
+    }
 }
 
 int version_from(const JsonValue& v) { return v.is_number() ? whole(v) : 0; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
 #include "engine/core/build_paths.hpp"
@@ -393,6 +395,71 @@ TEST(LevelLoader, OutsideValuesAreKeptInsideTheLevel) {
         EXPECT_EQ(edge_log.count_containing(
                       engine::strfmt("'lv' '%s' %d is outside the level — using %d", e.key, e.given, e.kept)),
                   e.given == e.kept ? 0u : 1u);
+    }
+}
+
+// Spans written east first are put the right way round, each with the loader's line; a muster
+// without its pen or its trigger is refused with a line rather than built at column 0.
+TEST(LevelLoader, SpansAreOrderedAndAPartialMusterIsRefused) {
+    struct Row {
+        const char* name;
+        JsonValue patch;
+        std::function<void(const LevelData&)> check;
+        const char* line;  // "" for none
+    };
+    const Row rows[] = {
+        {"shrine span east first",
+         {{"shrine_col", {3, 1}}},
+         [](const LevelData& d) {
+             EXPECT_EQ(d.shrine_col, (Vector2i{1, 3}));
+         },
+         "LevelLoader: 'lv' 'shrine_col' (3, 1) is inverted — using (1, 3)"},
+        {"boss span east first",
+         {{"boss", {{"cols", {3, 1}}}}},
+         [](const LevelData& d) {
+             EXPECT_EQ(d.boss["cols"], JsonValue({1, 3}));
+         },
+         "LevelLoader: 'lv' boss 'cols' (3, 1) is inverted — using (1, 3)"},
+        {"boss span east first and outside",
+         {{"boss", {{"cols", {90, 1}}}}},
+         [](const LevelData& d) {
+             EXPECT_EQ(d.boss["cols"], JsonValue({1, 3}));
+         },
+         "LevelLoader: 'lv' boss 'cols' (3, 1) is inverted — using (1, 3)"},
+        {"muster pen east first",
+         {{"muster", {{"col", {3, 1}}, {"trigger", {2, 2}}}}},
+         [](const LevelData& d) {
+             EXPECT_TRUE(d.has_muster);
+             EXPECT_EQ(d.muster_col, (Vector2i{1, 3}));
+         },
+         "LevelLoader: 'lv' muster 'col' (3, 1) is inverted — using (1, 3)"},
+        {"muster with only a quota",
+         {{"muster", {{"quota", 20}}}},
+         [](const LevelData& d) { EXPECT_FALSE(d.has_muster); },
+         "LevelLoader: 'lv' muster has no 'col' — building no muster"},
+        {"muster without a trigger",
+         {{"muster", {{"col", {1, 3}}}}},
+         [](const LevelData& d) { EXPECT_FALSE(d.has_muster); },
+         "LevelLoader: 'lv' muster has no 'trigger' — building no muster"},
+        {"whole muster, spans in order",
+         {{"muster", {{"col", {1, 3}}, {"trigger", {2, 2}}}}, {"shrine_col", {1, 3}}, {"boss", {{"cols", {1, 3}}}}},
+         [](const LevelData& d) { EXPECT_TRUE(d.has_muster); },
+         ""},
+    };
+    LevelFolders f;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        JsonValue doc = tiny("lv");
+        for (auto it = r.patch.begin(); it != r.patch.end(); ++it) doc[it.key()] = it.value();
+        LogCapture log;
+        auto d = read_json(f, doc);
+        ASSERT_TRUE(d) << "the level itself still loads";
+        r.check(*d);
+        if (*r.line) {
+            EXPECT_TRUE(log.contains(r.line));
+        } else {
+            EXPECT_EQ(log.count_containing("LevelLoader:"), 0u);
+        }
     }
 }
 
