@@ -42,6 +42,7 @@ public:
     const std::string& loadout_text() const { return _loadout_text; }
     const std::string& banner_text() const { return _banner_text; }
     bool is_banner_visible() const { return _banner_visible; }
+    double banner_left() const { return _banner_left; }  // s until a timed banner hides; 0 held or none
 
     static std::string translate_key(const std::string& key);
     // The stem of a patterned key ("GAMEPLAY_KILLER_%s") from an id: ASCII upper case.

@@ -278,8 +278,10 @@ void MissionRunner::_process(double delta) {
             if (Events* ev = Events::instance()) ev->ambient_state.emit(amb);
         }
     }
-    watch_arenas();
+    // The hold counts down before the arenas are watched: a banner an arena shows now keeps
+    // its whole hold.
     _labels.count_down_banner(delta, _won);
+    watch_arenas();
 }
 
 void MissionRunner::build_arenas() {
