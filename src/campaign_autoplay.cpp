@@ -1,6 +1,8 @@
 #include "src/campaign_autoplay.hpp"
 
 #include <cmath>
+#include <deque>
+#include <map>
 #include <memory>
 
 #include "engine/core/log.hpp"
@@ -15,6 +17,7 @@
 #include "src/levels/mission_runner.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/ui/map/campaign_map.hpp"
+#include "src/ui/map/map_geometry.hpp"
 
 using engine::Log;
 using engine::strfmt;
@@ -23,7 +26,17 @@ namespace {
 
 constexpr std::string_view LEVELS = "src/levels/";
 
-// The map's cursor is walked to the replayed node by trying the four directions in turn.
+// The keys that move the map's cursor, each in its direction.
+struct Press {
+    engine::Scancode key;
+    engine::Vector2 direction;
+};
+constexpr Press PRESSES[] = {{engine::Scancode::RIGHT, {1.0f, 0.0f}},
+                             {engine::Scancode::DOWN, {0.0f, 1.0f}},
+                             {engine::Scancode::LEFT, {-1.0f, 0.0f}},
+                             {engine::Scancode::UP, {0.0f, -1.0f}}};
+
+// When no presses reach the node by the map's rule, the four directions are tried in turn.
 constexpr engine::Scancode WALK[] = {engine::Scancode::LEFT, engine::Scancode::UP, engine::Scancode::DOWN,
                                      engine::Scancode::RIGHT};
 
@@ -109,17 +122,32 @@ void CampaignAutoplay::act(double delta) {
     press(int(engine::Scancode::RETURN));
 }
 
-// Toward the node first, by its place on the map; when a press leaves the cursor where it was,
-// the four directions in turn.
+// The first of the fewest presses that take the cursor to the node, by the map's own rule for
+// where a press moves it (a walk toward the node's place can swing between two nodes for
+// good); when no presses get there, the four directions in turn.
 void CampaignAutoplay::walk_cursor(const std::string& at) {
     _stalled = at == _cursor_seen ? _stalled + 1 : 0;
     _cursor_seen = at;
-    const engine::Vector2 d = CampaignData::node_pos(_node) - CampaignData::node_pos(at);
-    engine::Scancode toward = std::abs(d.x) >= std::abs(d.y)
-        ? (d.x < 0 ? engine::Scancode::LEFT : engine::Scancode::RIGHT)
-        : (d.y < 0 ? engine::Scancode::UP : engine::Scancode::DOWN);
-    if (_stalled > 0) toward = WALK[size_t(_stalled) % std::size(WALK)];
-    press(int(toward));
+    if (auto key = first_press_toward(at, _node)) return press(int(*key));
+    press(int(WALK[size_t(_stalled) % std::size(WALK)]));
+}
+
+std::optional<engine::Scancode> CampaignAutoplay::first_press_toward(const std::string& from, const std::string& to) {
+    const std::vector<std::string> ids = CampaignData::selectable_ids();
+    std::map<std::string, engine::Scancode> first{{from, engine::Scancode::RETURN}};
+    std::deque<std::string> open{from};
+    while (!open.empty()) {
+        const std::string at = open.front();
+        open.pop_front();
+        if (at == to) return first.at(at);
+        for (const Press& p : PRESSES) {
+            const std::string next = MapGeometry::next_in_direction(ids, at, p.direction);
+            if (next.empty() || first.count(next)) continue;
+            first[next] = at == from ? p.key : first.at(at);
+            open.push_back(next);
+        }
+    }
+    return std::nullopt;
 }
 
 void CampaignAutoplay::press(int scancode) {

@@ -11,11 +11,13 @@
 // within its time fails the run: a "[campaign] stuck ..." line and exit code 1.
 //
 // It lives beside the scenes, under the tree's root, and runs while the game is paused.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/node.hpp"
+#include "engine/input/keys.hpp"
 
 class CampaignAutoplay : public engine::Node {
 public:
@@ -54,6 +56,7 @@ private:
     void act(double delta);
     void press(int scancode);
     void walk_cursor(const std::string& at);
+    static std::optional<engine::Scancode> first_press_toward(const std::string& from, const std::string& to);
     void finish(bool ok, const std::string& why);
 
     std::string _node = REPLAY_NODE;
