@@ -17,6 +17,7 @@
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/sleep_watch.hpp"
 #include "support/mission_play.hpp"
+#include "support/packaged_levels.hpp"
 
 namespace {
 
@@ -289,7 +290,7 @@ std::string bot_run(const std::string& level, bool sleeping, int steps, size_t* 
 }
 
 struct BotRun {
-    const char* level;
+    std::string level;
     int steps;
     bool wins;  // within the steps
 };
@@ -309,12 +310,16 @@ TEST_P(SleepWatchBot, PlaysTheSameMissionWithThingsAsleep) {
     EXPECT_NE(asleep.find(run.wins ? "won 1\ntally " : "enemy "), std::string::npos) << asleep;
 }
 
-// The first mission to the win (the bot needs under two minutes: past the muster and the
-// warden); the other levels of the first act for 40 s each, with their own casts.
-INSTANTIATE_TEST_SUITE_P(ActOne, SleepWatchBot,
-                         ::testing::Values(BotRun{"mission1", 7200, true}, BotRun{"n02", 2400, false},
-                                           BotRun{"n03", 2400, false}, BotRun{"n04", 2400, false},
-                                           BotRun{"n05", 2400, false}),
-                         [](const ::testing::TestParamInfo<BotRun>& info) { return std::string(info.param.level); });
+// Every packaged level: the first mission to the win (the bot needs under two minutes: past the
+// muster and the warden), every other one for 40 s, with its own cast.
+std::vector<BotRun> every_packaged_level() {
+    std::vector<BotRun> out;
+    for (const std::string& id : test_support::packaged_level_ids())
+        out.push_back(id == "mission1" ? BotRun{id, 7200, true} : BotRun{id, 2400, false});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifest, SleepWatchBot, ::testing::ValuesIn(every_packaged_level()),
+                         [](const ::testing::TestParamInfo<BotRun>& info) { return info.param.level; });
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The levels as they ship, every one levels/manifest.json names: each committed file is its
-// source compiled, a campaign node enters it and the act's roads run through them to its boss, it
-// loads with its biome, its headroom and data pass the clearance audit, every goal on its map can
-// be reached from its start, and the play bot wins it with each hero, headless.
+// Every packaged level, each one levels/manifest.json names: each committed file is its source
+// compiled, a campaign node enters it and the act's roads run through them to its boss, it loads
+// with its biome, its headroom and data pass the clearance audit, every goal on its map can be
+// reached from its start, and the play bot wins it with each hero, headless.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,6 +28,7 @@
 #include "src/ui/hud/warden_plate.hpp"
 #include "src/ui/lib/ui_i18n.hpp"
 #include "support/mission_play.hpp"
+#include "support/packaged_levels.hpp"
 #include "tools/level_tool/level_batch.hpp"
 #include "tools/level_tool/level_references.hpp"
 #include "tools/level_tool/mission1_level.hpp"
@@ -40,24 +41,23 @@ std::string source_path(const std::string& rel);
 JsonValue read_json(const std::string& rel);
 
 // A shipped level, as levels/manifest.json names it, and the hero the play bot plays it with.
-struct Act1Level {
+struct PackagedLevel {
     std::string id;
     std::string hero;
 };
 
 // gtest names a failing case by its level and hero.
-void PrintTo(const Act1Level& l, std::ostream* out) { *out << l.id << (l.hero.empty() ? "" : " with " + l.hero); }
+void PrintTo(const PackagedLevel& l, std::ostream* out) { *out << l.id << (l.hero.empty() ? "" : " with " + l.hero); }
 
-std::vector<Act1Level> shipped_levels() {
-    std::vector<Act1Level> out;
-    for (const JsonValue& entry : read_json("levels/manifest.json").value("levels", JsonValue::array()))
-        out.push_back({entry.value("id", ""), ""});
+std::vector<PackagedLevel> shipped_levels() {
+    std::vector<PackagedLevel> out;
+    for (const std::string& id : test_support::packaged_level_ids()) out.push_back({id, ""});
     return out;
 }
 
-std::vector<Act1Level> shipped_levels_with_each_hero() {
-    std::vector<Act1Level> out;
-    for (const Act1Level& l : shipped_levels())
+std::vector<PackagedLevel> shipped_levels_with_each_hero() {
+    std::vector<PackagedLevel> out;
+    for (const PackagedLevel& l : shipped_levels())
         for (const char* hero : {"gordafarid", "arda"}) out.push_back({l.id, hero});
     return out;
 }
@@ -98,12 +98,12 @@ std::vector<Goal> goals_of(const LevelData& level) {
 // The committed level files are what level_tool makes of their sources (mission1 of its grid in
 // code) with no fault, the manifest names each with its hash, and a campaign node enters it with
 // the captives and stones it promises.
-TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) {
+TEST(PackagedLevels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) {
     const JsonValue manifest = read_json("levels/manifest.json");
     const JsonValue campaign = read_json("levels/campaign.json");
     LevelBatch batch(LevelReferences::load(engine::build_paths::source_dir()));
     batch.add_document(Mission1Level::FILE, Mission1Level::document());
-    for (const Act1Level& l : shipped_levels())
+    for (const PackagedLevel& l : shipped_levels())
         if (l.id != "mission1")
             batch.add_source("tools/level_tool/levels/" + l.id + ".lvl",
                              read_text("tools/level_tool/levels/" + l.id + ".lvl"));
@@ -139,7 +139,7 @@ TEST(Act1Levels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersThem) 
 
 // The act's road from Zaranj, by either leg of the Lut crossing, reaches its boss node, and every
 // node on the way enters a packaged level that loads.
-TEST(Act1Levels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
+TEST(PackagedLevels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
     const JsonValue campaign = read_json("levels/campaign.json");
     std::map<std::string, const JsonValue*> nodes;
     for (const JsonValue& n : campaign["nodes"]) nodes[n.value("id", "")] = &n;
@@ -173,8 +173,8 @@ TEST(Act1Levels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
 // Each level loads with a backdrop whose plates exist (mission1 has its own), and the clearance
 // audit finds no tight headroom, no surface against the top edge and no list that disagrees with
 // its markers.
-TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
-    for (const Act1Level& l : shipped_levels()) {
+TEST(PackagedLevels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
+    for (const PackagedLevel& l : shipped_levels()) {
         SCOPED_TRACE(l.id);
         engine::LogCapture log;
         test_support::MissionPlay m(l.id, {"--qa-clearance"});
@@ -200,10 +200,10 @@ TEST(Act1Levels, LoadWithTheirBiomeAndPassTheClearanceAudit) {
 // Every shrine boss comes in under its own name, the one its level's record gives it: the
 // entrance banner and the boss's plate over its bar carry it, in each language, and no two
 // bosses share one.
-TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
+TEST(PackagedLevels, EachBossComesInUnderItsOwnName) {
     std::set<std::string> seen;
     for (const char* locale : {"en", "fa"})
-        for (const Act1Level& l : shipped_levels()) {
+        for (const PackagedLevel& l : shipped_levels()) {
             SCOPED_TRACE(l.id + " " + locale);
             test_support::MissionPlay m(l.id, {"--qa-warden", std::string("--locale=") + locale});
             ASSERT_NE(m.runner(), nullptr);
@@ -224,12 +224,12 @@ TEST(Act1Levels, EachBossComesInUnderItsOwnName) {
     UiI18n::set_locale("en");
 }
 
-class Act1LevelReach : public ::testing::TestWithParam<Act1Level> {};
+class PackagedLevelReach : public ::testing::TestWithParam<PackagedLevel> {};
 
 // The reachability probe, from the start, gets to every goal on the level's map: standing in its
 // marker's cell, where the hero strikes a cage, a stone or a jail, raises a flag, banks at a
 // station or enters the shrine.
-TEST_P(Act1LevelReach, EveryGoalCanBeReachedFromTheStart) {
+TEST_P(PackagedLevelReach, EveryGoalCanBeReachedFromTheStart) {
     const std::string id = GetParam().id;
     std::shared_ptr<const LevelData> level = LevelLoader::read_file(source_path("levels/" + id + ".json"));
     ASSERT_TRUE(level);
@@ -249,13 +249,13 @@ TEST_P(Act1LevelReach, EveryGoalCanBeReachedFromTheStart) {
     }
 }
 
-class Act1LevelWin : public ::testing::TestWithParam<Act1Level> {};
+class PackagedLevelWin : public ::testing::TestWithParam<PackagedLevel> {};
 
 // The play bot takes one hero from the start through the muster and the shrine's boss to the
-// ledger stone, freeing every captive on the way; a mission of the act takes it at most ten
+// ledger stone, freeing every captive on the way; a mission takes it at most ten
 // minutes of game time, and never its whole column.
-TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
-    const Act1Level& l = GetParam();
+TEST_P(PackagedLevelWin, PlayBotWinsItHeadless) {
+    const PackagedLevel& l = GetParam();
     engine::LogCapture log;
     test_support::MissionPlay m(l.id, {"--autoplay", "--qa-hero=" + l.hero});
     ASSERT_NE(m.runner(), nullptr);
@@ -285,9 +285,9 @@ TEST_P(Act1LevelWin, PlayBotWinsItHeadless) {
     EXPECT_EQ(freed, captives);
 }
 
-std::string level_name(const ::testing::TestParamInfo<Act1Level>& info) {
+std::string level_name(const ::testing::TestParamInfo<PackagedLevel>& info) {
     return info.param.hero.empty() ? info.param.id : info.param.id + "_" + info.param.hero;
 }
 
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelReach, ::testing::ValuesIn(shipped_levels()), level_name);
-INSTANTIATE_TEST_SUITE_P(Act1, Act1LevelWin, ::testing::ValuesIn(shipped_levels_with_each_hero()), level_name);
+INSTANTIATE_TEST_SUITE_P(Manifest, PackagedLevelReach, ::testing::ValuesIn(shipped_levels()), level_name);
+INSTANTIATE_TEST_SUITE_P(Manifest, PackagedLevelWin, ::testing::ValuesIn(shipped_levels_with_each_hero()), level_name);
