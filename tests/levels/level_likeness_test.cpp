@@ -46,10 +46,8 @@ constexpr double SHARE_LIMIT = 0.5;
 // share a part, and levels whose every secret lies on the road (or that have none). The test
 // fails once an entry no longer fails, so it is struck then.
 // clang-format off
-const std::set<std::pair<std::string, std::string>> PENDING_PAIRS = {
-    {"mission1", "n04"}, {"mission1", "n05"}, {"n04", "n05"}, {"n04", "n12"}, {"n05", "n12"},
-};
-const std::set<std::string> PENDING_SECRETS = {"n04", "n05", "n11"};
+const std::set<std::pair<std::string, std::string>> PENDING_PAIRS = {};
+const std::set<std::string> PENDING_SECRETS = {"n11"};
 // clang-format on
 
 std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
