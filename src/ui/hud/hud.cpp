@@ -77,11 +77,15 @@ void Hud::_ready() {
     place_promo();
 }
 
-engine::Label* Hud::runner_label(const char* name) const {
+engine::Node* Hud::runner_label_root() {
     // The runner's labels live anywhere in the mission scene: search from its top.
-    const engine::Node* top = this;
+    engine::Node* top = this;
     while (top->parent() && (!tree() || top->parent() != tree()->root())) top = top->parent();
-    return dynamic_cast<engine::Label*>(top->find_child(name, true));
+    return top;
+}
+
+engine::Label* Hud::runner_label(const char* name) {
+    return dynamic_cast<engine::Label*>(runner_label_root()->find_child(name, true));
 }
 
 void Hud::build() {
@@ -165,7 +169,10 @@ void Hud::listen() {
         on_promoted(name_key, blurb_key);
     });
     bus->aim_changed.connect(this, [this](Vector2 dir) { _reticle->aim(dir); });
-    bus->mission_won.connect(this, [this] { _combo->set_shown(false); });
+    bus->mission_won.connect(this, [this] {
+        _combo->set_shown(false);
+        _won = true;
+    });
     engine::TranslationServer::instance().locale_changed.connect(this, [this] { locale_changed(); });
 }
 
@@ -391,6 +398,22 @@ void Hud::place_banner() {
     _banner->set_position({UiLayout::centred_x(this, _banner->size().x), std::round(y)});
 }
 
+void Hud::step_aside_for_tally() {
+    // The tally plate grows to fill a 16:9 screen: after the win the column, loadout and score
+    // plates it would cover make way for it, and come back when it leaves them room.
+    if (!_tally.get())
+        if (engine::Node* menu = runner_label_root()->find_child("TallyPlate", true))
+            _tally = engine::Ref<engine::Control>(dynamic_cast<engine::Control*>(menu->find_child("Plate", false)));
+    const engine::Control* tally = _tally.get();
+    const bool shown = tally && tally->is_visible_in_tree();
+    const engine::Rect2 over =
+        shown ? engine::Rect2{tally->global_transform().xform(Vector2{}), tally->size()} : engine::Rect2{};
+    for (engine::Control* plate : std::initializer_list<engine::Control*>{_column, _loadout, _score}) {
+        const engine::Rect2 box{plate->position() - Vector2{LEAD, LEAD}, plate->size() + Vector2{2 * LEAD, 2 * LEAD}};
+        plate->set_visible(!(shown && over.intersects(box)));
+    }
+}
+
 void Hud::on_boss_spawned() {
     // Either boss fights under its own name, the level's record giving it; the gate boss's
     // bar counts its jambs' health.
@@ -446,6 +469,7 @@ void Hud::_process(double delta) {
         _banner->fade_in();
     }
     // The band changes as plates come and go; the banner finds its place again.
+    if (_won) step_aside_for_tally();
     if (_boss_card->is_visible()) {
         place_boss_card();
     } else if (_card_claims_band) {

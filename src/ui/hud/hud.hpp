@@ -7,7 +7,8 @@
 // column, the top band's plates centred, the banner and the boss card wherever the band has
 // room for them, clear of the hero and the warden) and hands each event of the bus to the
 // plates it concerns. It hides the runner's score, loadout and column labels; its column and
-// banner plates read the runner's column and banner labels every frame.
+// banner plates read the runner's column and banner labels every frame. After the win the
+// column, loadout and score plates that the tally plate covers make way for it.
 //
 // It offers no operations: it listens to the event bus from the moment its scene opens until
 // the scene is left, and sends nothing back except under its QA drives. It runs with the game:
@@ -75,7 +76,8 @@ protected:
 
 private:
     // Opening.
-    engine::Label* runner_label(const char* name) const;
+    engine::Node* runner_label_root();  // the mission scene's top, which holds the runner's labels
+    engine::Label* runner_label(const char* name);
     void build();
     void listen();
     void apply_qa();
@@ -104,6 +106,8 @@ private:
                                              float limit, Reach reach) const;
 
     // Events that move more than one plate.
+    // After the win: hides the column, loadout and score plates the tally plate covers.
+    void step_aside_for_tally();
     void on_boss_spawned();
     // The boss plate's title from the current level's boss record.
     void title_boss();
@@ -128,5 +132,7 @@ private:
 
     std::vector<engine::Rect2> _banner_taken;  // what stood in the band when the banner was placed
     bool _card_placed = false;
-    bool _card_claims_band = false;  // the card took its spot without the banner, which keeps clear of it
+    bool _won = false;
+    engine::Ref<engine::Control> _tally;  // the tally's plate once shown
+    bool _card_claims_band = false;       // the card took its spot without the banner, which keeps clear of it
 };
