@@ -91,13 +91,22 @@ void FreedReveal::lay_out() {
     };
     centre_band(_title, screen.x, TITLE_TOP - UiText::text_height(_title) / 2.0f);
     centre_band(_payout, screen.x, PAYOUT_TOP);
-    _card->set_rect({{std::round((screen.x - CARD.x) / 2.0f), std::round(screen.y / 2.0f - CARD_ABOVE_CENTRE)}, CARD});
+    // The name's and the count's bands stand under the picture: a civilian's idle frame at
+    // twice its size (64 px tall) reaches past the bands' usual tops, and the card grows to
+    // hold them.
+    float below_picture = PICTURE_TOP;
     if (const auto& texture = _picture->texture()) {
         const Vector2 size = texture->size() * 2.0f;
         _picture->set_rect({{std::round((CARD.x - size.x) / 2.0f), PICTURE_TOP}, size});
+        below_picture = PICTURE_TOP + size.y + CARD_GAP;
     }
-    centre_band(_kind, CARD.x, KIND_TOP);
-    centre_band(_count, CARD.x, COUNT_TOP);
+    const float kind_top = std::max(KIND_TOP, below_picture);
+    centre_band(_kind, CARD.x, kind_top);
+    const float count_top = std::max(COUNT_TOP, kind_top + _kind->size().y + CARD_GAP);
+    centre_band(_count, CARD.x, count_top);
+    const float height = std::max(CARD.y, count_top + _count->size().y + PICTURE_TOP);
+    _card->set_rect({{std::round((screen.x - CARD.x) / 2.0f), std::round(screen.y / 2.0f - CARD_ABOVE_CENTRE)},
+                     {CARD.x, std::ceil(height)}});
     centre_band(_hint, screen.x, screen.y - HINT_ABOVE_FOOT - UiText::text_height(_hint));
 }
 

@@ -32,6 +32,7 @@ public:
     static constexpr float PICTURE_TOP = 10.0f;
     static constexpr float KIND_TOP = 46.0f;
     static constexpr float COUNT_TOP = 68.0f;
+    static constexpr float CARD_GAP = 2.0f;  // px between the picture, the name and the count
     static constexpr float HINT_ABOVE_FOOT = 22.0f;
 
     FreedReveal();

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/input/keys.hpp"
+#include "engine/render/viewport.hpp"
+#include "engine/text/label.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/ui/texture_rect.hpp"
 #include "src/campaign/interlude_context.hpp"
+#include "src/ui/lib/ui_i18n.hpp"
+#include "support/screen_rects.hpp"
 #include "ui/interlude/interlude_fixture.hpp"
 
 using engine::Scancode;
+using test_support::NamedRect;
 
 namespace {
 
@@ -116,4 +124,47 @@ TEST_F(FreedRevealTest, KindsFromRescueIds) {
     EXPECT_EQ(reveal()->picture()->texture()->size(), engine::Vector2(32.0f, 32.0f));
     tap(Scancode::SPACE);
     EXPECT_EQ(reveal()->picture()->texture()->size(), engine::Vector2(32.0f, 32.0f));
+}
+
+// The card's picture, name and count stand apart and inside the card, and the card clear of the
+// screen's title, payout and hint, at the window shapes players use and in both languages.
+TEST_F(FreedRevealTest, TheCardsPartsStandApart) {
+    const engine::Vector2i windows[] = {{960, 540}, {1920, 1080}, {1024, 768}, {2560, 1080}, {1280, 800}, {800, 1000}};
+    InterludeContext::payout_darics = 416;
+    InterludeContext::payout_pages = 2;
+    for (const char* locale : {"en", "fa"})
+        for (const engine::Vector2i w : windows) {
+            SCOPED_TRACE(std::string(locale) + " " + std::to_string(w.x) + "x" + std::to_string(w.y));
+            tree.ext<engine::Viewport>().set_window_size(w);
+            UiI18n::set_locale(locale);
+            open_with({"n1:dancer:0", "n1:acrobat:1", "n1:shepherd:2"});
+            for (int card = 0; card < 3; ++card) {
+                SCOPED_TRACE(card);
+                frame();
+                ASSERT_NE(reveal(), nullptr);
+                const auto* card_panel = dynamic_cast<const engine::Control*>(reveal()->find_child("Card", false));
+                ASSERT_NE(card_panel, nullptr);
+                std::vector<NamedRect> inside;
+                std::vector<NamedRect> screen;
+                for (const engine::Node* n : card_panel->children())
+                    if (const auto* c = dynamic_cast<const engine::Control*>(n); c && c->is_visible())
+                        inside.push_back({c->name(), test_support::canvas_rect(c)});
+                ASSERT_EQ(inside.size(), 3u) << "the picture, the name and the count";
+                screen.push_back({"card", test_support::canvas_rect(card_panel)});
+                for (const engine::Node* n : reveal()->children())
+                    if (const auto* l = dynamic_cast<const engine::Label*>(n);
+                        l && l->is_visible() && !l->text().empty())
+                        screen.push_back({l->text(), test_support::canvas_rect(l)});
+                for (const std::string& line : test_support::overlapping(inside)) ADD_FAILURE() << line;
+                for (const std::string& line : test_support::overlapping(screen)) ADD_FAILURE() << line;
+                const engine::Rect2 card_rect = test_support::canvas_rect(card_panel);
+                for (const NamedRect& r : inside)
+                    EXPECT_TRUE(card_rect.encloses(r.rect)) << r.name << " leaves the card";
+                for (const std::string& line :
+                     test_support::outside(screen, tree.ext<engine::Viewport>().visible_size()))
+                    ADD_FAILURE() << line << " leaves the screen";
+                tap(Scancode::A);
+            }
+        }
+    UiI18n::set_locale("en");
 }
