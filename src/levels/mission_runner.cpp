@@ -217,7 +217,25 @@ engine::Vector2 MissionRunner::respawn_point(float fallen_x) const {
         const float x = static_cast<float>(c * TILE);
         return x >= west - TILE && x <= east + TILE;
     };
+    // Safe ground first, in the same order; only when the window has none, the nearest floor.
+    if (auto safe = _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE,
+                                      [&](int c) { return inside(c) && is_safe_arrival(c); }))
+        return *safe;
     return _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE, inside).value_or(_spawn);
+}
+
+bool MissionRunner::is_safe_arrival(int column) const {
+    const float top = _world.floor_top(column);
+    if (top < 0.0f) return false;
+    for (int k = -ARRIVAL_GROUND_COLS; k <= ARRIVAL_GROUND_COLS; ++k)
+        if (_world.floor_top(column + k) != top) return false;
+    const engine::Vector2 at{static_cast<float>(column * TILE + TILE / 2), top};
+    if (engine::SceneTree* t = tree())
+        for (engine::Node* n : t->nodes_in_group("enemies"))
+            if (auto* enemy = dynamic_cast<engine::Node2D*>(n);
+                enemy && enemy->global_position().distance_to(at) < ARRIVAL_CLEARANCE)
+                return false;
+    return true;
 }
 
 void MissionRunner::respawn() {

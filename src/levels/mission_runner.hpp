@@ -30,6 +30,10 @@ public:
     static constexpr double RELOAD_DELAY = 1.5;        // s of game time after the column is spent
     static constexpr int RESPAWN_SEARCH_DISTANCE = 9;  // columns either way
     static constexpr float EAST_MARGIN = 48.0f;        // px kept clear of the level's east end
+    // A next hero arrives on level ground this many columns either way (not a pit's lip) and
+    // this far from every enemy (not inside the swarm that struck its forerunner down).
+    static constexpr int ARRIVAL_GROUND_COLS = 2;
+    static constexpr float ARRIVAL_CLEARANCE = 64.0f;  // px
     static constexpr int START_SEARCH_DISTANCE = 11;   // columns either way
     static constexpr float CAMERA_SMOOTHING_SPEED = 6.0f;
     static constexpr const char* PLAYER_SCENE = "src/actors/player/player";
@@ -74,8 +78,12 @@ public:
     void on_player_died();
     void on_captive_freed();
     void on_hollowed_joined();
-    // Where the next member comes in after a death at `fallen_x` (px).
+    // Where the next member comes in after a death at `fallen_x` (px): the nearest safe arrival
+    // (searched east, then west, a column further each time), else the nearest floor, else the
+    // hero's spawn.
     engine::Vector2 respawn_point(float fallen_x) const;
+    // Whether the next hero may arrive on `column`: level ground around it, no enemy near.
+    bool is_safe_arrival(int column) const;
     // The x window a respawn must land in (px): the level by default; the live shrine, arena or
     // muster pen when one is under way.
     std::pair<float, float> respawn_window() const;

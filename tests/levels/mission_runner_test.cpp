@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/log.hpp"
 #include "engine/core/os.hpp"
 #include "engine/core/scene_tree.hpp"
@@ -217,8 +219,13 @@ TEST_F(RunnerTest, CaptivesAndHollowedGrowTheColumnUpToEight) {
 TEST_F(RunnerTest, RespawnLandsNearTheFallOnSolidGround) {
     MissionRunner* runner = enter("src/levels/mission1");
     const float lift = RigSpec::spawn_lift("hero");
-    // Fallen at column 50 (a mud island of the ford): 20 px back is column 49, mud topped at row 13.
-    EXPECT_EQ(runner->respawn_point(50 * 16 + 8), (engine::Vector2{49 * 16 + 8, 13 * 16 - lift}));
+    // Fallen at column 50 (a mud island of the ford): 20 px back is column 49, a floor, but too
+    // narrow to arrive on; the next hero stands on the nearest level ground within nine columns.
+    const engine::Vector2 ford = runner->respawn_point(50 * 16 + 8);
+    const int ford_col = static_cast<int>(ford.x) / 16;
+    EXPECT_LE(std::abs(ford_col - 49), MissionRunner::RESPAWN_SEARCH_DISTANCE);
+    EXPECT_TRUE(runner->is_safe_arrival(ford_col)) << "column " << ford_col;
+    EXPECT_EQ(ford.y, runner->world().floor_top(ford_col) - lift);
     // Never west of the start.
     EXPECT_EQ(runner->respawn_point(0).x, runner->hero_spawn().x);
     // Into the cistern pit: columns 112 to 126 have only three short platforms.
