@@ -47,7 +47,7 @@ constexpr double SHARE_LIMIT = 0.5;
 // fails once an entry no longer fails, so it is struck then.
 // clang-format off
 const std::set<std::pair<std::string, std::string>> PENDING_PAIRS = {};
-const std::set<std::string> PENDING_SECRETS = {"n11"};
+const std::set<std::string> PENDING_SECRETS = {};
 // clang-format on
 
 std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
