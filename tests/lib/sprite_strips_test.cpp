@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/io/paths.hpp"
 #include "engine/render/sprite_frames.hpp"
+#include "engine/render/texture.hpp"
 
 #include "src/lib/sprite_strips.hpp"
 
@@ -104,6 +105,9 @@ TEST(SpriteStrips, RefusedStripsWarnOnceAndLeaveAnEmptyAnimation) {
 
 TEST(SpriteStrips, CutsAHeroStripIntoAnimatedSpriteFrames) {
     engine::Paths::set_data_dir(engine::build_paths::source_dir());
+    // The texture cache warns once a process for a missing file: a fresh one, so that the
+    // warning is this test's to see whatever ran before it.
+    engine::Texture::clear_cache();
     engine::SpriteFrames frames;
     ASSERT_TRUE(SpriteStrips::add_strip(frames, "run", "assets/sprites/heroes/gordafarid_run_8.png", 8, 12.0f, true));
     EXPECT_EQ(frames.frame_count("run"), 8);
