@@ -1,7 +1,7 @@
 // Every packaged level, each one levels/manifest.json names: each committed file is its source
-// compiled, a campaign node enters it and the act's roads run through them to its boss, it loads
-// with its biome, its headroom and data pass the clearance audit, every goal on its map can be
-// reached from its start, and the play bot wins it with each hero, headless.
+// compiled, a campaign node enters it and every road of the campaign runs through them to its
+// last node, it loads with its biome, its headroom and data pass the clearance audit, every goal
+// on its map can be reached from its start, and the play bot wins it with each hero, headless.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -137,19 +137,18 @@ TEST(PackagedLevels, CommittedFilesAreTheirSourcesCompiledAndTheCampaignEntersTh
     }
 }
 
-// The act's road from Zaranj, by either leg of the Lut crossing, reaches its boss node, and every
-// node on the way enters a packaged level that loads.
-TEST(PackagedLevels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
+// Every road of the campaign's graph from Zaranj, by either leg of each fork, reaches the last
+// node, and every node on the way enters a packaged level that loads.
+TEST(PackagedLevels, EveryRoadFromZaranjToTheLastNodeIsPlayable) {
     const JsonValue campaign = read_json("levels/campaign.json");
     std::map<std::string, const JsonValue*> nodes;
     for (const JsonValue& n : campaign["nodes"]) nodes[n.value("id", "")] = &n;
-    // Every road of act 1 from n01, walked to its end within the act.
     std::vector<std::vector<std::string>> roads;
     std::function<void(std::vector<std::string>)> walk = [&](std::vector<std::string> road) {
         const JsonValue& node = *nodes.at(road.back());
         bool onward = false;
         for (const JsonValue& next : node["connects_to"])
-            if (nodes.count(next.get<std::string>()) && nodes.at(next.get<std::string>())->value("act", 1) == 1) {
+            if (nodes.count(next.get<std::string>())) {
                 std::vector<std::string> longer = road;
                 longer.push_back(next.get<std::string>());
                 walk(longer);
@@ -158,9 +157,16 @@ TEST(PackagedLevels, EveryRoadFromZaranjToTheActsBossIsPlayable) {
         if (!onward) roads.push_back(road);
     };
     walk({"n01"});
-    const std::vector<std::vector<std::string>> expected = {{"n01", "n02", "n03", "n05"}, {"n01", "n02", "n04", "n05"}};
+    // clang-format off
+    const std::vector<std::vector<std::string>> expected = {
+        {"n01", "n02", "n03", "n05", "n06", "n07", "n08", "n09", "n11", "n12"},
+        {"n01", "n02", "n03", "n05", "n06", "n10", "n08", "n09", "n11", "n12"},
+        {"n01", "n02", "n04", "n05", "n06", "n07", "n08", "n09", "n11", "n12"},
+        {"n01", "n02", "n04", "n05", "n06", "n10", "n08", "n09", "n11", "n12"},
+    };
+    // clang-format on
     EXPECT_EQ(roads, expected);
-    EXPECT_EQ(nodes.at("n05")->value("type", ""), "boss");
+    for (const char* boss : {"n05", "n09", "n12"}) EXPECT_EQ(nodes.at(boss)->value("type", ""), "boss") << boss;
     for (const auto& road : roads)
         for (const std::string& id : road) {
             SCOPED_TRACE(id);
