@@ -15,6 +15,7 @@
 #include "services/save_service.hpp"
 #include "src/campaign/campaign_data.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "src/meta/economy.hpp"
 #include "src/lib/debug_args.hpp"
 #include "src/ui/map/campaign_map.hpp"
 #include "src/ui/map/map_geometry.hpp"
@@ -169,6 +170,12 @@ std::vector<std::string> CampaignAutoplay::summary() const {
             static_cast<long long>(save->pages()), static_cast<long long>(save->freed_count()),
             static_cast<long long>(save->cosmetic_count()), save->hero_selected(),
             state ? state->current_hero() : std::string("?")));
+        // The onward run's own end: where the road stopped and what its last clear opened.
+        if (_onward)
+            lines.push_back(strfmt("[campaign] road's end: %s %s, %lld perk slots, act-3 tier G10 %s, A10 %s", _node,
+                                   CampaignData::save_state(_node), static_cast<long long>(save->perk_slots()),
+                                   Economy::tier_gate_open("G10") ? "open" : "shut",
+                                   Economy::tier_gate_open("A10") ? "open" : "shut"));
     }
     return lines;
 }

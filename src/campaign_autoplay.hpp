@@ -7,7 +7,8 @@
 // With "--autoplay-onward" it keeps walking the map instead: after each won mission it picks the
 // next node of the road it took (the first open one of the cleared node's links), plays it, and
 // so on until the last node is cleared, when it prints "[campaign] the campaign is won". Then it
-// prints each scene it reached and the saved progress, and quits. A step that does not come
+// prints each scene it reached and the saved progress (an onward run also where the road ended,
+// the perk slots and the act-3 tier), and quits. A step that does not come
 // within its time fails the run: a "[campaign] stuck ..." line and exit code 1.
 //
 // It lives beside the scenes, under the tree's root, and runs while the game is paused.

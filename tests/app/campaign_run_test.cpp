@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -26,11 +27,11 @@ struct CampaignWorld {
     explicit CampaignWorld(std::vector<std::string> args)
         : game(test_support::MissionPlay::Options().opening_later().with_args(std::move(args))) {}
 
-    // From `scene` until the run quits, twenty minutes of game time at most (the run itself
-    // fails a step long before).
-    void play_from(const std::string& scene) {
+    // From `scene` until the run quits, `minutes` of game time at most (the run itself fails a
+    // step long before).
+    void play_from(const std::string& scene, int minutes = 20) {
         game.tree().change_scene(scene);
-        for (int frame = 0; frame < 60 * 60 * 20 && !game.tree().is_quitting(); ++frame) game.step();
+        for (int frame = 0; frame < 60 * 60 * minutes && !game.tree().is_quitting(); ++frame) game.step();
     }
     const SaveService& save() { return game.services().save_service(); }
     CampaignAutoplay* run() const { return game.campaign_run(); }
@@ -132,4 +133,31 @@ TEST(CampaignRun, OnwardRunPlaysTheLastNodeAndWinsTheCampaign) {
     EXPECT_EQ(world.save().perk_slots(), 3);
     EXPECT_TRUE(Economy::tier_gate_open("G10"));
     EXPECT_TRUE(Economy::tier_gate_open("A10"));
+}
+
+// A new user's whole game, as far as one road goes: from the first notice the onward run plays
+// every node of the road it takes (the first open leg at each fork) to the last, each node's own
+// level once, and ends with the campaign won; the saved progress has the last node cleared, the
+// third perk slot granted and the act-3 tier of both upgrade trees open.
+TEST(CampaignRun, ANewUserPlaysOneRoadFromTheFirstNodeToTheCampaignsEnd) {
+    CampaignWorld world({"--autoplay=campaign", "--autoplay-onward", "--qa-skip-warning"});
+    world.play_from(FrontRoad::WARNING_SCENE, 60);
+    ASSERT_TRUE(world.run()->is_done()) << "the run neither finished nor failed";
+    ASSERT_FALSE(world.run()->failed()) << world.run()->summary().front() << "\n" << world.log.texts().back();
+    std::vector<std::string> levels;
+    for (const std::string& scene : world.run()->scenes())
+        if (scene.starts_with("src/levels/")) levels.push_back(scene.substr(std::string_view("src/levels/").size()));
+    const std::vector<std::string> road = {"n01", "n02", "n03", "n05", "n06", "n07", "n08", "n09", "n11", "n12"};
+    std::vector<std::string> expected;
+    for (const std::string& node : road) expected.push_back(CampaignData::level_id(node));
+    EXPECT_EQ(levels, expected);
+    for (const std::string& node : road) EXPECT_EQ(CampaignData::save_state(node), "cleared") << node;
+    EXPECT_EQ(world.log.count_containing("[campaign] the campaign is won"), 1u);
+    EXPECT_EQ(CampaignAutoplay::next_on_road(), "");
+    EXPECT_EQ(world.save().perk_slots(), 3);
+    EXPECT_TRUE(Economy::tier_gate_open("G10"));
+    EXPECT_TRUE(Economy::tier_gate_open("A10"));
+    EXPECT_EQ(
+        world.log.count_containing("[campaign] road's end: n12 cleared, 3 perk slots, act-3 tier G10 open, A10 open"),
+        1u);
 }
