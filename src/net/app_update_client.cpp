@@ -140,10 +140,6 @@ int AppUpdateClient::compare_versions(std::string_view a, std::string_view b) {
     return 0;
 }
 
-std::string AppUpdateClient::sha256_file(const std::string& path) {
-    return engine::Sha256::hex_of_file(path).value_or("");
-}
-
 UpdateResult AppUpdateClient::parse_manifest(std::string_view bytes, const std::string& platform_name,
                                              const std::string& current_version) {
     using engine::strfmt;

@@ -146,8 +146,6 @@ public:
     static std::string platform_key(std::string_view platform_name);
     // 1, 0 or -1; 0 also when either version does not read as three dot-separated numbers.
     static int compare_versions(std::string_view a, std::string_view b);
-    // Lower-case hex SHA-256 of the file, read in pieces of at most 1 MiB; "" when unreadable.
-    static std::string sha256_file(const std::string& path);
 
     bool is_busy() const { return _busy; }
     const std::string& manifest_url() const { return _manifest_url; }

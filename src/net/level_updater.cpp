@@ -279,9 +279,8 @@ void LevelUpdater::on_trusted_manifest(const std::string& bytes) {
                     offered));
         return finish();
     }
-    if (refused > 0)
-        Log::warn(strfmt("LevelUpdater: %zu of the manifest's %zu entries are malformed or refused and skipped.",
-                         refused, offered));
+    // Some entries refused among good ones are skipped without a word, as a manifest from a newer
+    // server may hold entries this build cannot read; the check reports only its own failures.
 
     // An entry older than what is installed means the whole manifest is older than the one that
     // installed it: a stale or replayed manifest, of which nothing is taken.

@@ -242,8 +242,7 @@ TEST_F(LevelUpdaterTest, RefusedDownloadsNeverReplaceTheInstalledCopy) {
     // One line for each refused file, naming why.
     EXPECT_EQ(
         log.texts(),
-        (Ids{"LevelUpdater: 5 of the manifest's 8 entries are malformed or refused and skipped.",
-             "LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
+        (Ids{"LevelUpdater: hash mismatch for level 'ridge' — discarding download.",
              "LevelUpdater: could not download level 'absent' (http_error: HTTP 404) — keeping the installed copy.",
              "LevelUpdater: could not download level 'huge' (too_large: body larger than 8388608 bytes) — keeping "
              "the installed copy."}));
