@@ -309,6 +309,13 @@ void KhalatReveal::focus(int i) {
     lay_out();
 }
 
+int KhalatReveal::row_below(int i) const {
+    const int count = static_cast<int>(_owned.size());
+    if (i + BROWSE_COLS < count) return i + BROWSE_COLS;
+    // A shorter last row below: its last robe; on the last row itself, stay put.
+    return i / BROWSE_COLS < (count - 1) / BROWSE_COLS ? count - 1 : i;
+}
+
 void KhalatReveal::toggle(int i) {
     SaveService* save = SaveService::instance();
     if (!save || i < 0 || i >= static_cast<int>(_owned.size())) return;
@@ -358,9 +365,9 @@ bool KhalatReveal::press(std::string_view action) {
     else if (action == "ui_left")
         focus(_focus - 1);
     else if (action == "ui_down")
-        focus(_focus + BROWSE_COLS);
+        focus(row_below(_focus));
     else if (action == "ui_up")
-        focus(_focus - BROWSE_COLS);
+        focus(_focus >= BROWSE_COLS ? _focus - BROWSE_COLS : _focus);  // the top row stays put
     else if (action == "ui_accept")
         toggle(_focus);
     else if (action == "ui_cancel")

@@ -101,6 +101,8 @@ public:
     void go_back();
     // The focus on cell i, held to the owned robes.
     void focus(int i);
+    // The robe a step down from `i`: the one under it, the last of a shorter row below, or `i`.
+    int row_below(int i) const;
     bool press(std::string_view action);
 
 protected:

@@ -184,6 +184,7 @@ TEST_F(KhalatRevealTest, TheWardrobeIsWornFromTheKeysAndThePad) {
         {"up a row", Scancode::UP, 0},
         {"left from the first is held", Scancode::LEFT, 0},
         {"right to the royal frame", Scancode::RIGHT, 1},
+        {"up on the top row stays put", Scancode::UP, 1},
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
