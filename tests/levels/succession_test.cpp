@@ -76,18 +76,16 @@ TEST_F(Succession, APromotionAtAPitsLipArrivesOnLevelGroundClearOfIt) {
 
 // Struck down in the middle of three enemies, the next hero arrives out of their reach.
 TEST_F(Succession, APromotionInASwarmArrivesOutOfItsReach) {
-    std::vector<engine::Node2D*> swarm;
-    for (engine::Node* n : play.tree().nodes_in_group("enemies"))
-        if (auto* e = dynamic_cast<engine::Node2D*>(n)) swarm.push_back(e);
-    ASSERT_GE(swarm.size(), 3u) << "the fixture's swarm is missing";
+    ASSERT_GE(play.tree().nodes_in_group("enemies").size(), 3u) << "the fixture's swarm is missing";
     const int before = runner->members_left();
     // It stands among them and falls.
     hero->set_global_position({46 * TILE + 8.0f, runner->world().floor_top(46) - 1.0f});
     play.step();
     hero->die(std::nullopt, Shieldable::NO, "daftar");
     ASSERT_TRUE(next_hero_arrives(play, before)) << "the next hero never came";
-    for (engine::Node2D* e : swarm)
-        if (e->is_inside_tree() && e->is_in_group("enemies")) {
+    // The swarm as it stands now: asked of the tree again, so that none freed meanwhile is touched.
+    for (engine::Node* n : play.tree().nodes_in_group("enemies"))
+        if (auto* e = dynamic_cast<engine::Node2D*>(n)) {
             EXPECT_GE(e->global_position().distance_to(hero->global_position()),
                       MissionRunner::ARRIVAL_CLEARANCE - 8.0f)
                 << "the next hero arrived inside the swarm";
