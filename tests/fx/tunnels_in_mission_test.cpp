@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "src/fx/fx_zones.hpp"
 #include "src/levels/level_data.hpp"
 #include "src/levels/level_loader.hpp"
+#include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
 
 namespace {
@@ -25,13 +24,6 @@ using engine::Rect2;
 using engine::Vector2;
 
 constexpr float TILE = float(LevelData::TILE);
-
-std::string fixture_text(const std::string& id) {
-    std::ifstream in(std::string(engine::build_paths::source_dir()) + "/tests/fixtures/levels/" + id + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A ceiling from the level's own rows: a run of at least 12 mud cells at least three rows
 // above the ground, as the player sees a cave roof over the walking floor.
@@ -90,8 +82,8 @@ void expect_tunnels_under_every_ceiling(test_support::MissionPlay& play) {
 }
 
 TEST(TunnelsInMission, ATallFixtureLevelsRoofIsATunnel) {
-    test_support::MissionPlay play("fx_tall_tunnel", {},
-                                   {{"levels/fx_tall_tunnel.json", fixture_text("fx_tall_tunnel")}});
+    test_support::MissionPlay play(
+        "fx_tall_tunnel", {}, {{"levels/fx_tall_tunnel.json", test_support::fixture_level_text("fx_tall_tunnel")}});
     ASSERT_NE(play.runner(), nullptr);
     play.steps(2);
     ASSERT_EQ(LevelLoader::current()->height, 22);

@@ -33,6 +33,7 @@
 #include "src/levels/level_loader.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "support/mission_play.hpp"
+#include "support/packaged_levels.hpp"
 
 namespace {
 
@@ -51,17 +52,6 @@ const std::set<std::string> PENDING_SECRETS = {};
 // clang-format on
 
 std::string source_path(const std::string& rel) { return engine::Paths::join(engine::build_paths::source_dir(), rel); }
-
-std::vector<std::string> packaged_ids() {
-    std::vector<std::string> out;
-    auto text = engine::Files::read_all(source_path("levels/manifest.json"), 1u << 20);
-    if (!text) return out;
-    auto manifest = engine::Json::parse(*text);
-    if (!manifest) return out;
-    for (const engine::JsonValue& entry : manifest->value("levels", engine::JsonValue::array()))
-        out.push_back(entry.value("id", ""));
-    return out;
-}
 
 std::shared_ptr<const LevelData> packaged(const std::string& id) {
     return LevelLoader::read_file(source_path("levels/" + id + ".json"));
@@ -168,7 +158,7 @@ TEST(LevelLikeness, MeasuresSharedCellsAtTheBestOffset) {
 // No two packaged levels share an opening, a shrine room or an arena.
 TEST(LevelLikeness, NoTwoLevelsShareAnOpeningAShrineRoomOrAnArena) {
     std::vector<Parts> all;
-    for (const std::string& id : packaged_ids()) {
+    for (const std::string& id : test_support::packaged_level_ids()) {
         std::shared_ptr<const LevelData> level = packaged(id);
         ASSERT_TRUE(level) << id;
         all.push_back(parts_of(id, *level));
@@ -265,5 +255,5 @@ TEST_P(LevelSecrets, TheBotWalkingItsRoadDoesNotFindEverySecret) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Packaged, LevelSecrets, ::testing::ValuesIn(packaged_ids()),
+INSTANTIATE_TEST_SUITE_P(Packaged, LevelSecrets, ::testing::ValuesIn(test_support::packaged_level_ids()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "engine/core/build_paths.hpp"
 #include "engine/core/log.hpp"
@@ -28,6 +27,7 @@
 #include "src/levels/props/liberation_flag.hpp"
 #include "src/levels/score_keeper.hpp"
 #include "src/weapons/loadout.hpp"
+#include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
 
 // Patches keep the file's key order, which the loader reads for "column_triggers".
@@ -41,15 +41,9 @@ constexpr double STEP = 1.0 / 60.0;
 // on the tests' rig.
 class FixtureLevels : public ::testing::Test {
 protected:
-    static std::string fixture_text(const std::string& id) {
-        std::ifstream in(std::string(engine::build_paths::source_dir()) + "/tests/fixtures/levels/" + id + ".json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // Installs the fixture, after `patch` has changed its document, and enters its mission.
     MissionRunner* play(const std::string& id, const std::function<void(Doc&)>& patch = {}) {
-        std::string text = fixture_text(id);
+        std::string text = test_support::fixture_level_text(id);
         if (patch) {
             Doc doc = Doc::parse(text);
             patch(doc);

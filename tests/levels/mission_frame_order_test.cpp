@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/build_paths.hpp"
@@ -14,20 +12,15 @@
 #include "src/levels/mission_labels.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/muster_event.hpp"
+#include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
 
 namespace {
 
-std::string fixture_text(const std::string& id) {
-    std::ifstream in(std::string(engine::build_paths::source_dir()) + "/tests/fixtures/levels/" + id + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(MissionFrameOrder, AnArenasClearedBannerStaysItsWholeHold) {
     // The hero starts inside the arena's trigger: the arena seals on the first frames.
-    test_support::MissionPlay play("fx_arena_pit", {}, {{"levels/fx_arena_pit.json", fixture_text("fx_arena_pit")}});
+    test_support::MissionPlay play("fx_arena_pit", {},
+                                   {{"levels/fx_arena_pit.json", test_support::fixture_level_text("fx_arena_pit")}});
     MissionRunner* runner = play.runner();
     ASSERT_NE(runner, nullptr);
     const std::string cleared = engine::TranslationServer::instance().translate("GAMEPLAY_BANNER_ARENA_CLEARED");

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,18 +11,12 @@
 #include "src/actors/player/player.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "src/levels/mission_world.hpp"
+#include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
 
 namespace {
 
 constexpr float TILE = 16.0f;
-
-std::string fixture_text(const std::string& id) {
-    std::ifstream in(std::string(engine::build_paths::source_dir()) + "/tests/fixtures/levels/" + id + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Player* hero_of(test_support::MissionPlay& play) { return dynamic_cast<Player*>(play.runner()->hero()); }
 
@@ -48,7 +40,8 @@ protected:
         ASSERT_NE(hero, nullptr);
     }
 
-    test_support::MissionPlay play{"fx_pit_lip", {}, {{"levels/fx_pit_lip.json", fixture_text("fx_pit_lip")}}};
+    test_support::MissionPlay play{
+        "fx_pit_lip", {}, {{"levels/fx_pit_lip.json", test_support::fixture_level_text("fx_pit_lip")}}};
     MissionRunner* runner = play.runner();
     Player* hero = nullptr;
 };

@@ -14,16 +14,10 @@
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
 #include "src/levels/mission_runner.hpp"
+#include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
 
 namespace {
-
-std::string fixture(const std::string& id) {
-    const std::string path =
-        engine::Paths::join(engine::build_paths::source_dir(), "tests/fixtures/levels/" + id + ".json");
-    auto bytes = engine::Files::read_all(path, 1u << 20);
-    return bytes ? *bytes : std::string();
-}
 
 // One run of a fixture level by the bot with one hero, and what it lived through.
 struct BotRun {
@@ -35,7 +29,8 @@ struct BotRun {
     int shut_out = 0;
 
     BotRun(const std::string& id, const std::string& hero)
-        : play(id, {"--autoplay", "--qa-hero=" + hero}, {{"levels/" + id + ".json", fixture(id)}}) {
+        : play(id, {"--autoplay", "--qa-hero=" + hero},
+               {{"levels/" + id + ".json", test_support::fixture_level_text(id)}}) {
         Events* bus = Events::instance();
         engine::Node* owner = play.tree().root();
         bus->mission_won.connect(owner, [this] { won = true; });
