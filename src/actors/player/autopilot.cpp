@@ -336,7 +336,7 @@ void Autopilot::drive(Player& hero, float dt) {
         return;
     }
     if (routed() && _nav->is_leaping()) {
-        steer(hero, _nav->fly(hero), dt);
+        steer(hero, _nav->fly(hero, dt), dt);
         return;
     }
     if (_evading > 0.0f) {

@@ -323,10 +323,11 @@ BotNavigator::Steer BotNavigator::leap_from(const Player& hero, Place from, cons
         _leaping = true;
         _leap_airborne = false;
         _leap = move.leap;
-        _leap_step = 0;
+        _leap_clock = 0.0;
+        _leap_calls = 0;
         _leap_steps = move.steps;
         _waiting = 0.0f;
-        return fly(hero);
+        return fly(hero, dt);
     }
     // Waiting for a lift, the float meter, or a landing the moving world allows.
     _waiting += dt;
@@ -350,17 +351,23 @@ BotNavigator::Steer BotNavigator::leap_from(const Player& hero, Place from, cons
     return s;
 }
 
-BotNavigator::Steer BotNavigator::fly(const Player& hero) {
+BotNavigator::Steer BotNavigator::fly(const Player& hero, float dt) {
     Steer s;
     s.dir = _leap.dir;
     if (!hero.is_on_floor()) _leap_airborne = true;
-    if ((_leap_airborne && hero.is_on_floor()) || _leap_step > _leap_steps + LEAP_SLACK) {
+    // The presses run on the game's time, not on steps: in a hit stop the steps are short and the
+    // hero moves a fraction of its way in each, so a press counted in steps would come early. A
+    // leap that never leaves the floor still ends after its planned steps and the slack.
+    const int step = static_cast<int>(std::floor(_leap_clock + CLOCK_SLACK));
+    if ((_leap_airborne && hero.is_on_floor()) || _leap_calls > _leap_steps + LEAP_SLACK) {
         _leaping = false;
         s.jump = Steer::Jump::LET_GO;
         _ground_changed = true;
         return s;
     }
-    const HeroModel::Press press = _leap.at(_leap_step++);
+    _leap_clock += static_cast<double>(dt) / HeroModel::STEP;
+    ++_leap_calls;
+    const HeroModel::Press press = _leap.at(step);
     s.axis = press.axis;
     s.jump = press.jump ? Steer::Jump::HOLD : Steer::Jump::LET_GO;
     return s;

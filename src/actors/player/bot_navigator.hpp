@@ -33,6 +33,7 @@ public:
     static constexpr float START_SLACK = 1.1f;     // px from a leap's start it may begin
     static constexpr float STRIKE_SHIFT = 7.0f;    // px off its place's centre it steps toward a goal to strike
     static constexpr int LEAP_SLACK = 12;          // steps a leap may run past its plan before it is over
+    static constexpr double CLOCK_SLACK = 1e-3;    // steps: what 1/60 s deltas summed may fall short by
     static constexpr float METER_SPARE = 0.1f;     // s of float kept in hand beyond a leap's need
     static constexpr float LEAP_WAIT = 1.5f;       // s at a leap's start before it is given up
     static constexpr float LIFT_WAIT_LEGS = 2.5f;  // legs of a lift's path waited for it likewise
@@ -80,7 +81,8 @@ public:
     Steer go_on(const Player& hero, const std::vector<Foe>& foes, bool enemy_near, bool jump_free, float dt);
     // While a leap is under way it has every press, until the hero lands.
     bool is_leaping() const { return _leaping; }
-    Steer fly(const Player& hero);
+    // `dt` is this step's game time.
+    Steer fly(const Player& hero, float dt);
     // In the air off the route (a dodge, a throw): the way to hold so it comes down where it can
     // stand. `jump_steps` is how many more steps the jump key stays down.
     int air_way(const Player& hero, int dir, bool jump_held, int jump_steps) const;
@@ -133,11 +135,12 @@ private:
     float _hunt_x = 0.0f;    // px: where the enemy hunted stood
     int _furthest_col = -1;  // the furthest east it has stood
 
-    // The leap under way: its program, the step it is at, its planned length.
+    // The leap under way: its program, the game time it has run, its planned length.
     bool _leaping = false;
     bool _leap_airborne = false;
     HeroModel::Leap _leap;
-    int _leap_step = 0;
+    double _leap_clock = 0.0;  // steps of game time since it began
+    int _leap_calls = 0;       // steps taken since it began, short ones too
     int _leap_steps = 0;
     float _waiting = 0.0f;  // s at a leap's start
     RoutePlanner::Node _wait_from = RoutePlanner::NONE, _wait_to = RoutePlanner::NONE;

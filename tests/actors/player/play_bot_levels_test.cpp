@@ -13,6 +13,7 @@
 #include "engine/io/files.hpp"
 #include "engine/io/paths.hpp"
 #include "services/events.hpp"
+#include "src/actors/player/player.hpp"
 #include "src/levels/mission_runner.hpp"
 #include "support/fixture_levels.hpp"
 #include "support/mission_play.hpp"
@@ -90,4 +91,34 @@ TEST(PlayBotLevels, WinsEachLevelThatNeedsOneSkill) {
             EXPECT_TRUE(run.won);
             if (row.check) row.check(run);
         }
+}
+
+// mission1's cistern: the bot leaps from the west lip onto the first platform over the pit, and a
+// kill on the way (as the hero's arrows make there) stops time for a moment. The leap's presses
+// keep to the game's time through the stop, so the hero comes down on the platform, not beside
+// it and into the pit, as the bot did when it counted them in steps.
+TEST(PlayBotLevels, ALeapOverTheCisternKeepsToTheGameClockThroughAHitStop) {
+    for (const char* hero : {"gordafarid", "arda"}) {
+        SCOPED_TRACE(hero);
+        test_support::MissionPlay m("mission1", {"--autoplay", "--start-col=100", std::string("--qa-hero=") + hero});
+        ASSERT_NE(m.runner(), nullptr);
+        auto* p = dynamic_cast<Player*>(m.runner()->hero());
+        ASSERT_NE(p, nullptr);
+        constexpr float PIT_WEST = 112 * 16.0f, PLATFORM_WEST = 118 * 16.0f, PLATFORM_EAST = 120 * 16.0f;
+        constexpr float PLATFORM_TOP = 12 * 16.0f, GROUND_LINE = 14 * 16.0f;
+        int airborne = 0;
+        bool landed = false, fell = false;
+        for (int i = 0; i < 6 * 60 && !landed && !fell; ++i) {
+            m.step();
+            const engine::Vector2 at = p->global_position();
+            const float feet = at.y + 19.0f;
+            if (!p->is_on_floor() && at.x > PIT_WEST - 48.0f) ++airborne;
+            // Two kills in the first leap's rise, each a short hit stop.
+            if (airborne == 8 || airborne == 14) Events::instance()->enemy_killed_by.emit(100, "melee", at);
+            landed = p->is_on_floor() && at.x > PLATFORM_WEST && at.x < PLATFORM_EAST && feet < PLATFORM_TOP + 2.0f;
+            fell = feet > GROUND_LINE + 8.0f;
+        }
+        EXPECT_TRUE(landed) << "the hero never stood on the cistern's platform";
+        EXPECT_FALSE(fell) << "the hero fell into the cistern";
+    }
 }
