@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/canvas_item.hpp"
 #include "engine/core/scene_tree.hpp"
 #include "engine/core/tween.hpp"
 
@@ -258,6 +259,16 @@ void Node::propagate_exit() {
     tree->node_exiting(this);
     for (const auto& g : _groups) tree->group_remove(g, this);
     _tree = nullptr;
+}
+
+Node2D* Node::as_node2d() {
+    if (_node2d < 0) {
+        auto* node = dynamic_cast<Node2D*>(this);
+        // Only a node in the tree is surely whole (not in its constructor or destructor).
+        if (_tree) _node2d = node ? 1 : 0;
+        return node;
+    }
+    return _node2d ? static_cast<Node2D*>(this) : nullptr;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ namespace engine {
 class SceneTree;
 class InputEvent;
 class Tween;
+class Node2D;
 
 // Whether a node gets physics and frame steps. INHERIT takes the parent's mode; the root is
 // PAUSABLE. While the tree is paused only ALWAYS and WHEN_PAUSED nodes run.
@@ -98,6 +99,10 @@ public:
     const std::string& scene_path() const { return _scene_path; }
     void set_scene_path(std::string path) { _scene_path = std::move(path); }
 
+    // The node as a Node2D, or null: dynamic_cast's answer, kept from the first ask in the tree
+    // on (a node's class never changes), for the lookups made every step.
+    Node2D* as_node2d();
+
     Signal<> tree_entered;
     Signal<> tree_exiting;
     Signal<> ready;
@@ -133,6 +138,7 @@ private:
     void renumber_children(size_t from);
 
     std::string _name;
+    signed char _node2d = -1;  // as_node2d's answer: -1 not asked in the tree yet, 0 no, 1 yes
     Node* _parent = nullptr;
     SceneTree* _tree = nullptr;
     std::vector<std::unique_ptr<Node>> _children;

@@ -61,10 +61,11 @@ const SpriteFrames::Frame* AnimatedSprite2D::current_frame() const {
 
 void AnimatedSprite2D::advance(double delta) {
     if (!_playing || !_frames) return;
-    int n = frame_count();
-    float fps = _frames->animation_speed(_animation) * _speed_scale;
+    const SpriteFrames::Timing timing = _frames->timing(_animation);
+    const int n = timing.frames;
+    const float fps = timing.fps * _speed_scale;
     if (n == 0 || fps <= 0.0f) return;
-    bool loop = _frames->animation_loop(_animation);
+    const bool loop = timing.loop;
     _progress += float(delta) * fps;
     while (_progress >= 1.0f) {
         if (_frame + 1 < n) {

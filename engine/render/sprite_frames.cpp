@@ -72,6 +72,11 @@ int SpriteFrames::frame_count(std::string_view name) const {
     return a ? int(a->frames.size()) : 0;
 }
 
+SpriteFrames::Timing SpriteFrames::timing(std::string_view name) const {
+    const Animation* a = find(name);
+    return a ? Timing{int(a->frames.size()), a->fps, a->loop} : Timing{};
+}
+
 const SpriteFrames::Frame* SpriteFrames::frame(std::string_view name, int index) const {
     const Animation* a = find(name);
     if (!a || index < 0 || index >= int(a->frames.size())) return nullptr;

@@ -39,6 +39,13 @@ public:
     void add_frame(std::string_view name, std::shared_ptr<Texture> texture, Rect2 region = {});
     void clear_frames(std::string_view name);
     int frame_count(std::string_view name) const;
+    // The three an animation plays by, in one look-up: none, 0 fps and no loop for an unknown name.
+    struct Timing {
+        int frames = 0;
+        float fps = 0.0f;
+        bool loop = false;
+    };
+    Timing timing(std::string_view name) const;
     // Null outside 0..frame_count-1.
     const Frame* frame(std::string_view name, int index) const;
 

@@ -52,7 +52,7 @@ engine::Node2D* FxStage::player() const { return first_in_group("player"); }
 engine::Node2D* FxStage::first_in_group(const char* group) const {
     if (!_host.tree()) return nullptr;
     for (engine::Node* n : _host.tree()->nodes_in_group(group))
-        if (auto* n2 = dynamic_cast<engine::Node2D*>(n)) return n2;
+        if (auto* n2 = n->as_node2d()) return n2;
     return nullptr;
 }
 

@@ -96,7 +96,7 @@ bool SleepWatch::find_span(std::pair<float, float>& span) {
     const engine::ObjectId first_id = first ? first->object_id() : 0;
     if (first_id != _hero_id) {
         _hero_id = first_id;
-        _hero = dynamic_cast<engine::Node2D*>(first);
+        _hero = first ? first->as_node2d() : nullptr;
     }
     engine::Node2D* hero = first ? _hero : nullptr;
     if (!hero) return false;  // what the clergy do without a hero is not idling in place
@@ -107,7 +107,7 @@ bool SleepWatch::find_span(std::pair<float, float>& span) {
     for (const char* group : {Groups::PLAYER_PROJECTILES, Groups::NAPHTHA_POOLS, Groups::SHEPHERD, Groups::ZHIYAN})
         if (t->group_size(group) > 0)  // mostly empty: no copy of the list then
             for (engine::Node* n : t->nodes_in_group(group))
-                if (auto* striker = dynamic_cast<engine::Node2D*>(n)) {
+                if (auto* striker = n->as_node2d()) {
                     const float x = striker->global_position().x;
                     lo = std::min(lo, x);
                     hi = std::max(hi, x);

@@ -73,7 +73,8 @@ float ClergyKit::kill_line() {
 engine::Node2D* ClergyKit::find_hero(const engine::Node& asker) {
     engine::SceneTree* tree = asker.tree();
     if (!tree) return nullptr;
-    return dynamic_cast<engine::Node2D*>(tree->first_in_group(Groups::PLAYER));
+    engine::Node* first = tree->first_in_group(Groups::PLAYER);
+    return first ? first->as_node2d() : nullptr;
 }
 
 bool ClergyKit::at_rest(const engine::CharacterBody2D& body) {

@@ -107,7 +107,12 @@ int ColumnPlate::parse_alive(const std::string& text) {
 bool ColumnPlate::read() {
     engine::Label* label = _column_label.get();
     if (!label) return false;
-    int alive = parse_alive(label->text());
+    // The label's text changes only when the column does: it is parsed again only then.
+    if (label->text() != _read_text) {
+        _read_text = label->text();
+        _read_alive = parse_alive(_read_text);
+    }
+    const int alive = _read_alive;
     if (alive < 0) return false;
     const GameState* state = GameState::instance();
     int front = state ? state->hero_index() : 0;

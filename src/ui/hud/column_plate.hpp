@@ -63,6 +63,8 @@ private:
     std::shared_ptr<engine::Texture> portrait_texture(const std::string& id, const std::string& rig, bool alive);
 
     engine::Ref<engine::Label> _column_label;
+    std::string _read_text;  // the label's text as last read, and the count it gave
+    int _read_alive = -1;
     std::array<engine::TextureRect*, COLUMN_CAP> _portraits{};
     std::array<std::string, COLUMN_CAP> _portrait_ids{};
     engine::Label* _count = nullptr;

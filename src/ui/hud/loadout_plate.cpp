@@ -78,6 +78,10 @@ void LoadoutPlate::layout() {
 }
 
 void LoadoutPlate::set_weapon(const std::string& kind, int ammo) {
+    // Every shot tells the weapon again; the plate is laid out only when what it shows changed.
+    if (kind == _kind && ammo == _ammo_count) return;
+    _kind = kind;
+    _ammo_count = ammo;
     UiKit::set_picture(_weapon_icon, UiIcons::weapon_icon(kind));
     UiText::key(_weapon_name, Loadout::display_key(kind));
     _ammo_endless = ammo < 0;

@@ -49,4 +49,6 @@ private:
     int _pots = 0;
     int _shield = 0;
     bool _ammo_endless = true;
+    std::string _kind;     // the weapon shown, and its ammunition
+    int _ammo_count = -2;  // none yet
 };

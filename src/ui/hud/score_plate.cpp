@@ -44,8 +44,14 @@ int ScorePlate::roll_step(int shown, int target, double delta) {
 }
 
 bool ScorePlate::roll(double delta) {
-    if (_shown_score == _target_score) return false;
+    if (_shown_score == _target_score) {
+        _since_digits = DIGITS_EVERY;
+        return false;
+    }
     _shown_score = roll_step(_shown_score, _target_score, delta);
+    _since_digits += delta;
+    if (_shown_score != _target_score && _since_digits < DIGITS_EVERY) return false;
+    _since_digits = 0.0;
     UiText::raw(_score_digits, engine::strfmt("%06d", _shown_score));
     UiText::tint(_score_digits, _shown_score < _target_score ? UiInk::GOLD_LIGHT : UiInk::PARCHMENT);
     if (HudKit::text_w(_score_digits) + 2 * PAD > size().x) return true;

@@ -11,6 +11,9 @@ class Label;
 class ScorePlate : public engine::Panel {
 public:
     static constexpr double SCORE_ROLL_RATE = 5.0;  // of the gap per second
+    // s between rewrites of the digits while they roll (twenty a second, as a counter's wheels
+    // turn): a new number is a new text to shape. The first and the last are written at once.
+    static constexpr double DIGITS_EVERY = 0.05;
 
     ScorePlate();
 
@@ -36,4 +39,5 @@ private:
     engine::Label* _score_digits = nullptr;
     int _shown_score = 0;
     int _target_score = 0;
+    double _since_digits = DIGITS_EVERY;  // s since the digits were last written
 };

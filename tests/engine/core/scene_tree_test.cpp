@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -352,4 +353,26 @@ TEST(Node2D, GlobalTransformComposesThroughItemsOnly) {
     a->set_modulate(Color(0.5f, 1, 1, 1));
     b->set_modulate(Color(1, 0.5f, 1, 1));
     EXPECT_EQ(b->global_modulate(), Color(0.5f, 0.5f, 1, 1));
+}
+
+TEST(Node2D, AsNode2dAnswersAsTheCastDoesInAndOutOfTheTree) {
+    struct Watcher {
+        virtual ~Watcher() = default;
+    };
+    struct Mixed : Node2D, Watcher {};  // a second base, as sprites have
+    SceneTree tree;
+    auto loose_plain = std::make_unique<Node>("plain");
+    auto loose_mixed = std::make_unique<Mixed>();
+    EXPECT_EQ(loose_plain->as_node2d(), nullptr) << "before the tree";
+    EXPECT_EQ(loose_mixed->as_node2d(), static_cast<Node2D*>(loose_mixed.get()));
+    Node* plain = tree.root()->add_child(std::move(loose_plain));
+    Node* mixed = tree.root()->add_child(std::move(loose_mixed));
+    Node* flat = tree.root()->make_child<Node2D>("flat");
+    for (int ask = 0; ask < 2; ++ask) {  // worked out, then kept
+        EXPECT_EQ(plain->as_node2d(), nullptr);
+        EXPECT_EQ(mixed->as_node2d(), dynamic_cast<Node2D*>(mixed));
+        EXPECT_EQ(flat->as_node2d(), dynamic_cast<Node2D*>(flat));
+    }
+    auto out = tree.root()->remove_child(mixed);
+    EXPECT_EQ(out->as_node2d(), dynamic_cast<Node2D*>(out.get())) << "after leaving it";
 }
