@@ -3,6 +3,7 @@
 // out before it is first shown.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -20,6 +21,9 @@ struct WindowShape {
     const char* name;
     int w, h;
 };
+
+// Names the shape in the test's listing, not its bytes.
+void PrintTo(const WindowShape& shape, std::ostream* out) { *out << shape.name; }
 
 class BossCardInMission : public ::testing::TestWithParam<WindowShape> {};
 
