@@ -210,7 +210,7 @@ BotNavigator::Steer BotNavigator::go_on(const Player& hero, const std::vector<Fo
                                         bool jump_free, float dt) {
     Steer s;
     const Place from = hero_node(hero);
-    if (from == RoutePlanner::NONE) return s;
+    if (from == RoutePlanner::NONE) return out_from_under(hero);
     _quiet = enemy_near ? 0.0f : _quiet + dt;
     _replan -= dt;
     if (from != _planner->planned_from() || _ground_changed || _replan <= 0.0f) {
@@ -267,6 +267,30 @@ BotNavigator::Steer BotNavigator::go_on(const Player& hero, const std::vector<Fo
     }
     _no_progress = 0.0f;
     return leap_from(hero, from, *move, jump_free, dt);
+}
+
+BotNavigator::Steer BotNavigator::out_from_under(const Player& hero) const {
+    // A floor with no room over it for the hero's body: something stands like terrain over its
+    // head, as the gate's resting deck slabs do over the next hero set down on the ground under
+    // them, its head a few px inside theirs. A body inside a box passes out of it, so it walks
+    // along its floor to the nearest place, where its routes begin again.
+    Steer s;
+    const Vector2 feet = hero.global_position() + Vector2{0.0f, HeroModel::HALF_H};
+    const int col = GroundMap::col_of(feet.x), row = GroundMap::row_of_feet(feet.y);
+    if (!_ground->solid(col, row + 1)) return s;  // on something the map does not know
+    bool open[2] = {true, true};                  // east, west
+    for (int k = 1; k <= UNDER_REACH; ++k)
+        for (int i = 0; i < 2; ++i) {
+            const int way = i == 0 ? 1 : -1, c = col + way * k;
+            if (!open[i]) continue;
+            if (_planner->stand_node(c, row) != RoutePlanner::NONE) {
+                s.dir = s.axis = way;
+                s.walking = true;
+                return s;
+            }
+            open[i] = !_ground->solid(c, row) && _ground->solid(c, row + 1);
+        }
+    return s;
 }
 
 BotNavigator::Steer BotNavigator::at_target(const Player& hero) {

@@ -48,6 +48,7 @@ public:
     static constexpr float HUNT_RANGE = 80.0f;     // px from an enemy it goes to stand
     static constexpr float HUNT_HEIGHT = 22.0f;    // px: an enemy this level with a place is shot from it
     static constexpr float HUNT_REACH = 480.0f;    // px either way an enemy is hunted within
+    static constexpr int UNDER_REACH = 16;         // columns along its floor it looks for a place from none
 
     // An enemy the bot senses: its node and where it is from the hero (px).
     struct Foe {
@@ -112,6 +113,8 @@ private:
     GoalNote& note_of(engine::ObjectId id);
     void ban(RoutePlanner::Node from, RoutePlanner::Node to);
     Steer at_target(const Player& hero);
+    // On a floor where it has no place: out along it to the nearest place.
+    Steer out_from_under(const Player& hero) const;
     Steer leap_from(const Player& hero, RoutePlanner::Node from, const RoutePlanner::Move& move, bool jump_free,
                     float dt);
 

@@ -1,8 +1,9 @@
 // The play bot on small levels that each need one of its skills, played through the real
 // mission scene headless: a goal up three ledges, a lift to wait for, a pit to drop into and
-// climb out of, an enemy behind the hero, a jamb to fell, a relief to strike and a barrier to
-// get out from under. The bot that only walked east and jumped at walls and gaps lost each; and
-// a secret off the road stays unfound, as it would for a player who does not look.
+// climb out of, an enemy behind the hero, a jamb to fell (from under the gate's deck), a relief
+// to strike and a barrier to get out from under. The bot that only walked east and jumped at
+// walls and gaps lost each; and a secret off the road stays unfound, as it would for a player
+// who does not look.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,7 +77,9 @@ TEST(PlayBotLevels, WinsEachLevelThatNeedsOneSkill) {
         {"bot_lift", 40.0, {}},
         {"bot_pit", 30.0, [](const BotRun& r) { EXPECT_EQ(r.freed, 1) << "the captive in the pit"; }},
         {"bot_behind", 60.0, {}},
-        {"bot_jamb", 90.0, {}},
+        // The gate's deck is laid over the hero where it starts, its head inside the slabs: it
+        // walks out from under them, not stands there until a sweep crushes it.
+        {"bot_jamb", 90.0, [](const BotRun& r) { EXPECT_EQ(r.deaths, 0) << "crushed under the deck"; }},
         {"bot_relief", 30.0, [](const BotRun& r) { EXPECT_GE(r.struck, 1) << "the lion's relief"; }},
         {"bot_barrier", 90.0, [](const BotRun& r) { EXPECT_LT(r.shut_out, 90) << "steps shut out of the fight"; }},
         // Not a skill but its bound: a pocket behind a false wall off the road is not its to know.
