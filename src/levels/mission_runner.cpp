@@ -7,11 +7,13 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/physics/area_2d.hpp"
 #include "engine/physics/character_body_2d.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/camera_2d.hpp"
 #include "services/audio_director.hpp"
 #include "services/events.hpp"
 #include "services/game_state.hpp"
 #include "src/actors/capabilities.hpp"
+#include "src/actors/hit_protocol.hpp"
 #include "src/actors/enemies/nista_dar.hpp"
 #include "src/actors/enemies/warden.hpp"
 #include "src/actors/player/player.hpp"
@@ -217,11 +219,34 @@ engine::Vector2 MissionRunner::respawn_point(float fallen_x) const {
         const float x = static_cast<float>(c * TILE);
         return x >= west - TILE && x <= east + TILE;
     };
-    // Safe ground first, in the same order; only when the window has none, the nearest floor.
+    // Safe ground first, in the same order; only when the window has none, the nearest floor
+    // with room for the body, then the nearest floor.
     if (auto safe = _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE,
                                       [&](int c) { return inside(c) && is_safe_arrival(c); }))
         return *safe;
+    if (auto roomy =
+            _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE, [&](int c) { return inside(c) && has_room(c); }))
+        return *roomy;
     return _world.stand_near(start_col, RESPAWN_SEARCH_DISTANCE, inside).value_or(_spawn);
+}
+
+bool MissionRunner::has_room(int column) const {
+    engine::SceneTree* t = tree();
+    const float top = _world.floor_top(column);
+    if (!t || top < 0.0f) return false;
+    // The upper half of the body: what lies on the floor lower than that (rubble, a low
+    // step) lifts an arriving hero onto it, but what stands into the upper half (a false wall,
+    // the underside of a resting slab) holds it against the floor. A pixel in from each side:
+    // standing beside a wall is not being inside it.
+    const engine::Vector2 body = RigSpec::body("hero");
+    engine::ShapeQuery q;
+    q.shape = engine::Shape2D::rectangle({body.x - 2.0f, body.y * 0.5f - 2.0f});
+    q.transform =
+        engine::Transform2D::make({static_cast<float>(column * TILE + TILE / 2), top - body.y * 0.75f}, 0.0f, {1, 1});
+    q.collision_mask = CollisionLayers::TERRAIN;
+    q.max_results = 1;
+    if (engine::Node* hero = _hero.get()) q.exclude.push_back(hero->object_id());
+    return t->ext<engine::PhysicsWorld>().intersect_shape(q).empty();
 }
 
 bool MissionRunner::is_safe_arrival(int column) const {
@@ -235,7 +260,7 @@ bool MissionRunner::is_safe_arrival(int column) const {
             if (auto* enemy = dynamic_cast<engine::Node2D*>(n);
                 enemy && enemy->global_position().distance_to(at) < ARRIVAL_CLEARANCE)
                 return false;
-    return true;
+    return has_room(column);
 }
 
 void MissionRunner::respawn() {

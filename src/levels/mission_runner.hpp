@@ -80,10 +80,15 @@ public:
     void on_hollowed_joined();
     // Where the next member comes in after a death at `fallen_x` (px): the nearest safe arrival
     // (searched east, then west, a column further each time), else the nearest floor, else the
-    // hero's spawn.
+    // hero's spawn. Never a floor where a prop stands over it too low for the hero's body.
     engine::Vector2 respawn_point(float fallen_x) const;
-    // Whether the next hero may arrive on `column`: level ground around it, no enemy near.
+    // Whether the next hero may arrive on `column`: level ground around it, no enemy near, room
+    // for its body.
     bool is_safe_arrival(int column) const;
+    // Whether the hero's body standing on `column`'s floor has room: nothing solid in its upper
+    // half, the level's rows or the props that stand like terrain (a resting slab, a raised
+    // barrier, a false wall), which the rows do not show.
+    bool has_room(int column) const;
     // The x window a respawn must land in (px): the level by default; the live shrine, arena or
     // muster pen when one is under way.
     std::pair<float, float> respawn_window() const;

@@ -12,8 +12,11 @@
 #include "engine/core/scene_tree.hpp"
 #include "engine/io/json.hpp"
 #include "engine/physics/area_2d.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "services/events.hpp"
 #include "src/actors/enemies/caster_choir.hpp"
+#include "src/actors/hit_protocol.hpp"
+#include "src/actors/rig_spec.hpp"
 #include "src/actors/enemies/nista_dar.hpp"
 #include "src/actors/enemies/nista_dar_jamb.hpp"
 #include "src/actors/enemies/warden.hpp"
@@ -165,6 +168,43 @@ TEST_F(FixtureLevels, RespawnsDuringTheShrineFightStayInsideTheBossSpan) {
         const engine::Vector2 at = runner->respawn_point(5 * 16.0f);  // fell far west of the fight
         EXPECT_GE(at.x, 16 * 16.0f);
         EXPECT_LE(at.x, 44 * 16.0f);
+        tree.set_current_scene(nullptr);
+        tree.step(0.0);
+    }
+}
+
+// The next hero never comes in with its body inside a prop the level's rows do not show: a
+// false wall on the floor where the last one fell, or the gate's deck of resting slabs over
+// its doorway, whose underside is lower than a hero is tall.
+TEST_F(FixtureLevels, TheNextHeroArrivesWithRoomForItsBody) {
+    struct Case {
+        const char* name;
+        const char* level;
+        std::function<void(Doc&)> edit;
+        int fell_at;  // column
+    };
+    const Case cases[] = {
+        {"a false wall", "fx_field",
+         [](Doc& doc) { doc["rows"][11] = std::string(21, ' ') + "F" + std::string(38, ' '); }, 21},
+        {"the gate's deck", "fx_gate_boss", [](Doc&) {}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissionRunner* runner = play(c.level, c.edit);
+        ASSERT_NE(runner, nullptr);
+        run(0.1);
+        // Where the search starts: 20 px west of where the hero fell.
+        const engine::Vector2 at = runner->respawn_point(static_cast<float>(c.fell_at * 16 + 8 + 20));
+        const engine::Vector2 body = RigSpec::body("hero");
+        engine::ShapeQuery q;
+        q.shape = engine::Shape2D::rectangle(body - engine::Vector2{2.0f, 2.0f});
+        const float floor = at.y + RigSpec::spawn_lift("hero");
+        q.transform = engine::Transform2D::make({at.x, floor - body.y * 0.5f}, 0.0f, {1, 1});
+        q.collision_mask = CollisionLayers::TERRAIN;
+        q.exclude.push_back(runner->hero()->object_id());
+        EXPECT_TRUE(tree.ext<engine::PhysicsWorld>().intersect_shape(q).empty())
+            << "arrives at column " << int(at.x / 16.0f) << " inside something solid";
+        EXPECT_LE(std::abs(at.x - static_cast<float>(c.fell_at * 16 + 8)), 12 * 16.0f) << "and near where it fell";
         tree.set_current_scene(nullptr);
         tree.step(0.0);
     }
