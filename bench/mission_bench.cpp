@@ -1,6 +1,6 @@
 // How fast a mission simulates, headless, with every actor: the game's logic at the keys a
 // player would press. The play bot plays each level first, and the keys it held are recorded
-// step by step (a tape); the same level is then played again from the tape with no bot, three
+// step by step (a tape); the same level is then played again from the tape with no bot, five
 // times, and the fastest of those plays is the figure (the others were slowed by the rest of
 // the machine). The game is deterministic, so the taped plays go where the bot's did (the
 // bench says so, or warns); what the bot costs to think is printed apart, since a player's
@@ -50,7 +50,7 @@ constexpr int STRETCH_COPIES = 9;                               // 390 + 9 x 134
 constexpr std::string_view STRETCH_KEEPS = "abgcjsHAB1234567";  // the markers copied with it
 
 constexpr double STEP_US = 1e6 / 60.0;
-constexpr int REPEATS = 3;  // plays of each tape
+constexpr int REPEATS = 5;  // plays of each tape
 
 // The actions held down in each step, as the bot left them when the step was over.
 using Tape = std::vector<std::vector<std::string>>;

@@ -760,8 +760,11 @@ void PhysicsWorld::update_areas() {
         }
         std::sort(found.begin(), found.end(), [&](int x, int y) { return _entries[x].serial < _entries[y].serial; });
         found.erase(std::unique(found.begin(), found.end()), found.end());
-        std::vector<PhysicsBody2D*> bodies;
-        std::vector<Area2D*> areas;
+        // The lists are made in buffers kept from area to area: no allocation once they have grown.
+        std::vector<PhysicsBody2D*>& bodies = _found_bodies;
+        std::vector<Area2D*>& areas = _found_areas;
+        bodies.clear();
+        areas.clear();
         for (int f : found) {
             if (_entries[f].node->is_area())
                 areas.push_back(static_cast<Area2D*>(_entries[f].node));
@@ -777,8 +780,8 @@ void PhysicsWorld::update_areas() {
         diff(area->_areas, areas, true, false);
         diff(bodies, area->_bodies, false, true);
         diff(areas, area->_areas, true, true);
-        area->_bodies = std::move(bodies);
-        area->_areas = std::move(areas);
+        area->_bodies.swap(bodies);
+        area->_areas.swap(areas);
     }
     // Signals last, from ids: a listener may free or move anything.
     for (const Change& c : changes) {

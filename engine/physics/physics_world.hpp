@@ -32,6 +32,8 @@ class CollisionObject2D;
 class CollisionShape2D;
 class CharacterBody2D;
 class RigidBody2D;
+class PhysicsBody2D;
+class Area2D;
 
 inline constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
@@ -213,6 +215,8 @@ private:
     size_t _live = 0;
     Connection _c_started, _c_finished, _c_added, _c_removed;
     std::vector<int> _scratch;
+    std::vector<PhysicsBody2D*> _found_bodies;  // an area's new lists, swapped with its old ones
+    std::vector<Area2D*> _found_areas;
     // Proxies placed since the areas last looked, and where those gone since stood.
     static constexpr size_t MOST_MOVED = 4096;
     std::vector<int> _moved_proxies;
