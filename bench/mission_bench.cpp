@@ -37,6 +37,7 @@
 #include "src/actors/player/autopilot.hpp"
 #include "src/levels/level_builder.hpp"
 #include "support/mission_play.hpp"
+#include "support/packaged_levels.hpp"
 
 namespace {
 
@@ -150,19 +151,18 @@ Run bot_run(const std::string& level, const test_support::MissionPlay::UserFiles
 template <typename After>
 Run taped_run(const std::string& level, const test_support::MissionPlay::UserFiles& files, const Tape& tape, int steps,
               std::vector<engine::LogLine>& quiet, After after) {
-    Run best;
-    best.played = -1;
+    std::vector<Run> plays;
     for (int k = 0; k < REPEATS; ++k) {
         test_support::MissionPlay play(level, {}, files);
         MissionRunner* runner = play.runner();
         if (!runner || !runner->level()) return {};
         runner->add_child(std::make_unique<TapeDeck>(tape));
-        const Run run = time_steps(play, steps, quiet, [] {});
-        if (best.played >= 0 && (run.where != best.where || run.played != best.played)) best.where = "(plays differ)";
-        if (best.played < 0 || run.us < best.us)
-            best = {run.us, run.played, run.column, best.played < 0 ? run.where : best.where, run.ended};
+        plays.push_back(time_steps(play, steps, quiet, [] {}));
         if (k + 1 == REPEATS) after(play);
     }
+    Run best = *std::min_element(plays.begin(), plays.end(), [](const Run& a, const Run& b) { return a.us < b.us; });
+    for (const Run& play : plays)
+        if (play.where != plays.front().where || play.played != plays.front().played) best.where = "(plays differ)";
     return best;
 }
 
@@ -197,19 +197,10 @@ std::string long_mission1(int& width) {
     return engine::Json::write_pretty(out);
 }
 
-// The levels the manifest packages, with their widths.
-std::vector<std::pair<std::string, int>> packaged_levels() {
-    const std::string dir = std::string(engine::build_paths::source_dir()) + "/levels/";
-    auto manifest = engine::Json::parse_file(dir + "manifest.json");
-    std::vector<std::pair<std::string, int>> out;
-    if (!manifest || !manifest->contains("levels")) return out;
-    for (const engine::JsonValue& entry : (*manifest)["levels"]) {
-        const std::string id = entry.value("id", "");
-        if (id.empty()) continue;
-        auto level = engine::Json::parse_file(dir + id + ".json");
-        out.emplace_back(id, level ? int(level->value("width", 0)) : 0);
-    }
-    return out;
+// A packaged level's width in columns; 0 when it cannot be read.
+int level_width(const std::string& id) {
+    auto level = engine::Json::parse_file(std::string(engine::build_paths::source_dir()) + "/levels/" + id + ".json");
+    return level ? int(level->value("width", 0)) : 0;
 }
 
 }  // namespace
@@ -270,8 +261,8 @@ int main(int argc, char** argv) {
     int widest_width = 0;
     std::string widest;
     const char* which = argc > 3 ? "the level asked for" : "the widest packaged level";
-    for (const auto& [id, width] : packaged_levels())
-        if (argc > 3 ? id == argv[3] : width > widest_width) {
+    for (const std::string& id : test_support::packaged_level_ids())
+        if (const int width = level_width(id); argc > 3 ? id == argv[3] : width > widest_width) {
             widest = id;
             widest_width = width;
         }
